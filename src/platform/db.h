@@ -1,0 +1,73 @@
+#pragma once
+// The one database connection of the process (gConnection) and the few
+// statement helpers that everything above the recordset layer may use.
+// Values always enter SQL as bound parameters.
+#include "platform/apperror.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace vl::db {
+
+// The shared connection. Invalid until open() succeeded once.
+QSqlDatabase connection();
+
+// Opens the existing file at path: never creates one (URI mode=rw), sets a
+// busy timeout, turns foreign keys on and reads the catalogue once to prove
+// the file is a database. Answers false on any failure, with the connection
+// left closed.
+bool open(const QString& path);
+// Closes and opens the same file again. Throws AppError when it fails.
+void reopen();
+void close();
+bool isOpen();
+QString path();
+
+// The engine's own handle, for the metadata the driver does not report.
+sqlite3* handle();
+
+// Turns a driver error into an AppError: the engine's number and text, never
+// the statement or its values.
+AppError toAppError(const QSqlError& error);
+
+// Runs one statement with bound values; throws AppError on failure.
+QSqlQuery exec(const QString& sql, const QVariantList& params = {});
+// The first column of the first row, or an invalid QVariant when no row.
+QVariant scalar(const QString& sql, const QVariantList& params = {});
+// Runs a statement and answers the number of rows it changed.
+int execute(const QString& sql, const QVariantList& params = {});
+// True when the query can be prepared and run (a schema probe). Never throws.
+bool probe(const QString& sql);
+
+// One unit of work: BEGIN at construction (a SAVEPOINT when nested), COMMIT on
+// commit(), ROLLBACK when destroyed without commit().
+class Transaction {
+public:
+    Transaction();
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    int m_level = 0;
+    bool m_done = false;
+};
+int transactionDepth();
+
+// The stored text forms. Dates are ISO text so that ordering and comparison
+// work in SQL.
+QString dateToText(const QDate& d);          // yyyy-MM-dd
+QString dateTimeToText(const QDateTime& dt); // yyyy-MM-dd HH:mm:ss (date only when midnight)
+// Reads a stored date or date-time text; invalid when it is neither.
+QDateTime textToDateTime(const QString& text);
+
+} // namespace vl::db

@@ -1,0 +1,27 @@
+#pragma once
+// Every message box of the program goes through the installed
+// MessageService. The windows install the real boxes; tests install a fake
+// that records and answers from a script.
+#include <QString>
+#include <memory>
+
+namespace vl {
+
+enum class MessageKind { Warning, Information, Question, Plain };
+
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Shows a modal box. For Question the answer is true on Yes; the other
+    // kinds answer true.
+    virtual bool show(MessageKind kind, const QString& prompt, const QString& title) = 0;
+    virtual void beep() = 0;
+};
+
+// The installed service. Without one, messages go to stderr and questions
+// answer No, so nothing is ever done on a question nobody saw.
+MessageService& messages();
+// Installs a service; answers the one installed before (may be null).
+std::shared_ptr<MessageService> installMessageService(std::shared_ptr<MessageService> service);
+
+} // namespace vl

@@ -1,0 +1,26 @@
+#pragma once
+// The loaded windows of the program, in the order they were loaded (our
+// "forms collection"). Every window the program opens registers itself here
+// when it is constructed and is removed when it is destroyed.
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace vl::forms {
+
+void add(QWidget* form);
+QList<QWidget*> loaded();
+// True when a loaded window has exactly this objectName (case-sensitive).
+bool IsFormLoaded(const QString& name);
+QWidget* find(const QString& name);
+// Closes the window (its close handlers run) and deletes it.
+void unload(QWidget* form);
+// Number of loaded windows other than the main window.
+int countOthers();
+
+} // namespace vl::forms
+
+namespace vl {
+inline bool IsFormLoaded(const QString& name) { return forms::IsFormLoaded(name); }
+} // namespace vl

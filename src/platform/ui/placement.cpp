@@ -1,0 +1,45 @@
+#include "platform/ui/placement.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace vl {
+namespace {
+QPointer<QWidget> g_main;
+}
+
+void setMainWindow(QWidget* w)
+{
+    g_main = w;
+}
+
+QWidget* mainWindow()
+{
+    return g_main.data();
+}
+
+void CenterForm(QWidget* w)
+{
+    QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect screen = s ? s->geometry() : QRect(0, 0, 1024, 768);
+    const QSize size = w->frameGeometry().size();
+    const int left = size.width() < screen.width() ? (screen.width() - size.width()) / 2 : 0;
+    const int top = size.height() < screen.height() ? (screen.height() - size.height()) / 2 : 0;
+    w->move(screen.left() + left, screen.top() + top);
+}
+
+void PlaceAsPrompt(QWidget* w)
+{
+    QPoint origin(0, 0);
+    if (QWidget* m = mainWindow())
+        origin = m->frameGeometry().topLeft();
+    w->move(origin + QPoint(twips(75), twips(2025)));
+}
+
+void PlaceAtTwips(QWidget* w, int leftTwips, int topTwips)
+{
+    w->move(twips(leftTwips), twips(topTwips));
+}
+
+} // namespace vl

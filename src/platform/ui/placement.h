@@ -1,0 +1,25 @@
+#pragma once
+// Window measures and placement. The specification of every window is in
+// twips; the screen has 15 twips to a pixel.
+#include <QWidget>
+
+namespace vl {
+
+constexpr int TwipsPerPixel = 15;
+constexpr int twips(int t) { return t / TwipsPerPixel; }
+constexpr int toTwips(int px) { return px * TwipsPerPixel; }
+
+// The main window (frmMain), for placing everything else.
+void setMainWindow(QWidget* w);
+QWidget* mainWindow();
+
+// Left and top become half the difference between screen and window size,
+// or 0 where the window is larger.
+void CenterForm(QWidget* w);
+// Modal prompts and pickers: 75 twips right of and 2025 twips below the main
+// window's top-left corner.
+void PlaceAsPrompt(QWidget* w);
+// A position given in twips relative to the screen.
+void PlaceAtTwips(QWidget* w, int leftTwips, int topTwips);
+
+} // namespace vl

@@ -1,0 +1,43 @@
+#include "platform/ui/qtmessages.h"
+
+#include "platform/ui/placement.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace vl {
+
+bool QtMessageService::show(MessageKind kind, const QString& prompt, const QString& title)
+{
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(title);
+    box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (kind) {
+    case MessageKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageKind::Question:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    case MessageKind::Plain:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    if (kind != MessageKind::Question)
+        box.setStandardButtons(QMessageBox::Ok);
+    const int answer = box.exec();
+    return kind != MessageKind::Question || answer == QMessageBox::Yes;
+}
+
+void QtMessageService::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace vl

@@ -1,0 +1,108 @@
+#include "testsupport.h"
+
+#include "platform/appenv.h"
+#include "platform/db.h"
+#include "shell/dbupdate.h"
+#include "shell/schema.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+namespace vl::test {
+
+bool ScriptedMessages::show(MessageKind kind, const QString& prompt, const QString& title)
+{
+    shown.append({kind, prompt, title});
+    if (kind != MessageKind::Question)
+        return true;
+    if (answers.isEmpty()) {
+        ranDry = true;
+        QTest::qFail(qPrintable(QStringLiteral("unanswered question: ") + title + QStringLiteral(": ") + prompt),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    return answers.dequeue();
+}
+
+QStringList ScriptedMessages::titles() const
+{
+    QStringList out;
+    for (const auto& s : shown)
+        out << s.title;
+    return out;
+}
+
+bool ScriptedMessages::anyTitled(const QString& title) const
+{
+    return titles().contains(title);
+}
+
+MessageScope::MessageScope() : m_msgs(std::make_shared<ScriptedMessages>())
+{
+    m_previous = installMessageService(m_msgs);
+}
+
+MessageScope::~MessageScope()
+{
+    installMessageService(m_previous);
+}
+
+ProgramFolder::ProgramFolder(Content content)
+{
+    db::close();
+    appenv::setProgramFolder(m_dir.path());
+    m_ok = m_dir.isValid();
+    if (m_ok && content != Empty) {
+        QString error;
+        m_ok = CreateStartingDatabase(databasePath(), &error);
+        if (!m_ok)
+            qWarning("starting database: %s", qPrintable(error));
+    }
+    if (m_ok && content == OpenDatabase)
+        m_ok = db::open(databasePath()) && DoDatabaseUpdates();
+}
+
+ProgramFolder::~ProgramFolder()
+{
+    db::close();
+}
+
+QString ProgramFolder::file(const QString& name) const
+{
+    return m_dir.filePath(name);
+}
+
+QString ProgramFolder::databasePath() const
+{
+    return m_dir.filePath(QString::fromLatin1(appenv::DatabaseFileName));
+}
+
+void onNextModal(std::function<void(QWidget*)> act, int deadlineMs)
+{
+    auto timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, act = std::move(act), deadlineMs]() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(modal);
+            return;
+        }
+        if (clock->elapsed() > deadlineMs) {
+            timer->stop();
+            timer->deleteLater();
+            QTest::qFail("no modal dialog opened before the deadline", __FILE__, __LINE__);
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                d->reject();
+        }
+    });
+    timer->start();
+}
+
+} // namespace vl::test

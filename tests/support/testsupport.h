@@ -1,0 +1,88 @@
+#pragma once
+// Shared test fixtures: a temporary program folder with its own database, a
+// scripted message service, and answering modal dialogs.
+#include "platform/messages.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace vl::test {
+
+// Records every box shown and answers questions from a script. A question
+// with no answer left fails the current test (and answers No) instead of
+// waiting for a user.
+class ScriptedMessages : public MessageService {
+public:
+    struct Shown {
+        MessageKind kind;
+        QString prompt;
+        QString title;
+    };
+    bool show(MessageKind kind, const QString& prompt, const QString& title) override;
+    void beep() override { ++beeps; }
+
+    void answer(bool yes) { answers.enqueue(yes); }
+    // The titles of the boxes shown, in order.
+    QStringList titles() const;
+    bool anyTitled(const QString& title) const;
+    const Shown* last() const { return shown.isEmpty() ? nullptr : &shown.last(); }
+    void clear()
+    {
+        shown.clear();
+        answers.clear();
+        beeps = 0;
+    }
+
+    QList<Shown> shown;
+    QQueue<bool> answers;
+    int beeps = 0;
+    bool ranDry = false;
+};
+
+// Installs a ScriptedMessages for the life of the scope.
+class MessageScope {
+public:
+    MessageScope();
+    ~MessageScope();
+    ScriptedMessages& operator*() { return *m_msgs; }
+    ScriptedMessages* operator->() { return m_msgs.get(); }
+
+private:
+    std::shared_ptr<ScriptedMessages> m_msgs;
+    std::shared_ptr<MessageService> m_previous;
+};
+
+// A temporary program folder. With a database it holds a starting database
+// and the shared connection is open on it.
+class ProgramFolder {
+public:
+    enum Content { Empty, StartingDatabase, OpenDatabase };
+    explicit ProgramFolder(Content content = OpenDatabase);
+    ~ProgramFolder();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const;
+    QString databasePath() const;
+    bool isValid() const { return m_ok; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// Runs act on the next modal dialog that opens (checked every 10 ms), within
+// the deadline; past it the test fails and open modal dialogs are rejected.
+void onNextModal(std::function<void(QWidget*)> act, int deadlineMs = 5000);
+
+// Finds a child widget by objectName or fails the test.
+template <class T>
+T* child(QWidget* parent, const QString& name)
+{
+    return parent ? parent->findChild<T*>(name) : nullptr;
+}
+
+} // namespace vl::test
