@@ -53,6 +53,8 @@ frmSplash::frmSplash(QWidget* parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(TimerInterval);
+    // Never earlier than the interval (a coarse timer may fire a little early).
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
     Form_Load();
