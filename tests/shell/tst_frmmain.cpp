@@ -3,6 +3,8 @@
 #include "platform/db.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/qtmessages.h"
+#include "shell/modutil.h"
 #include "shell/modvorlane.h"
 #include "shell/ui/frmmain.h"
 #include "testsupport.h"
@@ -11,6 +13,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -358,6 +362,63 @@ private slots:
         wide.resize(2500, 300);
         CenterForm(&wide);
         QCOMPARE(wide.pos(), QPoint(0, (1200 - 300) / 2));
+    }
+
+    void realMessageBoxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("pressYes");
+        QTest::newRow("warning") << int(MessageKind::Warning) << false;
+        QTest::newRow("information") << int(MessageKind::Information) << false;
+        QTest::newRow("question, Yes") << int(MessageKind::Question) << true;
+        QTest::newRow("question, No") << int(MessageKind::Question) << false;
+    }
+
+    void realMessageBoxes()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, pressYes);
+        auto previous = installMessageService(std::make_shared<QtMessageService>());
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QString title, text;
+        test::onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            icon = box->icon();
+            buttons = box->standardButtons();
+            defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+            title = box->windowTitle();
+            text = box->text();
+            box->button(buttons & QMessageBox::Yes ? (pressYes ? QMessageBox::Yes : QMessageBox::No) : QMessageBox::Ok)
+                ->click();
+        });
+        bool answer = true;
+        const QString prompt = QStringLiteral("Line one\r\nLine two");
+        switch (MessageKind(kind)) {
+        case MessageKind::Warning:
+            ShowWarning(prompt, QStringLiteral("Title"));
+            break;
+        case MessageKind::Information:
+            ShowInfo(prompt, QStringLiteral("Title"));
+            break;
+        default:
+            answer = AskYesNo(prompt, QStringLiteral("Title"));
+            break;
+        }
+        installMessageService(previous);
+        QCOMPARE(title, QStringLiteral("Title"));
+        QCOMPARE(text, QStringLiteral("Line one\nLine two"));
+        if (MessageKind(kind) == MessageKind::Question) {
+            QCOMPARE(icon, QMessageBox::Question);
+            QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(defaultButton, QMessageBox::Yes);
+            QCOMPARE(answer, pressYes);
+        } else {
+            QCOMPARE(icon, MessageKind(kind) == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information);
+            QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
     }
 };
 
