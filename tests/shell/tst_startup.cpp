@@ -268,6 +268,43 @@ private slots:
         }
     }
 
+    void upgradeChainOutcomes_data()
+    {
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("chain answers false") << "false" << int(StartOutcome::DatabaseRefused) << QString();
+        QTest::newRow("chain raises") << "raises" << int(StartOutcome::DatabaseRefused) << QString();
+        QTest::newRow("chain writes no stamp")
+            << "no stamp" << int(StartOutcome::DatabaseRefused) << versionWarning(kOlder);
+    }
+
+    void upgradeChainOutcomes()
+    {
+        QFETCH(QString, chain);
+        QFETCH(int, outcome);
+        QFETCH(QString, warning);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        prepare(folder.databasePath(), {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kOlder)});
+        int runs = 0;
+        SetUpgradeChain([&] {
+            ++runs;
+            if (chain == "raises")
+                vl::raise(err::DatabaseFailure, QStringLiteral("disk I/O error"));
+            return chain != "false";
+        });
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        SetUpgradeChain({});
+        QCOMPARE(runs, 1);
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(msgs->shown.size(), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QCOMPARE(msgs->shown[0].prompt, warning);
+        QVERIFY(errorLogs(folder.path()).isEmpty());
+        QVERIFY(!db::isOpen());
+    }
+
     void anotherProcessHoldsTheFolder()
     {
         // A copy of the program runs on the folder; this start is refused until it is gone.
