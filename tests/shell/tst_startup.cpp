@@ -41,12 +41,19 @@ QByteArray digest(const QString& path)
     return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
 }
 
-// Runs statements on the folder's database through a connection of its own.
+// Gives the folder's database its version table, then runs the statements.
 void prepare(const QString& dbPath, const QStringList& statements)
 {
     QVERIFY(db::open(dbPath));
-    for (const QString& s : statements)
-        db::exec(s);
+    try {
+        if (!DbVersionTableExists())
+            QVERIFY(CreateDbVersionTable());
+        for (const QString& s : statements)
+            db::exec(s);
+    } catch (const AppError& e) {
+        db::close();
+        QFAIL(qPrintable(e.description()));
+    }
     db::close();
 }
 
@@ -211,7 +218,10 @@ private slots:
             prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kOlder)});
         } else if (setup == "no table") {
             prepare(dbPath, {QStringLiteral("DROP TABLE DbVersion")});
+            QVERIFY(!QTest::currentTestFailed());
         }
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray before = digest(dbPath);
 
         test::MessageScope msgs;
