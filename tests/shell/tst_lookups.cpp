@@ -28,57 +28,6 @@ const QString A4 = QStringLiteral("{0F000000-0000-0000-0000-000000000004}"); // 
 const QString AE = QStringLiteral("{0F000000-0000-0000-0000-00000000000E}"); // of H1, no rows
 const QString Missing = QStringLiteral("{99999999-0000-0000-0000-000000000000}");
 
-QStringList columnsOf(const QString& table)
-{
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
-    while (q.next())
-        out << q.value(0).toString().toLower();
-    return out;
-}
-
-// Makes the tables these lookups read where the starting database does not
-// have them yet (or has only part of them); with the full schema in place it
-// does nothing.
-void ensureTable(const QString& table, const QStringList& columns)
-{
-    QStringList have = columnsOf(table);
-    if (have.isEmpty()) {
-        db::exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", "))));
-        return;
-    }
-    for (const QString& c : columns) {
-        const QString name = c.section(QLatin1Char(' '), 0, 0);
-        if (!have.contains(name.toLower()))
-            db::exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, c));
-    }
-}
-
-void ensureTables()
-{
-    ensureTable(QStringLiteral("Org"), {QStringLiteral("gOrgKey TEXT"), QStringLiteral("Abbrev TEXT"),
-                                        QStringLiteral("OrgName TEXT")});
-    ensureTable(QStringLiteral("Region"), {QStringLiteral("gRegionKey TEXT"), QStringLiteral("gOrgKey TEXT"),
-                                           QStringLiteral("RegionCode TEXT"), QStringLiteral("RegionName TEXT")});
-    ensureTable(QStringLiteral("Range"), {QStringLiteral("gRangeKey TEXT"), QStringLiteral("RangeName TEXT"),
-                                          QStringLiteral("City TEXT"), QStringLiteral("State TEXT"),
-                                          QStringLiteral("Benches INTEGER")});
-    ensureTable(QStringLiteral("Shooter"),
-                {QStringLiteral("gShooterKey TEXT"), QStringLiteral("LastName TEXT"), QStringLiteral("FirstName TEXT"),
-                 QStringLiteral("MiddleName TEXT"), QStringLiteral("Suffix TEXT"), QStringLiteral("NickName TEXT")});
-    ensureTable(QStringLiteral("Shoot"),
-                {QStringLiteral("gShootKey TEXT"), QStringLiteral("ShootName TEXT"), QStringLiteral("gRangeKey TEXT"),
-                 QStringLiteral("gOrgKey TEXT"), QStringLiteral("gRegionKey TEXT"), QStringLiteral("Units INTEGER"),
-                 QStringLiteral("StartDate TEXT"), QStringLiteral("EndDate TEXT"), QStringLiteral("Benches INTEGER"),
-                 QStringLiteral("FirstBench INTEGER DEFAULT 1"), QStringLiteral("LastBench INTEGER DEFAULT 1")});
-    ensureTable(QStringLiteral("Agg"), {QStringLiteral("gAggKey TEXT"), QStringLiteral("gShootKey TEXT"),
-                                        QStringLiteral("gAggTypeKey TEXT"), QStringLiteral("AggDate TEXT"),
-                                        QStringLiteral("MatchCount INTEGER"), QStringLiteral("Warmup INTEGER")});
-    ensureTable(QStringLiteral("Matches"), {QStringLiteral("gAggKey TEXT"), QStringLiteral("gShooterKey TEXT"),
-                                            QStringLiteral("CompetitorNumber INTEGER DEFAULT 0"),
-                                            QStringLiteral("FlagRotation INTEGER DEFAULT 0")});
-}
-
 void run(const QString& sql, const QVariantList& params = {})
 {
     db::exec(sql, params);
@@ -97,7 +46,6 @@ void addMatch(const QString& agg, const QString& shooter, int number)
 
 void fillFixture()
 {
-    ensureTables();
     run(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'KELVO', 'Kelvo Benchrest')"), {O1});
     run(QStringLiteral("INSERT INTO Region (gRegionKey, gOrgKey, RegionCode, RegionName) VALUES (?, ?, 'NE', 'North East')"),
         {R1, O1});

@@ -190,7 +190,6 @@ private slots:
         QFETCH(QVariant, nick);
         test::ProgramFolder folder;
         QVERIFY(folder.isValid());
-        ensureShooterTable();
         test::MessageScope msgs;
 
         QTEST(FormatName(first, middle, last, suffix, nick, LNFS), "fmtLN");
@@ -212,7 +211,6 @@ private slots:
     void expressionsNameTheirColumn()
     {
         test::ProgramFolder folder;
-        ensureShooterTable();
         db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, FirstName, LastName) VALUES ('{K}', 'Amos', 'Kestrel')"));
         QSqlQuery q = db::exec(QStringLiteral("SELECT gShooterKey, ") + GetShooterNameSql(LNFS) + QStringLiteral(", ") +
                                BuildNameSqlExpression(QStringLiteral("Shooter"), QStringLiteral("Flag"), NFLS) +
@@ -252,14 +250,6 @@ private slots:
         QVERIFY(QFile::exists(ErrorLogPath()));
     }
 
-private:
-    static void ensureShooterTable()
-    {
-        db::exec(QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS Shooter (gShooterKey TEXT(38) COLLATE NOCASE NOT NULL PRIMARY KEY, "
-            "LastName TEXT COLLATE NOCASE NOT NULL, FirstName TEXT COLLATE NOCASE, MiddleName TEXT COLLATE NOCASE, "
-            "Suffix TEXT COLLATE NOCASE, NickName TEXT COLLATE NOCASE, FullName TEXT COLLATE NOCASE)"));
-    }
 };
 
 QTEST_MAIN(TestNames)
