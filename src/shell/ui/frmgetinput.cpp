@@ -130,6 +130,7 @@ QString frmGetInput::GetInput(const QString& sRetType, qint16 iRetLen, const QSt
             dlg->txtValue->setText(isNumber(sDefault) ? sDefault : QString());
         else
             dlg->txtValue->setText(sDefault);
+        dlg->txtValue->selectAll();
         dlg->txtValue->setFocus();
         dlg->exec();
 
