@@ -128,6 +128,10 @@ void LoadData(QWidget* frm, Recordset& rs, int& lEditMode)
 {
     Trap(Unit, "LoadData", [&] {
         requireOpen(rs);
+        // Loading shows what is stored: changes left pending by a failed save
+        // are abandoned.
+        if (rs.editPending())
+            rs.cancelUpdate();
         const bool hasRow = !rs.bof() && !rs.eof();
         for (QWidget* box : TextBoxes(frm)) {
             const int col = boundColumn(box, rs);
@@ -165,11 +169,17 @@ void SaveData(QWidget* frm, Recordset& rs, int& lEditMode)
             LogError(msg);
             ShowWarning(msg, QStringLiteral("Invalid Edit Mode"));
         }
+        const bool newRow = lEditMode == ModeNew;
         for (QWidget* box : TextBoxes(frm)) {
             const int col = boundColumn(box, rs);
             if (col < 0)
                 continue;
             const QString text = BoxText(box);
+            // A box the user left as loaded keeps the stored value exactly (a
+            // stored text longer than the column now allows, a number whose
+            // text form is rounded).
+            if (!newRow && text == DefaultText(rs.value(col)))
+                continue;
             rs.setValue(col, text.isEmpty() ? QVariant() : QVariant(text));
         }
         db::Transaction transaction;

@@ -40,14 +40,17 @@ void ConfigControls(QWidget* frm, Recordset& rs, int& lEditMode);
 // Edit mode: a bound box differs from its column's current value (exact text
 // comparison). New mode: any text box of the window holds text.
 bool IsDirty(QWidget* frm, Recordset& rs, int& lEditMode);
-// Fills the bound boxes from the current row (a box keeps its text when there
-// is no current row), limits their typing to the column's defined size below
-// 32767, then mode 0.
+// Fills the bound boxes from the stored current row (changes left pending by
+// a failed save are abandoned; a box keeps its text when there is no current
+// row), limits their typing to the column's defined size below 32767, then
+// mode 0.
 void LoadData(QWidget* frm, Recordset& rs, int& lEditMode);
 // Asks ValidateData, writes the bound boxes into the current row (a new row in
 // mode 2; an empty box stores Null) and stores it in one transaction, then
-// mode 0. A refusal or a failure leaves the mode as it was; a failed new row
-// stays pending and the next save completes that same row.
+// mode 0. In edit mode a box still holding its loaded text is not written,
+// so the stored value stays exactly as it was. A refusal or a failure leaves
+// the mode as it was; a failed new row stays pending and the next save
+// completes that same row.
 void SaveData(QWidget* frm, Recordset& rs, int& lEditMode);
 // Empties every text box of the window, then mode 0.
 void ClearData(QWidget* frm, Recordset& rs, int& lEditMode);
