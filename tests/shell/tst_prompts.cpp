@@ -378,7 +378,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
 
-        // No file specification: the program folder and an empty name.
+        // No path or name given: the program folder and an empty name.
         QString dir, title, typedName;
         test::onNextModal([&](QWidget* dlg) {
             auto* fd = qobject_cast<QFileDialog*>(dlg);
