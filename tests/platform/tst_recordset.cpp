@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -90,6 +91,7 @@ private slots:
     void expressionTypes();
     void disconnected();
     void errorsCarryNoSqlOrValues();
+    void keptRecordsetDoesNotHoldTheFileOpen();
     void defaultText_data();
     void defaultText();
 };
@@ -639,6 +641,25 @@ void TestRecordset::errorsCarryNoSqlOrValues()
     } catch (const AppError& e) {
         QCOMPARE(e.number(), err::ObjectClosed);
     }
+}
+
+void TestRecordset::keptRecordsetDoesNotHoldTheFileOpen()
+{
+    Fixture fx;
+    makeShooters(fx);
+    const QString path = db::path();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT Age FROM Shooter ORDER BY rowid"), {}, CursorType::Keyset, LockType::Optimistic);
+    rs.setValue(0, 1);
+    rs.update();
+    db::close();
+    QVERIFY2(!db::connection().lastError().isValid(), qPrintable(db::connection().lastError().text()));
+    QVERIFY(db::open(path));
+    rs.moveNext();
+    rs.setValue(0, 2); // the kept recordset writes on the new connection
+    rs.update();
+    QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(Age) FROM (SELECT Age FROM Shooter ORDER BY rowid LIMIT 2)")).toString(),
+             QStringLiteral("1,2"));
 }
 
 void TestRecordset::defaultText_data()
