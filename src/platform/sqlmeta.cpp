@@ -131,19 +131,21 @@ void StatementCache::clear()
     m_db = nullptr;
 }
 
-sqlite3_stmt* StatementCache::get(sqlite3* db, const QString& sql)
+sqlite3_stmt* StatementCache::get(sqlite3* db, const QByteArray& key, const std::function<QString()>& sql)
 {
     if (db != m_db) {
         clear();
         m_db = db;
     }
-    if (sqlite3_stmt* s = m_stmts.value(sql))
+    if (sqlite3_stmt* s = m_stmts.value(key))
         return s;
-    if (m_stmts.size() >= 16)
-        clear(), m_db = db;
-    Statement st(db, sql);
+    if (m_stmts.size() >= 16) {
+        clear();
+        m_db = db;
+    }
+    Statement st(db, sql());
     sqlite3_stmt* s = st.release();
-    m_stmts.insert(sql, s);
+    m_stmts.insert(key, s);
     return s;
 }
 

@@ -4,7 +4,9 @@
 #include "platform/apperror.h"
 #include "platform/recordset.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <functional>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -60,13 +62,14 @@ public:
     ~StatementCache();
     StatementCache(const StatementCache&) = delete;
     StatementCache& operator=(const StatementCache&) = delete;
-    // A reset statement for the text (prepared on first use); throws AppError.
-    sqlite3_stmt* get(sqlite3* db, const QString& sql);
+    // A reset statement for the key, prepared from sql() on first use;
+    // throws AppError.
+    sqlite3_stmt* get(sqlite3* db, const QByteArray& key, const std::function<QString()>& sql);
     void clear();
 
 private:
     sqlite3* m_db = nullptr;
-    QHash<QString, sqlite3_stmt*> m_stmts;
+    QHash<QByteArray, sqlite3_stmt*> m_stmts;
 };
 // Called by the connection before it closes: empties every statement cache
 // and forgets the handle.
