@@ -12,6 +12,20 @@
 using namespace vl;
 
 namespace {
+QLineEdit* cellEditor(QTableView* v)
+{
+    return v->viewport()->findChild<QLineEdit*>();
+}
+
+// Starts an edit of the current cell by typing, as a user does.
+void typeIntoCell(QTableView* v, const QString& text)
+{
+    QTest::keyClick(v, text[0].toLatin1());
+    QLineEdit* e = cellEditor(v);
+    QVERIFY(e);
+    QTest::keyClicks(e, text.mid(1));
+}
+
 // Five shooters in an order that is not alphabetical.
 void makeShooters()
 {
@@ -181,8 +195,9 @@ private slots:
         QTableView* v = grid->view(0);
         v->setFocus();
         v->setCurrentIndex(v->model()->index(0, 1));
-        QTest::keyClicks(v, QStringLiteral("Zed"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeIntoCell(v, QStringLiteral("Zed"));
+        QTest::keyClick(cellEditor(v), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor hands its text over after the key
         QCOMPARE(olds.size(), 1);
         QCOMPARE(olds[0].toString(), QStringLiteral("Miller"));
         QCOMPARE(after.size(), 0);
@@ -200,8 +215,9 @@ private slots:
         QTableView* v = grid->view(0);
         v->setFocus();
         v->setCurrentIndex(v->model()->index(1, 1));
-        QTest::keyClicks(v, QStringLiteral("Zed"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        typeIntoCell(v, QStringLiteral("Zed"));
+        QTest::keyClick(cellEditor(v), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor hands its text over after the key
         QCOMPARE(after.size(), 1);
         QVERIFY(grid->dataChanged());
         QCOMPARE(grid->cellValue(1).toString(), QStringLiteral("Zed"));
@@ -267,8 +283,8 @@ private slots:
                 ch = 0;
         });
         v->setCurrentIndex(v->model()->index(0, 3));
-        QTest::keyClicks(v, QStringLiteral("1x2"));
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        typeIntoCell(v, QStringLiteral("1x2"));
+        auto* editor = cellEditor(v);
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("12"));
         QTest::keyClick(editor, Qt::Key_Escape);
@@ -278,10 +294,11 @@ private slots:
     {
         QLineEdit other;
         other.show();
-        QSignalSpy lost(grid.get(), &DbGrid::lostFocus);
-        grid->view(0)->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        grid->activateWindow();
         grid->view(0)->setFocus();
         QTRY_VERIFY(grid->view(0)->hasFocus());
+        QSignalSpy lost(grid.get(), &DbGrid::lostFocus);
         other.activateWindow();
         other.setFocus();
         QTRY_COMPARE(lost.size(), 1);

@@ -44,6 +44,19 @@ QStringList shownLastNames(QWidget* dlg)
     return out;
 }
 
+// Types as a user would, also characters beyond ASCII.
+void typeText(QWidget* w, const QString& text)
+{
+    for (QChar ch : text) {
+        if (ch.unicode() < 127) {
+            QTest::keyClick(w, char(ch.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        }
+    }
+}
+
 QLineEdit* box(QWidget* dlg, int i)
 {
     return test::child<QLineEdit>(dlg, QStringLiteral("txtField%1").arg(i));
@@ -80,8 +93,7 @@ private slots:
         QString title;
         QPoint pos;
         bool okEnabled = false;
-        QWidget* focus = nullptr;
-        QLineEdit* first = nullptr;
+        bool focusOnFirstBox = false;
         const QString answer = pick([&](QWidget* dlg) {
             title = dlg->windowTitle();
             pos = dlg->pos();
@@ -90,8 +102,7 @@ private slots:
                     captions << l->text();
             rows = shownLastNames(dlg);
             okEnabled = test::child<QPushButton>(dlg, QStringLiteral("cmdOK"))->isEnabled();
-            focus = QApplication::focusWidget();
-            first = box(dlg, 0);
+            focusOnFirstBox = QApplication::focusWidget() == box(dlg, 0);
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QVERIFY(answer.isEmpty());
@@ -100,7 +111,7 @@ private slots:
         QCOMPARE(rows.size(), 9);
         QCOMPARE(rows.first(), QStringLiteral("Adams"));
         QVERIFY(okEnabled);
-        QCOMPARE(focus, first);
+        QVERIFY(focusOnFirstBox);
         QCOMPARE(pos, QPoint(twips(75), twips(2025)));
     }
 
@@ -130,7 +141,7 @@ private slots:
         bool okEnabled = true;
         int current = -2;
         pick([&](QWidget* dlg) {
-            QTest::keyClicks(box(dlg, 0), typed);
+            typeText(box(dlg, 0), typed);
             rows = shownLastNames(dlg);
             okEnabled = test::child<QPushButton>(dlg, QStringLiteral("cmdOK"))->isEnabled();
             current = test::child<DbGrid>(dlg, QStringLiteral("dbg"))->row();
@@ -209,7 +220,12 @@ private slots:
     {
         const QString answer = pick([&](QWidget* dlg) {
             QTableView* v = test::child<DbGrid>(dlg, QStringLiteral("dbg"))->view(0);
-            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(2, 0)).center());
+            const QPoint third = v->visualRect(v->model()->index(2, 0)).center();
+            // A double click begins with a press of its own.
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, third);
+            QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, third);
+            if (dlg->isVisible())
+                QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QCOMPARE(answer, QStringLiteral("K3")); // O'Brien, third by name
     }

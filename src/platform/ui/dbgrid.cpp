@@ -345,13 +345,13 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     outer->addLayout(row, 1);
-    auto* delegate = new DbGridDelegate(this);
-    m_delegate = delegate;
     for (int s = 0; s < 2; ++s) {
         auto* v = new QTableView(this);
         v->setObjectName(QStringLiteral("split%1").arg(s));
         v->setModel(m_model);
         v->setSelectionModel(m_selection);
+        auto* delegate = new DbGridDelegate(this);
+        m_delegate[s] = delegate;
         v->setItemDelegate(delegate);
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -386,6 +386,14 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
 DbGrid::~DbGrid()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    // The views read the columns while they go: they go first.
+    for (auto*& v : m_views) {
+        v->removeEventFilter(this);
+        delete v;
+        v = nullptr;
+    }
+    delete m_selection;
+    delete m_model;
 }
 
 void DbGrid::setDataSource(Recordset* rs)
@@ -961,8 +969,9 @@ bool DbGrid::dataChanged() const
 void DbGrid::update()
 {
     // A cell editor still open hands its text over first.
-    if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f) && qobject_cast<QLineEdit*>(f))
-        emit m_delegate->commitData(f);
+    for (int s = 0; s < 2; ++s)
+        if (auto* editor = m_views[s]->viewport()->findChild<QLineEdit*>())
+            emit m_delegate[s]->commitData(editor);
     if (!m_rs || !m_rs->editPending())
         return;
     m_rs->update();
@@ -1034,10 +1043,14 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
 
 void DbGrid::onFocusChanged(QWidget* old, QWidget* now)
 {
-    const bool wasIn = old && (old == this || isAncestorOf(old));
+    Q_UNUSED(old);
     const bool isIn = now && (now == this || isAncestorOf(now));
-    if (wasIn && !isIn)
+    if (m_hasFocus && !isIn) {
+        m_hasFocus = false;
         emit lostFocus();
+    } else if (isIn) {
+        m_hasFocus = true;
+    }
 }
 
 void DbGrid::resizeEvent(QResizeEvent* e)

@@ -213,7 +213,7 @@ private:
 
     Recordset* m_rs = nullptr;
     DbGridModel* m_model = nullptr;
-    QAbstractItemDelegate* m_delegate = nullptr;
+    QAbstractItemDelegate* m_delegate[2] = {nullptr, nullptr};
     QItemSelectionModel* m_selection = nullptr;
     QTableView* m_views[2] = {nullptr, nullptr};
     QLabel* m_caption = nullptr;
@@ -230,6 +230,7 @@ private:
     int m_guard = 0;     // programmatic current-index changes
     int m_keyGuard = 0;  // re-sent key events
     int m_lastCol = -1;
+    bool m_hasFocus = false;
 };
 
 } // namespace vl
