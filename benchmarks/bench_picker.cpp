@@ -107,6 +107,10 @@ void BM_PickerKeystroke(benchmark::State& state)
             else
                 QTest::keyClick(box, char(key));
             grid->view(0)->viewport()->repaint();
+            if (i == 1)
+                state.counters["rows_after_s"] = grid->rowCount();
+            if (i == 3)
+                state.counters["rows_after_smi"] = grid->rowCount();
         }
         state.counters["rows_after_cycle"] = grid->rowCount();
     });
