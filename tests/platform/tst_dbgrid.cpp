@@ -30,12 +30,13 @@ void typeIntoCell(QTableView* v, const QString& text)
 void makeShooters()
 {
     db::exec(QStringLiteral("CREATE TABLE GridShooter (gShooterKey TEXT(38) PRIMARY KEY, LastName TEXT(50), "
-                            "FirstName TEXT(50), SSId INTEGER, Paid BOOLEAN)"));
+                            "FirstName TEXT(50), SSId INTEGER, Paid BOOLEAN, Joined DATE)"));
     const QStringList last{QStringLiteral("Miller"), QStringLiteral("Adams"), QStringLiteral("Young"),
                            QStringLiteral("Clark"), QStringLiteral("Baker")};
     for (int i = 0; i < last.size(); ++i)
-        db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, ?)"),
-                 {QStringLiteral("K%1").arg(i + 1), last[i], QStringLiteral("F%1").arg(i + 1), 100 + i, i % 2});
+        db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, ?, ?)"),
+                 {QStringLiteral("K%1").arg(i + 1), last[i], QStringLiteral("F%1").arg(i + 1), 100 + i, i % 2,
+                  QStringLiteral("2024-06-%1").arg(10 + i)});
 }
 
 QString storedLastName(const QString& key)
@@ -94,7 +95,7 @@ private slots:
 
     void bindsOneColumnPerFieldInTheSetsOrder()
     {
-        QCOMPARE(grid->columnCount(), 5);
+        QCOMPARE(grid->columnCount(), 6);
         QCOMPARE(grid->dataField(1), QStringLiteral("LastName"));
         QCOMPARE(shownColumn(*grid, 1),
                  QStringList({"Miller", "Adams", "Young", "Clark", "Baker"}));
@@ -308,6 +309,8 @@ private slots:
     {
         grid->setNumberFormat(3, QStringLiteral("0.000"));
         QCOMPARE(grid->cellText(3), QStringLiteral("100.000"));
+        grid->setNumberFormat(5, QStringLiteral("MM/DD/YYYY"));
+        QCOMPARE(grid->cellText(5), QStringLiteral("06/10/2024"));
         grid->setCheckBox(4, true);
         auto* m = grid->view(0)->model();
         QCOMPARE(m->index(1, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));

@@ -63,11 +63,11 @@ QLineEdit* box(QWidget* dlg, int i)
 }
 
 QString pick(const std::function<void(QWidget*)>& act, const frmSelectList::EditorForm& frm = {},
-             bool showNew = true, bool returnNew = false)
+             bool showNew = true, bool returnNew = false, const QString& spec = Spec)
 {
     test::onNextModal(act);
     return frmSelectList::SelectRecord(frm, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
-                                       QStringLiteral("PickShooter"), QStringLiteral("gShooterKey"), Spec,
+                                       QStringLiteral("PickShooter"), QStringLiteral("gShooterKey"), spec,
                                        QStringLiteral("LastName"), showNew, returnNew);
 }
 } // namespace
@@ -113,6 +113,61 @@ private slots:
         QVERIFY(okEnabled);
         QVERIFY(focusOnFirstBox);
         QCOMPARE(pos, QPoint(twips(75), twips(2025)));
+    }
+
+    void placedBelowTheMainWindowsCorner()
+    {
+        QWidget main;
+        main.setGeometry(300, 200, 800, 600);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        setMainWindow(&main);
+        QPoint pos;
+        pick([&](QWidget* dlg) {
+            pos = dlg->pos();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        setMainWindow(nullptr);
+        QCOMPARE(pos, main.frameGeometry().topLeft() + QPoint(twips(75), twips(2025)));
+    }
+
+    void returnFieldIsHiddenAndHasNoBox()
+    {
+        QString firstCaption;
+        bool keyHidden = false;
+        bool secondBox = true;
+        const QString answer = pick([&](QWidget* dlg) {
+            auto* g = test::child<DbGrid>(dlg, QStringLiteral("dbg"));
+            keyHidden = g->view(0)->isColumnHidden(0);
+            firstCaption = test::child<QLabel>(dlg, QStringLiteral("lblField0"))->text();
+            auto* b1 = box(dlg, 1);
+            secondBox = b1 && b1->isVisible();
+            typeText(box(dlg, 0), QStringLiteral("ad"));
+            QTest::keyClick(box(dlg, 0), Qt::Key_Return);
+        }, {}, true, false, QStringLiteral("gShooterKey|Key;LastName|Name"));
+        QVERIFY(keyHidden);
+        QCOMPARE(firstCaption, QStringLiteral("Name"));
+        QVERIFY(!secondBox);
+        QCOMPARE(answer, QStringLiteral("K9"));
+    }
+
+    void wideQueryIsNarrowedToTheScreen()
+    {
+        db::exec(QStringLiteral("CREATE TABLE Wide (k TEXT(38), a TEXT(250), b TEXT(250), c TEXT(250))"));
+        db::exec(QStringLiteral("INSERT INTO Wide VALUES ('w1', 'x', 'y', 'z')"));
+        int width = 0;
+        int gridRight = 0;
+        int screenWidth = 0;
+        test::onNextModal([&](QWidget* dlg) {
+            width = dlg->width();
+            gridRight = test::child<DbGrid>(dlg, QStringLiteral("dbg"))->geometry().right();
+            screenWidth = dlg->screen()->geometry().width();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        frmSelectList::SelectRecordFromQuery({}, {}, {}, QStringLiteral("SELECT * FROM Wide"), QStringLiteral("k"),
+                                             QStringLiteral("a|A;b|B;c|C"));
+        QCOMPARE(width, twips(toTwips(screenWidth) - 360));
+        QVERIFY(gridRight < width);
     }
 
     void filtersAsTheUserTypes_data()

@@ -497,8 +497,7 @@ void DbGrid::applySplitSettings(int s)
 
 void DbGrid::setAllowUpdate(bool on)
 {
-    m_allowUpdate = on;
-    emit m_model->layoutChanged();
+    m_allowUpdate = on; // the views ask for the cells' flags as they need them
 }
 
 void DbGrid::setMarqueeUnique(bool on)
@@ -1053,11 +1052,6 @@ void DbGrid::onFocusChanged(QWidget* old, QWidget* now)
     }
 }
 
-void DbGrid::resizeEvent(QResizeEvent* e)
-{
-    QWidget::resizeEvent(e);
-}
-
 int DbGrid::widthTwips() const
 {
     return width() * TwipsPerPx;
@@ -1067,5 +1061,8 @@ void DbGrid::setWidthTwips(int twips)
 {
     resize(std::max(0, twips / TwipsPerPx), height());
 }
+
+#undef VL_CHECK_COL
+#undef VL_SPLIT
 
 } // namespace vl

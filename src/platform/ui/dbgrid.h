@@ -174,7 +174,6 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     friend class DbGridModel;

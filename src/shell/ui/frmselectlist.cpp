@@ -5,6 +5,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "shell/moderror.h"
+#include "shell/modnames.h"
 #include "shell/ui/modgridutil.h"
 
 #include <QApplication>
@@ -49,11 +50,6 @@ public:
 private:
     bool m_on = true;
 };
-
-QString replaceApostrophe(QString text)
-{
-    return text.replace(QLatin1Char('\''), QChar(0x2019));
-}
 
 // Digits and Backspace; with decimals also ".". Anything else is dropped.
 bool keyAllowed(QChar ch, bool decimals)
@@ -352,7 +348,7 @@ void frmSelectList::txtField_Change()
             } else if (isTextType(f.type)) {
                 // Typed text is matched as a prefix, letter case and the two
                 // apostrophes alike, wildcard characters as themselves.
-                terms.append({f.name, FilterTerm::TextPrefix, replaceApostrophe(text)});
+                terms.append({f.name, FilterTerm::TextPrefix, ReplaceApostrophe(text)});
             }
         }
         if (terms.isEmpty())
