@@ -269,10 +269,12 @@ private slots:
         QTableView* v = grid->view(0);
         v->setFocus();
         int downs = 0;
+        bool consumeDown = true;
         connect(grid.get(), &DbGrid::keyDown, this, [&](int& key, int) {
             if (key == Qt::Key_Down) {
                 ++downs;
-                key = 0;
+                if (consumeDown)
+                    key = 0;
             }
         });
         QTest::keyClick(v, Qt::Key_Down);
@@ -288,7 +290,12 @@ private slots:
         auto* editor = cellEditor(v);
         QVERIFY(editor);
         QCOMPARE(editor->text(), QStringLiteral("12"));
-        QTest::keyClick(editor, Qt::Key_Escape);
+        // A key the editor does not use reaches the handlers once, and the
+        // grid then moves on.
+        consumeDown = false;
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(downs, 2);
+        QCOMPARE(grid->row(), 1);
     }
 
     void lostFocusWhenFocusLeaves()

@@ -1012,6 +1012,10 @@ void DbGrid::sortBy(int c)
 bool DbGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && !m_keyGuard) {
+        // A key the cell editor left goes on to its view: it was seen already.
+        for (auto* v : m_views)
+            if (watched == v && v->viewport()->findChild<QLineEdit*>())
+                return QWidget::eventFilter(watched, event);
         auto* ke = static_cast<QKeyEvent*>(event);
         int key = ke->key();
         emit keyDown(key, int(ke->modifiers()));
