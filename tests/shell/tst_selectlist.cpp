@@ -222,6 +222,45 @@ private slots:
         QCOMPARE(rows, QStringList{"smithers"});
     }
 
+    void dateAndDecimalBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("held");
+        QTest::addColumn<QString>("score");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("exact date") << "" << "6/15/2024" << "" << QStringList{"b"};
+        QTest::newRow("partial date adds nothing") << "" << "6/1" << "" << QStringList{"a", "b", "c"};
+        QTest::newRow("number") << "" << "" << "250.5" << QStringList{"c"};
+        QTest::newRow("lone point adds nothing") << "a" << "" << "." << QStringList{"a"};
+        QTest::newRow("letters never reach a number box") << "" << "" << "x1" << QStringList{};
+    }
+
+    void dateAndDecimalBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, held);
+        QFETCH(QString, score);
+        QFETCH(QStringList, shown);
+        db::exec(QStringLiteral("CREATE TABLE Held (k TEXT(38), Name TEXT(20), Held DATETIME, Score DOUBLE)"));
+        db::exec(QStringLiteral("INSERT INTO Held VALUES ('1', 'a', '2024-06-14', 100), ('2', 'b', '2024-06-15', 7.25), "
+                                "('3', 'c', '2024-07-15', 250.5)"));
+        QStringList rows;
+        QString scoreText;
+        test::onNextModal([&](QWidget* dlg) {
+            typeText(box(dlg, 0), name);
+            typeText(box(dlg, 1), held);
+            typeText(box(dlg, 2), score);
+            rows = shownLastNames(dlg);
+            scoreText = box(dlg, 2)->text();
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        });
+        frmSelectList::SelectRecordFromQuery({}, {}, {}, QStringLiteral("SELECT * FROM Held"), QStringLiteral("k"),
+                                             QStringLiteral("Name|Name;Held|Held;Score|Score"));
+        QCOMPARE(rows, shown);
+        if (score == QLatin1String("x1"))
+            QCOMPARE(scoreText, QStringLiteral("1"));
+    }
+
     void numberBoxTakesDigitsOnly()
     {
         QString text;

@@ -66,7 +66,14 @@ bool isDecimalBoxType(DataType t)
 
 bool isWholeBoxType(DataType t)
 {
-    return t == DataType::Integer || t == DataType::BigInt;
+    return t == DataType::Integer;
+}
+
+// The column kinds a filter box can search.
+bool isNumberTermType(DataType t)
+{
+    return t == DataType::SmallInt || t == DataType::Integer || t == DataType::Single || t == DataType::Double ||
+           t == DataType::Decimal || t == DataType::Numeric;
 }
 
 QDate readDate(const QString& text)
@@ -336,16 +343,16 @@ void frmSelectList::txtField_Change()
             if (text.isEmpty())
                 continue;
             const FieldInfo& f = m_rs.field(dbg->dataField(m_boxColumn[b]));
-            if (isNumericType(f.type)) {
+            if (isNumberTermType(f.type)) {
                 bool ok = false;
                 const double number = text.trimmed().toDouble(&ok);
                 if (ok)
                     terms.append({f.name, FilterTerm::NumberEquals, number});
-            } else if (isDateType(f.type)) {
+            } else if (f.type == DataType::Date) {
                 const QDate d = readDate(text);
                 if (d.isValid())
                     terms.append({f.name, FilterTerm::DateEquals, d});
-            } else if (isTextType(f.type)) {
+            } else if (f.type == DataType::VarWChar) {
                 // Typed text is matched as a prefix, letter case and the two
                 // apostrophes alike, wildcard characters as themselves.
                 terms.append({f.name, FilterTerm::TextPrefix, ReplaceApostrophe(text)});
