@@ -194,6 +194,7 @@ private slots:
         QStringList rows;
         QStringList afterClear;
         bool okEnabled = true;
+        bool okAfterClear = false;
         int current = -2;
         pick([&](QWidget* dlg) {
             typeText(box(dlg, 0), typed);
@@ -202,12 +203,14 @@ private slots:
             current = test::child<DbGrid>(dlg, QStringLiteral("dbg"))->row();
             box(dlg, 0)->clear();
             afterClear = shownLastNames(dlg);
+            okAfterClear = test::child<QPushButton>(dlg, QStringLiteral("cmdOK"))->isEnabled();
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QCOMPARE(rows, shown);
         QCOMPARE(okEnabled, !shown.isEmpty());
         QCOMPARE(current, shown.isEmpty() ? -1 : 0);
         QCOMPARE(afterClear.size(), 9);
+        QVERIFY(okAfterClear);
     }
 
     void boxesOfTwoColumnsCombine()
