@@ -229,6 +229,51 @@ void CreateAggMatchesRecords(const QString& gShootKey, const QString& gAggKey)
              {gAggKey, gShootKey, gAggKey});
 }
 
+QList<KeyedRow> RangeList()
+{
+    return keyedRows(QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"), {});
+}
+
+QList<KeyedRow> OrgList()
+{
+    return keyedRows(QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"), {});
+}
+
+QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey)
+{
+    return keyedRows(QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? ORDER BY RegionName"),
+                     {gOrgKey});
+}
+
+QList<KeyedRow> AggTypeList()
+{
+    return keyedRows(QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"), {});
+}
+
+QList<AggRow> AggsOfShoot(const QString& gShootKey)
+{
+    QList<AggRow> rows;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
+                                          "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, "
+                                          "Agg.Warmup FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = "
+                                          "AggType.gAggTypeKey WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
+                           {gShootKey});
+    while (q.next()) {
+        AggRow r;
+        r.aggKey = q.value(0).toString();
+        r.shootKey = q.value(1).toString();
+        r.aggTypeKey = q.value(2).toString();
+        r.aggDate = storedDate(q.value(3));
+        r.description = q.value(4).toString();
+        r.distance = q.value(5);
+        r.shots = q.value(6);
+        r.matchCount = q.value(7);
+        r.warmup = q.value(8).toInt() != 0;
+        rows.append(r);
+    }
+    return rows;
+}
+
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey)
 {
     return keyedRows(QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"), {gShootKey});

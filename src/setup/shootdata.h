@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 namespace vl {
@@ -87,6 +88,29 @@ struct KeyedRow {
     QString key;
     bool operator==(const KeyedRow&) const = default;
 };
+
+// The lists of the shoot's boxes: all ranges by RangeName, all organisations
+// by OrgName, the regions of one organisation by RegionName, all agg types by
+// Description.
+QList<KeyedRow> RangeList();
+QList<KeyedRow> OrgList();
+QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey);
+QList<KeyedRow> AggTypeList();
+
+// One line of the agg grid: the shoot's aggs joined with their agg types,
+// ordered by AggDate.
+struct AggRow {
+    QString aggKey;
+    QString shootKey;
+    QString aggTypeKey;
+    QDate aggDate;
+    QString description;
+    QVariant distance;
+    QVariant shots;
+    QVariant matchCount;
+    bool warmup = false;
+};
+QList<AggRow> AggsOfShoot(const QString& gShootKey);
 
 // The shoot's combination aggs (Name, gComboAggKey).
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey);
