@@ -29,6 +29,7 @@ public:
     static void ShowForm(const QString& gShootKey = {});
     // The open editor, or nullptr.
     static frmShoot* instance();
+    ~frmShoot() override;
 
     // True when the shoot in the boxes may be saved; otherwise shows the
     // warning of the first failing rule and moves the focus.
@@ -48,7 +49,6 @@ protected:
 
 private:
     explicit frmShoot(QWidget* parent = nullptr);
-    ~frmShoot() override;
     void buildControls();
     void Form_Load();
     void open(const QString& gShootKey);
