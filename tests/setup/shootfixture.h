@@ -9,39 +9,6 @@
 
 namespace vl::test::shoot {
 
-// Until the starting database carries every table, the tables these tests
-// need are made here when missing.
-inline void ensureTables()
-{
-    if (db::probe(QStringLiteral("SELECT gRangeKey FROM Shoot")) && db::probe(QStringLiteral("SELECT gAggKey FROM Matches")))
-        return;
-    const QString key = QStringLiteral("TEXT(38) NOT NULL DEFAULT ('{' || upper(hex(randomblob(4))) || '-' || "
-                                       "upper(hex(randomblob(2))) || '-' || upper(hex(randomblob(2))) || '-' || "
-                                       "upper(hex(randomblob(2))) || '-' || upper(hex(randomblob(6))) || '}') PRIMARY KEY");
-    const QStringList ddl{
-        QStringLiteral("DROP TABLE IF EXISTS Shoot"),
-        QStringLiteral("CREATE TABLE Org (gOrgKey %1, Abbrev TEXT, OrgName TEXT)").arg(key),
-        QStringLiteral("CREATE TABLE Region (gRegionKey %1, gOrgKey TEXT, RegionCode TEXT, RegionName TEXT, Description TEXT)").arg(key),
-        QStringLiteral("CREATE TABLE Range (gRangeKey %1, RangeName TEXT, City TEXT, State TEXT, Benches INTEGER)").arg(key),
-        QStringLiteral("CREATE TABLE Shooter (gShooterKey TEXT NOT NULL PRIMARY KEY, LastName TEXT NOT NULL, FirstName TEXT)"),
-        QStringLiteral("CREATE TABLE AggType (gAggTypeKey TEXT NOT NULL PRIMARY KEY, Abbrev TEXT, Description TEXT, Distance INTEGER, Shots INTEGER)"),
-        QStringLiteral("CREATE TABLE Shoot (gShootKey %1, ShootName TEXT(50), gRangeKey TEXT, gOrgKey TEXT, gRegionKey TEXT, "
-                       "Units INTEGER, StartDate TEXT, EndDate TEXT, Benches INTEGER, FirstBench INTEGER DEFAULT 1, LastBench INTEGER DEFAULT 1)").arg(key),
-        QStringLiteral("CREATE TABLE Agg (gAggKey %1, gShootKey TEXT NOT NULL REFERENCES Shoot(gShootKey) ON DELETE CASCADE, "
-                       "gAggTypeKey TEXT, AggDate TEXT, MatchCount INTEGER, Warmup INTEGER NOT NULL DEFAULT 0)").arg(key),
-        QStringLiteral("CREATE TABLE ComboAgg (gComboAggKey %1, gShootKey TEXT NOT NULL REFERENCES Shoot(gShootKey) ON DELETE CASCADE, Name TEXT)").arg(key),
-        QStringLiteral("CREATE TABLE ComboAgg_Agg (gComboAggKey TEXT NOT NULL REFERENCES ComboAgg(gComboAggKey) ON DELETE CASCADE, "
-                       "gAggKey TEXT NOT NULL REFERENCES Agg(gAggKey) ON DELETE CASCADE)"),
-        QStringLiteral("CREATE TABLE Matches (gAggKey TEXT NOT NULL REFERENCES Agg(gAggKey) ON DELETE CASCADE, gShooterKey TEXT NOT NULL, "
-                       "CompetitorNumber INTEGER DEFAULT 0, FlagRotation INTEGER DEFAULT 0, Match0 REAL, Match1 REAL, Match2 REAL, "
-                       "Match3 REAL, Match4 REAL, Match5 REAL, Match6 REAL, Match7 REAL, Match8 REAL, Agg REAL DEFAULT 0, "
-                       "DQ INTEGER NOT NULL DEFAULT 0, Exclude INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (gAggKey, gShooterKey))"),
-        QStringLiteral("CREATE TABLE Equipment (gEquipmentKey %1, gShooterKey TEXT, gComboAggKey TEXT REFERENCES ComboAgg(gComboAggKey) ON DELETE CASCADE, Action TEXT)").arg(key),
-    };
-    for (const QString& s : ddl)
-        db::exec(s);
-}
-
 inline QString insertReturningKey(const QString& table, const QString& keyColumn, const QString& sql,
                                   const QVariantList& params)
 {

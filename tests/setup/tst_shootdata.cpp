@@ -139,7 +139,6 @@ private slots:
     {
         test::ProgramFolder folder;
         QVERIFY(folder.isValid());
-        ensureTables();
         ShootFields s = validShoot();
         s.rangeKey = addRange("Eagle Valley", 12);
         const QString org = addOrg("Benchrest Org");
@@ -225,7 +224,6 @@ private slots:
     void newAggGetsOneRowPerRegisteredShooter()
     {
         test::ProgramFolder folder;
-        ensureTables();
         const QString type = addAggType("100", "100 Yard Light Varmint");
         const QString shoot = addShoot("Fling");
         const QString other = addShoot("Other shoot");
@@ -267,7 +265,6 @@ private slots:
     void newAggWithoutShootersGetsNoRows()
     {
         test::ProgramFolder folder;
-        ensureTables();
         const QString type = addAggType("200", "200 Yard");
         const QString shoot = addShoot("Empty");
         const QString added = InsertAgg(shoot, AggFields{type, QDate(2024, 6, 5), "5", false});
@@ -278,7 +275,6 @@ private slots:
     void failedScoreRowsLeaveNoAgg()
     {
         test::ProgramFolder folder;
-        ensureTables();
         const QString type = addAggType("100", "100 Yard");
         const QString shoot = addShoot("Fling");
         const QString first = addAgg(shoot, type);
@@ -300,7 +296,6 @@ private slots:
     void deletingAnAggTakesItsRows()
     {
         test::ProgramFolder folder;
-        ensureTables();
         const QString type = addAggType("100", "100 Yard");
         const QString shoot = addShoot("Fling");
         const QString a = addAgg(shoot, type);
@@ -315,7 +310,6 @@ private slots:
     void comboAggMembersInAndOut()
     {
         test::ProgramFolder folder;
-        ensureTables();
         const QString lv = addAggType("LV1", "100 Yard Light Varmint");
         const QString hv = addAggType("HV1", "100 Yard Heavy Varmint");
         const QString shoot = addShoot("Fling");
@@ -356,7 +350,8 @@ private slots:
         RenameComboAgg(grand, "");
         QCOMPARE(ComboAggsOfShoot(shoot).at(0).text, QString());
 
-        db::exec("INSERT INTO Equipment (gShooterKey, gComboAggKey, Action) VALUES ('{X}', ?, 'Stiller')", {two});
+        db::exec("INSERT INTO Equipment (gShooterKey, gComboAggKey, \"Action\") VALUES (?, ?, 'Stiller')",
+                 {addShooter("Gear"), two});
         DeleteComboAgg(two);
         QCOMPARE(ComboAggsOfShoot(shoot).size(), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gComboAggKey = ?", {two}), 0);
@@ -369,7 +364,6 @@ private slots:
     void shootHasBeenScored()
     {
         test::ProgramFolder folder;
-        ensureTables();
         test::MessageScope msgs;
         const QString type = addAggType("100", "100 Yard");
         const QString shoot = addShoot("Fling");

@@ -61,7 +61,6 @@ struct World {
     QStringList shooters;
     World()
     {
-        ensureTables();
         range12 = addRange("Eagle Valley", 12);
         range20 = addRange("Big Sky", 20);
         org = addOrg("Benchrest Org");
