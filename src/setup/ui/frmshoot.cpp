@@ -303,6 +303,8 @@ void frmShoot::buildControls()
     dbgAgg->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgAgg->verticalHeader()->hide();
     dbgAgg->horizontalHeader()->setStretchLastSection(true);
+    dbgAgg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dbgAgg->viewport()->installEventFilter(this);
     cboAggType = named(new QComboBox, "cboAggType");
     dtpAggDate = named(new DatePicker, "dtpAggDate");
     txtMatches = named(new QLineEdit, "txtMatches");
@@ -867,21 +869,36 @@ void frmShoot::SetupAggGrid()
                                            QStringLiteral("Warmup")});
         for (int c : {ColAggKey, ColShootKey, ColAggTypeKey})
             dbgAgg->setColumnHidden(c, true);
-        // Widths in proportion to the contents' sizes, never narrower than the caption.
-        const QList<QPair<int, int>> sizes{{ColDate, 12},  {ColDescription, 50}, {ColDist, 4},
-                                           {ColShots, 4},  {ColMatchCount, 1},   {ColWarmup, 1}};
-        const QFontMetrics fm(dbgAgg->font());
-        int total = 0;
-        QList<int> natural;
-        for (const auto& [col, size] : sizes) {
-            const int chars = qMax(size, int(dbgAgg->horizontalHeaderItem(col)->text().size())) + 2;
-            natural << fm.horizontalAdvance(QString(chars, QLatin1Char('X')));
-            total += natural.last();
-        }
-        const int usable = qMax(100, dbgAgg->viewport()->width() - 4);
-        for (int i = 0; i < sizes.size(); ++i)
-            dbgAgg->setColumnWidth(sizes[i].first, usable * natural[i] / qMax(1, total));
+        sizeAggColumns();
     });
+}
+
+// The visible columns share the grid's width in proportion to their
+// contents' sizes, none narrower than its caption.
+void frmShoot::sizeAggColumns()
+{
+    const QList<QPair<int, int>> sizes{{ColDate, 12}, {ColDescription, 50}, {ColDist, 4},
+                                       {ColShots, 4}, {ColMatchCount, 1},   {ColWarmup, 1}};
+    const QFontMetrics fm(dbgAgg->font());
+    int total = 0;
+    QList<int> natural;
+    for (const auto& [col, size] : sizes) {
+        const QTableWidgetItem* header = dbgAgg->horizontalHeaderItem(col);
+        const int chars = qMax(size, header ? int(header->text().size()) : 0) + 2;
+        natural << qMax(fm.horizontalAdvance(QString(chars, QLatin1Char('X'))) + 12, // with the cell margins
+                        dbgAgg->horizontalHeader()->sectionSizeHint(col));
+        total += natural.last();
+    }
+    const int usable = qMax(100, dbgAgg->viewport()->width() - 2);
+    for (int i = 0; i < sizes.size(); ++i)
+        dbgAgg->setColumnWidth(sizes[i].first, usable * natural[i] / qMax(1, total));
+}
+
+bool frmShoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbgAgg->viewport() && event->type() == QEvent::Resize)
+        sizeAggColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmShoot::RefreshAggGrid(const QString& gShootKey)

@@ -46,6 +46,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit frmShoot(QWidget* parent = nullptr);
@@ -77,6 +78,7 @@ private:
     // The aggs.
     void UpdateAggs();
     void SetupAggGrid();
+    void sizeAggColumns();
     void RefreshAggGrid(const QString& gShootKey);
     void ConfigAggControls();
     void ClearAggData();
