@@ -522,12 +522,12 @@ BuiltInRow settingsRow(const char* key, const char* name, const char* value)
 
 BuiltInRow emailTargetRow()
 {
-    return settingsRow("{8EE75C53-15B1-49B8-B6AB-8518222C837D}", "EmailTarget", "results@example.com");
+    return settingsRow("{8EE75C53-15B1-49B8-B6AB-8518222C837D}", "EmailTarget", "");
 }
 
 BuiltInRow archiveEmailTargetRow()
 {
-    return settingsRow("{009EAF59-6C49-0444-8DC2-91E886393FD9}", "ArchiveEmailTarget", "archive@example.com");
+    return settingsRow("{009EAF59-6C49-0444-8DC2-91E886393FD9}", "ArchiveEmailTarget", "");
 }
 
 bool liveTableExists(const QString& name)

@@ -201,7 +201,8 @@ private slots:
         QCOMPARE(queryStrings(n("SELECT gSettingsKey, SettingName FROM Settings ORDER BY SettingName")),
                  QStringList({n("{009EAF59-6C49-0444-8DC2-91E886393FD9}|ArchiveEmailTarget"),
                               n("{8EE75C53-15B1-49B8-B6AB-8518222C837D}|EmailTarget")}));
-        QCOMPARE(count(n("SELECT count(*) FROM Settings WHERE SettingValue LIKE '%_@_%._%'")), 2);
+        // The two recipients start empty, so nothing is mailed anywhere the user did not name.
+        QCOMPARE(count(n("SELECT count(*) FROM Settings WHERE SettingValue = ''")), 2);
         QCOMPARE(queryStrings(n("SELECT DbVersion FROM DbVersion")), QStringList{GetAppVersion()});
         // Agg types: four classes at three distances, five shots each.
         QCOMPARE(count(n("SELECT count(*) FROM AggType")), 12);
