@@ -1,6 +1,7 @@
 #include "platform/db.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/dialoghook.h"
+#include "platform/ui/placement.h"
 #include "setup/ui/frmshoot.h"
 #include "shell/modvorlane.h"
 #include "shootfixture.h"
@@ -12,6 +13,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -658,6 +662,42 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
+    }
+
+    void opensAsChildOfTheMainWindow()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        QMainWindow main;
+        auto* area = new QMdiArea;
+        main.setCentralWidget(area);
+        main.resize(1000, 700);
+        main.show();
+        setMainWindow(&main);
+        frmShoot::ShowForm(world.shoot);
+        frmShoot* w = frmShoot::instance();
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(sub->mdiArea(), area);
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QCOMPARE(area->subWindowList().size(), 1);
+        frmShoot::ShowForm(); // the same window again
+        QCOMPARE(area->subWindowList().size(), 1);
+        QCOMPARE(frmShoot::instance(), w);
+
+        // The frame's close box asks the window's questions; No keeps both.
+        msgs->answer(false);
+        QVERIFY(!sub->close());
+        QCOMPARE(msgs->last()->title, QStringLiteral("Shoot Setup Incomplete"));
+        QPointer<QMdiSubWindow> frame = sub;
+        msgs->answer(true);
+        msgs->answer(true);
+        button("cmdClose")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmShoot::instance());
+        QVERIFY(!frame);
+        setMainWindow(nullptr);
     }
 
     void screenshot()
