@@ -424,18 +424,14 @@ void frmShoot::buildControls()
     resize(twips(9000), twips(6600));
 }
 
+// The window opens at the top left of the main window's client area.
 void frmShoot::Form_Load()
 {
     Trap(kUnit, "Form_Load", [&] {
-        QWidget* main = mainWindow();
-        QMdiArea* area = main ? main->findChild<QMdiArea*>() : nullptr;
-        if (area) {
-            QMdiSubWindow* sub = area->addSubWindow(this);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->move(0, 0);
-        } else {
+        if (QMdiSubWindow* frame = ShowChild(this))
+            frame->move(0, 0);
+        else
             move(0, 0);
-        }
     });
 }
 
@@ -512,15 +508,13 @@ void frmShoot::open(const QString& gShootKey)
             const QSignalBlocker block(tabShoot);
             tabShoot->setCurrentIndex(0);
         }
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            sub->show();
-            sub->raise();
-            if (QMdiArea* area = sub->mdiArea())
-                area->setActiveSubWindow(sub);
+        if (QMdiSubWindow* frame = ShowChild(this)) {
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
+        } else {
+            raise();
+            activateWindow();
         }
-        show();
-        raise();
-        activateWindow();
         chkMakeActive->setChecked(!gsActiveShootKey.isEmpty() && gShootKey == gsActiveShootKey);
         chkMakeActive->setEnabled(gsActiveShootKey.isEmpty());
         UpdateAggs();
