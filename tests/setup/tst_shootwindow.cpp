@@ -324,6 +324,28 @@ private slots:
         QVERIFY(msgs->shown.isEmpty());
     }
 
+    void enterClosesAndEscCancels()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm(world.shoot);
+        frmShoot* w = frmShoot::instance();
+        QTest::keyClicks(box("txtShootName"), "X");
+        QCOMPARE(w->shootEditMode(), 1);
+        msgs->answer(true);
+        QTest::keyClick(box("txtShootName"), Qt::Key_Escape);
+        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Cancel"));
+        QCOMPARE(box("txtShootName")->text(), QStringLiteral("Spring Fling"));
+        QCOMPARE(w->shootEditMode(), 0);
+        QTest::keyClicks(box("txtFirstBench"), "0");
+        msgs->clear();
+        msgs->answer(false);
+        QTest::keyClick(box("txtFirstBench"), Qt::Key_Return);
+        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"}); // the close asked about the change
+        QVERIFY(frmShoot::instance());
+    }
+
     void reloadLeavesNothingOfThePreviousShoot()
     {
         test::ProgramFolder folder;

@@ -7,6 +7,7 @@
 #include "platform/ui/placement.h"
 #include "scoring/scored.h"
 #include "setup/shootdata.h"
+#include "shell/lookups.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
 #include "shell/modvorlane.h"
@@ -26,7 +27,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -141,12 +142,6 @@ void configControls(QPushButton* del, QPushButton* save, QPushButton* cancel, in
         save->setEnabled(true);
         cancel->setEnabled(true);
     }
-}
-
-int rangeBenchCount(const QString& gRangeKey)
-{
-    const QVariant v = db::scalar(QStringLiteral("SELECT Benches FROM Range WHERE gRangeKey = ?"), {gRangeKey});
-    return v.isValid() ? v.toInt() : 0;
 }
 
 // The name prompt: the answer, or nothing when the user cancelled.
@@ -373,22 +368,6 @@ void frmShoot::buildControls()
     bottom->addStretch();
     bottom->addWidget(cmdClose);
     outer->addLayout(bottom);
-
-    // Enter answers Close (or the focused button); Esc answers Cancel.
-    auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    auto* keypadEnter = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    for (QShortcut* s : {enter, keypadEnter}) {
-        s->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(s, &QShortcut::activated, this, [this] {
-            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget()); b && isAncestorOf(b))
-                b->click();
-            else
-                cmdClose->click();
-        });
-    }
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    esc->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QShortcut::activated, cmdCancel, &QPushButton::click);
 
     // The handlers.
     connect(txtShootName, &QLineEdit::textChanged, this, [this] { txtShootName_Change(); });
@@ -619,7 +598,7 @@ void frmShoot::cboRange_Click()
 {
     Trap(kUnit, "cboRange_Click", [&] {
         DataChanged();
-        const QString benches = QString::number(rangeBenchCount(selectedKey(cboRange, m_rangeKeys)));
+        const QString benches = QString::number(GetRangeBenchCountFromRangeKey(selectedKey(cboRange, m_rangeKeys)));
         txtBenches->setText(benches);
         txtLastBench->setText(benches);
     });
@@ -714,7 +693,7 @@ void frmShoot::SaveShootData()
         s.units = cboUnits->currentIndex();
         s.startDate = dtpStart->date();
         s.endDate = dtpEnd->date();
-        s.benches = m_editMode == 2 ? QString::number(rangeBenchCount(s.rangeKey)) : txtBenches->text();
+        s.benches = m_editMode == 2 ? QString::number(GetRangeBenchCountFromRangeKey(s.rangeKey)) : txtBenches->text();
         s.firstBench = txtFirstBench->text();
         s.lastBench = txtLastBench->text();
         m_shootKey = SaveShoot(m_editMode == 2 ? QString() : m_shootKey, s);
@@ -782,6 +761,29 @@ void frmShoot::cmdClose_Click()
         sub->close();
     else
         close();
+}
+
+// Enter answers Close (a focused button answers it itself) and Esc answers
+// Cancel, once the control with the focus has passed the key on: an open
+// list or calendar keeps its own keys.
+void frmShoot::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && isAncestorOf(focused))
+            focused->click();
+        else
+            cmdClose->click();
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdCancel->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmShoot::closeEvent(QCloseEvent* event)
