@@ -7,10 +7,13 @@
 #include "platform/ui/placement.h"
 #include "scoring/scored.h"
 #include "setup/shootdata.h"
+#include "platform/recordset.h"
 #include "shell/lookups.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
 #include "shell/modvorlane.h"
+#include "shell/ui/editengine.h"
+#include "shell/ui/frmgetinput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,7 +22,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,42 +132,15 @@ void selectComboItemData(QComboBox* box, int value)
         box->setCurrentIndex(i);
 }
 
-// Delete, Save and Cancel by edit mode, as every editor has them.
-void configControls(QPushButton* del, QPushButton* save, QPushButton* cancel, int mode)
+// The name prompt: the answer, or nothing when the user cancelled (a name
+// typed as CANCEL is a name).
+std::optional<QString> askName(const QString& prompt, const QString& defaultText, const QString& title)
 {
-    if (mode == 0) {
-        del->setEnabled(true);
-        save->setEnabled(false);
-        cancel->setEnabled(false);
-    } else if (mode == 1 || mode == 2) {
-        del->setEnabled(false);
-        save->setEnabled(true);
-        cancel->setEnabled(true);
-    }
-}
-
-// The name prompt: the answer, or nothing when the user cancelled.
-std::optional<QString> askName(QWidget* parent, const QString& prompt, const QString& defaultText,
-                               const QString& title)
-{
-    DialogRequest r;
-    r.kind = QStringLiteral("GetInput");
-    r.title = title;
-    r.prompt = prompt;
-    r.args = {{QStringLiteral("sRetType"), QStringLiteral("S")},
-              {QStringLiteral("iRetLen"), 50},
-              {QStringLiteral("sDefault"), defaultText}};
-    if (auto answer = askDialogHook(r)) {
-        if (*answer == QLatin1String("CANCEL"))
-            return std::nullopt;
-        return answer;
-    }
-    bool ok = false;
-    QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    bool cancelled = false;
+    const QString answer = frmGetInput::GetInput(QStringLiteral("S"), 50, prompt, defaultText, title, &cancelled);
+    if (cancelled)
         return std::nullopt;
-    text.remove(QLatin1Char('\''));
-    return text.left(50);
+    return answer;
 }
 
 QString shortDate(const QDate& d)
@@ -590,7 +565,8 @@ void frmShoot::DataChanged()
         if (m_editMode != 2)
             m_editMode = 1;
         m_changed = true;
-        configControls(cmdDelete, cmdSave, cmdCancel, m_editMode);
+        Recordset none; // the engine sets the buttons from the mode alone
+        modEditUtil::ConfigControls(this, none, m_editMode);
     });
 }
 
@@ -1164,7 +1140,7 @@ void frmShoot::LoadAvailableAggs()
 void frmShoot::cmdNewComboAgg_Click()
 {
     Trap(kUnit, "cmdNewComboAgg_Click", [&] {
-        const auto name = askName(this, QStringLiteral("Enter Combination Agg Name"), QString(),
+        const auto name = askName(QStringLiteral("Enter Combination Agg Name"), QString(),
                                   QStringLiteral("New Combination Agg"));
         if (!name)
             return;
@@ -1179,7 +1155,7 @@ void frmShoot::cmdRenameComboAgg_Click()
         QListWidgetItem* item = selectedItem(lstComboAggs);
         if (!item)
             return;
-        const auto name = askName(this, QStringLiteral("Enter New Combination Agg Name"), item->text(),
+        const auto name = askName(QStringLiteral("Enter New Combination Agg Name"), item->text(),
                                   QStringLiteral("Rename Combination Agg"));
         if (!name)
             return;

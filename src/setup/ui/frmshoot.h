@@ -33,7 +33,7 @@ public:
 
     // True when the shoot in the boxes may be saved; otherwise shows the
     // warning of the first failing rule and moves the focus.
-    bool ValidateData();
+    Q_INVOKABLE bool ValidateData();
 
     // The state the window keeps, for whoever needs to look at it.
     QString shootKey() const { return m_shootKey; }
