@@ -1,0 +1,434 @@
+#include "setup/shooterdata.h"
+
+#include "platform/db.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <limits>
+
+namespace vl::shooterdata {
+
+namespace {
+
+const QString kShooter = QStringLiteral("Shooter");
+const QString kAddress = QStringLiteral("ShooterAddress");
+const QString kKey = QStringLiteral("gShooterKey");
+
+// A new record key: "{" 8-4-4-4-12 upper-case hex digits "}", the GUID's
+// bytes in memory order.
+QString makeKey()
+{
+    const QByteArray bytes = QUuid::createUuid().toRfc4122();
+    const QString hex = QString::fromLatin1(bytes.toHex()).toUpper();
+    return QStringLiteral("{%1-%2-%3-%4-%5}")
+        .arg(hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12));
+}
+
+// The kind and size of a column from its declared type ("TEXT(20)",
+// "INTEGER", "MEMO" ...).
+void typeFromDeclared(const QString& declared, FieldInfo& f)
+{
+    static const QRegularExpression sized(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+    const QString t = declared.trimmed().toUpper();
+    int size = 0;
+    const auto m = sized.match(t);
+    if (m.hasMatch())
+        size = m.captured(1).toInt();
+    if (t.startsWith(QLatin1String("SMALLINT")) || t.startsWith(QLatin1String("SHORT"))) {
+        f.type = DataType::SmallInt;
+        f.definedSize = 2;
+    } else if (t.contains(QLatin1String("INT")) || t.startsWith(QLatin1String("LONG")) ||
+               t.startsWith(QLatin1String("COUNTER"))) {
+        f.type = DataType::Integer;
+        f.definedSize = 4;
+    } else if (t.startsWith(QLatin1String("REAL")) || t.startsWith(QLatin1String("DOUBLE")) ||
+               t.startsWith(QLatin1String("FLOAT"))) {
+        f.type = DataType::Double;
+        f.definedSize = 8;
+    } else if (t.startsWith(QLatin1String("SINGLE"))) {
+        f.type = DataType::Single;
+        f.definedSize = 4;
+    } else if (t.startsWith(QLatin1String("DATE"))) {
+        f.type = DataType::Date;
+        f.definedSize = 8;
+    } else if (t.startsWith(QLatin1String("BOOL")) || t.startsWith(QLatin1String("BIT"))) {
+        f.type = DataType::Boolean;
+        f.definedSize = 2;
+    } else if (t.startsWith(QLatin1String("MEMO")) || t.startsWith(QLatin1String("LONGTEXT"))) {
+        f.type = DataType::LongVarWChar;
+        f.definedSize = 0;
+    } else {
+        f.type = DataType::VarWChar;
+        f.definedSize = size;
+    }
+}
+
+QList<FieldInfo> readColumns(const QString& table)
+{
+    QList<FieldInfo> out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?)"), {table});
+    while (q.next()) {
+        FieldInfo f;
+        f.name = q.value(0).toString();
+        if (f.name.compare(kKey, Qt::CaseInsensitive) == 0)
+            continue;
+        f.baseTable = table;
+        f.baseColumn = f.name;
+        typeFromDeclared(q.value(1).toString(), f);
+        f.attributes = fieldattr::Updatable;
+        if (q.value(2).toInt() == 0)
+            f.attributes |= fieldattr::IsNullable | fieldattr::MayBeNull;
+        out.append(f);
+    }
+    if (out.isEmpty())
+        raise(err::ItemNotFound, QStringLiteral("The table %1 has no columns.").arg(table));
+    return out;
+}
+
+std::optional<QList<FieldInfo>>& cachedFields()
+{
+    static std::optional<QList<FieldInfo>> fields;
+    return fields;
+}
+
+// The value a box's text stores in the column; raises what the column
+// cannot take.
+QVariant storedValue(const FieldInfo& f, const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    switch (f.type) {
+    case DataType::SmallInt:
+    case DataType::Integer: {
+        bool ok = false;
+        const qlonglong n = text.trimmed().toLongLong(&ok);
+        if (!ok) {
+            const double d = text.trimmed().toDouble(&ok);
+            if (!ok)
+                raise(err::TypeMismatch, QStringLiteral("Type mismatch"));
+            if (d < double(std::numeric_limits<qint32>::min()) || d > double(std::numeric_limits<qint32>::max()))
+                raise(err::Overflow, QStringLiteral("Overflow"));
+            return qlonglong(qRound64(d));
+        }
+        const qlonglong lo = f.type == DataType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
+        const qlonglong hi = f.type == DataType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
+        if (n < lo || n > hi)
+            raise(err::Overflow, QStringLiteral("Overflow"));
+        return n;
+    }
+    default:
+        if (f.definedSize > 0 && text.size() > f.definedSize)
+            raise(err::FieldTooLong, QStringLiteral("The field %1 is too small to accept the amount of data "
+                                                    "you attempted to add.")
+                                         .arg(f.name));
+        return text;
+    }
+}
+
+struct TableValues {
+    QStringList columns;
+    QVariantList values;
+};
+
+// The converted values of the texts, split by table. Every text is
+// converted before anything is written.
+void splitTexts(const BoxTexts& texts, TableValues& shooter, TableValues& address)
+{
+    for (const auto& [name, text] : texts) {
+        const FieldInfo* f = FindShooterField(name);
+        if (!f)
+            continue;
+        TableValues& t = f->baseTable == kShooter ? shooter : address;
+        const int at = t.columns.indexOf(f->name);
+        const QVariant v = storedValue(*f, text);
+        if (at >= 0) {
+            t.values[at] = v;
+        } else {
+            t.columns << f->name;
+            t.values << v;
+        }
+    }
+}
+
+QString quoted(const QString& name)
+{
+    QString n = name;
+    return QLatin1Char('"') + n.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+void insertRow(const QString& table, const QString& key, const TableValues& t)
+{
+    QStringList cols{kKey};
+    QStringList marks{QStringLiteral("?")};
+    QVariantList params{key};
+    for (int i = 0; i < t.columns.size(); ++i) {
+        cols << quoted(t.columns[i]);
+        marks << QStringLiteral("?");
+        params << t.values[i];
+    }
+    db::exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")),
+                                                                   marks.join(QStringLiteral(", "))),
+             params);
+}
+
+int updateRow(const QString& table, const QString& key, const TableValues& t)
+{
+    if (t.columns.isEmpty())
+        return db::scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE gShooterKey = ?").arg(table), {key}).toInt();
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < t.columns.size(); ++i) {
+        sets << quoted(t.columns[i]) + QStringLiteral(" = ?");
+        params << t.values[i];
+    }
+    params << key;
+    return db::execute(
+        QStringLiteral("UPDATE %1 SET %2 WHERE gShooterKey = ?").arg(table, sets.join(QStringLiteral(", "))), params);
+}
+
+} // namespace
+
+const QList<FieldInfo>& ShooterFields()
+{
+    auto& cache = cachedFields();
+    if (!cache) {
+        QList<FieldInfo> all = readColumns(kShooter);
+        all += readColumns(kAddress);
+        cache = all;
+    }
+    return *cache;
+}
+
+const FieldInfo* FindShooterField(const QString& name)
+{
+    for (const FieldInfo& f : ShooterFields())
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+void ResetShooterFields()
+{
+    cachedFields().reset();
+}
+
+QVariant ShooterRow::value(const QString& column) const
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+QString ShooterRow::text(const QString& column) const
+{
+    return ValueText(value(column));
+}
+
+QString ValueText(const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if (d == double(qlonglong(d)))
+            return QString::number(qlonglong(d));
+        return QString::number(d, 'g', 15);
+    }
+    default:
+        return value.toString();
+    }
+}
+
+std::optional<ShooterRow> LoadShooter(const QString& gShooterKey)
+{
+    const QList<FieldInfo>& fields = ShooterFields();
+    QStringList select{QStringLiteral("Shooter.gShooterKey"), QStringLiteral("ShooterAddress.gShooterKey")};
+    for (const FieldInfo& f : fields)
+        select << f.baseTable + QLatin1Char('.') + quoted(f.name);
+    QSqlQuery q = db::exec(QStringLiteral("SELECT %1 FROM Shooter LEFT JOIN ShooterAddress "
+                                          "ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
+                                          "WHERE Shooter.gShooterKey = ?")
+                               .arg(select.join(QStringLiteral(", "))),
+                           {gShooterKey});
+    if (!q.next())
+        return std::nullopt;
+    ShooterRow row;
+    row.key = q.value(0).toString();
+    row.hasAddress = !q.value(1).isNull();
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant v = q.value(i + 2);
+        row.values.insert(fields[i].name, v.isNull() ? QVariant() : v);
+    }
+    return row;
+}
+
+QString InsertShooter(const BoxTexts& texts)
+{
+    TableValues shooter, address;
+    splitTexts(texts, shooter, address);
+    // The last name may not be empty: without one the row carries the
+    // placeholder that the editor overwrites.
+    const int last = shooter.columns.indexOf(QStringLiteral("LastName"));
+    if (last < 0) {
+        shooter.columns << QStringLiteral("LastName");
+        shooter.values << QStringLiteral("TEMP");
+    }
+    const QString key = makeKey();
+    db::Transaction tx;
+    insertRow(kShooter, key, shooter);
+    insertRow(kAddress, key, address);
+    tx.commit();
+    return key;
+}
+
+void UpdateShooter(const QString& gShooterKey, const BoxTexts& texts)
+{
+    TableValues shooter, address;
+    splitTexts(texts, shooter, address);
+    db::Transaction tx;
+    if (updateRow(kShooter, gShooterKey, shooter) == 0)
+        raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                   "deleted. Requested operation requires a current record."));
+    if (updateRow(kAddress, gShooterKey, address) == 0)
+        insertRow(kAddress, gShooterKey, address);
+    tx.commit();
+}
+
+int DeleteShooter(const QString& gShooterKey)
+{
+    db::Transaction tx;
+    db::exec(QStringLiteral("DELETE FROM ShooterAddress WHERE gShooterKey = ?"), {gShooterKey});
+    const int n = db::execute(QStringLiteral("DELETE FROM Shooter WHERE gShooterKey = ?"), {gShooterKey});
+    tx.commit();
+    return n;
+}
+
+QString BuildFullName(const QString& first, const QString& middle, const QString& last, const QString& suffix,
+                      const QString& nick)
+{
+    // Only the suffixes II, III, IV, V, JR and SR are written (dots and
+    // letter case as typed).
+    QString sfx = suffix.trimmed();
+    QString test = sfx;
+    test.remove(QLatin1Char('.'));
+    test = test.toUpper();
+    static const QStringList shown{QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV"),
+                                   QStringLiteral("V"),  QStringLiteral("JR"),  QStringLiteral("SR")};
+    if (!shown.contains(test))
+        sfx.clear();
+    const QChar b(QLatin1Char(' '));
+    return first.trimmed() + b + nick + b + middle.trimmed() + b + last.trimmed() + b + sfx;
+}
+
+// ---- Memberships ----
+
+QString MembershipsSql()
+{
+    return QStringLiteral("SELECT Org.gOrgKey, Org.Abbrev, Shooter_Org.IdNo, Region.gRegionKey, Region.RegionName "
+                          "FROM (Shooter_Org INNER JOIN Org ON Shooter_Org.gOrgKey = Org.gOrgKey) "
+                          "LEFT JOIN Region ON Region.gRegionKey = Shooter_Org.gRegionKey "
+                          "WHERE Shooter_Org.gShooterKey = ?");
+}
+
+QString OrgsNotMemberSql()
+{
+    return QStringLiteral("SELECT * FROM Org WHERE gOrgKey NOT IN "
+                          "(SELECT gOrgKey FROM Shooter_Org WHERE gShooterKey = ? AND gOrgKey IS NOT NULL)");
+}
+
+QString OrgRegionsSql()
+{
+    return QStringLiteral("SELECT gRegionKey, Description FROM Region WHERE gOrgKey = ? ORDER BY Description");
+}
+
+bool MembershipExists(const QString& gShooterKey, const QString& gOrgKey)
+{
+    return db::scalar(QStringLiteral("SELECT count(*) FROM Shooter_Org WHERE gShooterKey = ? AND gOrgKey = ?"),
+                      {gShooterKey, gOrgKey})
+               .toInt() > 0;
+}
+
+void AddMembership(const QString& gShooterKey, const QString& gOrgKey)
+{
+    db::exec(QStringLiteral("INSERT INTO Shooter_Org (gShooterKey, gOrgKey) VALUES (?, ?)"), {gShooterKey, gOrgKey});
+}
+
+std::optional<Membership> LoadMembership(const QString& gShooterKey, const QString& gOrgKey)
+{
+    QSqlQuery q = db::exec(QStringLiteral("SELECT gRegionKey, IdNo, MemberType, ExpirationDate FROM Shooter_Org "
+                                          "WHERE gShooterKey = ? AND gOrgKey = ?"),
+                           {gShooterKey, gOrgKey});
+    if (!q.next())
+        return std::nullopt;
+    Membership m;
+    m.regionKey = ValueText(q.value(0));
+    m.idNo = ValueText(q.value(1));
+    m.memberType = ValueText(q.value(2));
+    if (!q.value(3).isNull())
+        m.expirationDate = db::textToDateTime(q.value(3).toString()).date();
+    return m;
+}
+
+void SaveMembership(const QString& gShooterKey, const QString& gOrgKey, const Membership& m)
+{
+    auto orNull = [](const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+    const QVariant date = m.expirationDate.isValid() ? QVariant(db::dateToText(m.expirationDate)) : QVariant();
+    db::Transaction tx;
+    const int n = db::execute(QStringLiteral("UPDATE Shooter_Org SET gRegionKey = ?, IdNo = ?, MemberType = ?, "
+                                             "ExpirationDate = ? WHERE gShooterKey = ? AND gOrgKey = ?"),
+                              {orNull(m.regionKey), orNull(m.idNo), orNull(m.memberType), date, gShooterKey, gOrgKey});
+    if (n == 0)
+        raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been "
+                                                   "deleted. Requested operation requires a current record."));
+    tx.commit();
+}
+
+int RemoveMembership(const QString& gShooterKey, const QString& gOrgKey)
+{
+    return db::execute(QStringLiteral("DELETE FROM Shooter_Org WHERE gShooterKey = ? AND gOrgKey = ?"),
+                       {gShooterKey, gOrgKey});
+}
+
+QString ShooterRegionKey(const QString& gShooterKey, const QString& gOrgKey)
+{
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT gRegionKey FROM Shooter_Org WHERE gShooterKey = ? AND gOrgKey = ?"),
+        {gShooterKey, gOrgKey});
+    return q.next() ? ValueText(q.value(0)) : QString();
+}
+
+QDate ReadDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2}|\\d{4})$"));
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    if (const auto m = iso.match(t); m.hasMatch())
+        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (const auto m = mdy.match(t); m.hasMatch()) {
+        int year = m.captured(3).toInt();
+        if (m.captured(3).size() == 2)
+            year += year < 30 ? 2000 : 1900; // two-digit years: 00-29 this century, 30-99 the last
+        return QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
+    }
+    return {};
+}
+
+QString ExpirationText(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+}
+
+} // namespace vl::shooterdata
