@@ -1,0 +1,437 @@
+#include "setup/ui/frmshooter.h"
+
+#include "platform/db.h"
+#include "platform/ui/dialoghook.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "setup/shooterdata.h"
+#include "setup/ui/frmeditshooterorg.h"
+#include "shell/moderror.h"
+#include "shell/modutil.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+namespace vl {
+
+namespace {
+
+const char* const kUnit = "frmShooter";
+QPointer<frmShooter> g_instance;
+
+// The record picker's query variant. Until the shared picker is in place
+// the dialog hook answers it.
+QString selectRecordFromQuery(const QString& prompt, const QString& title, const QString& sql,
+                              const QVariantList& params, const QString& retField, const QString& dispFields,
+                              bool showNew)
+{
+    DialogRequest r;
+    r.kind = QStringLiteral("SelectRecord");
+    r.title = title;
+    r.prompt = prompt;
+    r.args = {{QStringLiteral("sSql"), sql},
+              {QStringLiteral("params"), params},
+              {QStringLiteral("sRetField"), retField},
+              {QStringLiteral("sDispFields"), dispFields},
+              {QStringLiteral("bShowNewButton"), showNew}};
+    return askDialogHook(r).value_or(QString());
+}
+
+QPushButton* button(QWidget* parent, const QString& caption, const QString& name, int left, int top, int width,
+                    int height)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmShooter* frmShooter::instance()
+{
+    return g_instance.data();
+}
+
+frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
+{
+    setObjectName(QStringLiteral("frmShooter"));
+    setWindowTitle(QStringLiteral("Shooter"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(twips(11070), twips(5655));
+    forms::add(this);
+
+    // Top to bottom as the window reads.
+    m_boxes.addBox(QStringLiteral("Name"), QStringLiteral("txtFullName"), 1200, 120, 5415);
+    m_boxes.addBox(QStringLiteral("First Name"), QStringLiteral("txtFirstName"), 1200, 480, 5415);
+    m_boxes.addBox(QStringLiteral("Middle Name"), QStringLiteral("txtMiddleName"), 1200, 840, 5415);
+    m_boxes.addBox(QStringLiteral("Last Name"), QStringLiteral("txtLastName"), 1200, 1200, 5415);
+    m_boxes.addBox(QStringLiteral("Suffix"), QStringLiteral("txtSuffix"), 1200, 1560, 855);
+    m_boxes.addBox(QStringLiteral("Nick Name"), QStringLiteral("txtNickName"), 1200, 1920, 5415);
+    m_boxes.addBox(QStringLiteral("Address"), QStringLiteral("txtAddress1"), 1200, 2280, 5415);
+    m_boxes.addBox(QString(), QStringLiteral("txtAddress2"), 1200, 2640, 5415);
+    m_boxes.addBox(QStringLiteral("City"), QStringLiteral("txtCity"), 1200, 3000, 5415);
+    QLineEdit* state = m_boxes.addBox(QStringLiteral("State"), QStringLiteral("txtState"), 1200, 3360, 1815);
+    m_boxes.addBox(QStringLiteral("Zip"), QStringLiteral("txtZip"), 3840, 3360, 1815, 3360);
+    m_boxes.addBox(QStringLiteral("Country"), QStringLiteral("txtCountry"), 6720, 3360, 2415, 6000);
+    m_boxes.addBox(QStringLiteral("Home Phone"), QStringLiteral("txtHomePhone"), 1200, 3720, 1815);
+    m_boxes.addBox(QStringLiteral("Work Phone"), QStringLiteral("txtWorkPhone"), 1200, 4080, 1815);
+    m_boxes.addBox(QStringLiteral("Email"), QStringLiteral("txtEmail"), 1200, 4440, 5415);
+    m_boxes.addBox(QStringLiteral("KELVO Id"), QStringLiteral("txtKelvoId"), 1200, 4800, 2055);
+    QLineEdit* ssid = m_boxes.addBox(QStringLiteral("SS Id"), QStringLiteral("txtSSId"), 4200, 4800, 2055, 3480);
+    AttachUpperCaseKey(state);
+    AttachDigitKeyFilter(ssid);
+    m_boxes.setEnableStates = [this] { SetEnableStates(); };
+    m_boxes.connectBoxes();
+
+    m_cmdSaveAndClose = button(this, QStringLiteral("Save && Close"), QStringLiteral("cmdSaveAndClose"), 120, 5160,
+                               1215, 375);
+    m_cmdSave = button(this, QStringLiteral("&Save"), QStringLiteral("cmdSave"), 1440, 5160, 975, 375);
+    m_cmdSearch = button(this, QStringLiteral("Searc&h"), QStringLiteral("cmdSearch"), 2520, 5160, 975, 375);
+    m_cmdDelete = button(this, QStringLiteral("&Delete"), QStringLiteral("cmdDelete"), 3600, 5160, 975, 375);
+    m_cmdCancel = button(this, QStringLiteral("Ca&ncel"), QStringLiteral("cmdCancel"), 4680, 5160, 975, 375);
+    m_cmdClose = button(this, QStringLiteral("&Close"), QStringLiteral("cmdClose"), 5760, 5160, 975, 375);
+    m_cmdSearch->setDefault(true);
+
+    m_dbgShooter_Org = new QTableWidget(0, 3, this);
+    m_dbgShooter_Org->setObjectName(QStringLiteral("dbgShooter_Org"));
+    m_dbgShooter_Org->setGeometry(twips(6840), twips(120), twips(4095), twips(2295));
+    m_dbgShooter_Org->setHorizontalHeaderLabels(
+        {QStringLiteral("Organization"), QStringLiteral("Region"), QStringLiteral("Id Number")});
+    m_dbgShooter_Org->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dbgShooter_Org->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_dbgShooter_Org->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_dbgShooter_Org->verticalHeader()->setDefaultSectionSize(twips(255));
+    m_dbgShooter_Org->verticalHeader()->setFixedWidth(twips(255));
+    m_dbgShooter_Org->horizontalHeader()->setStretchLastSection(true);
+    m_dbgShooter_Org->setColumnWidth(0, twips(1200));
+    m_dbgShooter_Org->setColumnWidth(1, twips(1200));
+    m_cmdAddOrg = button(this, QStringLiteral("Add Org"), QStringLiteral("cmdAddOrg"), 6960, 2520, 1095, 255);
+    m_cmdEditOrg = button(this, QStringLiteral("Edit Org"), QStringLiteral("cmdEditOrg"), 8280, 2520, 1215, 255);
+    m_cmdRemoveOrg = button(this, QStringLiteral("Remove Org"), QStringLiteral("cmdRemoveOrg"), 9720, 2520, 1095, 255);
+
+    connect(m_cmdSaveAndClose, &QPushButton::clicked, this, &frmShooter::cmdSaveAndClose_Click);
+    connect(m_cmdSave, &QPushButton::clicked, this, &frmShooter::cmdSave_Click);
+    connect(m_cmdSearch, &QPushButton::clicked, this, &frmShooter::cmdSearch_Click);
+    connect(m_cmdDelete, &QPushButton::clicked, this, &frmShooter::cmdDelete_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, &frmShooter::cmdCancel_Click);
+    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdAddOrg, &QPushButton::clicked, this, &frmShooter::cmdAddOrg_Click);
+    connect(m_cmdEditOrg, &QPushButton::clicked, this, &frmShooter::cmdEditOrg_Click);
+    connect(m_cmdRemoveOrg, &QPushButton::clicked, this, &frmShooter::cmdRemoveOrg_Click);
+
+    SetEnableStates();
+}
+
+frmShooter::~frmShooter() = default;
+
+void frmShooter::ShowForm(const QString& gShooterKey)
+{
+    bool created = false;
+    frmShooter* w = g_instance.data();
+    const bool ok = Trap(kUnit, "ShowForm", [&] {
+        if (!w) {
+            w = new frmShooter(nullptr);
+            g_instance = w;
+            created = true;
+            // A child window opens at the top left of the main window's
+            // client area.
+            if (QWidget* main = mainWindow())
+                w->move(main->geometry().topLeft());
+        }
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        struct CursorOff {
+            ~CursorOff() { QGuiApplication::restoreOverrideCursor(); }
+        } off;
+        w->open(gShooterKey);
+        w->show();
+        w->raise();
+        w->activateWindow();
+    });
+    if (!ok && created && w) {
+        // A window that failed to open is not shown.
+        g_instance = nullptr;
+        w->m_boxes.mode = 0;
+        delete w;
+    }
+}
+
+void frmShooter::open(const QString& gShooterKey)
+{
+    if (gShooterKey.isEmpty()) {
+        m_boxes.openNone();
+        setWindowTitle(QStringLiteral("Shooter"));
+        LoadShooter_Org();
+        // A new shooter starts with every box empty.
+        ClearShooterData();
+        NewShooterRecord();
+        m_boxes.box(QStringLiteral("FirstName"))->setFocus();
+        return;
+    }
+    m_boxes.open(gShooterKey);
+    setWindowTitle(QStringLiteral("Shooter - ") + m_boxes.storedText(QStringLiteral("FullName")));
+    LoadShooter_Org();
+    if (!m_boxes.hasRow())
+        ClearShooterData();
+    LoadShooterData();
+}
+
+bool frmShooter::ValidateData()
+{
+    return m_boxes.validate();
+}
+
+void frmShooter::SetEnableStates()
+{
+    Trap(kUnit, "SetEnableStates", [&] {
+        const int mode = m_boxes.mode;
+        if (mode < 0 || mode > 2)
+            return;
+        const bool view = mode == 0;
+        const bool row = m_boxes.hasRow();
+        const bool members = m_membershipsOpen && m_dbgShooter_Org->rowCount() > 0;
+        // Delete and the membership buttons need a shooter that is stored.
+        m_cmdDelete->setEnabled(view && row);
+        m_cmdSave->setEnabled(!view);
+        m_cmdSaveAndClose->setEnabled(!view);
+        m_cmdSearch->setEnabled(view);
+        m_cmdCancel->setEnabled(!view);
+        m_cmdAddOrg->setEnabled(mode != 2 && row);
+        m_cmdEditOrg->setEnabled(mode != 2 && row && members);
+        m_cmdRemoveOrg->setEnabled(mode != 2 && row && members);
+        m_cmdClose->setEnabled(true);
+    });
+}
+
+void frmShooter::LoadShooterData()
+{
+    m_boxes.load();
+}
+
+void frmShooter::SaveShooterData()
+{
+    m_boxes.save();
+}
+
+void frmShooter::ClearShooterData()
+{
+    m_boxes.clear();
+}
+
+void frmShooter::NewShooterRecord()
+{
+    m_boxes.newRecord();
+}
+
+void frmShooter::LoadShooter_Org()
+{
+    Trap(kUnit, "LoadShooter_Org", [&] {
+        m_dbgShooter_Org->setRowCount(0);
+        m_orgKeys.clear();
+        m_membershipsOpen = false;
+        const QString key = m_boxes.key();
+        if (key.isEmpty())
+            return;
+        QSqlQuery q = db::exec(shooterdata::MembershipsSql(), {key});
+        m_membershipsOpen = true;
+        while (q.next()) {
+            const int r = m_dbgShooter_Org->rowCount();
+            m_dbgShooter_Org->insertRow(r);
+            m_dbgShooter_Org->setItem(r, 0, new QTableWidgetItem(shooterdata::ValueText(q.value(1))));
+            m_dbgShooter_Org->setItem(r, 1, new QTableWidgetItem(shooterdata::ValueText(q.value(4))));
+            m_dbgShooter_Org->setItem(r, 2, new QTableWidgetItem(shooterdata::ValueText(q.value(2))));
+            m_orgKeys << shooterdata::ValueText(q.value(0));
+        }
+        if (m_dbgShooter_Org->rowCount() > 0)
+            m_dbgShooter_Org->setCurrentCell(0, 0);
+    });
+}
+
+int frmShooter::currentMembership() const
+{
+    const int r = m_dbgShooter_Org->currentRow();
+    return r >= 0 && r < m_orgKeys.size() ? r : -1;
+}
+
+void frmShooter::requeryMemberships()
+{
+    // Back on the row that was current, when it is still there.
+    const int r = currentMembership();
+    const QString org = r >= 0 ? m_orgKeys[r] : QString();
+    LoadShooter_Org();
+    const int again = m_orgKeys.indexOf(org);
+    if (!org.isEmpty() && again >= 0)
+        m_dbgShooter_Org->setCurrentCell(again, 0);
+}
+
+void frmShooter::cmdSave_Click()
+{
+    Trap(kUnit, "cmdSave_Click", [&] {
+        SaveShooterData();
+        LoadShooter_Org();
+        SetEnableStates();
+    });
+}
+
+void frmShooter::cmdSaveAndClose_Click()
+{
+    Trap(kUnit, "cmdSaveAndClose_Click", [&] {
+        SaveShooterData();
+        close();
+    });
+}
+
+void frmShooter::cmdCancel_Click()
+{
+    Trap(kUnit, "cmdCancel_Click", [&] {
+        if (m_boxes.isDirty()) {
+            if (AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"))) {
+                ClearShooterData();
+                LoadShooterData();
+            }
+        } else {
+            m_boxes.mode = 0;
+            SetEnableStates();
+        }
+    });
+}
+
+void frmShooter::cmdDelete_Click()
+{
+    Trap(kUnit, "cmdDelete_Click", [&] {
+        if (!m_boxes.hasRow())
+            return;
+        const QString prompt = QStringLiteral("Delete ") + m_boxes.storedText(QStringLiteral("FullName")) +
+                               QStringLiteral("?");
+        if (!AskYesNo(prompt, QStringLiteral("Confirm Record Delete")))
+            return;
+        shooterdata::DeleteShooter(m_boxes.key());
+        m_boxes.openNone();
+        m_boxes.mode = 0;
+        close();
+    });
+}
+
+void frmShooter::cmdSearch_Click()
+{
+    Trap(kUnit, "cmdSearch_Click", [&] { SearchShooter(); });
+}
+
+void frmShooter::cmdAddOrg_Click()
+{
+    Trap(kUnit, "cmdAddOrg_Click", [&] {
+        const QString shooter = m_boxes.key();
+        if (shooter.isEmpty())
+            return;
+        const QString org = selectRecordFromQuery(
+            QStringLiteral("Select an Organization"), QStringLiteral("Organizations"), shooterdata::OrgsNotMemberSql(),
+            {shooter}, QStringLiteral("gOrgKey"), QStringLiteral("Abbrev|Abbrev;OrgName|Name"), false);
+        if (!org.isEmpty()) {
+            shooterdata::AddMembership(shooter, org);
+            QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+            QString answer;
+            try {
+                answer = frmEditShooterOrg::ShowForm(shooter, org, toTwips(frame->x()) + 6840,
+                                                     toTwips(frame->y()) + 2775)
+                             .toUpper();
+            } catch (...) {
+                // The membership was added for the dialog: it goes again
+                // whatever stopped the dialog.
+                shooterdata::RemoveMembership(shooter, org);
+                throw;
+            }
+            if (answer == QLatin1String("OK")) {
+                requeryMemberships();
+            } else {
+                // Cancelled, or the dialog failed: no empty membership stays.
+                shooterdata::RemoveMembership(shooter, org);
+            }
+        }
+        SetEnableStates();
+    });
+}
+
+void frmShooter::cmdEditOrg_Click()
+{
+    Trap(kUnit, "cmdEditOrg_Click", [&] {
+        const int r = currentMembership();
+        if (r < 0)
+            return;
+        QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+        const QString answer = frmEditShooterOrg::ShowForm(m_boxes.key(), m_orgKeys[r],
+                                                           toTwips(frame->x()) + 6840, toTwips(frame->y()) + 2775)
+                                   .toUpper();
+        if (answer == QLatin1String("OK"))
+            requeryMemberships();
+    });
+}
+
+void frmShooter::cmdRemoveOrg_Click()
+{
+    Trap(kUnit, "cmdRemoveOrg_Click", [&] {
+        const int r = currentMembership();
+        if (r >= 0) {
+            const QString abbrev = m_dbgShooter_Org->item(r, 0)->text();
+            if (AskYesNo(QStringLiteral("Remove Organization ") + abbrev + QStringLiteral("?"),
+                         QStringLiteral("Confirm Organization Removal"))) {
+                shooterdata::RemoveMembership(m_boxes.key(), m_orgKeys[r]);
+                requeryMemberships();
+            }
+        }
+        SetEnableStates();
+    });
+}
+
+void frmShooter::closeEvent(QCloseEvent* event)
+{
+    bool stay = false;
+    Trap(kUnit, "Form_Unload", [&] {
+        if (m_boxes.isDirty() && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
+            stay = true;
+    });
+    if (stay) {
+        event->ignore();
+        return;
+    }
+    m_boxes.openNone();
+    event->accept();
+}
+
+void frmShooter::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the default button (Search), Escape the cancel button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_cmdSearch->isEnabled())
+            m_cmdSearch->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (m_cmdCancel->isEnabled())
+            m_cmdCancel->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SearchShooter()
+{
+    const QString key = selectRecordFromQuery(
+        QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
+        QStringLiteral("SELECT * FROM Shooter INNER JOIN ShooterAddress "
+                       "ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
+                       "ORDER BY LastName, FirstName, MiddleName, City"),
+        {}, QStringLiteral("Shooter.gShooterKey"),
+        QStringLiteral("LastName|Last Name;FirstName|First Name;NickName|Nickname;KELVOId|KELVO Id;City|City;"
+                       "State|State"),
+        true);
+    if (!key.isEmpty())
+        frmShooter::ShowForm(key);
+}
+
+} // namespace vl

@@ -1,0 +1,78 @@
+#pragma once
+// The shooter editor: one shooter's name, address, ids and country, and on
+// the right his organisation memberships. A child window of the main window;
+// there is one of it.
+#include "setup/ui/frmshooterboxes.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class QPushButton;
+class QTableWidget;
+
+namespace vl {
+
+class frmShooter : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the one shooter window on that shooter, or on a new shooter when
+    // the key is empty. Unsaved changes of the shooter shown before are
+    // dropped without a question.
+    static void ShowForm(const QString& gShooterKey = {});
+    // The open shooter window, or nullptr.
+    static frmShooter* instance();
+
+    bool ValidateData();
+    void SetEnableStates();
+    void LoadShooterData();
+    void SaveShooterData();
+    void ClearShooterData();
+    void NewShooterRecord();
+
+    int editMode() const { return m_boxes.mode; }
+    // The key of the shooter shown; empty when the window holds no row.
+    QString shooterKey() const { return m_boxes.key(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    explicit frmShooter(QWidget* parent = nullptr);
+    ~frmShooter() override;
+    void open(const QString& gShooterKey);
+    void LoadShooter_Org();
+    // The current membership row's organisation key and abbreviation.
+    int currentMembership() const;
+    void requeryMemberships();
+
+    void cmdSave_Click();
+    void cmdSaveAndClose_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdSearch_Click();
+    void cmdAddOrg_Click();
+    void cmdEditOrg_Click();
+    void cmdRemoveOrg_Click();
+
+    ShooterBoxes m_boxes;
+    QPushButton* m_cmdSaveAndClose;
+    QPushButton* m_cmdSave;
+    QPushButton* m_cmdSearch;
+    QPushButton* m_cmdDelete;
+    QPushButton* m_cmdCancel;
+    QPushButton* m_cmdClose;
+    QPushButton* m_cmdAddOrg;
+    QPushButton* m_cmdEditOrg;
+    QPushButton* m_cmdRemoveOrg;
+    QTableWidget* m_dbgShooter_Org;
+    bool m_membershipsOpen = false;
+    QStringList m_orgKeys; // per grid row
+};
+
+// The shooter search: asks for a shooter through the record picker and opens
+// the shooter window on him. Traps nothing.
+void SearchShooter();
+
+} // namespace vl
