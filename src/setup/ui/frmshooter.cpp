@@ -151,7 +151,6 @@ void frmShooter::ShowForm(const QString& gShooterKey)
         } off;
         w->open(gShooterKey);
         w->show();
-        w->raise();
         w->activateWindow();
     });
     if (!ok && created && w) {

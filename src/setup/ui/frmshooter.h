@@ -30,6 +30,8 @@ public:
     void ClearShooterData();
     void NewShooterRecord();
 
+    ~frmShooter() override;
+
     int editMode() const { return m_boxes.mode; }
     // The key of the shooter shown; empty when the window holds no row.
     QString shooterKey() const { return m_boxes.key(); }
@@ -40,7 +42,6 @@ protected:
 
 private:
     explicit frmShooter(QWidget* parent = nullptr);
-    ~frmShooter() override;
     void open(const QString& gShooterKey);
     void LoadShooter_Org();
     // The current membership row's organisation key and abbreviation.
