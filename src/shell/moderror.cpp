@@ -4,7 +4,6 @@
 #include "shell/modutil.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 namespace vl {
@@ -16,11 +15,18 @@ QString BuildErrorMessage(const QString& unit, const QString& procedure, const E
            error.description;
 }
 
+QString GetAppPath()
+{
+    QString folder = appenv::programFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
 static QString logPathFor(const QDate& day)
 {
-    return QDir(appenv::programFolder())
-        .filePath(appenv::executableName() + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) +
-                  QStringLiteral(".ERR"));
+    return GetAppPath() + appenv::executableName() + QLatin1Char('_') + day.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral(".ERR");
 }
 
 QString ErrorLogPath()

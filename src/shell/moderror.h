@@ -19,6 +19,8 @@ void LogError(const QString& message);
 QString BuildErrorMessage(const QString& unit, const QString& procedure, const ErrorInfo& error);
 // Today's log file path.
 QString ErrorLogPath();
+// The program folder followed by exactly one "/".
+QString GetAppPath();
 
 // The trap of a procedure: runs the body; a raised error skips the rest of
 // it and is reported under the unit and procedure. Answers false when an

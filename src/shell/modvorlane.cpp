@@ -16,6 +16,7 @@ QString gsActiveShootName;
 
 namespace {
 ActiveShootObserver* g_observer = nullptr;
+UpgradeChain g_chain;
 
 void notify(bool becameActive)
 {
@@ -29,6 +30,11 @@ void SetActiveShootObserver(ActiveShootObserver* observer)
     g_observer = observer;
 }
 
+void SetUpgradeChain(UpgradeChain chain)
+{
+    g_chain = std::move(chain);
+}
+
 QString GetAppVersion()
 {
     return version::stampText();
@@ -39,7 +45,7 @@ bool OpenDatabase()
     try {
         if (!db::open(appenv::databasePath()))
             return false;
-        if (!DoDatabaseUpdates())
+        if (!(g_chain ? g_chain() : DoDatabaseUpdates()))
             return false;
     } catch (...) {
         return false;

@@ -1,6 +1,9 @@
 #include "platform/ui/placement.h"
 
 #include <QGuiApplication>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
 
@@ -40,6 +43,42 @@ void PlaceAsPrompt(QWidget* w)
 void PlaceAtTwips(QWidget* w, int leftTwips, int topTwips)
 {
     w->move(twips(leftTwips), twips(topTwips));
+}
+
+QMdiArea* clientArea()
+{
+    QWidget* m = mainWindow();
+    return m ? m->findChild<QMdiArea*>() : nullptr;
+}
+
+QMdiSubWindow* ShowChild(QWidget* w)
+{
+    QMdiArea* area = clientArea();
+    if (!area) {
+        w->show();
+        return nullptr;
+    }
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    if (frame && frame->mdiArea() == area) {
+        frame->show();
+        frame->raise();
+        return frame;
+    }
+    const bool sized = w->testAttribute(Qt::WA_Resized);
+    const QSize size = w->size();
+    frame = area->addSubWindow(w);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->move(0, 0);
+    w->show();
+    frame->show();
+    if (sized) {
+        // Grow the frame by its border and title so the window keeps its size.
+        if (frame->layout())
+            frame->layout()->activate();
+        frame->resize(size + (frame->size() - w->size()));
+    }
+    frame->move(0, 0);
+    return frame;
 }
 
 } // namespace vl

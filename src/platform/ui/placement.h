@@ -3,6 +3,9 @@
 // twips; the screen has 15 twips to a pixel.
 #include <QWidget>
 
+class QMdiArea;
+class QMdiSubWindow;
+
 namespace vl {
 
 constexpr int TwipsPerPixel = 15;
@@ -21,5 +24,13 @@ void CenterForm(QWidget* w);
 void PlaceAsPrompt(QWidget* w);
 // A position given in twips relative to the screen.
 void PlaceAtTwips(QWidget* w, int leftTwips, int topTwips);
+
+// Opens the window as a child of the main window, at the top left of its
+// client area, keeping the size the window was given (its preferred size
+// otherwise), and shows it. Answers the child's frame, or null when there is
+// no main window with a client area (the window is then shown on its own).
+QMdiSubWindow* ShowChild(QWidget* w);
+// The client area of the main window (null when there is none).
+QMdiArea* clientArea();
 
 } // namespace vl

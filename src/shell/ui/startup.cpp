@@ -1,13 +1,94 @@
 #include "shell/ui/startup.h"
 
+#include "platform/appenv.h"
+#include "platform/db.h"
+#include "platform/singleinstance.h"
 #include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/qtmessages.h"
+#include "shell/moderror.h"
+#include "shell/modutil.h"
+#include "shell/modvorlane.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/frmsplash.h"
+
+#include <QFileInfo>
 
 namespace vl {
+
+QString CommandLineFrom(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+StartResult StartProgram(const QString& programFolder, const QStringList& arguments)
+{
+    StartResult r;
+    appenv::setProgramFolder(programFolder);
+    appenv::setCommandLine(CommandLineFrom(arguments));
+    gsActiveShootKey.clear();
+    gsActiveShootName.clear();
+
+    // 1. One copy per program folder.
+    if (singleinstance::acquire(programFolder) == singleinstance::Result::AlreadyRunning) {
+        ShowWarning(QStringLiteral("Vorlane is already running!"), QStringLiteral("Application Already Running"));
+        r.outcome = StartOutcome::AlreadyRunning;
+        return r;
+    }
+
+    // 2. The database: open, upgraded, stamped. Refusal ends the start silently
+    // (OpenDatabase shows the version warning itself).
+    if (!OpenDatabase()) {
+        db::close();
+        singleinstance::release();
+        r.outcome = StartOutcome::DatabaseRefused;
+        return r;
+    }
+
+    // 3.-5. The first window.
+    if (appenv::hasSwitch(QStringLiteral("/SKIPSPLASH"))) {
+        r.main = new frmMain;
+        r.main->show();
+    } else {
+        r.splash = new frmSplash;
+        r.main = new frmMain;
+    }
+    r.outcome = StartOutcome::Running;
+    return r;
+}
+
+void CloseApp()
+{
+    Trap(
+        "modVorlane", "CloseApp",
+        [&] {
+            for (QWidget* w : forms::loaded()) {
+                if (w->objectName().compare(QStringLiteral("frmMain"), Qt::CaseInsensitive) != 0)
+                    forms::unload(w);
+            }
+            db::close();
+        },
+        false);
+    singleinstance::release();
+}
 
 int RunProgram(int argc, char** argv)
 {
     Application app(argc, argv);
-    return 0;
+    app.setQuitOnLastWindowClosed(false);
+    installMessageService(std::make_shared<QtMessageService>());
+    appenv::setExecutableName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+
+    const StartResult r = StartProgram(QCoreApplication::applicationDirPath(), QCoreApplication::arguments());
+    if (r.outcome != StartOutcome::Running || !r.main)
+        return 0;
+    // The program ends when the main window has unloaded.
+    QObject::connect(r.main.data(), &QObject::destroyed, &app, &QCoreApplication::quit);
+    const int code = app.exec();
+    singleinstance::release();
+    db::close();
+    return code;
 }
 
 } // namespace vl

@@ -1,0 +1,28 @@
+#pragma once
+// The settings store: named text settings in the table Settings, one row per
+// name, names compared without regard to letter case. Both procedures report
+// their own errors (unit modVorlane); no message or log line carries a value.
+//
+// Secret settings (SmtpPassword) are sealed by the secret store before they
+// reach the database. The sealed text is longer than the 50 characters of
+// SettingValue, so it is kept in numbered part rows ("SmtpPassword#1",
+// "SmtpPassword#2", ...) under a head row "SmtpPassword" that holds only the
+// format tag and the number of parts. The 50-character limit applies to the
+// plain value the caller gives.
+#include <QString>
+
+namespace vl {
+
+// The value stored under the name; empty text when no row holds it or when
+// reading fails (reported).
+QString GetSetting(const QString& settingName);
+
+// Stores the value under the name: every row of the name is updated, a row
+// is inserted only when there is none. A name or value over 50 characters is
+// refused (reported) and the stored value stays as it was.
+void SaveSetting(const QString& settingName, const QString& settingValue);
+
+// True for the names whose values are kept sealed.
+bool IsSecretSetting(const QString& settingName);
+
+} // namespace vl

@@ -1,0 +1,669 @@
+// The recordset layer against a small database made for each test.
+#include "platform/db.h"
+#include "platform/recordset.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sqlite3.h>
+
+using namespace vl;
+
+namespace {
+
+// An empty database file with the shared connection open on it.
+class Fixture {
+public:
+    Fixture()
+    {
+        db::close();
+        m_path = m_dir.filePath(QStringLiteral("t.db"));
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_close(h);
+        m_ok = db::open(m_path);
+    }
+    ~Fixture() { db::close(); }
+    bool ok() const { return m_ok; }
+    void run(const char* sql) { db::exec(QString::fromUtf8(sql)); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_ok = false;
+};
+
+void makeShooters(Fixture& fx)
+{
+    fx.run("CREATE TABLE Shooter (gShooterKey TEXT(38) PRIMARY KEY NOT NULL, LastName TEXT(20) NOT NULL "
+           "CHECK (length(LastName) <= 20), FirstName TEXT(20), Age SMALLINT, Joined DATETIME, Active BOOLEAN, "
+           "gClubKey TEXT(38))");
+    fx.run("CREATE TABLE Club (gClubKey TEXT(38) PRIMARY KEY NOT NULL, ClubName TEXT(30))");
+    fx.run("INSERT INTO Club VALUES ('{C1}', 'North'), ('{C2}', 'South')");
+    fx.run("INSERT INTO Shooter VALUES "
+           "('{S1}', 'O''Brien', 'Pat', 40, '2024-03-05', 1, '{C1}'),"
+           "('{S2}', 'Smith', NULL, 31, '2023-01-02 10:30:00', 0, '{C2}'),"
+           "('{S3}', 'Obi%', 'Ann', NULL, NULL, 1, '{C1}'),"
+           "('{S4}', 'Adams', 'Lee', 31, '2024-03-05', 0, NULL),"
+           "('{S5}', 'o’neil', 'Kim', 22, '2022-07-01', 1, '{C2}')");
+}
+
+QStringList column(Recordset& rs, const QString& name)
+{
+    QStringList out;
+    if (rs.recordCount() != 0)
+        rs.moveFirst();
+    while (!rs.eof()) {
+        out << (rs.isNull(name) ? QStringLiteral("<null>") : rs.text(name));
+        rs.moveNext();
+    }
+    return out;
+}
+
+int count(const char* sql)
+{
+    return db::scalar(QString::fromUtf8(sql)).toInt();
+}
+
+} // namespace
+
+class TestRecordset : public QObject {
+    Q_OBJECT
+private slots:
+    void bofEofAndMoves();
+    void forwardOnly();
+    void filterTerms_data();
+    void filterTerms();
+    void sortNullsAndStability();
+    void findForward();
+    void bookmarksSurviveRequery();
+    void snapshotLeavesNoStatement();
+    void keysetUpdateWithoutKeyColumn();
+    void joinUpdateAndDelete();
+    void insertReadsBackDefaultsAndKeys();
+    void refusedValues_data();
+    void refusedValues();
+    void failedInsertThenCorrectedStoresOneRow();
+    void failedUpdateKeepsPending();
+    void metadata_data();
+    void metadata();
+    void duplicateJoinNames();
+    void expressionTypes();
+    void disconnected();
+    void errorsCarryNoSqlOrValues();
+    void defaultText_data();
+    void defaultText();
+};
+
+void TestRecordset::bofEofAndMoves()
+{
+    Fixture fx;
+    QVERIFY(fx.ok());
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT LastName FROM Shooter WHERE Age > ?"), {100});
+    QVERIFY(rs.bof() && rs.eof());
+    QCOMPARE(rs.recordCount(), 0);
+    QCOMPARE(rs.absolutePosition(), 0);
+    rs.moveFirst(); // allowed on an empty set
+    QVERIFY(rs.bof() && rs.eof());
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.value(0));
+
+    rs.open(QStringLiteral("SELECT LastName FROM Shooter ORDER BY LastName COLLATE NOCASE"));
+    QVERIFY(!rs.bof() && !rs.eof());
+    QCOMPARE(rs.recordCount(), 5);
+    QCOMPARE(rs.text(QStringLiteral("lastname")), QStringLiteral("Adams"));
+    QCOMPARE(rs.absolutePosition(), 1);
+    rs.moveLast();
+    QCOMPARE(rs.absolutePosition(), 5);
+    rs.moveNext();
+    QVERIFY(rs.eof() && !rs.bof());
+    QCOMPARE(rs.absolutePosition(), 0);
+    try {
+        rs.moveNext();
+        QFAIL("moved past EOF");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), err::NoCurrentRecord);
+    }
+    rs.movePrevious();
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Smith"));
+    rs.move(-3);
+    QCOMPARE(rs.absolutePosition(), 2);
+    rs.move(-5);
+    QVERIFY(rs.bof() && !rs.eof());
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.movePrevious());
+    rs.setAbsolutePosition(3);
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Obi%"));
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.setAbsolutePosition(6));
+    rs.move(10);
+    QVERIFY(rs.eof());
+}
+
+void TestRecordset::forwardOnly()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT LastName FROM Shooter ORDER BY LastName COLLATE NOCASE"), {}, CursorType::ForwardOnly);
+    QCOMPARE(rs.recordCount(), -1);
+    int n = 0;
+    while (!rs.eof()) {
+        ++n;
+        rs.moveNext();
+    }
+    QCOMPARE(n, 5);
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.movePrevious());
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.setValue(0, QStringLiteral("x")));
+}
+
+void TestRecordset::filterTerms_data()
+{
+    QTest::addColumn<QList<FilterTerm>>("terms");
+    QTest::addColumn<QStringList>("names");
+    using T = FilterTerm;
+    QTest::newRow("prefix, case-blind") << QList<T>{{QStringLiteral("LastName"), T::TextPrefix, QStringLiteral("ob")}}
+                                        << QStringList{QStringLiteral("Obi%")};
+    QTest::newRow("straight apostrophe finds typographic")
+        << QList<T>{{QStringLiteral("LastName"), T::TextPrefix, QStringLiteral("O'")}}
+        << QStringList{QStringLiteral("O'Brien"), QStringLiteral("o’neil")};
+    QTest::newRow("typographic apostrophe finds straight")
+        << QList<T>{{QStringLiteral("LastName"), T::TextPrefix, QStringLiteral("o’b")}} << QStringList{QStringLiteral("O'Brien")};
+    QTest::newRow("wildcard is literal") << QList<T>{{QStringLiteral("LastName"), T::TextPrefix, QStringLiteral("Obi%")}}
+                                         << QStringList{QStringLiteral("Obi%")};
+    QTest::newRow("star is literal") << QList<T>{{QStringLiteral("LastName"), T::TextPrefix, QStringLiteral("O*")}}
+                                     << QStringList{};
+    QTest::newRow("number equals") << QList<T>{{QStringLiteral("Age"), T::NumberEquals, 31}}
+                                   << QStringList{QStringLiteral("Smith"), QStringLiteral("Adams")};
+    QTest::newRow("number as text") << QList<T>{{QStringLiteral("Age"), T::NumberEquals, QStringLiteral("22")}}
+                                    << QStringList{QStringLiteral("o’neil")};
+    QTest::newRow("date equals ignores time")
+        << QList<T>{{QStringLiteral("Joined"), T::DateEquals, QDate(2023, 1, 2)}} << QStringList{QStringLiteral("Smith")};
+    QTest::newRow("terms are ANDed") << QList<T>{{QStringLiteral("Joined"), T::DateEquals, QDate(2024, 3, 5)},
+                                                 {QStringLiteral("Active"), T::NumberEquals, 0}}
+                                     << QStringList{QStringLiteral("Adams")};
+    QTest::newRow("is null") << QList<T>{{QStringLiteral("FirstName"), T::IsNull, {}}} << QStringList{QStringLiteral("Smith")};
+    QTest::newRow("text equals") << QList<T>{{QStringLiteral("LastName"), T::TextEquals, QStringLiteral("SMITH")}}
+                                 << QStringList{QStringLiteral("Smith")};
+}
+
+void TestRecordset::filterTerms()
+{
+    QFETCH(QList<FilterTerm>, terms);
+    QFETCH(QStringList, names);
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"));
+    rs.setFilter(terms);
+    QCOMPARE(rs.recordCount(), names.size());
+    QCOMPARE(column(rs, QStringLiteral("LastName")), names);
+    if (names.isEmpty())
+        QVERIFY(rs.bof() && rs.eof());
+    rs.clearFilter();
+    QCOMPARE(rs.recordCount(), 5);
+}
+
+void TestRecordset::sortNullsAndStability()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"));
+    rs.setSort({{QStringLiteral("Age"), true}});
+    // Null first; the two of age 31 keep their order.
+    QCOMPARE(column(rs, QStringLiteral("LastName")),
+             (QStringList{"Obi%", "o’neil", "Smith", "Adams", "O'Brien"}));
+    rs.setSort({{QStringLiteral("Age"), false}});
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"O'Brien", "Smith", "Adams", "o’neil", "Obi%"}));
+    rs.setSort({{QStringLiteral("Age"), true}, {QStringLiteral("LastName"), false}});
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"Obi%", "o’neil", "Smith", "Adams", "O'Brien"}));
+    rs.setSort({{QStringLiteral("Joined"), true}, {QStringLiteral("LastName"), true}});
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"Obi%", "o’neil", "Smith", "Adams", "O'Brien"}));
+    rs.setSort({{QStringLiteral("lastname"), true}}); // text is compared case-blind
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"Adams", "O'Brien", "Obi%", "o’neil", "Smith"}));
+    rs.setFilter({{QStringLiteral("Active"), FilterTerm::NumberEquals, 1}});
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"O'Brien", "Obi%", "o’neil"}));
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.setSort({{QStringLiteral("Nope"), true}}));
+}
+
+void TestRecordset::findForward()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"));
+    const FilterTerm age31{QStringLiteral("Age"), FilterTerm::NumberEquals, 31};
+    QVERIFY(rs.find(age31));
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Smith"));
+    QVERIFY(rs.find(age31)); // the current row matches: it stays
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Smith"));
+    QVERIFY(rs.find(age31, true));
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Adams"));
+    QVERIFY(!rs.find(age31, true));
+    QVERIFY(rs.eof());
+    rs.moveFirst();
+    rs.moveNext();
+    rs.moveNext();
+    // Forward only: O'Brien lies behind the current row.
+    QVERIFY(rs.find({QStringLiteral("LastName"), FilterTerm::TextPrefix, QStringLiteral("o'")}));
+    QCOMPARE(rs.text(QStringLiteral("gShooterKey")), QStringLiteral("{S5}"));
+}
+
+void TestRecordset::bookmarksSurviveRequery()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT LastName, Age FROM Shooter ORDER BY LastName COLLATE NOCASE"), {}, CursorType::Keyset,
+            LockType::Optimistic);
+    rs.setAbsolutePosition(4); // o’neil
+    const Bookmark b = rs.bookmark();
+    rs.setSort({{QStringLiteral("Age"), true}});
+    rs.setBookmark(b);
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("o’neil"));
+    db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName) VALUES ('{S0}', 'Aaron')"));
+    rs.requery();
+    QCOMPARE(rs.recordCount(), 6);
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("o’neil")); // kept as current row
+    rs.moveFirst();
+    rs.setBookmark(b);
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("o’neil"));
+    // A read-only snapshot keeps bookmarks by row order.
+    Recordset ro;
+    ro.open(QStringLiteral("SELECT LastName FROM Shooter ORDER BY LastName COLLATE NOCASE"));
+    ro.setAbsolutePosition(2);
+    const Bookmark b2 = ro.bookmark();
+    ro.requery();
+    ro.setBookmark(b2);
+    QCOMPARE(ro.absolutePosition(), 2);
+}
+
+void TestRecordset::snapshotLeavesNoStatement()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Club"));
+    Recordset ks;
+    ks.open(QStringLiteral("SELECT * FROM Club"), {}, CursorType::Keyset, LockType::Optimistic);
+    QVERIFY(db::probe(QStringLiteral("ALTER TABLE Club ADD COLUMN Extra TEXT(5)")));
+    db::exec(QStringLiteral("DROP TABLE Club"));
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(ks.recordCount(), 2);
+}
+
+void TestRecordset::keysetUpdateWithoutKeyColumn()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT s.FirstName, s.Age AS Years FROM Shooter AS s WHERE s.LastName = ?"), {QStringLiteral("Smith")},
+            CursorType::Keyset, LockType::Optimistic);
+    QCOMPARE(rs.fieldCount(), 2); // the rowid stays hidden
+    QVERIFY(rs.field(QStringLiteral("Years")).attributes & fieldattr::Updatable);
+    rs.setValue(QStringLiteral("FirstName"), QStringLiteral("Jo"));
+    QCOMPARE(rs.editMode(), EditMode::InProgress);
+    rs.setValue(QStringLiteral("years"), QStringLiteral("45"));
+    QCOMPARE(rs.value(QStringLiteral("Years")), QVariant(qlonglong(45)));
+    rs.update();
+    QCOMPARE(rs.editMode(), EditMode::None);
+    QCOMPARE(db::scalar(QStringLiteral("SELECT FirstName || Age FROM Shooter WHERE gShooterKey = '{S2}'")).toString(),
+             QStringLiteral("Jo45"));
+    QCOMPARE(count("SELECT count(*) FROM Shooter WHERE FirstName = 'Jo'"), 1);
+
+    // Moving off an edited row writes it, as the data-access layer does.
+    Recordset all;
+    all.open(QStringLiteral("SELECT LastName, Active FROM Shooter ORDER BY LastName COLLATE NOCASE"), {}, CursorType::Keyset,
+             LockType::Optimistic);
+    all.setValue(QStringLiteral("Active"), true);
+    all.moveNext();
+    QCOMPARE(count("SELECT Active FROM Shooter WHERE LastName = 'Adams'"), 1);
+
+    // Rows that cannot carry a base row are read-only.
+    Recordset grouped;
+    grouped.open(QStringLiteral("SELECT Age, count(*) AS n FROM Shooter GROUP BY Age"), {}, CursorType::Keyset,
+                 LockType::Optimistic);
+    QVERIFY_THROWS_EXCEPTION(AppError, grouped.setValue(QStringLiteral("Age"), 1));
+}
+
+void TestRecordset::joinUpdateAndDelete()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT Shooter.LastName, c.ClubName FROM Shooter INNER JOIN Club c ON c.gClubKey = "
+                           "Shooter.gClubKey ORDER BY Shooter.LastName"),
+            {}, CursorType::Keyset, LockType::Optimistic);
+    QCOMPARE(rs.recordCount(), 4);
+    rs.setValue(QStringLiteral("ClubName"), QStringLiteral("Nord"));
+    rs.setValue(QStringLiteral("LastName"), QStringLiteral("O'Brian"));
+    rs.update();
+    QCOMPARE(db::scalar(QStringLiteral("SELECT ClubName FROM Club WHERE gClubKey = '{C1}'")).toString(), QStringLiteral("Nord"));
+    QCOMPARE(count("SELECT count(*) FROM Shooter WHERE LastName = 'O''Brian'"), 1);
+
+    // Deleting while walking: each delete leaves the next row for moveNext.
+    Recordset del;
+    del.open(QStringLiteral("SELECT LastName FROM Shooter WHERE Active = 1"), {}, CursorType::Keyset, LockType::Optimistic);
+    int n = 0;
+    while (!del.eof()) {
+        del.deleteCurrent();
+        QVERIFY_THROWS_EXCEPTION(AppError, del.value(0));
+        del.moveNext();
+        ++n;
+    }
+    QCOMPARE(n, 3);
+    QCOMPARE(count("SELECT count(*) FROM Shooter"), 2);
+    QCOMPARE(del.recordCount(), 0);
+}
+
+void TestRecordset::insertReadsBackDefaultsAndKeys()
+{
+    Fixture fx;
+    fx.run("CREATE TABLE Match (gMatchKey TEXT(38) PRIMARY KEY NOT NULL DEFAULT ('{' || upper(hex(randomblob(4))) || '-"
+           "' || upper(hex(randomblob(2))) || '}'), MatchName TEXT(30) NOT NULL, Relays SMALLINT NOT NULL DEFAULT 3, "
+           "Created DATE DEFAULT (date('now')))");
+    fx.run("CREATE TABLE Counter (ID INTEGER PRIMARY KEY AUTOINCREMENT, Label TEXT(10))");
+    Recordset rs;
+    // Opened on no rows, the usual way to add one.
+    rs.open(QStringLiteral("SELECT MatchName, gMatchKey, Relays, Created FROM Match WHERE 1 = 0"), {}, CursorType::Keyset,
+            LockType::Optimistic);
+    QVERIFY(rs.eof());
+    rs.addNew();
+    QCOMPARE(rs.editMode(), EditMode::Add);
+    rs.setValue(QStringLiteral("MatchName"), QStringLiteral("Spring"));
+    rs.update();
+    QCOMPARE(rs.recordCount(), 1);
+    QVERIFY(!rs.eof());
+    const QString key = rs.text(QStringLiteral("gMatchKey"));
+    QCOMPARE(key.size(), 15);
+    QCOMPARE(rs.value(QStringLiteral("Relays")), QVariant(qlonglong(3)));
+    QCOMPARE(rs.value(QStringLiteral("Created")).toDateTime().date(), QDate::currentDate());
+    QCOMPARE(db::scalar(QStringLiteral("SELECT MatchName FROM Match WHERE gMatchKey = ?"), {key}).toString(),
+             QStringLiteral("Spring"));
+
+    Recordset c;
+    c.open(QStringLiteral("SELECT * FROM Counter"), {}, CursorType::Static, LockType::Optimistic);
+    c.addNew();
+    c.update(); // no value given: the database's defaults only
+    c.addNew();
+    c.setValue(QStringLiteral("Label"), QStringLiteral("b"));
+    c.update();
+    QCOMPARE(c.value(QStringLiteral("ID")), QVariant(qlonglong(2)));
+    c.movePrevious();
+    QCOMPARE(c.value(QStringLiteral("ID")), QVariant(qlonglong(1)));
+    QVERIFY(c.isNull(QStringLiteral("Label")));
+    c.addNew();
+    c.cancelUpdate();
+    QCOMPARE(count("SELECT count(*) FROM Counter"), 2);
+}
+
+void TestRecordset::refusedValues_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("number");
+    QTest::newRow("text over defined size") << "LastName" << QVariant(QString(21, QLatin1Char('x'))) << err::FieldTooLong;
+    QTest::newRow("text in a number column") << "Age" << QVariant(QStringLiteral("forty")) << err::TypeMismatch;
+    QTest::newRow("empty text in a number column") << "Age" << QVariant(QString()) << err::TypeMismatch;
+    QTest::newRow("small integer out of range") << "Age" << QVariant(40000) << err::Overflow;
+    QTest::newRow("not a date") << "Joined" << QVariant(QStringLiteral("13/45/2020")) << err::TypeMismatch;
+    QTest::newRow("not a truth value") << "Active" << QVariant(QStringLiteral("maybe")) << err::TypeMismatch;
+}
+
+void TestRecordset::refusedValues()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, value);
+    QFETCH(int, number);
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"), {}, CursorType::Keyset, LockType::Optimistic);
+    const QVariant before = rs.value(field);
+    try {
+        rs.setValue(field, value);
+        QFAIL("value accepted");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), number);
+    }
+    QCOMPARE(rs.editMode(), EditMode::None);
+    QCOMPARE(rs.value(field), before);
+    // What the column can take is converted to its type.
+    rs.setValue(QStringLiteral("LastName"), QString(20, QLatin1Char('y')));
+    rs.setValue(QStringLiteral("Age"), 31.5); // rounds half to even
+    rs.setValue(QStringLiteral("Joined"), QStringLiteral("3/7/2024"));
+    rs.setValue(QStringLiteral("Active"), QStringLiteral("False"));
+    rs.update();
+    QCOMPARE(db::scalar(QStringLiteral("SELECT Age || '|' || Joined || '|' || Active FROM Shooter WHERE gShooterKey = '{S1}'"))
+                 .toString(),
+             QStringLiteral("32|2024-03-07|0"));
+    QCOMPARE(rs.value(QStringLiteral("Active")), QVariant(false));
+}
+
+void TestRecordset::failedInsertThenCorrectedStoresOneRow()
+{
+    Fixture fx;
+    fx.run("CREATE TABLE Entry (ID INTEGER PRIMARY KEY, Name TEXT(20) NOT NULL, Score DOUBLE)");
+    fx.run("CREATE TRIGGER EntryCheck BEFORE INSERT ON Entry WHEN NEW.Score < 0 BEGIN "
+           "SELECT RAISE(ABORT, 'Score may not be negative'); END");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT Name, Score FROM Entry"), {}, CursorType::Keyset, LockType::Optimistic);
+    rs.addNew();
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("Ann"));
+    rs.setValue(QStringLiteral("Score"), -1);
+    try {
+        rs.update();
+        QFAIL("trigger did not refuse");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number() & 0xff, SQLITE_CONSTRAINT); // extended codes
+        QVERIFY(e.description().contains(QStringLiteral("Score may not be negative")));
+    }
+    QCOMPARE(rs.editMode(), EditMode::Add);
+    QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("Ann"));
+    rs.setValue(QStringLiteral("Score"), 2.5);
+    rs.update();
+    QCOMPARE(count("SELECT count(*) FROM Entry"), 1);
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.value(QStringLiteral("Score")), QVariant(2.5));
+    // A Null in a NOT NULL column is refused by the database, and the row stays pending.
+    rs.addNew();
+    rs.setValue(QStringLiteral("Score"), 1);
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.update());
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("Bo"));
+    rs.update();
+    QCOMPARE(count("SELECT count(*) FROM Entry"), 2);
+}
+
+void TestRecordset::failedUpdateKeepsPending()
+{
+    Fixture fx;
+    fx.run("CREATE TABLE Entry (ID INTEGER PRIMARY KEY, Name TEXT(20), Score DOUBLE)");
+    fx.run("INSERT INTO Entry VALUES (1, 'Ann', 1)");
+    fx.run("CREATE TRIGGER EntryCheck BEFORE UPDATE ON Entry WHEN NEW.Score < 0 BEGIN "
+           "SELECT RAISE(ABORT, 'Score may not be negative'); END");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT Name, Score FROM Entry"), {}, CursorType::Keyset, LockType::Optimistic);
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("Anna"));
+    rs.setValue(QStringLiteral("Score"), -3);
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.update());
+    QCOMPARE(rs.editMode(), EditMode::InProgress);
+    QCOMPARE(db::scalar(QStringLiteral("SELECT Name FROM Entry")).toString(), QStringLiteral("Ann"));
+    rs.setValue(QStringLiteral("Score"), 3);
+    rs.update();
+    QCOMPARE(db::scalar(QStringLiteral("SELECT Name || Score FROM Entry")).toString(), QStringLiteral("Anna3.0"));
+    QCOMPARE(count("SELECT count(*) FROM Entry"), 1);
+}
+
+void TestRecordset::metadata_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("nullable");
+    QTest::newRow("text(n)") << "cText" << int(DataType::VarWChar) << 50 << false;
+    QTest::newRow("memo") << "cMemo" << int(DataType::LongVarWChar) << 0 << true;
+    QTest::newRow("integer") << "cInteger" << int(DataType::Integer) << 4 << true;
+    QTest::newRow("long") << "cLong" << int(DataType::Integer) << 4 << true;
+    QTest::newRow("smallint") << "cSmall" << int(DataType::SmallInt) << 2 << false;
+    QTest::newRow("byte") << "cByte" << int(DataType::UnsignedTinyInt) << 1 << true;
+    QTest::newRow("double") << "cDouble" << int(DataType::Double) << 8 << true;
+    QTest::newRow("single") << "cSingle" << int(DataType::Single) << 4 << true;
+    QTest::newRow("currency") << "cMoney" << int(DataType::Currency) << 8 << true;
+    QTest::newRow("boolean") << "cBool" << int(DataType::Boolean) << 2 << true;
+    QTest::newRow("bit") << "cBit" << int(DataType::Boolean) << 2 << false;
+    QTest::newRow("datetime") << "cDateTime" << int(DataType::Date) << 8 << true;
+    QTest::newRow("date") << "cDate" << int(DataType::Date) << 8 << true;
+    QTest::newRow("blob") << "cBlob" << int(DataType::LongVarBinary) << 0 << true;
+    QTest::newRow("key") << "cKey" << int(DataType::VarWChar) << 38 << false;
+}
+
+void TestRecordset::metadata()
+{
+    QFETCH(QString, column);
+    QFETCH(int, type);
+    QFETCH(int, size);
+    QFETCH(bool, nullable);
+    Fixture fx;
+    fx.run("CREATE TABLE Kinds (cKey TEXT(38) PRIMARY KEY, cText TEXT(50) NOT NULL CHECK (length(cText) <= 50), "
+           "cMemo TEXT, cInteger INTEGER, cLong LONG, cSmall SMALLINT NOT NULL, cByte BYTE, cDouble DOUBLE, cSingle REAL, "
+           "cMoney CURRENCY, cBool BOOLEAN, cBit BIT NOT NULL DEFAULT 0, cDateTime DATETIME, cDate DATE, cBlob BLOB)");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT k.* FROM Kinds k"));
+    const FieldInfo& f = rs.field(column.toUpper()); // lookup is case-blind
+    QCOMPARE(f.name, column);
+    QCOMPARE(int(f.type), type);
+    QCOMPARE(f.definedSize, size);
+    QCOMPARE(f.isNullable(), nullable);
+    QCOMPARE(f.baseTable, QStringLiteral("Kinds"));
+    QCOMPARE(f.baseColumn, column);
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.field(QStringLiteral("cMissing")));
+    QCOMPARE(rs.fieldIndex(QStringLiteral("cMissing")), -1);
+}
+
+void TestRecordset::duplicateJoinNames()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT s.gShooterKey, s.LastName, s.gClubKey, c.gClubKey, c.ClubName FROM Shooter s "
+                           "JOIN Club c ON c.gClubKey = s.gClubKey ORDER BY s.LastName"));
+    QStringList names;
+    for (const FieldInfo& f : rs.fields())
+        names << f.name;
+    QCOMPARE(names, (QStringList{"gShooterKey", "LastName", "Shooter.gClubKey", "Club.gClubKey", "ClubName"}));
+    QCOMPARE(rs.text(QStringLiteral("club.gclubkey")), QStringLiteral("{C1}"));
+    QCOMPARE(rs.fieldIndex(QStringLiteral("gClubKey")), -1);
+    QCOMPARE(rs.fieldIndex(QStringLiteral("Shooter.LastName")), 1); // qualified lookup of a single name
+}
+
+void TestRecordset::expressionTypes()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT count(*) AS n, avg(Age) AS a, max(LastName) AS m FROM Shooter"));
+    QCOMPARE(rs.field(QStringLiteral("n")).type, DataType::Integer);
+    QCOMPARE(rs.field(QStringLiteral("a")).type, DataType::Double);
+    QCOMPARE(rs.field(QStringLiteral("m")).type, DataType::VarWChar);
+    QVERIFY(rs.field(QStringLiteral("n")).baseTable.isEmpty());
+    QCOMPARE(rs.value(QStringLiteral("n")), QVariant(qlonglong(5)));
+    // Stored values come back typed by their column.
+    rs.open(QStringLiteral("SELECT Joined, Active, Age FROM Shooter WHERE gShooterKey = '{S2}'"));
+    QCOMPARE(rs.value(QStringLiteral("Joined")), QVariant(QDateTime(QDate(2023, 1, 2), QTime(10, 30))));
+    QCOMPARE(rs.value(QStringLiteral("Active")), QVariant(false));
+    QCOMPARE(rs.text(QStringLiteral("Joined")), QStringLiteral("1/2/2023 10:30:00 AM"));
+}
+
+void TestRecordset::disconnected()
+{
+    FieldInfo name{QStringLiteral("Name"), {}, {}, DataType::VarWChar, 5, fieldattr::IsNullable};
+    FieldInfo score{QStringLiteral("Score"), {}, {}, DataType::Integer, 4, 0};
+    Recordset rs = Recordset::createDisconnected({name, score});
+    QVERIFY(rs.bof() && rs.eof());
+    rs.addNew();
+    rs.setValue(QStringLiteral("name"), QStringLiteral("Ann"));
+    rs.setValue(QStringLiteral("Score"), QStringLiteral("12"));
+    rs.update();
+    rs.addNew();
+    rs.setValue(QStringLiteral("Name"), QStringLiteral("Bo"));
+    rs.setValue(QStringLiteral("Score"), 7);
+    rs.update();
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.setValue(QStringLiteral("Name"), QStringLiteral("Toolong")));
+    QCOMPARE(rs.recordCount(), 2);
+    QCOMPARE(rs.value(QStringLiteral("Score")), QVariant(qlonglong(7)));
+    QVERIFY(rs.field(QStringLiteral("Name")).isNullable());
+
+    Fixture fx;
+    makeShooters(fx);
+    Recordset src;
+    src.open(QStringLiteral("SELECT LastName, Age FROM Shooter"));
+    src.setFilter({{QStringLiteral("Age"), FilterTerm::NumberEquals, 31}});
+    src.setSort({{QStringLiteral("LastName"), true}});
+    Recordset copy = src.disconnectedCopy();
+    QCOMPARE(column(copy, QStringLiteral("LastName")), (QStringList{"Adams", "Smith"}));
+    QCOMPARE(copy.field(QStringLiteral("LastName")).definedSize, 20);
+    copy.moveFirst();
+    copy.setValue(QStringLiteral("Age"), 50);
+    copy.update();
+    QCOMPARE(copy.value(QStringLiteral("Age")), QVariant(qlonglong(50)));
+    QCOMPARE(count("SELECT count(*) FROM Shooter WHERE Age = 50"), 0);
+}
+
+void TestRecordset::errorsCarryNoSqlOrValues()
+{
+    Fixture fx;
+    makeShooters(fx);
+    Recordset rs;
+    try {
+        rs.open(QStringLiteral("SELECT * FROM NoSuchTable WHERE Secret = ?"), {QStringLiteral("hunter2")});
+        QFAIL("opened");
+    } catch (const AppError& e) {
+        QVERIFY(e.number() != 0);
+        QVERIFY(e.description().contains(QStringLiteral("no such table")));
+        QVERIFY(!e.description().contains(QStringLiteral("SELECT")));
+    }
+    QVERIFY(!rs.isOpen());
+    rs.open(QStringLiteral("SELECT * FROM Shooter"), {}, CursorType::Keyset, LockType::Optimistic);
+    rs.setValue(QStringLiteral("gShooterKey"), QStringLiteral("{S2}"));
+    try {
+        rs.update();
+        QFAIL("duplicate key stored");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number() & 0xff, SQLITE_CONSTRAINT); // extended codes
+        QVERIFY(!e.description().contains(QStringLiteral("{S2}")));
+        QVERIFY(!e.description().contains(QStringLiteral("UPDATE")));
+    }
+    Recordset closed;
+    try {
+        closed.moveNext();
+        QFAIL("closed recordset moved");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), err::ObjectClosed);
+    }
+}
+
+void TestRecordset::defaultText_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("null") << QVariant() << "";
+    QTest::newRow("true") << QVariant(true) << "True";
+    QTest::newRow("false") << QVariant(false) << "False";
+    QTest::newRow("whole") << QVariant(qlonglong(-42)) << "-42";
+    QTest::newRow("whole double") << QVariant(3.0) << "3";
+    QTest::newRow("fraction") << QVariant(2.5) << "2.5";
+    QTest::newRow("binary fraction") << QVariant(0.1 + 0.2) << "0.3";
+    QTest::newRow("date: month first") << QVariant(QDate(2024, 3, 7)) << "3/7/2024";
+    QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 12, 25), QTime(0, 0))) << "12/25/2024";
+    QTest::newRow("afternoon") << QVariant(QDateTime(QDate(2024, 1, 5), QTime(13, 4, 9))) << "1/5/2024 1:04:09 PM";
+    QTest::newRow("text") << QVariant(QStringLiteral("a b")) << "a b";
+}
+
+void TestRecordset::defaultText()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(DefaultText(value), text);
+}
+
+QTEST_MAIN(TestRecordset)
+#include "tst_recordset.moc"
