@@ -1,10 +1,10 @@
 #include "setup/shooterdata.h"
 
 #include "platform/db.h"
+#include "shell/modnames.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QUuid>
 #include <limits>
 
@@ -26,64 +26,20 @@ QString makeKey()
         .arg(hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12));
 }
 
-// The kind and size of a column from its declared type ("TEXT(20)",
-// "INTEGER", "MEMO" ...).
-void typeFromDeclared(const QString& declared, FieldInfo& f)
-{
-    static const QRegularExpression sized(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
-    const QString t = declared.trimmed().toUpper();
-    int size = 0;
-    const auto m = sized.match(t);
-    if (m.hasMatch())
-        size = m.captured(1).toInt();
-    if (t.startsWith(QLatin1String("SMALLINT")) || t.startsWith(QLatin1String("SHORT"))) {
-        f.type = DataType::SmallInt;
-        f.definedSize = 2;
-    } else if (t.contains(QLatin1String("INT")) || t.startsWith(QLatin1String("LONG")) ||
-               t.startsWith(QLatin1String("COUNTER"))) {
-        f.type = DataType::Integer;
-        f.definedSize = 4;
-    } else if (t.startsWith(QLatin1String("REAL")) || t.startsWith(QLatin1String("DOUBLE")) ||
-               t.startsWith(QLatin1String("FLOAT"))) {
-        f.type = DataType::Double;
-        f.definedSize = 8;
-    } else if (t.startsWith(QLatin1String("SINGLE"))) {
-        f.type = DataType::Single;
-        f.definedSize = 4;
-    } else if (t.startsWith(QLatin1String("DATE"))) {
-        f.type = DataType::Date;
-        f.definedSize = 8;
-    } else if (t.startsWith(QLatin1String("BOOL")) || t.startsWith(QLatin1String("BIT"))) {
-        f.type = DataType::Boolean;
-        f.definedSize = 2;
-    } else if (t.startsWith(QLatin1String("MEMO")) || t.startsWith(QLatin1String("LONGTEXT"))) {
-        f.type = DataType::LongVarWChar;
-        f.definedSize = 0;
-    } else {
-        f.type = DataType::VarWChar;
-        f.definedSize = size;
-    }
-}
-
+// The columns of a table as the database describes them, less the key.
 QList<FieldInfo> readColumns(const QString& table)
 {
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
     QList<FieldInfo> out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?)"), {table});
-    while (q.next()) {
-        FieldInfo f;
-        f.name = q.value(0).toString();
+    for (const FieldInfo& f : rs.fields()) {
         if (f.name.compare(kKey, Qt::CaseInsensitive) == 0)
             continue;
-        f.baseTable = table;
-        f.baseColumn = f.name;
-        typeFromDeclared(q.value(1).toString(), f);
-        f.attributes = fieldattr::Updatable;
-        if (q.value(2).toInt() == 0)
-            f.attributes |= fieldattr::IsNullable | fieldattr::MayBeNull;
-        out.append(f);
+        FieldInfo c = f;
+        c.baseTable = table; // the table's own spelling, for the split by table
+        out.append(c);
     }
-    if (out.isEmpty())
-        raise(err::ItemNotFound, QStringLiteral("The table %1 has no columns.").arg(table));
+    rs.close();
     return out;
 }
 
@@ -317,18 +273,7 @@ int DeleteShooter(const QString& gShooterKey)
 QString BuildFullName(const QString& first, const QString& middle, const QString& last, const QString& suffix,
                       const QString& nick)
 {
-    // Only the suffixes II, III, IV, V, JR and SR are written (dots and
-    // letter case as typed).
-    QString sfx = suffix.trimmed();
-    QString test = sfx;
-    test.remove(QLatin1Char('.'));
-    test = test.toUpper();
-    static const QStringList shown{QStringLiteral("II"), QStringLiteral("III"), QStringLiteral("IV"),
-                                   QStringLiteral("V"),  QStringLiteral("JR"),  QStringLiteral("SR")};
-    if (!shown.contains(test))
-        sfx.clear();
-    const QChar b(QLatin1Char(' '));
-    return first.trimmed() + b + nick + b + middle.trimmed() + b + last.trimmed() + b + sfx;
+    return FormatName(first, middle, last, suffix, nick, QStringLiteral("FNMLS"));
 }
 
 // ---- Memberships ----
