@@ -207,8 +207,13 @@ private slots:
             QCOMPARE(w->findChild<QLineEdit*>(it.key())->text(), it.value());
         QCOMPARE(box(w, "txtFullName")->text(), storedFull);
         QCOMPARE(states(w), QStringLiteral("10010100"));
-        // The SSId box can hold every value of its column once loaded.
-        QVERIFY(box(w, "txtSSId")->maxLength() >= 10);
+        // Once loaded, the SSId box takes every value its column holds, and a
+        // text box no more than its column.
+        box(w, "txtSSId")->clear();
+        QTest::keyClicks(box(w, "txtSSId"), QStringLiteral("21474836470"));
+        QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("21474836470"));
+        QTest::keyClicks(box(w, "txtKelvoId"), QStringLiteral("zz"));
+        QCOMPARE(box(w, "txtKelvoId")->text().size(), qMin(20, int(typed.value("txtKelvoId").size()) + 2));
     }
 
     // A stored value longer than the box's limit is shown whole and saved

@@ -3,9 +3,8 @@
 #include "platform/ui/placement.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
+#include "shell/ui/textboxfilter.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
 
@@ -14,34 +13,6 @@ namespace vl {
 namespace {
 
 constexpr int kNoLimit = 32767;
-
-class KeyFilter : public QObject {
-public:
-    enum Kind { Digits, Upper };
-    KeyFilter(QLineEdit* box, Kind kind) : QObject(box), m_kind(kind) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const QString text = key->text();
-        if (text.size() != 1 || !text[0].isPrint())
-            return false; // Backspace, navigation and control keys pass
-        const QChar c = text[0];
-        if (m_kind == Digits)
-            return !(c >= QLatin1Char('0') && c <= QLatin1Char('9'));
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) {
-            static_cast<QLineEdit*>(watched)->insert(QString(c.toUpper()));
-            return true;
-        }
-        return false;
-    }
-
-private:
-    Kind m_kind;
-};
 
 const QStringList& nameColumns()
 {
@@ -52,39 +23,37 @@ const QStringList& nameColumns()
 
 } // namespace
 
-int ShooterBoxLimit(const FieldInfo& field, const QString& value)
+int ShooterBoxLimit(const FieldInfo& field)
 {
-    int limit = kNoLimit;
     switch (field.type) {
+    // A whole-number column is limited by the digits its values can have
+    // (with a sign), not by its storage size in bytes.
     case DataType::TinyInt:
     case DataType::UnsignedTinyInt:
-        limit = 4; // sign and 3 digits
-        break;
+        return 4;
     case DataType::SmallInt:
-        limit = 6;
-        break;
+        return 6;
     case DataType::Integer:
-        limit = 11; // -2147483648
-        break;
+        return 11; // -2147483648
     case DataType::BigInt:
-        limit = 20;
-        break;
+        return 20;
     default:
         if (field.type == DataType::VarWChar && field.definedSize > 0 && field.definedSize < kNoLimit)
-            limit = field.definedSize;
-        break;
+            return field.definedSize;
+        return 0;
     }
-    return std::max(limit, int(value.size()));
 }
 
 void AttachDigitKeyFilter(QLineEdit* box)
 {
-    box->installEventFilter(new KeyFilter(box, KeyFilter::Digits));
+    TextBoxFilter::of(box)->setCharFilter(
+        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c : QChar(); });
 }
 
 void AttachUpperCaseKey(QLineEdit* box)
 {
-    box->installEventFilter(new KeyFilter(box, KeyFilter::Upper));
+    TextBoxFilter::of(box)->setCharFilter(
+        [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? c.toUpper() : c; });
 }
 
 ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_unit(QString::fromLatin1(unit)) {}
@@ -182,9 +151,10 @@ void ShooterBoxes::load()
             const FieldInfo* f = shooterdata::FindShooterField(columnOf(b));
             if (!f)
                 continue;
-            const QString text = m_row->text(f->name);
-            b->setMaxLength(ShooterBoxLimit(*f, text));
-            b->setText(text);
+            // The limit holds for typing only: a stored value longer than
+            // it shows whole.
+            SetMaxLength(b, ShooterBoxLimit(*f));
+            b->setText(m_row->text(f->name));
         }
     });
     mode = 0;

@@ -69,13 +69,13 @@ private:
     std::optional<shooterdata::ShooterRow> m_row;
 };
 
-// The maximum length of a box bound to a column: the column's text width,
-// the digits a whole-number column can hold, no limit for long text; never
-// shorter than the value the box is to show, so that a stored value loads
-// whole. 32767 means no limit.
-int ShooterBoxLimit(const FieldInfo& field, const QString& value);
+// The typing limit of a box bound to a column: the column's text width, the
+// characters of the widest value a whole-number column holds, 0 (none) for
+// long text and other kinds. A stored value longer than the limit still
+// loads whole (the shared text-box filter never cuts what the program sets).
+int ShooterBoxLimit(const FieldInfo& field);
 
-// Typed keys: digits and Backspace only; lower-case a-z turned upper case.
+// Typed and pasted characters: digits only; lower-case a-z turned upper case.
 void AttachDigitKeyFilter(QLineEdit* box);
 void AttachUpperCaseKey(QLineEdit* box);
 
