@@ -3,6 +3,7 @@
 #include "platform/ui/dialoghook.h"
 #include "setup/shooterdata.h"
 #include "setup/ui/frmshooter.h"
+#include "shell/ui/frmmain.h"
 #include "shooterfixture.h"
 #include "testsupport.h"
 
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -377,6 +380,47 @@ private slots:
         QCOMPARE(m_requests.last().prompt, QStringLiteral("Select a Shooter"));
         QVERIFY(frmShooter::instance());
         QCOMPARE(frmShooter::instance()->shooterKey(), a);
+    }
+
+    // Inside the main window: a child at the top left of the client area;
+    // the membership dialog at the window's place + 6840, 2775 twips; Close
+    // takes the frame away too.
+    void childOfTheMainWindow()
+    {
+        test::MessageScope msgs;
+        frmMain m;
+        m.show();
+        const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
+        const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
+        frmShooter::ShowForm(a);
+        frmShooter* w = frmShooter::instance();
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(frame);
+        QCOMPARE(frame->mdiArea(), m.clientArea());
+        QCOMPARE(frame->pos(), QPoint(0, 0));
+        QCOMPARE(w->size(), QSize(11070 / 15, 5655 / 15));
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        frmShooter::ShowForm();
+        QCOMPARE(frmShooter::instance(), w);
+        QCOMPARE(m.clientArea()->subWindowList().size(), 1);
+        frmShooter::ShowForm(a);
+
+        m_pickAnswers << kelvo;
+        QPoint placed;
+        onModal([&](QWidget* dlg) {
+            placed = dlg->pos();
+            dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+        cmd(w, "cmdAddOrg")->click();
+        QCOMPARE(placed, QPoint(6840 / 15, 2775 / 15));
+
+        QPointer<QMdiSubWindow> guard(frame);
+        cmd(w, "cmdClose")->click();
+        QTRY_VERIFY(!guard);
+        QVERIFY(!frmShooter::instance());
+        QVERIFY(m.clientArea()->subWindowList().isEmpty());
     }
 
     // Add (Ok and Cancel), edit, invalid date, remove.

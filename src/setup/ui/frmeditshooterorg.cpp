@@ -4,6 +4,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "setup/shooterdata.h"
+#include "shell/lookups.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
 
@@ -88,8 +89,7 @@ QString frmEditShooterOrg::ShowForm(const QString& gShooterKey, const QString& g
 
 void frmEditShooterOrg::load()
 {
-    m_lblOrgName->setText(
-        shooterdata::ValueText(db::scalar(QStringLiteral("SELECT OrgName FROM Org WHERE gOrgKey = ?"), {m_orgKey})));
+    m_lblOrgName->setText(GetOrgNameFromKey(m_orgKey));
 
     // The organisation's regions as a keyed list.
     m_cboRegion->clear();

@@ -13,6 +13,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -121,7 +123,7 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     connect(m_cmdSearch, &QPushButton::clicked, this, &frmShooter::cmdSearch_Click);
     connect(m_cmdDelete, &QPushButton::clicked, this, &frmShooter::cmdDelete_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmShooter::cmdCancel_Click);
-    connect(m_cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_cmdClose, &QPushButton::clicked, this, &frmShooter::closeWindow);
     connect(m_cmdAddOrg, &QPushButton::clicked, this, &frmShooter::cmdAddOrg_Click);
     connect(m_cmdEditOrg, &QPushButton::clicked, this, &frmShooter::cmdEditOrg_Click);
     connect(m_cmdRemoveOrg, &QPushButton::clicked, this, &frmShooter::cmdRemoveOrg_Click);
@@ -140,24 +142,31 @@ void frmShooter::ShowForm(const QString& gShooterKey)
             w = new frmShooter(nullptr);
             g_instance = w;
             created = true;
-            // A child window opens at the top left of the main window's
-            // client area.
-            if (QWidget* main = mainWindow())
-                w->move(main->geometry().topLeft());
         }
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         struct CursorOff {
             ~CursorOff() { QGuiApplication::restoreOverrideCursor(); }
         } off;
         w->open(gShooterKey);
-        w->show();
+        // A child window at the top left of the main window's client area,
+        // with a fixed border and no minimise or maximise box.
+        if (QMdiSubWindow* frame = ShowChild(w)) {
+            if (created) {
+                frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+                frame->show();
+            }
+            if (QMdiArea* area = frame->mdiArea())
+                area->setActiveSubWindow(frame);
+        }
         w->activateWindow();
     });
     if (!ok && created && w) {
         // A window that failed to open is not shown.
         g_instance = nullptr;
+        w->m_boxes.openNone();
         w->m_boxes.mode = 0;
-        delete w;
+        forms::unload(w);
     }
 }
 
@@ -282,7 +291,7 @@ void frmShooter::cmdSaveAndClose_Click()
 {
     Trap(kUnit, "cmdSaveAndClose_Click", [&] {
         SaveShooterData();
-        close();
+        closeWindow();
     });
 }
 
@@ -313,7 +322,7 @@ void frmShooter::cmdDelete_Click()
         shooterdata::DeleteShooter(m_boxes.key());
         m_boxes.openNone();
         m_boxes.mode = 0;
-        close();
+        closeWindow();
     });
 }
 
@@ -385,6 +394,15 @@ void frmShooter::cmdRemoveOrg_Click()
         }
         SetEnableStates();
     });
+}
+
+void frmShooter::closeWindow()
+{
+    // Inside the main window the frame closes, which asks this window first.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
 }
 
 void frmShooter::closeEvent(QCloseEvent* event)

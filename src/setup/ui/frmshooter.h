@@ -47,6 +47,8 @@ private:
     // The current membership row's organisation key and abbreviation.
     int currentMembership() const;
     void requeryMemberships();
+    // Close: the unload check runs; inside the main window its frame goes too.
+    void closeWindow();
 
     void cmdSave_Click();
     void cmdSaveAndClose_Click();
