@@ -9,6 +9,7 @@
 #include "shell/modutil.h"
 
 #include <QComboBox>
+#include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +38,9 @@ frmEditShooterOrg::frmEditShooterOrg(const QString& gShooterKey, const QString& 
     setFixedSize(twips(4455), twips(3045));
     setModal(true);
     forms::add(this);
+    QFont f = font();
+    f.setPointSizeF(8.25);
+    setFont(f);
 
     label(this, QStringLiteral("Organization:"), 120);
     label(this, QStringLiteral("Region:"), 600);

@@ -112,8 +112,8 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     m_dbgShooter_Org->verticalHeader()->setDefaultSectionSize(twips(255));
     m_dbgShooter_Org->verticalHeader()->setFixedWidth(twips(255));
     m_dbgShooter_Org->horizontalHeader()->setStretchLastSection(true);
-    m_dbgShooter_Org->setColumnWidth(0, twips(1200));
-    m_dbgShooter_Org->setColumnWidth(1, twips(1200));
+    m_dbgShooter_Org->setColumnWidth(0, twips(1245));
+    m_dbgShooter_Org->setColumnWidth(1, twips(1245));
     m_cmdAddOrg = button(this, QStringLiteral("Add Org"), QStringLiteral("cmdAddOrg"), 6960, 2520, 1095, 255);
     m_cmdEditOrg = button(this, QStringLiteral("Edit Org"), QStringLiteral("cmdEditOrg"), 8280, 2520, 1215, 255);
     m_cmdRemoveOrg = button(this, QStringLiteral("Remove Org"), QStringLiteral("cmdRemoveOrg"), 9720, 2520, 1095, 255);

@@ -5,6 +5,7 @@
 #include "shell/modutil.h"
 #include "shell/ui/textboxfilter.h"
 
+#include <QFont>
 #include <QLabel>
 #include <QWidget>
 
@@ -56,7 +57,13 @@ void AttachUpperCaseKey(QLineEdit* box)
         [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? c.toUpper() : c; });
 }
 
-ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_unit(QString::fromLatin1(unit)) {}
+ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_unit(QString::fromLatin1(unit))
+{
+    // The window's measures are made for a small dialog font.
+    QFont f = form->font();
+    f.setPointSizeF(8.25);
+    form->setFont(f);
+}
 
 QLineEdit* ShooterBoxes::addBox(const QString& caption, const QString& name, int left, int top, int width,
                                 int labelLeft)
@@ -64,7 +71,7 @@ QLineEdit* ShooterBoxes::addBox(const QString& caption, const QString& name, int
     if (!caption.isEmpty()) {
         auto* label = new QLabel(caption, m_form);
         label->setObjectName(QStringLiteral("lbl") + name.mid(3));
-        label->setGeometry(twips(labelLeft), twips(top), twips(left - labelLeft - 60), twips(285));
+        label->setGeometry(twips(labelLeft), twips(top), twips(left - labelLeft - 30), twips(285));
     }
     auto* box = new QLineEdit(m_form);
     box->setObjectName(name);
