@@ -382,6 +382,21 @@ private slots:
         QCOMPARE(frmShooter::instance()->shooterKey(), a);
     }
 
+    // Enter presses Search in view mode and does nothing while it is disabled.
+    void enterRunsTheSearchInViewMode()
+    {
+        const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
+        frmShooter::ShowForm(a);
+        frmShooter* w = frmShooter::instance();
+        QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests[0].title, QStringLiteral("Shooters"));
+        QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
+        QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(w->editMode(), 1);
+    }
+
     // Inside the main window: a child at the top left of the client area;
     // the membership dialog at the window's place + 6840, 2775 twips; Close
     // takes the frame away too.
