@@ -1,11 +1,11 @@
 #include "setup/shooterdata.h"
 
 #include "platform/db.h"
+#include "shell/modadoutil.h"
 #include "shell/modnames.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QUuid>
 #include <limits>
 
 namespace vl::shooterdata {
@@ -16,14 +16,12 @@ const QString kShooter = QStringLiteral("Shooter");
 const QString kAddress = QStringLiteral("ShooterAddress");
 const QString kKey = QStringLiteral("gShooterKey");
 
-// A new record key: "{" 8-4-4-4-12 upper-case hex digits "}", the GUID's
-// bytes in memory order.
 QString makeKey()
 {
-    const QByteArray bytes = QUuid::createUuid().toRfc4122();
-    const QString hex = QString::fromLatin1(bytes.toHex()).toUpper();
-    return QStringLiteral("{%1-%2-%3-%4-%5}")
-        .arg(hex.mid(0, 8), hex.mid(8, 4), hex.mid(12, 4), hex.mid(16, 4), hex.mid(20, 12));
+    const QString key = NewGuidKey();
+    if (key.isEmpty())
+        raise(err::Unexpected, QStringLiteral("No record key could be made."));
+    return key;
 }
 
 // The columns of a table as the database describes them, less the key.
@@ -286,10 +284,22 @@ QString MembershipsSql()
                           "WHERE Shooter_Org.gShooterKey = ?");
 }
 
-QString OrgsNotMemberSql()
+bool IsRecordKey(const QString& text)
 {
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
+    return form.match(text).hasMatch();
+}
+
+QString OrgsNotMemberSql(const QString& gShooterKey)
+{
+    // The picker takes a finished query: the key enters as a quoted literal,
+    // and only a well-formed record key is accepted.
+    if (!IsRecordKey(gShooterKey))
+        raise(err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     return QStringLiteral("SELECT * FROM Org WHERE gOrgKey NOT IN "
-                          "(SELECT gOrgKey FROM Shooter_Org WHERE gShooterKey = ? AND gOrgKey IS NOT NULL)");
+                          "(SELECT gOrgKey FROM Shooter_Org WHERE gShooterKey = '%1' AND gOrgKey IS NOT NULL)")
+        .arg(sReplaceSingleQuote(gShooterKey));
 }
 
 QString OrgRegionsSql()

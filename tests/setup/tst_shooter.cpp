@@ -16,7 +16,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTableWidget>
+#include "platform/ui/dbgrid.h"
 #include <QTest>
 
 using namespace vl;
@@ -449,7 +449,7 @@ private slots:
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         frmShooter::ShowForm(a);
         frmShooter* w = frmShooter::instance();
-        auto* grid = w->findChild<QTableWidget*>(QStringLiteral("dbgShooter_Org"));
+        auto* grid = w->findChild<DbGrid*>(QStringLiteral("dbgShooter_Org"));
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 0);
 
@@ -495,9 +495,10 @@ private slots:
         QCOMPARE(m->idNo, QStringLiteral("K'17"));
         QCOMPARE(m->expirationDate, QDate(2024, 3, 5));
         QCOMPARE(grid->rowCount(), 1);
-        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("KELVO"));
-        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("East"));
-        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("K'17"));
+        QCOMPARE(grid->row(), 0);
+        QCOMPARE(grid->cellText(0), QStringLiteral("KELVO"));
+        QCOMPARE(grid->cellText(1), QStringLiteral("East"));
+        QCOMPARE(grid->cellText(2), QStringLiteral("K'17"));
         QVERIFY(cmd(w, "cmdEditOrg")->isEnabled());
         QVERIFY(cmd(w, "cmdRemoveOrg")->isEnabled());
 
@@ -517,7 +518,7 @@ private slots:
         QVERIFY(m->idNo.isEmpty());
         QCOMPARE(m->memberType, QStringLiteral("Life"));
         QVERIFY(!m->expirationDate.isValid());
-        QCOMPARE(grid->item(0, 2)->text(), QString());
+        QCOMPARE(grid->cellText(2), QString());
 
         // Edit, Cancel: nothing changes.
         onModal([&](QWidget* dlg) {
@@ -531,8 +532,8 @@ private slots:
         m_requests.clear();
         cmd(w, "cmdAddOrg")->click(); // the hook answers nothing
         QCOMPARE(m_requests.size(), 1);
-        QSqlQuery offered = db::exec(m_requests[0].args.value(QStringLiteral("sSql")).toString(),
-                                     m_requests[0].args.value(QStringLiteral("params")).toList());
+        QCOMPARE(m_requests[0].args.value(QStringLiteral("showNewButton")).toBool(), false);
+        QSqlQuery offered = db::exec(m_requests[0].args.value(QStringLiteral("sql")).toString());
         QVERIFY(!offered.next());
 
         // Remove: No keeps it, Yes removes it and disables Edit and Remove.
@@ -565,7 +566,7 @@ private slots:
         msgs->answer(true);
         cmd(w, "cmdCancel")->click();
         QVERIFY(shooterdata::MembershipExists(a, kelvo));
-        QCOMPARE(w->findChild<QTableWidget*>(QStringLiteral("dbgShooter_Org"))->rowCount(), 1);
+        QCOMPARE(w->findChild<DbGrid*>(QStringLiteral("dbgShooter_Org"))->rowCount(), 1);
     }
 
     // A dialog that fails to write leaves no empty membership behind.

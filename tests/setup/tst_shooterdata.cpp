@@ -257,13 +257,15 @@ private slots:
 
         auto orgsOffered = [&](const QString& shooter) {
             QStringList keys;
-            QSqlQuery q = db::exec(OrgsNotMemberSql(), {shooter});
+            QSqlQuery q = db::exec(OrgsNotMemberSql(shooter));
             while (q.next())
                 keys << q.value(QStringLiteral("gOrgKey")).toString();
             keys.sort();
             return keys;
         };
         QCOMPARE(orgsOffered(a), (QStringList{kelvo, nbrsa}));
+        // Only a record key enters the picker's query.
+        QVERIFY_THROWS_EXCEPTION(AppError, OrgsNotMemberSql(QStringLiteral("{x' OR '1'='1}")));
 
         // Add: the row exists with its two keys only.
         AddMembership(a, kelvo);

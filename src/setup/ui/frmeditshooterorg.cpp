@@ -1,12 +1,12 @@
 #include "setup/ui/frmeditshooterorg.h"
 
-#include "platform/db.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "setup/shooterdata.h"
 #include "shell/lookups.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
+#include "shell/ui/keyedlists.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace vl {
 
@@ -96,20 +95,12 @@ void frmEditShooterOrg::load()
     m_lblOrgName->setText(GetOrgNameFromKey(m_orgKey));
 
     // The organisation's regions as a keyed list.
-    m_cboRegion->clear();
-    m_regionKeys = {QString()};
-    QSqlQuery q = db::exec(shooterdata::OrgRegionsSql(), {m_orgKey});
-    while (q.next()) {
-        m_cboRegion->addItem(shooterdata::ValueText(q.value(1)));
-        m_regionKeys.insert(m_regionKeys.size() - 1, shooterdata::ValueText(q.value(0)));
-    }
-    m_cboRegion->setCurrentIndex(-1);
+    adoGuidLoadCombo(m_cboRegion, shooterdata::OrgRegionsSql(), QStringLiteral("Description"),
+                     QStringLiteral("gRegionKey"), m_regionKeys, {m_orgKey});
 
     if (const auto m = shooterdata::LoadMembership(m_shooterKey, m_orgKey)) {
-        if (!m->regionKey.isEmpty()) {
-            const int i = m_regionKeys.indexOf(m->regionKey);
-            m_cboRegion->setCurrentIndex(i >= 0 && i < m_cboRegion->count() ? i : -1);
-        }
+        if (!m->regionKey.isEmpty())
+            SelectComboKey(m_cboRegion, m->regionKey, m_regionKeys);
         m_txtIdNo->setText(m->idNo);
         m_txtMemberType->setText(m->memberType);
         m_txtExpirationDate->setText(shooterdata::ExpirationText(m->expirationDate));
@@ -125,7 +116,7 @@ void frmEditShooterOrg::cmdOk_Click()
             if (!date.isValid()) {
                 ShowWarning(QStringLiteral("Expiration Date is Invalid"), QStringLiteral("Invalid Expiration Date"));
                 m_txtExpirationDate->setFocus();
-                m_txtExpirationDate->selectAll();
+                SelectAllText(m_txtExpirationDate);
                 return;
             }
         }

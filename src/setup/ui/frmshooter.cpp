@@ -1,23 +1,23 @@
 #include "setup/ui/frmshooter.h"
 
 #include "platform/db.h"
-#include "platform/ui/dialoghook.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "setup/shooterdata.h"
 #include "setup/ui/frmeditshooterorg.h"
 #include "shell/moderror.h"
+#include "shell/moddll.h"
 #include "shell/modutil.h"
+#include "shell/ui/frmselectlist.h"
+#include "shell/ui/modgridutil.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTableWidget>
 
 namespace vl {
 
@@ -25,24 +25,6 @@ namespace {
 
 const char* const kUnit = "frmShooter";
 QPointer<frmShooter> g_instance;
-
-// The record picker's query variant. Until the shared picker is in place
-// the dialog hook answers it.
-QString selectRecordFromQuery(const QString& prompt, const QString& title, const QString& sql,
-                              const QVariantList& params, const QString& retField, const QString& dispFields,
-                              bool showNew)
-{
-    DialogRequest r;
-    r.kind = QStringLiteral("SelectRecord");
-    r.title = title;
-    r.prompt = prompt;
-    r.args = {{QStringLiteral("sSql"), sql},
-              {QStringLiteral("params"), params},
-              {QStringLiteral("sRetField"), retField},
-              {QStringLiteral("sDispFields"), dispFields},
-              {QStringLiteral("bShowNewButton"), showNew}};
-    return askDialogHook(r).value_or(QString());
-}
 
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name, int left, int top, int width,
                     int height)
@@ -101,19 +83,16 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     m_cmdClose = button(this, QStringLiteral("&Close"), QStringLiteral("cmdClose"), 5760, 5160, 975, 375);
     m_cmdSearch->setDefault(true);
 
-    m_dbgShooter_Org = new QTableWidget(0, 3, this);
+    m_dbgShooter_Org = new DbGrid(this);
     m_dbgShooter_Org->setObjectName(QStringLiteral("dbgShooter_Org"));
     m_dbgShooter_Org->setGeometry(twips(6840), twips(120), twips(4095), twips(2295));
-    m_dbgShooter_Org->setHorizontalHeaderLabels(
-        {QStringLiteral("Organization"), QStringLiteral("Region"), QStringLiteral("Id Number")});
-    m_dbgShooter_Org->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_dbgShooter_Org->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_dbgShooter_Org->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_dbgShooter_Org->verticalHeader()->setDefaultSectionSize(twips(255));
-    m_dbgShooter_Org->verticalHeader()->setFixedWidth(twips(255));
-    m_dbgShooter_Org->horizontalHeader()->setStretchLastSection(true);
-    m_dbgShooter_Org->setColumnWidth(0, twips(1245));
-    m_dbgShooter_Org->setColumnWidth(1, twips(1245));
+    SetGridDefaults(m_dbgShooter_Org);
+    m_dbgShooter_Org->addColumn(QStringLiteral("Abbrev"), QStringLiteral("Organization"));
+    m_dbgShooter_Org->addColumn(QStringLiteral("RegionName"), QStringLiteral("Region"));
+    m_dbgShooter_Org->addColumn(QStringLiteral("IdNo"), QStringLiteral("Id Number"));
+    m_dbgShooter_Org->setColumnWidth(0, 1215);
+    m_dbgShooter_Org->setColumnWidth(1, 1335);
+    m_dbgShooter_Org->setColumnWidth(2, 1200);
     m_cmdAddOrg = button(this, QStringLiteral("Add Org"), QStringLiteral("cmdAddOrg"), 6960, 2520, 1095, 255);
     m_cmdEditOrg = button(this, QStringLiteral("Edit Org"), QStringLiteral("cmdEditOrg"), 8280, 2520, 1215, 255);
     m_cmdRemoveOrg = button(this, QStringLiteral("Remove Org"), QStringLiteral("cmdRemoveOrg"), 9720, 2520, 1095, 255);
@@ -143,10 +122,7 @@ void frmShooter::ShowForm(const QString& gShooterKey)
             g_instance = w;
             created = true;
         }
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        struct CursorOff {
-            ~CursorOff() { QGuiApplication::restoreOverrideCursor(); }
-        } off;
+        HourglassScope wait;
         w->open(gShooterKey);
         // A child window at the top left of the main window's client area,
         // with a fixed border and no minimise or maximise box.
@@ -203,7 +179,7 @@ void frmShooter::SetEnableStates()
             return;
         const bool view = mode == 0;
         const bool row = m_boxes.hasRow();
-        const bool members = m_membershipsOpen && m_dbgShooter_Org->rowCount() > 0;
+        const bool members = m_rsShooterOrg.isOpen() && !(m_rsShooterOrg.bof() && m_rsShooterOrg.eof());
         // Delete and the membership buttons need a shooter that is stored.
         m_cmdDelete->setEnabled(view && row);
         m_cmdSave->setEnabled(!view);
@@ -240,42 +216,43 @@ void frmShooter::NewShooterRecord()
 void frmShooter::LoadShooter_Org()
 {
     Trap(kUnit, "LoadShooter_Org", [&] {
-        m_dbgShooter_Org->setRowCount(0);
-        m_orgKeys.clear();
-        m_membershipsOpen = false;
+        m_dbgShooter_Org->setDataSource(nullptr);
+        if (m_rsShooterOrg.isOpen())
+            m_rsShooterOrg.close();
+        // A new shooter has no row yet: no rows, no recordset.
         const QString key = m_boxes.key();
         if (key.isEmpty())
             return;
-        QSqlQuery q = db::exec(shooterdata::MembershipsSql(), {key});
-        m_membershipsOpen = true;
-        while (q.next()) {
-            const int r = m_dbgShooter_Org->rowCount();
-            m_dbgShooter_Org->insertRow(r);
-            m_dbgShooter_Org->setItem(r, 0, new QTableWidgetItem(shooterdata::ValueText(q.value(1))));
-            m_dbgShooter_Org->setItem(r, 1, new QTableWidgetItem(shooterdata::ValueText(q.value(4))));
-            m_dbgShooter_Org->setItem(r, 2, new QTableWidgetItem(shooterdata::ValueText(q.value(2))));
-            m_orgKeys << shooterdata::ValueText(q.value(0));
-        }
-        if (m_dbgShooter_Org->rowCount() > 0)
-            m_dbgShooter_Org->setCurrentCell(0, 0);
+        m_rsShooterOrg.open(shooterdata::MembershipsSql(), {key}, CursorType::Static, LockType::ReadOnly);
+        m_dbgShooter_Org->setDataSource(&m_rsShooterOrg);
     });
 }
 
-int frmShooter::currentMembership() const
+QString frmShooter::currentOrgKey() const
 {
-    const int r = m_dbgShooter_Org->currentRow();
-    return r >= 0 && r < m_orgKeys.size() ? r : -1;
+    if (!m_rsShooterOrg.isOpen() || m_rsShooterOrg.bof() || m_rsShooterOrg.eof())
+        return {};
+    return m_rsShooterOrg.text(QStringLiteral("gOrgKey"));
 }
 
 void frmShooter::requeryMemberships()
 {
     // Back on the row that was current, when it is still there.
-    const int r = currentMembership();
-    const QString org = r >= 0 ? m_orgKeys[r] : QString();
-    LoadShooter_Org();
-    const int again = m_orgKeys.indexOf(org);
-    if (!org.isEmpty() && again >= 0)
-        m_dbgShooter_Org->setCurrentCell(again, 0);
+    if (!m_rsShooterOrg.isOpen()) {
+        LoadShooter_Org();
+        return;
+    }
+    const bool had = !m_rsShooterOrg.bof() && !m_rsShooterOrg.eof();
+    const Bookmark mark = had ? m_rsShooterOrg.bookmark() : 0;
+    m_rsShooterOrg.requery();
+    if (had) {
+        try {
+            m_rsShooterOrg.setBookmark(mark);
+        } catch (const AppError&) {
+            // That row is gone: the recordset stays where requery put it.
+        }
+    }
+    m_dbgShooter_Org->rebind();
 }
 
 void frmShooter::cmdSave_Click()
@@ -337,9 +314,12 @@ void frmShooter::cmdAddOrg_Click()
         const QString shooter = m_boxes.key();
         if (shooter.isEmpty())
             return;
-        const QString org = selectRecordFromQuery(
-            QStringLiteral("Select an Organization"), QStringLiteral("Organizations"), shooterdata::OrgsNotMemberSql(),
-            {shooter}, QStringLiteral("gOrgKey"), QStringLiteral("Abbrev|Abbrev;OrgName|Name"), false);
+        // The organisation editor is the picker's editor window, but New is
+        // hidden, so it is never opened from here.
+        const QString org = frmSelectList::SelectRecordFromQuery(
+            {}, QStringLiteral("Select an Organization"), QStringLiteral("Organizations"),
+            shooterdata::OrgsNotMemberSql(shooter), QStringLiteral("gOrgKey"),
+            QStringLiteral("Abbrev|Abbrev;OrgName|Name"), false, false);
         if (!org.isEmpty()) {
             shooterdata::AddMembership(shooter, org);
             QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
@@ -368,11 +348,11 @@ void frmShooter::cmdAddOrg_Click()
 void frmShooter::cmdEditOrg_Click()
 {
     Trap(kUnit, "cmdEditOrg_Click", [&] {
-        const int r = currentMembership();
-        if (r < 0)
+        const QString org = currentOrgKey();
+        if (org.isEmpty())
             return;
         QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
-        const QString answer = frmEditShooterOrg::ShowForm(m_boxes.key(), m_orgKeys[r],
+        const QString answer = frmEditShooterOrg::ShowForm(m_boxes.key(), org,
                                                            toTwips(frame->x()) + 6840, toTwips(frame->y()) + 2775)
                                    .toUpper();
         if (answer == QLatin1String("OK"))
@@ -383,12 +363,12 @@ void frmShooter::cmdEditOrg_Click()
 void frmShooter::cmdRemoveOrg_Click()
 {
     Trap(kUnit, "cmdRemoveOrg_Click", [&] {
-        const int r = currentMembership();
-        if (r >= 0) {
-            const QString abbrev = m_dbgShooter_Org->item(r, 0)->text();
+        const QString org = currentOrgKey();
+        if (!org.isEmpty()) {
+            const QString abbrev = m_rsShooterOrg.text(QStringLiteral("Abbrev"));
             if (AskYesNo(QStringLiteral("Remove Organization ") + abbrev + QStringLiteral("?"),
                          QStringLiteral("Confirm Organization Removal"))) {
-                shooterdata::RemoveMembership(m_boxes.key(), m_orgKeys[r]);
+                shooterdata::RemoveMembership(m_boxes.key(), org);
                 requeryMemberships();
             }
         }
@@ -417,6 +397,9 @@ void frmShooter::closeEvent(QCloseEvent* event)
         return;
     }
     m_boxes.openNone();
+    m_dbgShooter_Org->setDataSource(nullptr);
+    if (m_rsShooterOrg.isOpen())
+        m_rsShooterOrg.close();
     event->accept();
 }
 
@@ -438,15 +421,16 @@ void frmShooter::keyPressEvent(QKeyEvent* event)
 
 void SearchShooter()
 {
-    const QString key = selectRecordFromQuery(
-        QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
+    // New in the picker opens this window on a new shooter itself.
+    const QString key = frmSelectList::SelectRecordFromQuery(
+        [] { frmShooter::ShowForm(); }, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
         QStringLiteral("SELECT * FROM Shooter INNER JOIN ShooterAddress "
                        "ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
                        "ORDER BY LastName, FirstName, MiddleName, City"),
-        {}, QStringLiteral("Shooter.gShooterKey"),
+        QStringLiteral("Shooter.gShooterKey"),
         QStringLiteral("LastName|Last Name;FirstName|First Name;NickName|Nickname;KELVOId|KELVO Id;City|City;"
                        "State|State"),
-        true);
+        true, false);
     if (!key.isEmpty())
         frmShooter::ShowForm(key);
 }

@@ -2,6 +2,7 @@
 // The shooter editor: one shooter's name, address, ids and country, and on
 // the right his organisation memberships. A child window of the main window;
 // there is one of it.
+#include "platform/recordset.h"
 #include "setup/ui/frmshooterboxes.h"
 
 #include <QPointer>
@@ -9,9 +10,10 @@
 #include <QWidget>
 
 class QPushButton;
-class QTableWidget;
 
 namespace vl {
+
+class DbGrid;
 
 class frmShooter : public QWidget {
     Q_OBJECT
@@ -44,8 +46,8 @@ private:
     explicit frmShooter(QWidget* parent = nullptr);
     void open(const QString& gShooterKey);
     void LoadShooter_Org();
-    // The current membership row's organisation key and abbreviation.
-    int currentMembership() const;
+    // The organisation key of the grid's current membership row; empty when none.
+    QString currentOrgKey() const;
     void requeryMemberships();
     // Close: the unload check runs; inside the main window its frame goes too.
     void closeWindow();
@@ -69,9 +71,8 @@ private:
     QPushButton* m_cmdAddOrg;
     QPushButton* m_cmdEditOrg;
     QPushButton* m_cmdRemoveOrg;
-    QTableWidget* m_dbgShooter_Org;
-    bool m_membershipsOpen = false;
-    QStringList m_orgKeys; // per grid row
+    DbGrid* m_dbgShooter_Org;
+    Recordset m_rsShooterOrg; // the memberships shown in the grid
 };
 
 // The shooter search: asks for a shooter through the record picker and opens

@@ -1,6 +1,7 @@
 #include "setup/ui/frmshooterboxes.h"
 
 #include "platform/ui/placement.h"
+#include "shell/moddll.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
 #include "shell/ui/textboxfilter.h"
@@ -45,16 +46,26 @@ int ShooterBoxLimit(const FieldInfo& field)
     }
 }
 
+namespace {
+// A key function of the shared set, on the filter that also keeps the
+// box's typing limit, so that a changed character cannot pass the limit.
+void attach(QLineEdit* box, int (*keyFunction)(int))
+{
+    TextBoxFilter::of(box)->setCharFilter([keyFunction](QChar c) {
+        const int code = keyFunction(c.unicode());
+        return code > 0 && code != 8 && code < 0x10000 ? QChar(char16_t(code)) : QChar();
+    });
+}
+} // namespace
+
 void AttachDigitKeyFilter(QLineEdit* box)
 {
-    TextBoxFilter::of(box)->setCharFilter(
-        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c : QChar(); });
+    attach(box, DigitKeyFilter);
 }
 
 void AttachUpperCaseKey(QLineEdit* box)
 {
-    TextBoxFilter::of(box)->setCharFilter(
-        [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? c.toUpper() : c; });
+    attach(box, UpperCaseKey);
 }
 
 ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_unit(QString::fromLatin1(unit))
