@@ -1,6 +1,5 @@
 #include "setup/ui/frmshooter.h"
 
-#include "platform/db.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
@@ -17,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace vl {
 
