@@ -60,7 +60,6 @@ private slots:
         for (const QString& name : {QStringLiteral("EmailTarget"), QStringLiteral("ArchiveEmailTarget")}) {
             QCOMPARE(rowCount(name), 1);
             // Nothing is sent anywhere the user did not name.
-            QEXPECT_FAIL("", "the upgrade chain still writes example.com addresses into the built-in rows", Continue);
             QCOMPARE(GetSetting(name), QString());
         }
         QCOMPARE(rowCount(QStringLiteral("SmtpServer")) + rowCount(QStringLiteral("SmtpSender")) +
