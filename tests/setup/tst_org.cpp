@@ -1,5 +1,6 @@
 // The organisation window: the organisation record and its region editor.
 #include "platform/db.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "setup/ui/frmorg.h"
 #include "shell/ui/frmmain.h"
@@ -46,9 +47,9 @@ void click(const char* name)
     QVERIFY2(b && b->isEnabled(), name);
     b->click();
 }
-QTableView* grid()
+DbGrid* grid()
 {
-    return test::child<QTableView>(form(), QStringLiteral("dbgRegion"));
+    return test::child<DbGrid>(form(), QStringLiteral("dbgRegion"));
 }
 // Delete, Save, Cancel of the organisation enabled.
 QString orgButtons()
@@ -68,19 +69,25 @@ QString regionControls()
         .arg(grid()->isEnabled() ? "on" : "off")
         .arg(box("txtRegionName")->isEnabled() ? "on" : "off");
 }
-QStringList gridColumn(int column)
+// The region names the grid shows, top to bottom.
+QStringList gridNames()
 {
+    QAbstractItemModel* model = grid()->view(0)->model();
+    const int col = grid()->columnIndex(QStringLiteral("RegionName"));
     QStringList out;
-    for (int r = 0; r < grid()->model()->rowCount(); ++r)
-        out << grid()->model()->index(r, column).data().toString();
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, col).data().toString();
     return out;
 }
+// A click on the row's name, as the user chooses a region.
 void chooseRow(int row)
 {
     test::child<QTabWidget>(form(), QStringLiteral("tabOrg"))->setCurrentIndex(1);
-    QTableView* g = grid();
-    const QRect cell = g->visualRect(g->model()->index(row, 1));
-    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTableView* v = grid()->view(0);
+    const QRect cell = v->visualRect(v->model()->index(row, grid()->columnIndex(QStringLiteral("RegionName"))));
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(grid()->row(), row);
 }
 int count(const char* sql, const QVariantList& params = {})
 {
@@ -167,19 +174,28 @@ void TestOrg::opensAnOrganisationWithItsRegions()
     QCOMPARE(f->editMode(), 0);
     QCOMPARE(orgButtons(), QStringLiteral("D--"));
 
-    // The regions: three visible columns in stored order, the keys hidden.
-    QCOMPARE(grid()->model()->columnCount(), 3);
-    QCOMPARE(grid()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("RegionCode"));
-    QCOMPARE(grid()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Name"));
-    QCOMPARE(grid()->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Description"));
-    QCOMPARE(gridColumn(1), (QStringList{"East", "West"}));
+    // The regions: every column in stored order, the keys hidden.
+    DbGrid* g = grid();
+    QVERIFY(g);
+    QCOMPARE(g->columnCount(), 5);
+    const QStringList fields{"gRegionKey", "gOrgKey", "RegionCode", "RegionName", "Description"};
+    const QStringList captions{"gRegionKey", "gOrgKey", "RegionCode", "Name", "Description"};
+    for (int c = 0; c < 5; ++c) {
+        QCOMPARE(g->dataField(c), fields[c]);
+        QCOMPARE(g->columnCaption(c), captions[c]);
+        QCOMPARE(g->columnVisible(c), c >= 2);
+    }
+    QVERIFY(!g->allowUpdate());
+    QVERIFY(!g->headerSort());
+    // Widths in proportion: the description (50) wider than the name (30), wider than the code (10).
+    QVERIFY(g->columnWidth(4) > g->columnWidth(3));
+    QVERIFY(g->columnWidth(3) > g->columnWidth(2));
+    QCOMPARE(gridNames(), (QStringList{"East", "West"}));
     QCOMPARE(f->regionMode(), 0);
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Edit Region"));
     QCOMPARE(button("cmdCancelDeleteRegion")->text(), QStringLiteral("&Delete Region"));
     QCOMPARE(button("cmdNewRegion")->text(), QStringLiteral("New Region"));
-    QVERIFY(grid()->editTriggers() == QAbstractItemView::NoEditTriggers);
-    QVERIFY(!grid()->isSortingEnabled());
 }
 
 void TestOrg::abbreviationAloneCanBeSaved()
@@ -264,7 +280,7 @@ void TestOrg::newOrganisationGetsItsRegions()
     QVERIFY(db::scalar("SELECT City FROM Org WHERE gOrgKey = ?", {key}).isNull());
     // The Regions tab comes alive at once, with an empty, disabled grid.
     QCOMPARE(regionControls(), QStringLiteral("N-- grid:off boxes:off"));
-    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(grid()->rowCount(), 0);
 
     click("cmdNewRegion");
     fillRegion("S1", "Delta", "Delta clubs");
@@ -272,7 +288,7 @@ void TestOrg::newOrganisationGetsItsRegions()
     QCOMPARE(msgs->shown.size(), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Delta'", {key}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE RegionName = 'Delta'"), 1);
-    QCOMPARE(gridColumn(1), QStringList{"Delta"});
+    QCOMPARE(gridNames(), QStringList{"Delta"});
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
 }
 
@@ -307,7 +323,7 @@ void TestOrg::addRegion()
     QCOMPARE(f->regionMode(), 0);
     QCOMPARE(box("txtRegionName")->text(), QString());
     QVERIFY(!f->regionChanged());
-    QCOMPARE(gridColumn(1), (QStringList{"East", "West", "South"}));
+    QCOMPARE(gridNames(), (QStringList{"East", "West", "South"}));
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'South' AND RegionCode = ''",
                    {kKelvo}),
              1);
@@ -343,7 +359,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
     QCOMPARE(f->regionMode(), 0);
     QCOMPARE(regionName(kWest), QStringLiteral("Far West"));
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
-    QCOMPARE(gridColumn(1), (QStringList{"East", "Far West"}));
+    QCOMPARE(gridNames(), (QStringList{"East", "Far West"}));
 
     // Edit, then Save Region without a change: the same values, view mode.
     chooseRow(0);
@@ -400,8 +416,8 @@ void TestOrg::deleteRegions()
     msgs->answer(true);
     click("cmdCancelDeleteRegion");
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kWest}), 0);
-    QCOMPARE(gridColumn(1), QStringList{"East"});
-    QCOMPARE(grid()->currentIndex().row(), 0);
+    QCOMPARE(gridNames(), QStringList{"East"});
+    QCOMPARE(grid()->row(), 0);
     QCOMPARE(f->regions().text(QStringLiteral("gRegionKey")), kEast);
 
     // The only region: the grid is left empty and disabled. The shoot that
@@ -409,7 +425,7 @@ void TestOrg::deleteRegions()
     msgs->answer(true);
     click("cmdCancelDeleteRegion");
     QCOMPARE(msgs->shown.last().prompt, QStringLiteral("Remove region East?"));
-    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("N-- grid:off boxes:off"));
     QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRegionKey = ?", {kEast}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
@@ -495,7 +511,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization - North Benchrest"));
     QCOMPARE(box("txtAbbrev")->text(), QStringLiteral("NBA"));
     QCOMPARE(box("txtCity")->text(), QString()); // North has no city: nothing of Kelvo's stays
-    QCOMPARE(gridColumn(1), QStringList{"Lakes"});
+    QCOMPARE(gridNames(), QStringList{"Lakes"});
     QCOMPARE(f->regionMode(), 0);
     QCOMPARE(box("txtRegionName")->text(), QString());
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
@@ -517,7 +533,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization"));
     for (QLineEdit* b : f->findChildren<QLineEdit*>())
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
-    QCOMPARE(grid()->model()->rowCount(), 0);
+    QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("--- grid:off boxes:off"));
     int windows = 0;
     for (QWidget* w : forms::loaded())

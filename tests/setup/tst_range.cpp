@@ -125,6 +125,8 @@ void TestRange::typingFilters()
     state->clear();
     QTest::keyClicks(state, "nv-1x");
     QCOMPARE(state->text(), QStringLiteral("NV-1X"));
+    QTest::keyClicks(state, QString(20, QLatin1Char('q'))); // the column holds 20
+    QCOMPARE(state->text(), QStringLiteral("NV-1X") + QString(15, QLatin1Char('Q')));
     QLineEdit* benches = box("txtBenches");
     benches->setFocus();
     benches->end(false);

@@ -4,7 +4,6 @@
 #include "shell/ui/editengine.h"
 #include "shell/ui/textboxfilter.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -103,18 +102,6 @@ void onChange(QWidget* box, std::function<void()> fn)
         QObject::connect(pe, &QPlainTextEdit::textChanged, pe, [fn] { fn(); });
 }
 
-void digitsOnly(QLineEdit* box)
-{
-    TextBoxFilter::of(box)->setCharFilter([](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c : QChar(); });
-}
-
-void upperCase(QLineEdit* box)
-{
-    TextBoxFilter::of(box)->setCharFilter([](QChar c) {
-        return c >= QLatin1Char('a') && c <= QLatin1Char('z') ? QChar(c.unicode() - 'a' + 'A') : c;
-    });
-}
-
 void limitLength(QPlainTextEdit* box, int max)
 {
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, max] {
@@ -173,16 +160,6 @@ void closeWindow(QWidget* window)
         frame->close();
     else
         window->close();
-}
-
-WaitCursor::WaitCursor()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-WaitCursor::~WaitCursor()
-{
-    QApplication::restoreOverrideCursor();
 }
 
 } // namespace vl::editorkit

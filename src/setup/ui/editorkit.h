@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces the organisation and range windows share: making their boxes
 // and buttons, the default and cancel keys of a child window, typing limits
-// and the wait cursor.
+// and the child frame.
 #include "platform/recordset.h"
 
 #include <QString>
@@ -29,9 +29,6 @@ void makeDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButt
 
 // Runs fn on every change of the box's text, the program's own included.
 void onChange(QWidget* box, std::function<void()> fn);
-// Typing filters: digits only (editing keys pass); a to z typed as A to Z.
-void digitsOnly(QLineEdit* box);
-void upperCase(QLineEdit* box);
 // A several-line box never holds more than max characters.
 void limitLength(QPlainTextEdit* box, int max);
 // Limits the typing of every line box bound to a column of rs ("txt" and the
@@ -43,14 +40,5 @@ void limitToColumns(QWidget* window, const Recordset& rs);
 void showChild(QWidget* window);
 // Closes the window and its child frame; the window's close handler may refuse.
 void closeWindow(QWidget* window);
-
-// The wait cursor for the life of the object.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace vl::editorkit

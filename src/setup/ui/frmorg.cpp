@@ -1,109 +1,29 @@
 #include "setup/ui/frmorg.h"
 
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "setup/orgdata.h"
 #include "setup/ui/editorkit.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
+#include "shell/moddll.h"
 #include "shell/ui/editengine.h"
+#include "shell/ui/modgridutil.h"
 #include "shell/ui/textboxfilter.h"
 
-#include <QAbstractTableModel>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vl {
-
-// The rows of the region recordset as the grid shows them: the visible
-// columns in stored order, read when the grid binds its rows again.
-class RegionGridModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    struct Column {
-        int field;
-        QString caption;
-        int weight;
-    };
-
-    void rebind(Recordset& rs, const QStringList& hidden, const QHash<QString, QString>& captions)
-    {
-        beginResetModel();
-        m_columns.clear();
-        m_rows.clear();
-        m_bookmarks.clear();
-        if (rs.isOpen()) {
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const FieldInfo& f = rs.field(i);
-                if (hidden.contains(f.name, Qt::CaseInsensitive))
-                    continue;
-                m_columns.append({i, captions.value(f.name.toLower(), f.name), qMax(f.definedSize, 1)});
-            }
-            const bool hasRow = !rs.bof() && !rs.eof();
-            const Bookmark kept = hasRow ? rs.bookmark() : 0;
-            if (rs.recordCount() > 0) {
-                rs.moveFirst();
-                while (!rs.eof()) {
-                    QStringList texts;
-                    for (const Column& c : m_columns)
-                        texts << DefaultText(rs.value(c.field));
-                    m_rows.append(texts);
-                    m_bookmarks.append(rs.bookmark());
-                    rs.moveNext();
-                }
-                if (hasRow)
-                    rs.setBookmark(kept);
-                else
-                    rs.moveFirst();
-            }
-        }
-        endResetModel();
-    }
-
-    const QList<Column>& columns() const { return m_columns; }
-    Bookmark bookmarkAt(int row) const { return m_bookmarks.value(row); }
-    int rowOf(Bookmark b) const { return int(m_bookmarks.indexOf(b)); }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : int(m_columns.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid())
-            return {};
-        return m_rows.value(index.row()).value(index.column());
-    }
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        if (orientation == Qt::Horizontal)
-            return section < m_columns.size() ? m_columns[section].caption : QVariant();
-        return {};
-    }
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-    }
-
-private:
-    QList<Column> m_columns;
-    QList<QStringList> m_rows;
-    QList<Bookmark> m_bookmarks;
-};
 
 namespace {
 const char* const kUnit = "frmOrg";
@@ -175,14 +95,9 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent)
     // The "Regions" tab.
     auto* regionPage = new QWidget;
     regionPage->setObjectName(QStringLiteral("tabRegions"));
-    m_dbgRegion = new QTableView(regionPage);
+    m_dbgRegion = new DbGrid(regionPage);
     m_dbgRegion->setObjectName(QStringLiteral("dbgRegion"));
-    m_gridModel = new RegionGridModel(m_dbgRegion);
-    m_dbgRegion->setModel(m_gridModel);
-    m_dbgRegion->horizontalHeader()->setStretchLastSection(true);
-    m_dbgRegion->horizontalHeader()->setSectionsClickable(false);
-    m_dbgRegion->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_dbgRegion->viewport()->installEventFilter(this);
+    m_dbgRegion->installEventFilter(this);
     m_cmdNewRegion = editorkit::button(regionPage, "cmdNewRegion", "New Region");
     m_cmdEditSaveRegion = editorkit::button(regionPage, "cmdEditSaveRegion", "&Edit Region");
     m_cmdCancelDeleteRegion = editorkit::button(regionPage, "cmdCancelDeleteRegion", "Remove Region");
@@ -238,8 +153,6 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent)
     connect(m_cmdNewRegion, &QPushButton::clicked, this, [this] { cmdNewRegion_Click(); });
     connect(m_cmdEditSaveRegion, &QPushButton::clicked, this, [this] { cmdEditSaveRegion_Click(); });
     connect(m_cmdCancelDeleteRegion, &QPushButton::clicked, this, [this] { cmdCancelDeleteRegion_Click(); });
-    connect(m_dbgRegion->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { gridRowChosen(current.isValid() ? current.row() : -1); });
 
     resize(twips(8400), twips(6150));
     Form_Load();
@@ -261,14 +174,9 @@ void frmOrg::ShowForm(const QString& gOrgKey)
 
 void frmOrg::load(const QString& gOrgKey)
 {
-    editorkit::WaitCursor wait;
+    HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
-        // Grid defaults: read-only, whole rows, no sorting.
-        m_dbgRegion->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        m_dbgRegion->setSelectionBehavior(QAbstractItemView::SelectRows);
-        m_dbgRegion->setSelectionMode(QAbstractItemView::SingleSelection);
-        m_dbgRegion->setSortingEnabled(false);
-        m_dbgRegion->verticalHeader()->setDefaultSectionSize(m_dbgRegion->fontMetrics().height() + 6);
+        SetGridDefaults(m_dbgRegion);
 
         // Nothing of the organisation shown before stays: boxes, region
         // editor and caption start afresh.
@@ -426,6 +334,7 @@ void frmOrg::UpdateRegions()
 {
     Trap(kUnit, "UpdateRegions", [&] {
         orgdata::OpenRegions(m_regions, orgdata::CurrentOrgKey(m_rs));
+        m_dbgRegion->setDataSource(&m_regions);
         SetupRegionGrid();
         if (m_regions.hasField(QStringLiteral("RegionCode")))
             SetMaxLength(m_txtRegionCode, m_regions.field(QStringLiteral("RegionCode")).definedSize);
@@ -435,58 +344,37 @@ void frmOrg::UpdateRegions()
 void frmOrg::SetupRegionGrid()
 {
     Trap(kUnit, "SetupRegionGrid", [&] {
-        m_gridModel->rebind(m_regions, {QStringLiteral("gRegionKey"), QStringLiteral("gOrgKey")},
-                            {{QStringLiteral("regionname"), QStringLiteral("Name")},
-                             {QStringLiteral("description"), QStringLiteral("Description")}});
-        fitRegionColumns();
-        // The grid's current row is the recordset's current row.
-        const bool hasRow = !m_regions.bof() && !m_regions.eof();
-        const int row = hasRow ? m_gridModel->rowOf(m_regions.bookmark()) : -1;
-        const QSignalBlocker block(m_dbgRegion->selectionModel());
-        if (row >= 0) {
-            m_dbgRegion->selectionModel()->setCurrentIndex(m_gridModel->index(row, 0),
-                                                           QItemSelectionModel::ClearAndSelect
-                                                               | QItemSelectionModel::Rows);
-        } else {
-            m_dbgRegion->selectionModel()->clear();
+        for (const char* hidden : {"gRegionKey", "gOrgKey"}) {
+            const int c = m_dbgRegion->columnIndex(QString::fromLatin1(hidden));
+            if (c >= 0)
+                m_dbgRegion->setColumnVisible(c, false);
         }
-        m_dbgRegion->viewport()->update();
+        const struct {
+            const char* field;
+            const char* caption;
+        } captions[] = {{"RegionName", "Name"}, {"Description", "Description"}};
+        for (const auto& c : captions) {
+            const int col = m_dbgRegion->columnIndex(QString::fromLatin1(c.field));
+            if (col >= 0)
+                m_dbgRegion->setColumnCaption(col, QString::fromLatin1(c.caption));
+        }
+        fitRegionColumns();
+        m_dbgRegion->rebind(); // the grid binds its rows again
     });
 }
 
 void frmOrg::fitRegionColumns()
 {
-    // Widths in proportion to the columns' sizes, filling the grid; no
-    // column narrower than its caption.
-    const auto& cols = m_gridModel->columns();
-    int total = 0;
-    for (const auto& c : cols)
-        total += c.weight;
-    const int width = m_dbgRegion->viewport()->width();
-    QHeaderView* header = m_dbgRegion->horizontalHeader();
-    int used = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        const int caption = header->fontMetrics().horizontalAdvance(cols[i].caption) + 16;
-        int w = qMax(caption, total ? width * cols[i].weight / total : 80);
-        if (i == cols.size() - 1)
-            w = qMax(caption, width - used); // the last takes what is left
-        m_dbgRegion->setColumnWidth(i, w);
-        used += w;
-    }
+    if (m_regions.isOpen())
+        SetProportionalColumnWidths(this, m_dbgRegion, m_regions);
 }
 
 bool frmOrg::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_dbgRegion->viewport() && event->type() == QEvent::Resize)
+    // The widths follow the grid's width once the layout has given it one.
+    if (watched == m_dbgRegion && event->type() == QEvent::Resize)
         fitRegionColumns();
     return QWidget::eventFilter(watched, event);
-}
-
-void frmOrg::gridRowChosen(int row)
-{
-    if (row < 0 || !m_regions.isOpen())
-        return;
-    m_regions.setBookmark(m_gridModel->bookmarkAt(row));
 }
 
 void frmOrg::ConfigRegionControls()
@@ -577,7 +465,7 @@ void frmOrg::SaveRegionData()
         orgdata::SaveRegion(m_regions, m_regionMode == 2, m_loadedRegionKey, orgdata::CurrentOrgKey(m_rs),
                             {m_txtRegionCode->text(), m_txtRegionName->text(),
                              m_txtRegionDescription->toPlainText()});
-        SetupRegionGrid();
+        m_dbgRegion->rebind(); // the grid shows the change at once
         m_regionMode = 0;
         m_loadedRegionKey.clear();
         ClearRegionData();
@@ -618,7 +506,7 @@ void frmOrg::cmdCancelDeleteRegion_Click()
                 return;
             m_regionMode = 0;
             orgdata::DeleteRegion(m_regions);
-            SetupRegionGrid();
+            m_dbgRegion->rebind();
             ConfigRegionControls();
             return;
         }

@@ -12,11 +12,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 
 namespace vl {
 
-class RegionGridModel;
+class DbGrid;
 
 class frmOrg : public QWidget {
     Q_OBJECT
@@ -35,7 +34,7 @@ public:
     bool regionChanged() const { return m_regionChanged; }
     Recordset& recordset() { return m_rs; }
     Recordset& regions() { return m_regions; }
-    QTableView* regionGrid() const { return m_dbgRegion; }
+    DbGrid* regionGrid() const { return m_dbgRegion; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,7 +62,6 @@ private:
     void ClearRegionData();
     bool ValidateRegionData();
     void regionBoxChanged();
-    void gridRowChosen(int row);
     void fitRegionColumns();
     void applyTypingLimits();
 
@@ -81,8 +79,7 @@ private:
     QLineEdit* m_txtRegionCode = nullptr;
     QLineEdit* m_txtRegionName = nullptr;
     QPlainTextEdit* m_txtRegionDescription = nullptr;
-    QTableView* m_dbgRegion = nullptr;
-    RegionGridModel* m_gridModel = nullptr;
+    DbGrid* m_dbgRegion = nullptr;
     QPushButton* m_cmdNewRegion = nullptr;
     QPushButton* m_cmdEditSaveRegion = nullptr;
     QPushButton* m_cmdCancelDeleteRegion = nullptr;

@@ -6,7 +6,9 @@
 #include "setup/ui/editorkit.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
+#include "shell/moddll.h"
 #include "shell/ui/editengine.h"
+#include "shell/ui/keyfilters.h"
 #include "shell/ui/textboxfilter.h"
 
 #include <QCloseEvent>
@@ -107,8 +109,10 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent)
 
     for (QWidget* box : modEditUtil::TextBoxes(this))
         editorkit::onChange(box, [this] { DataChanged(); });
-    editorkit::digitsOnly(m_txtBenches);
-    editorkit::upperCase(m_txtState);
+    // Attached before the engine limits the boxes' length, so that the
+    // length test sees every key first.
+    ui::AttachKeyFilter(m_txtBenches, DigitKeyFilter);
+    ui::AttachKeyFilter(m_txtState, UpperCaseKey);
 
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
@@ -135,7 +139,7 @@ void frmRange::ShowForm(const QString& gRangeKey)
 
 void frmRange::load(const QString& gRangeKey)
 {
-    editorkit::WaitCursor wait;
+    HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         // Nothing of the range shown before stays in the boxes.
         modEditUtil::ClearData(this, m_rs, m_editMode);
