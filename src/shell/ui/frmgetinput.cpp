@@ -3,6 +3,7 @@
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
+#include "shell/moddll.h"
 #include "shell/moderror.h"
 #include "shell/ui/textboxfilter.h"
 
@@ -17,12 +18,6 @@ namespace vl {
 
 namespace {
 const QString CancelMark = QStringLiteral("CANCEL");
-
-// Digits and Backspace pass; Backspace never reaches a character filter.
-QChar digitKey(QChar c)
-{
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ? c : QChar();
-}
 
 bool isNumber(const QString& text)
 {
@@ -69,7 +64,7 @@ frmGetInput::frmGetInput(QWidget* parent)
         if (c == QLatin1Char('\''))
             return QChar();
         if (m_retType == QLatin1String("N"))
-            return digitKey(c);
+            return DigitKeyFilter(c.unicode()) ? c : QChar();
         if (m_retType == QLatin1String("U"))
             return c.toUpper();
         return c;
