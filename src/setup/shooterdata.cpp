@@ -293,13 +293,12 @@ bool IsRecordKey(const QString& text)
 
 QString OrgsNotMemberSql(const QString& gShooterKey)
 {
-    // The picker takes a finished query: the key enters as a quoted literal,
-    // and only a well-formed record key is accepted.
+    // The key itself is bound by the caller; only a well-formed record key
+    // is accepted.
     if (!IsRecordKey(gShooterKey))
         raise(err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     return QStringLiteral("SELECT * FROM Org WHERE gOrgKey NOT IN "
-                          "(SELECT gOrgKey FROM Shooter_Org WHERE gShooterKey = '%1' AND gOrgKey IS NOT NULL)")
-        .arg(sReplaceSingleQuote(gShooterKey));
+                          "(SELECT gOrgKey FROM Shooter_Org WHERE gShooterKey = ? AND gOrgKey IS NOT NULL)");
 }
 
 QString OrgRegionsSql()

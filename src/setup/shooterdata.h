@@ -74,8 +74,8 @@ QString ValueText(const QVariant& value);
 // The query behind the memberships grid; one bound value, the shooter's key.
 QString MembershipsSql();
 // The organisations the shooter is not yet a member of (all columns of Org),
-// as a finished query for the record picker. Raises when the key is not a
-// well-formed record key.
+// a query for the record picker with one bound value, the shooter's key.
+// Raises when the key is not a well-formed record key.
 QString OrgsNotMemberSql(const QString& gShooterKey);
 // "{" 8-4-4-4-12 hexadecimal digits "}".
 bool IsRecordKey(const QString& text);

@@ -533,7 +533,9 @@ private slots:
         cmd(w, "cmdAddOrg")->click(); // the hook answers nothing
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].args.value(QStringLiteral("showNewButton")).toBool(), false);
-        QSqlQuery offered = db::exec(m_requests[0].args.value(QStringLiteral("sql")).toString());
+        QCOMPARE(m_requests[0].args.value(QStringLiteral("params")).toList(), (QVariantList{a}));
+        QSqlQuery offered = db::exec(m_requests[0].args.value(QStringLiteral("sql")).toString(),
+                                     m_requests[0].args.value(QStringLiteral("params")).toList());
         QVERIFY(!offered.next());
 
         // Remove: No keeps it, Yes removes it and disables Edit and Remove.

@@ -257,7 +257,7 @@ private slots:
 
         auto orgsOffered = [&](const QString& shooter) {
             QStringList keys;
-            QSqlQuery q = db::exec(OrgsNotMemberSql(shooter));
+            QSqlQuery q = db::exec(OrgsNotMemberSql(shooter), {shooter});
             while (q.next())
                 keys << q.value(QStringLiteral("gOrgKey")).toString();
             keys.sort();

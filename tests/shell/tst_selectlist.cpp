@@ -409,6 +409,24 @@ private slots:
         QCOMPARE(width, twips(5295));
     }
 
+    void queryEntryBindsItsValues()
+    {
+        // An apostrophe in a bound value is data, never part of the SQL.
+        QStringList rows;
+        test::onNextModal([&](QWidget* dlg) {
+            rows = shownLastNames(dlg);
+            QTest::keyClick(box(dlg, 0), Qt::Key_Down);
+            QTest::keyClick(box(dlg, 0), Qt::Key_Return);
+        });
+        const QString answer = frmSelectList::SelectRecordFromQuery(
+            {}, {}, {}, QStringLiteral("SELECT gShooterKey, LastName FROM PickShooter WHERE LastName IN (?, ?) "
+                                       "ORDER BY LastName"),
+            QStringLiteral("gShooterKey"), QStringLiteral("LastName|Name"), false, false,
+            {QStringLiteral("O'Neil"), QStringLiteral("Adams")});
+        QCOMPARE(rows, (QStringList{QStringLiteral("Adams"), QStringLiteral("O'Neil")}));
+        QCOMPARE(answer, QStringLiteral("K2"));
+    }
+
     void badTableIsReportedAndAnswersNothing()
     {
         test::MessageScope msgs;
@@ -449,6 +467,13 @@ private slots:
                     .isEmpty());
         QCOMPARE(editorCalls, 1);
         QCOMPARE(seen.args.value("sql").toString(), QStringLiteral("SELECT * FROM PickShooter"));
+        QVERIFY(seen.args.value("params").toList().isEmpty());
+        reply = QStringLiteral("K3");
+        QCOMPARE(frmSelectList::SelectRecordFromQuery({}, {}, {},
+                                                      QStringLiteral("SELECT * FROM PickShooter WHERE SSId > ?"),
+                                                      QStringLiteral("gShooterKey"), Spec, true, false, {104}),
+                 QStringLiteral("K3"));
+        QCOMPARE(seen.args.value("params").toList(), (QVariantList{104}));
         // Nothing from the hook: the real window.
         reply = std::nullopt;
         QCOMPARE(pick([](QWidget* dlg) { QTest::keyClick(box(dlg, 0), Qt::Key_Return); }), QStringLiteral("K9"));

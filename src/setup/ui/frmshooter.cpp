@@ -317,7 +317,7 @@ void frmShooter::cmdAddOrg_Click()
         const QString org = frmSelectList::SelectRecordFromQuery(
             {}, QStringLiteral("Select an Organization"), QStringLiteral("Organizations"),
             shooterdata::OrgsNotMemberSql(shooter), QStringLiteral("gOrgKey"),
-            QStringLiteral("Abbrev|Abbrev;OrgName|Name"), false, false);
+            QStringLiteral("Abbrev|Abbrev;OrgName|Name"), false, false, {shooter});
         if (!org.isEmpty()) {
             shooterdata::AddMembership(shooter, org);
             QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;

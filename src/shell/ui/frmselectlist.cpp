@@ -4,6 +4,7 @@
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
+#include "shell/moddll.h"
 #include "shell/moderror.h"
 #include "shell/modnames.h"
 #include "shell/ui/modgridutil.h"
@@ -17,6 +18,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <cmath>
+#include <optional>
 
 namespace vl {
 
@@ -32,31 +34,6 @@ constexpr int CaptionHeight = 345; // the tool window's title bar
 QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));
-}
-
-// The wait cursor for the opening of the window.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { off(); }
-    void off()
-    {
-        if (m_on) {
-            QApplication::restoreOverrideCursor();
-            m_on = false;
-        }
-    }
-
-private:
-    bool m_on = true;
-};
-
-// Digits and Backspace; with decimals also ".". Anything else is dropped.
-bool keyAllowed(QChar ch, bool decimals)
-{
-    if (ch.unicode() == 8 || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
-        return true;
-    return decimals && ch == QLatin1Char('.');
 }
 
 bool isDecimalBoxType(DataType t)
@@ -161,19 +138,22 @@ QString frmSelectList::SelectRecord(const EditorForm& frm, const QString& sPromp
                                     const QString& sSortFields, bool bShowNewButton, bool bReturnNewFlag)
 {
     return run(false, frm, sPrompt, sTitle, sTableName, sRetField, sDispFields, sSortFields, bShowNewButton,
-               bReturnNewFlag);
+               bReturnNewFlag, {});
 }
 
 QString frmSelectList::SelectRecordFromQuery(const EditorForm& frm, const QString& sPrompt, const QString& sTitle,
                                              const QString& sSql, const QString& sRetField,
-                                             const QString& sDispFields, bool bShowNewButton, bool bReturnNewFlag)
+                                             const QString& sDispFields, bool bShowNewButton, bool bReturnNewFlag,
+                                             QVariantList params)
 {
-    return run(true, frm, sPrompt, sTitle, sSql, sRetField, sDispFields, {}, bShowNewButton, bReturnNewFlag);
+    return run(true, frm, sPrompt, sTitle, sSql, sRetField, sDispFields, {}, bShowNewButton, bReturnNewFlag,
+               params);
 }
 
 QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString& sPrompt, const QString& sTitle,
                            const QString& source, const QString& sRetField, const QString& sDispFields,
-                           const QString& sSortFields, bool bShowNewButton, bool bReturnNewFlag)
+                           const QString& sSortFields, bool bShowNewButton, bool bReturnNewFlag,
+                           const QVariantList& params)
 {
     const char* entry = fromQuery ? "SelectRecordFromQuery" : "SelectRecord";
 
@@ -184,6 +164,7 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
     request.args.insert(QStringLiteral("entry"), QString::fromLatin1(entry));
     if (fromQuery) {
         request.args.insert(QStringLiteral("sql"), source);
+        request.args.insert(QStringLiteral("params"), params);
     } else {
         request.args.insert(QStringLiteral("tableName"), source);
         request.args.insert(QStringLiteral("sortFields"), sSortFields);
@@ -206,7 +187,8 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
     bool callEditor = false;
     auto* form = new frmSelectList(mainWindow());
     {
-        WaitCursor wait;
+        // The wait cursor for the opening of the window only.
+        std::optional<HourglassScope> wait(std::in_place);
         Trap(Unit, entry, [&] {
             form->m_retField = sRetField;
             form->setWindowTitle(sTitle);
@@ -216,7 +198,7 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
             // The table, sort list and query come from program code, never
             // from what the user typed.
             if (fromQuery) {
-                form->m_rs.open(source, {}, CursorType::Static, LockType::ReadOnly);
+                form->m_rs.open(source, params, CursorType::Static, LockType::ReadOnly);
             } else {
                 QString sql = QStringLiteral("SELECT * FROM ") + source;
                 if (!sSortFields.trimmed().isEmpty())
@@ -238,7 +220,7 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
 
             form->cmdNew->setVisible(bShowNewButton);
             QApplication::processEvents();
-            wait.off();
+            wait.reset();
 
             form->m_buttonResult.clear();
             PlaceAsPrompt(form);
@@ -433,9 +415,9 @@ bool frmSelectList::txtField_KeyPress(int index, QChar ch)
     Trap(Unit, "txtField_KeyPress", [&] {
         const auto t = DataType(boxColumnType(index));
         if (isDecimalBoxType(t))
-            drop = !keyAllowed(ch, true);
+            drop = DecimalKeyFilter(ch.unicode()) == 0;
         else if (isWholeBoxType(t))
-            drop = !keyAllowed(ch, false);
+            drop = DigitKeyFilter(ch.unicode()) == 0;
     });
     return drop;
 }

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 
 class QLabel;
@@ -35,10 +36,12 @@ public:
     static QString SelectRecord(const EditorForm& frm, const QString& sPrompt, const QString& sTitle,
                                 const QString& sTableName, const QString& sRetField, const QString& sDispFields,
                                 const QString& sSortFields, bool bShowNewButton = true, bool bReturnNewFlag = false);
-    // The rows of the program's query sSql in its own order.
+    // The rows of the program's query sSql in its own order; params are the
+    // values bound to its "?" placeholders.
     static QString SelectRecordFromQuery(const EditorForm& frm, const QString& sPrompt, const QString& sTitle,
                                          const QString& sSql, const QString& sRetField, const QString& sDispFields,
-                                         bool bShowNewButton = true, bool bReturnNewFlag = false);
+                                         bool bShowNewButton = true, bool bReturnNewFlag = false,
+                                         QVariantList params = {});
 
     ~frmSelectList() override;
 
@@ -49,7 +52,8 @@ private:
     explicit frmSelectList(QWidget* parent = nullptr);
     static QString run(bool fromQuery, const EditorForm& frm, const QString& sPrompt, const QString& sTitle,
                        const QString& source, const QString& sRetField, const QString& sDispFields,
-                       const QString& sSortFields, bool bShowNewButton, bool bReturnNewFlag);
+                       const QString& sSortFields, bool bShowNewButton, bool bReturnNewFlag,
+                       const QVariantList& params);
 
     void SetColumns(const QString& spec);
     void layoutColumns(bool fromQuery);
