@@ -1,11 +1,11 @@
 #include "shell/settings.h"
 
 #include "platform/db.h"
+#include "shell/modadoutil.h"
 #include "shell/moderror.h"
 #include "shell/secretstore.h"
 
 #include <QSqlQuery>
-#include <QUuid>
 #include <optional>
 
 namespace vl {
@@ -17,7 +17,10 @@ const QString kSealedTag = QStringLiteral("sealed:secretbox:");
 
 QString newSettingsKey()
 {
-    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    const QString key = NewGuidKey();
+    if (key.isEmpty())
+        raise(err::Unexpected, QStringLiteral("No record key could be made."));
+    return key;
 }
 
 void checkWidth(const QString& text)
