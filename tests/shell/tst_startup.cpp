@@ -6,10 +6,12 @@
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
+#include "shell/moddll.h"
 #include "shell/moderror.h"
 #include "shell/modvorlane.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsplash.h"
+#include "shell/ui/hourglass.h"
 #include "shell/ui/startup.h"
 #include "testsupport.h"
 
@@ -473,6 +475,24 @@ private slots:
         QCOMPARE(msgs->shown[0].prompt,
                  QStringLiteral("Error in Module frmOrg Procedure EventHandler\r\nError Number 3021 - No current record."));
         QCOMPARE(errorLogs(folder.path()).size(), 1);
+    }
+
+    void hourglassShowsTheWaitCursorWhileNested()
+    {
+        const HourglassHook previous = setHourglassHook({});
+        glHourglassCount = 0;
+        ui::InstallHourglassCursor();
+        QVERIFY(!QApplication::overrideCursor());
+        HourglassOn();
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        HourglassOn();
+        HourglassOff();
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        HourglassOff();
+        QVERIFY(!QApplication::overrideCursor());
+        setHourglassHook(previous);
     }
 
     void theBuiltProgramEndsSilentlyWithoutADatabase()

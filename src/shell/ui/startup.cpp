@@ -12,6 +12,7 @@
 #include "shell/modvorlane.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsplash.h"
+#include "shell/ui/hourglass.h"
 
 #include <QFileInfo>
 
@@ -78,6 +79,7 @@ int RunProgram(int argc, char** argv)
     Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     installMessageService(std::make_shared<QtMessageService>());
+    ui::InstallHourglassCursor();
     appenv::setExecutableName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 
     const StartResult r = StartProgram(QCoreApplication::applicationDirPath(), QCoreApplication::arguments());

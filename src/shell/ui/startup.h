@@ -37,7 +37,8 @@ QString CommandLineFrom(const QStringList& arguments);
 // only (unit "modVorlane", procedure "CloseApp").
 void CloseApp();
 
-// The whole program: application object, real message boxes, StartProgram,
+// The whole program: application object, real message boxes, the wait
+// cursor behind HourglassOn, StartProgram,
 // then the event loop until the main window has unloaded.
 int RunProgram(int argc, char** argv);
 
