@@ -71,23 +71,15 @@ bool FindRegion(Recordset& regions, const QString& regionKey)
 QString SaveRegion(Recordset& regions, bool adding, const QString& loadedKey, const QString& orgKey,
                    const RegionText& text)
 {
-    if (adding) {
-        // Written by statement: the recordset refuses a key text in a key
-        // column through setValue (it takes the column's size in bytes).
-        // The new row is read back and made current, so the grid shows it.
-        const QString key = db::scalar(QStringLiteral("INSERT INTO Region (gOrgKey, RegionCode, RegionName, "
-                                                      "Description) VALUES (?, ?, ?, ?) RETURNING gRegionKey"),
-                                       {orgKey, asText(text.code), asText(text.name), asText(text.description)})
-                                .toString();
-        regions.requery();
-        if (!FindRegion(regions, key))
-            raise(err::NoCurrentRecord, QStringLiteral("The new region could not be read back."));
-        return key;
-    }
-    if (!FindRegion(regions, loadedKey))
+    if (!adding && !FindRegion(regions, loadedKey))
         raise(err::NoCurrentRecord, QStringLiteral("The region being edited is no longer there."));
     try {
-        // gOrgKey is left as it is: a region never changes organisation.
+        if (adding) {
+            // The database makes the key; the new row is current afterwards.
+            regions.addNew();
+            regions.setValue(QStringLiteral("gOrgKey"), orgKey);
+        }
+        // An edited region keeps its gOrgKey: a region never changes organisation.
         regions.setValue(QStringLiteral("RegionCode"), asText(text.code));
         regions.setValue(QStringLiteral("RegionName"), asText(text.name));
         regions.setValue(QStringLiteral("Description"), asText(text.description));
