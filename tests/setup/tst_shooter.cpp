@@ -382,9 +382,11 @@ private slots:
         QCOMPARE(frmShooter::instance()->shooterKey(), a);
     }
 
-    // Enter presses Search in view mode and does nothing while it is disabled.
+    // Enter presses Search in view mode and does nothing while it is disabled;
+    // Escape presses Cancel.
     void enterRunsTheSearchInViewMode()
     {
+        test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         frmShooter::ShowForm(a);
         frmShooter* w = frmShooter::instance();
@@ -395,6 +397,11 @@ private slots:
         QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(w->editMode(), 1);
+        msgs->answer(true);
+        QTest::keyClick(box(w, "txtCity"), Qt::Key_Escape);
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Abandon Changes?"));
+        QCOMPARE(w->editMode(), 0);
+        QVERIFY(!box(w, "txtCity")->text().endsWith(QLatin1Char('x')));
     }
 
     // Inside the main window: a child at the top left of the client area;

@@ -1,7 +1,7 @@
 #pragma once
-// Small pieces the organisation and range windows share: making their boxes
-// and buttons, the default and cancel keys of a child window, typing limits
-// and the child frame.
+// Small pieces the setup windows share: making their boxes and buttons, the
+// default and cancel keys of a child window, typing limits and the child
+// frame.
 #include "platform/recordset.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "setup/shooterdata.h"
+#include "setup/ui/editorkit.h"
 #include "setup/ui/frmeditshooterorg.h"
 #include "shell/moderror.h"
 #include "shell/moddll.h"
@@ -12,7 +13,6 @@
 #include "shell/ui/modgridutil.h"
 
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -79,7 +79,8 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     m_cmdDelete = button(this, QStringLiteral("&Delete"), QStringLiteral("cmdDelete"), 3600, 5160, 975, 375);
     m_cmdCancel = button(this, QStringLiteral("Ca&ncel"), QStringLiteral("cmdCancel"), 4680, 5160, 975, 375);
     m_cmdClose = button(this, QStringLiteral("&Close"), QStringLiteral("cmdClose"), 5760, 5160, 975, 375);
-    m_cmdSearch->setDefault(true);
+    // Enter presses Search, Escape Cancel.
+    editorkit::makeDefaultAndCancel(this, m_cmdSearch, m_cmdCancel);
 
     m_dbgShooter_Org = new DbGrid(this);
     m_dbgShooter_Org->setObjectName(QStringLiteral("dbgShooter_Org"));
@@ -399,22 +400,6 @@ void frmShooter::closeEvent(QCloseEvent* event)
     if (m_rsShooterOrg.isOpen())
         m_rsShooterOrg.close();
     event->accept();
-}
-
-void frmShooter::keyPressEvent(QKeyEvent* event)
-{
-    // Enter presses the default button (Search), Escape the cancel button.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (m_cmdSearch->isEnabled())
-            m_cmdSearch->click();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape) {
-        if (m_cmdCancel->isEnabled())
-            m_cmdCancel->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void SearchShooter()
