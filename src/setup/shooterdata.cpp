@@ -16,14 +16,6 @@ const QString kShooter = QStringLiteral("Shooter");
 const QString kAddress = QStringLiteral("ShooterAddress");
 const QString kKey = QStringLiteral("gShooterKey");
 
-QString makeKey()
-{
-    const QString key = NewGuidKey();
-    if (key.isEmpty())
-        raise(err::Unexpected, QStringLiteral("No record key could be made."));
-    return key;
-}
-
 // The columns of a table as the database describes them, less the key.
 QList<FieldInfo> readColumns(const QString& table)
 {
@@ -238,7 +230,7 @@ QString InsertShooter(const BoxTexts& texts)
         shooter.columns << QStringLiteral("LastName");
         shooter.values << QStringLiteral("TEMP");
     }
-    const QString key = makeKey();
+    const QString key = NewRecordKey();
     db::Transaction tx;
     insertRow(kShooter, key, shooter);
     insertRow(kAddress, key, address);

@@ -63,6 +63,14 @@ QString NewGuidKey()
     return GuidKeyFromBytes(GuidMemoryBytes(uuid));
 }
 
+QString NewRecordKey()
+{
+    const QString key = NewGuidKey();
+    if (key.isEmpty())
+        raise(err::Unexpected, QStringLiteral("No record key could be made."));
+    return key;
+}
+
 namespace {
 [[noreturn]] void notAValue()
 {

@@ -25,6 +25,8 @@ bool bADODBFieldIsNullable(const Recordset& rs, const QString& fieldName);
 // byte-reversed groups of the usual text form). Empty when no GUID could be
 // made. Never assume where a version digit stands in a key.
 QString NewGuidKey();
+// NewGuidKey for a new row: raises (Unexpected) when no key could be made.
+QString NewRecordKey();
 // The key text of 16 bytes in memory order; empty unless there are 16.
 QString GuidKeyFromBytes(const QByteArray& memoryOrder);
 // A GUID's bytes in memory order: the first three fields little-endian.

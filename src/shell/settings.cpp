@@ -15,14 +15,6 @@ namespace {
 constexpr int kSettingWidth = 50;
 const QString kSealedTag = QStringLiteral("sealed:secretbox:");
 
-QString newSettingsKey()
-{
-    const QString key = NewGuidKey();
-    if (key.isEmpty())
-        raise(err::Unexpected, QStringLiteral("No record key could be made."));
-    return key;
-}
-
 void checkWidth(const QString& text)
 {
     if (text.size() > kSettingWidth)
@@ -49,7 +41,7 @@ void writeRow(const QString& name, const QString& value)
         db::scalar(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingName = ? COLLATE NOCASE"), {name});
     if (rows.toInt() == 0)
         db::exec(QStringLiteral("INSERT INTO Settings (gSettingsKey, SettingName, SettingValue) VALUES (?, ?, ?)"),
-                 {newSettingsKey(), name, value});
+                 {NewRecordKey(), name, value});
     else
         db::exec(QStringLiteral("UPDATE Settings SET SettingValue = ? WHERE SettingName = ? COLLATE NOCASE"),
                  {value, name});

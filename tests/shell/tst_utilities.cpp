@@ -355,6 +355,7 @@ void TestUtilities::newGuidKeyShape()
         seen.insert(key);
     }
     QCOMPARE(seen.size(), 200);
+    QVERIFY(shape.match(NewRecordKey()).hasMatch());
 }
 
 void TestUtilities::quotingAndCompare()
