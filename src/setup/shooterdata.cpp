@@ -175,25 +175,7 @@ QString ShooterRow::text(const QString& column) const
 
 QString ValueText(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (d == double(qlonglong(d)))
-            return QString::number(qlonglong(d));
-        return QString::number(d, 'g', 15);
-    }
-    default:
-        return value.toString();
-    }
+    return DefaultText(value);
 }
 
 std::optional<ShooterRow> LoadShooter(const QString& gShooterKey)
