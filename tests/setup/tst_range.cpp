@@ -7,6 +7,7 @@
 #include "shell/ui/frmmain.h"
 #include "testsupport.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -134,6 +135,14 @@ void TestRange::typingFilters()
     QCOMPARE(benches->text(), QStringLiteral("123"));
     QTest::keyClick(benches, Qt::Key_Backspace);
     QCOMPARE(benches->text(), QStringLiteral("12"));
+    // Pasted text passes the same filters as typed text.
+    QApplication::clipboard()->setText(QStringLiteral("x4.y"));
+    QTest::keyClick(benches, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(benches->text(), QStringLiteral("124"));
+    state->clear();
+    QApplication::clipboard()->setText(QStringLiteral("tx"));
+    QTest::keyClick(state, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(state->text(), QStringLiteral("TX"));
 }
 
 void TestRange::benchBoxKeepsAndTakesWholeCounts()

@@ -109,8 +109,7 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent)
 
     for (QWidget* box : modEditUtil::TextBoxes(this))
         editorkit::onChange(box, [this] { DataChanged(); });
-    // Attached before the engine limits the boxes' length, so that the
-    // length test sees every key first.
+    // The key functions share the box filter that keeps the typing limit.
     ui::AttachKeyFilter(m_txtBenches, DigitKeyFilter);
     ui::AttachKeyFilter(m_txtState, UpperCaseKey);
 

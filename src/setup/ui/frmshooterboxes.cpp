@@ -4,6 +4,7 @@
 #include "shell/moddll.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
+#include "shell/ui/keyfilters.h"
 #include "shell/ui/textboxfilter.h"
 
 #include <QFont>
@@ -46,26 +47,14 @@ int ShooterBoxLimit(const FieldInfo& field)
     }
 }
 
-namespace {
-// A key function of the shared set, on the filter that also keeps the
-// box's typing limit, so that a changed character cannot pass the limit.
-void attach(QLineEdit* box, int (*keyFunction)(int))
-{
-    TextBoxFilter::of(box)->setCharFilter([keyFunction](QChar c) {
-        const int code = keyFunction(c.unicode());
-        return code > 0 && code != 8 && code < 0x10000 ? QChar(char16_t(code)) : QChar();
-    });
-}
-} // namespace
-
 void AttachDigitKeyFilter(QLineEdit* box)
 {
-    attach(box, DigitKeyFilter);
+    ui::AttachKeyFilter(box, DigitKeyFilter);
 }
 
 void AttachUpperCaseKey(QLineEdit* box)
 {
-    attach(box, UpperCaseKey);
+    ui::AttachKeyFilter(box, UpperCaseKey);
 }
 
 ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_unit(QString::fromLatin1(unit))
