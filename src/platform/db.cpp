@@ -1,5 +1,7 @@
 #include "platform/db.h"
 
+#include "platform/sqlmeta.h"
+
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -62,6 +64,7 @@ void reopen()
 
 void close()
 {
+    sqlmeta::connectionClosing(); // kept statements would hold the file open
     if (QSqlDatabase::contains(kConnectionName)) {
         QSqlDatabase c = QSqlDatabase::database(kConnectionName, false);
         if (c.isOpen())

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -588,6 +589,7 @@ struct Recordset::Impl {
     std::vector<int> sortFields;
 
     EditMode mode = EditMode::None;
+    sqlmeta::StatementCache writes;
     std::vector<QVariant> pending;
     std::vector<char> changed;
 
@@ -984,27 +986,46 @@ void Recordset::Impl::writeUpdate()
     if (!r)
         noCurrentRecord();
     sqlite3* h = sqlmeta::requireHandle();
-    db::Transaction tx;
+    int statements = 0;
+    for (int t = 0; t < tables.size(); ++t)
+        for (int c = 0; c < fields.size(); ++c)
+            if (changed[size_t(c)] && fieldTable[size_t(c)] == t) {
+                ++statements;
+                break;
+            }
+    // One statement is atomic by itself; more share a transaction.
+    std::optional<db::Transaction> tx;
+    if (statements > 1)
+        tx.emplace();
     for (int t = 0; t < tables.size(); ++t) {
-        QStringList sets;
+        QByteArray key;
         QVariantList values;
         for (int c = 0; c < fields.size(); ++c) {
             if (!changed[size_t(c)] || fieldTable[size_t(c)] != t)
                 continue;
-            sets << sqlmeta::quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+            key += char(c & 0x7f);
+            key += char(c >> 7);
             values << bindForm(pending[size_t(c)]);
         }
-        if (sets.isEmpty())
+        if (values.isEmpty())
             continue;
-        if (tables[t].rowidColumn < 0 || r->rowids.empty())
+        // No base row (the missing side of an outer join): nothing to update.
+        if (tables[t].rowidColumn < 0 || r->rowids.empty() || r->rowids[size_t(t)] == 0)
             raise(kNotUpdatable, QStringLiteral("Cannot update. Database or object is read-only."));
         values << QVariant(qlonglong(r->rowids[size_t(t)]));
-        sqlmeta::Statement st(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                     .arg(sqlmeta::quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", "))));
-        st.bindAll(values);
-        st.step();
+        key.prepend(QByteArray::number(t) + 'U');
+        sqlite3_stmt* st = writes.get(h, key, [&] {
+            QStringList sets;
+            for (int c = 0; c < fields.size(); ++c)
+                if (changed[size_t(c)] && fieldTable[size_t(c)] == t)
+                    sets << sqlmeta::quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+            return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                .arg(sqlmeta::quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")));
+        });
+        sqlmeta::runCached(h, st, values);
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
     r->values = pending;
 }
 

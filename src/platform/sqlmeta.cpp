@@ -6,9 +6,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <sqlite3.h>
 
 namespace vl::sqlmeta {
+namespace {
+sqlite3* g_handle = nullptr; // the open connection's handle, once asked for
+}
 
 AppError lastError(sqlite3* db)
 {
@@ -25,7 +29,10 @@ AppError lastError(sqlite3* db)
 
 sqlite3* requireHandle()
 {
+    if (g_handle)
+        return g_handle;
     sqlite3* h = db::isOpen() ? db::handle() : nullptr;
+    g_handle = h;
     if (!h)
         raise(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
     return h;
@@ -94,6 +101,82 @@ void Statement::reset()
 
 void Statement::bindAll(const QVariantList& params)
 {
+    bindValues(m_db, m_stmt, params);
+}
+
+namespace {
+QSet<StatementCache*>& caches()
+{
+    static QSet<StatementCache*> all;
+    return all;
+}
+} // namespace
+
+StatementCache::StatementCache()
+{
+    caches().insert(this);
+}
+
+StatementCache::~StatementCache()
+{
+    clear();
+    caches().remove(this);
+}
+
+void StatementCache::clear()
+{
+    for (sqlite3_stmt* s : std::as_const(m_stmts))
+        sqlite3_finalize(s);
+    m_stmts.clear();
+    m_db = nullptr;
+}
+
+sqlite3_stmt* StatementCache::get(sqlite3* db, const QByteArray& key, const std::function<QString()>& sql)
+{
+    if (db != m_db) {
+        clear();
+        m_db = db;
+    }
+    if (sqlite3_stmt* s = m_stmts.value(key))
+        return s;
+    if (m_stmts.size() >= 16) {
+        clear();
+        m_db = db;
+    }
+    Statement st(db, sql());
+    sqlite3_stmt* s = st.release();
+    m_stmts.insert(key, s);
+    return s;
+}
+
+void connectionClosing()
+{
+    g_handle = nullptr;
+    for (StatementCache* c : std::as_const(caches()))
+        c->clear();
+}
+
+void runCached(sqlite3* db, sqlite3_stmt* stmt, const QVariantList& params)
+{
+    try {
+        bindValues(db, stmt, params);
+    } catch (...) {
+        sqlite3_clear_bindings(stmt);
+        throw;
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        AppError e = lastError(db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        throw e;
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+}
+
+void bindValues(sqlite3* db, sqlite3_stmt* m_stmt, const QVariantList& params)
+{
     const int expected = sqlite3_bind_parameter_count(m_stmt);
     if (params.size() != expected)
         raise(err::InvalidProcedureCall,
@@ -150,7 +233,7 @@ void Statement::bindAll(const QVariantList& params)
             }
         }
         if (rc != SQLITE_OK)
-            throw lastError(m_db);
+            throw lastError(db);
         ++i;
     }
 }

@@ -81,11 +81,11 @@ Table make(const char* name, Origin origin, bool exchanged, QList<Column> column
     t.columns = columns;
     t.primaryKey = pk;
     // An index entry is "column" (named after it) or "name=column".
-    for (const QString& spec : indexes) {
-        const int eq = spec.indexOf(QLatin1Char('='));
-        const QString own = eq < 0 ? spec : spec.left(eq);
+    for (const QString& entry : indexes) {
+        const int eq = entry.indexOf(QLatin1Char('='));
+        const QString own = eq < 0 ? entry : entry.left(eq);
         Index ix;
-        ix.column = eq < 0 ? spec : spec.mid(eq + 1);
+        ix.column = eq < 0 ? entry : entry.mid(eq + 1);
         ix.name = t.name + QLatin1Char('_') + own; // index names are global in SQLite
         t.indexes << ix;
     }

@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 
+#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sqlite3.h>
@@ -90,6 +91,7 @@ private slots:
     void expressionTypes();
     void disconnected();
     void errorsCarryNoSqlOrValues();
+    void keptRecordsetDoesNotHoldTheFileOpen();
     void defaultText_data();
     void defaultText();
 };
@@ -339,6 +341,16 @@ void TestRecordset::joinUpdateAndDelete()
     rs.update();
     QCOMPARE(db::scalar(QStringLiteral("SELECT ClubName FROM Club WHERE gClubKey = '{C1}'")).toString(), QStringLiteral("Nord"));
     QCOMPARE(count("SELECT count(*) FROM Shooter WHERE LastName = 'O''Brian'"), 1);
+
+    // The missing side of an outer join has no row to update.
+    Recordset outer;
+    outer.open(QStringLiteral("SELECT s.LastName, c.ClubName FROM Shooter s LEFT JOIN Club c ON c.gClubKey = s.gClubKey "
+                              "WHERE s.gClubKey IS NULL"),
+               {}, CursorType::Keyset, LockType::Optimistic);
+    QCOMPARE(outer.recordCount(), 1);
+    outer.setValue(QStringLiteral("ClubName"), QStringLiteral("East"));
+    QVERIFY_THROWS_EXCEPTION(AppError, outer.update());
+    outer.cancelUpdate();
 
     // Deleting while walking: each delete leaves the next row for moveNext.
     Recordset del;
@@ -641,6 +653,25 @@ void TestRecordset::errorsCarryNoSqlOrValues()
     }
 }
 
+void TestRecordset::keptRecordsetDoesNotHoldTheFileOpen()
+{
+    Fixture fx;
+    makeShooters(fx);
+    const QString path = db::path();
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT Age FROM Shooter ORDER BY rowid"), {}, CursorType::Keyset, LockType::Optimistic);
+    rs.setValue(0, 1);
+    rs.update();
+    db::close();
+    QVERIFY2(!db::connection().lastError().isValid(), qPrintable(db::connection().lastError().text()));
+    QVERIFY(db::open(path));
+    rs.moveNext();
+    rs.setValue(0, 2); // the kept recordset writes on the new connection
+    rs.update();
+    QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(Age) FROM (SELECT Age FROM Shooter ORDER BY rowid LIMIT 2)")).toString(),
+             QStringLiteral("1,2"));
+}
+
 void TestRecordset::defaultText_data()
 {
     QTest::addColumn<QVariant>("value");
@@ -655,6 +686,7 @@ void TestRecordset::defaultText_data()
     QTest::newRow("date: month first") << QVariant(QDate(2024, 3, 7)) << "3/7/2024";
     QTest::newRow("midnight") << QVariant(QDateTime(QDate(2024, 12, 25), QTime(0, 0))) << "12/25/2024";
     QTest::newRow("afternoon") << QVariant(QDateTime(QDate(2024, 1, 5), QTime(13, 4, 9))) << "1/5/2024 1:04:09 PM";
+    QTest::newRow("month is not minutes") << QVariant(QDateTime(QDate(2024, 11, 5), QTime(10, 7))) << "11/5/2024 10:07:00 AM";
     QTest::newRow("text") << QVariant(QStringLiteral("a b")) << "a b";
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Window measures and placement. The specification of every window is in
+// Window measures and placement. Window measures are given in
 // twips; the screen has 15 twips to a pixel.
 #include <QWidget>
 

@@ -1,0 +1,64 @@
+#include "platform/ui/datepicker.h"
+
+namespace vl {
+
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
+{
+    setCalendarPopup(true);
+    // Shown the same way on every machine, whatever its locale.
+    setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+        if (m_programWrites == 0)
+            emit userChanged(d);
+    });
+}
+
+template <class F>
+void DatePicker::programWrite(F&& write)
+{
+    ++m_programWrites;
+    try {
+        write();
+    } catch (...) {
+        --m_programWrites;
+        throw;
+    }
+    --m_programWrites;
+}
+
+void DatePicker::setDate(const QDate& date)
+{
+    programWrite([&] { QDateEdit::setDate(date); });
+}
+
+void DatePicker::setDateTime(const QDateTime& dateTime)
+{
+    programWrite([&] { QDateEdit::setDateTime(dateTime); });
+}
+
+void DatePicker::setMinimumDate(const QDate& date)
+{
+    programWrite([&] { QDateEdit::setMinimumDate(date); });
+}
+
+void DatePicker::setMaximumDate(const QDate& date)
+{
+    programWrite([&] { QDateEdit::setMaximumDate(date); });
+}
+
+void DatePicker::setDateRange(const QDate& min, const QDate& max)
+{
+    programWrite([&] { QDateEdit::setDateRange(min, max); });
+}
+
+void DatePicker::clearMinimumDate()
+{
+    programWrite([&] { QDateEdit::clearMinimumDate(); });
+}
+
+void DatePicker::clearMaximumDate()
+{
+    programWrite([&] { QDateEdit::clearMaximumDate(); });
+}
+
+} // namespace vl

@@ -1,0 +1,336 @@
+#include "setup/shootdata.h"
+
+#include "platform/db.h"
+
+#include <QSqlQuery>
+#include <cmath>
+
+namespace vl {
+namespace {
+
+// The key the database made for the row just inserted into the table.
+QString insertedKey(const QString& table, const QString& keyColumn)
+{
+    const QVariant key =
+        db::scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = last_insert_rowid()").arg(keyColumn, table));
+    return key.toString();
+}
+
+QVariant dateValue(const QDate& d)
+{
+    return d.isValid() ? QVariant(db::dateToText(d)) : QVariant();
+}
+
+QDate storedDate(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    return db::textToDateTime(v.toString()).date();
+}
+
+QVariant wholeNumber(const QString& text)
+{
+    return QVariant(static_cast<qlonglong>(std::trunc(LeadingNumber(text))));
+}
+
+QList<KeyedRow> keyedRows(const QString& sql, const QVariantList& params)
+{
+    QList<KeyedRow> rows;
+    QSqlQuery q = db::exec(sql, params);
+    while (q.next())
+        rows.append({q.value(0).toString(), q.value(1).toString()});
+    return rows;
+}
+
+} // namespace
+
+double LeadingNumber(const QString& text)
+{
+    int i = 0;
+    const int n = text.size();
+    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    const int start = i;
+    if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    int digits = 0;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && text[i].isDigit() && text[i].unicode() < 128) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return 0.0;
+    bool ok = false;
+    const double v = text.mid(start, i - start).toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
+{
+    const QString name = QStringLiteral("txtShootName");
+    if (s.shootName.isEmpty())
+        return RuleFailure{QStringLiteral("Shoot Name Required"), QStringLiteral("You must provide a Shoot Name!"), name};
+    if (s.shootName.size() > 50)
+        return RuleFailure{QStringLiteral("Shoot Name Too Long"),
+                           QStringLiteral("Shoot Name must be no longer than 50 characters!"), name};
+    if (s.rangeKey.isEmpty())
+        return RuleFailure{QStringLiteral("Range Selection Required"), QStringLiteral("You must select a Range!"),
+                           QStringLiteral("cboRange")};
+    if (s.orgKey.isEmpty())
+        return RuleFailure{QStringLiteral("Organization Selection Required"),
+                           QStringLiteral("You must select a Sanctioning Organization!"), QStringLiteral("cboOrg")};
+    if (s.regionKey.isEmpty())
+        return RuleFailure{QStringLiteral("Region Selection Required"), QStringLiteral("You must select a Region!"),
+                           QStringLiteral("cboOrg")};
+    if (s.units < 0)
+        return RuleFailure{QStringLiteral("Units Selection Required"),
+                           QStringLiteral("You must select Measurement Units!"), QStringLiteral("cboUnits")};
+    if (LeadingNumber(s.lastBench) - LeadingNumber(s.firstBench) <= 0)
+        return RuleFailure{QStringLiteral("Valid Bench Range Required"),
+                           QStringLiteral("The last bench must be greater than the first bench!"),
+                           QStringLiteral("txtFirstBench")};
+    return std::nullopt;
+}
+
+QString SaveShoot(const QString& gShootKey, const ShootFields& s)
+{
+    const QVariantList values{s.rangeKey,
+                              s.orgKey,
+                              s.regionKey,
+                              s.units,
+                              dateValue(s.startDate),
+                              dateValue(s.endDate),
+                              s.shootName,
+                              wholeNumber(s.benches),
+                              wholeNumber(s.firstBench),
+                              wholeNumber(s.lastBench)};
+    if (gShootKey.isEmpty()) {
+        db::Transaction t;
+        db::exec(QStringLiteral("INSERT INTO Shoot (gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, "
+                                "ShootName, Benches, FirstBench, LastBench) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 values);
+        const QString key = insertedKey(QStringLiteral("Shoot"), QStringLiteral("gShootKey"));
+        if (key.isEmpty())
+            raise(err::DatabaseFailure, QStringLiteral("The new shoot was not given a key."));
+        t.commit();
+        return key;
+    }
+    QVariantList params = values;
+    params << gShootKey;
+    db::exec(QStringLiteral("UPDATE Shoot SET gRangeKey = ?, gOrgKey = ?, gRegionKey = ?, Units = ?, StartDate = ?, "
+                            "EndDate = ?, ShootName = ?, Benches = ?, FirstBench = ?, LastBench = ? "
+                            "WHERE gShootKey = ?"),
+             params);
+    return gShootKey;
+}
+
+std::optional<ShootFields> ReadShoot(const QString& gShootKey)
+{
+    QSqlQuery q = db::exec(QStringLiteral("SELECT ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, "
+                                          "EndDate, Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
+                           {gShootKey});
+    if (!q.next())
+        return std::nullopt;
+    ShootFields s;
+    s.shootName = q.value(0).toString();
+    s.rangeKey = q.value(1).toString();
+    s.orgKey = q.value(2).toString();
+    s.regionKey = q.value(3).toString();
+    s.units = q.value(4).isNull() ? -1 : q.value(4).toInt();
+    s.startDate = storedDate(q.value(5));
+    s.endDate = storedDate(q.value(6));
+    s.benches = q.value(7).isNull() ? QString() : q.value(7).toString();
+    s.firstBench = q.value(8).isNull() ? QString() : q.value(8).toString();
+    s.lastBench = q.value(9).isNull() ? QString() : q.value(9).toString();
+    return s;
+}
+
+void DeleteShoot(const QString& gShootKey)
+{
+    db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {gShootKey});
+}
+
+std::optional<RuleFailure> AggRuleFailure(const AggFields& a, const QDate& shootStart, const QDate& shootEnd)
+{
+    if (a.aggTypeKey.isEmpty())
+        return RuleFailure{QStringLiteral("Agg Type Required"), QStringLiteral("You must select an Agg Type!"),
+                           QStringLiteral("cboAggType")};
+    if (!a.aggDate.isValid() || (shootStart.isValid() && a.aggDate < shootStart) ||
+        (shootEnd.isValid() && a.aggDate > shootEnd))
+        return RuleFailure{QStringLiteral("Invalid Agg Date"),
+                           QStringLiteral("Agg Date must fall between the Shoot Start and End dates!"),
+                           QStringLiteral("dtpAggDate")};
+    if (a.matchCount.isEmpty())
+        return RuleFailure{QStringLiteral("Invalid Match Count"),
+                           QStringLiteral("You must specify the number of matches in the agg!"),
+                           QStringLiteral("txtMatches")};
+    const double count = LeadingNumber(a.matchCount);
+    if (count < 1 || count > 8 || count != std::trunc(count))
+        return RuleFailure{QStringLiteral("Invalid Match Count"),
+                           QStringLiteral("The number of matches must be from 1 to 8!"), QStringLiteral("txtMatches")};
+    return std::nullopt;
+}
+
+bool MatchCountNeedsConfirmation(const QString& matchCount)
+{
+    const double count = LeadingNumber(matchCount);
+    return count != 5 && count != 8;
+}
+
+QString MatchCountQuestion(const QString& matchCount)
+{
+    return QStringLiteral("You have entered ") + matchCount +
+           QStringLiteral(" for the number of matches in this agg.\r\nThe normal number of matches is either 5 or "
+                          "8.\r\n\r\nAre you sure you have entered the correct number of matches?");
+}
+
+QString InsertAgg(const QString& gShootKey, const AggFields& a)
+{
+    db::Transaction t;
+    db::exec(QStringLiteral("INSERT INTO Agg (gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {gShootKey, a.aggTypeKey, dateValue(a.aggDate), wholeNumber(a.matchCount), a.warmup ? 1 : 0});
+    const QString key = insertedKey(QStringLiteral("Agg"), QStringLiteral("gAggKey"));
+    if (key.isEmpty())
+        raise(err::DatabaseFailure, QStringLiteral("The new agg was not given a key."));
+    CreateAggMatchesRecords(gShootKey, key);
+    t.commit();
+    return key;
+}
+
+void UpdateAgg(const QString& gAggKey, const QString& gShootKey, const AggFields& a)
+{
+    db::exec(QStringLiteral("UPDATE Agg SET gShootKey = ?, gAggTypeKey = ?, AggDate = ?, MatchCount = ?, Warmup = ? "
+                            "WHERE gAggKey = ?"),
+             {gShootKey, a.aggTypeKey, dateValue(a.aggDate), wholeNumber(a.matchCount), a.warmup ? 1 : 0, gAggKey});
+}
+
+void DeleteAgg(const QString& gAggKey)
+{
+    db::exec(QStringLiteral("DELETE FROM Agg WHERE gAggKey = ?"), {gAggKey});
+}
+
+void CreateAggMatchesRecords(const QString& gShootKey, const QString& gAggKey)
+{
+    // One row per registered shooter: should his flag group differ between
+    // aggs, the highest one is carried rather than a second row for him.
+    db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, FlagRotation) "
+                            "SELECT ?, Matches.gShooterKey, MAX(Matches.FlagRotation) "
+                            "FROM Matches INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey "
+                            "WHERE Agg.gShootKey = ? AND Matches.gAggKey <> ? AND Matches.gShooterKey IS NOT NULL "
+                            "GROUP BY Matches.gShooterKey"),
+             {gAggKey, gShootKey, gAggKey});
+}
+
+QList<KeyedRow> RangeList()
+{
+    return keyedRows(QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"), {});
+}
+
+QList<KeyedRow> OrgList()
+{
+    return keyedRows(QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"), {});
+}
+
+QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey)
+{
+    return keyedRows(QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? ORDER BY RegionName"),
+                     {gOrgKey});
+}
+
+QList<KeyedRow> AggTypeList()
+{
+    return keyedRows(QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"), {});
+}
+
+QList<AggRow> AggsOfShoot(const QString& gShootKey)
+{
+    QList<AggRow> rows;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
+                                          "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, "
+                                          "Agg.Warmup FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = "
+                                          "AggType.gAggTypeKey WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
+                           {gShootKey});
+    while (q.next()) {
+        AggRow r;
+        r.aggKey = q.value(0).toString();
+        r.shootKey = q.value(1).toString();
+        r.aggTypeKey = q.value(2).toString();
+        r.aggDate = storedDate(q.value(3));
+        r.description = q.value(4).toString();
+        r.distance = q.value(5);
+        r.shots = q.value(6);
+        r.matchCount = q.value(7);
+        r.warmup = q.value(8).toInt() != 0;
+        rows.append(r);
+    }
+    return rows;
+}
+
+QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey)
+{
+    return keyedRows(QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"), {gShootKey});
+}
+
+QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey)
+{
+    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
+                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
+                                    "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
+                                    "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?"),
+                     {gShootKey, gComboAggKey});
+}
+
+QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey)
+{
+    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
+                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
+                                    "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
+                                    "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)"),
+                     {gShootKey, gComboAggKey});
+}
+
+bool ShootHasComboAggs(const QString& gShootKey)
+{
+    return db::scalar(QStringLiteral("SELECT 1 FROM ComboAgg WHERE gShootKey = ? LIMIT 1"), {gShootKey}).isValid();
+}
+
+QString CreateComboAgg(const QString& gShootKey, const QString& name)
+{
+    db::Transaction t;
+    db::exec(QStringLiteral("INSERT INTO ComboAgg (gShootKey, Name) VALUES (?, ?)"), {gShootKey, name});
+    const QString key = insertedKey(QStringLiteral("ComboAgg"), QStringLiteral("gComboAggKey"));
+    t.commit();
+    return key;
+}
+
+void RenameComboAgg(const QString& gComboAggKey, const QString& name)
+{
+    db::exec(QStringLiteral("UPDATE ComboAgg SET Name = ? WHERE gComboAggKey = ?"), {name, gComboAggKey});
+}
+
+void DeleteComboAgg(const QString& gComboAggKey)
+{
+    db::exec(QStringLiteral("DELETE FROM ComboAgg WHERE gComboAggKey = ?"), {gComboAggKey});
+}
+
+void AddComboAggMember(const QString& gComboAggKey, const QString& gAggKey)
+{
+    db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
+             {gComboAggKey, gAggKey});
+}
+
+void RemoveComboAggMember(const QString& gComboAggKey, const QString& gAggKey)
+{
+    db::exec(QStringLiteral("DELETE FROM ComboAgg_Agg WHERE gComboAggKey = ? AND gAggKey = ?"),
+             {gComboAggKey, gAggKey});
+}
+
+} // namespace vl
