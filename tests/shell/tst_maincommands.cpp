@@ -295,7 +295,7 @@ private slots:
         if (asks) {
             const DialogRequest& picker = dialogs.asked.first();
             QCOMPARE(picker.title, QStringLiteral("Shoots"));
-            QCOMPARE(picker.args.value(QStringLiteral("bShowNewButton")).toBool(),
+            QCOMPARE(picker.args.value(QStringLiteral("showNewButton")).toBool(),
                      c.pattern == Pattern::Activate ? false : c.newShown);
         }
 
@@ -390,9 +390,16 @@ private slots:
         const DialogRequest& aggPicker = dialogs.asked[1];
         QCOMPARE(aggPicker.prompt, QStringLiteral("Select an Agg for Scoring"));
         QCOMPARE(aggPicker.title, QStringLiteral("Aggs"));
-        QCOMPARE(aggPicker.args.value(QStringLiteral("sRetField")).toString(), QStringLiteral("gAggKey"));
-        QCOMPARE(aggPicker.args.value(QStringLiteral("sDispFields")).toString(),
+        QCOMPARE(aggPicker.args.value(QStringLiteral("retField")).toString(), QStringLiteral("gAggKey"));
+        QCOMPARE(aggPicker.args.value(QStringLiteral("dispFields")).toString(),
                  QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"));
+        QVERIFY(!aggPicker.args.value(QStringLiteral("showNewButton")).toBool());
+        // The query lists the active shoot's aggs by date.
+        QSqlQuery q = db::exec(aggPicker.args.value(QStringLiteral("sql")).toString());
+        QStringList listed;
+        while (q.next())
+            listed << q.value(QStringLiteral("gAggKey")).toString();
+        QCOMPARE(listed, (QStringList{kAggShot, kAggEmpty}));
 
         if (opened.isEmpty())
             QVERIFY(log.calls.isEmpty());
@@ -410,6 +417,28 @@ private slots:
         }
     }
 
+    void aggQueryTakesTheKeyAsAValue()
+    {
+        test::ProgramFolder folder;
+        addShoots();
+        const QString odd = QStringLiteral("{O'BRIEN}");
+        db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName) VALUES (?, 'Odd')"), {odd});
+        db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey) VALUES ('{ODD-AGG}', ?)"), {odd});
+        db::exec(QStringLiteral("INSERT INTO AggType (gAggTypeKey, Description) VALUES ('{T}', 'Odd type')"));
+        db::exec(QStringLiteral("UPDATE Agg SET gAggTypeKey = '{T}' WHERE gAggKey = '{ODD-AGG}'"));
+        test::MessageScope msgs;
+        EntryLog log;
+        SetActiveShoot(odd);
+        QCOMPARE(gsActiveShootKey, odd);
+        Dialogs dialogs;
+        maincmd::cmdScoring(true);
+        QCOMPARE(dialogs.asked.size(), 1);
+        QSqlQuery q = db::exec(dialogs.asked[0].args.value(QStringLiteral("sql")).toString());
+        QVERIFY(q.next());
+        QCOMPARE(q.value(QStringLiteral("gAggKey")).toString(), QStringLiteral("{ODD-AGG}"));
+        QVERIFY(!q.next());
+    }
+
     void shootPickerArguments()
     {
         test::ProgramFolder folder;
@@ -422,11 +451,11 @@ private slots:
         const DialogRequest& r = dialogs.asked[0];
         QCOMPARE(r.prompt, QStringLiteral("Select a Shoot"));
         QCOMPARE(r.title, QStringLiteral("Shoots"));
-        QCOMPARE(r.args.value(QStringLiteral("sTableName")).toString(), QStringLiteral("Shoot"));
-        QCOMPARE(r.args.value(QStringLiteral("sRetField")).toString(), QStringLiteral("gShootKey"));
-        QCOMPARE(r.args.value(QStringLiteral("sDispFields")).toString(),
+        QCOMPARE(r.args.value(QStringLiteral("tableName")).toString(), QStringLiteral("Shoot"));
+        QCOMPARE(r.args.value(QStringLiteral("retField")).toString(), QStringLiteral("gShootKey"));
+        QCOMPARE(r.args.value(QStringLiteral("dispFields")).toString(),
                  QStringLiteral("ShootName|Shoot Name;StartDate|Start Date;EndDate|End Date"));
-        QCOMPARE(r.args.value(QStringLiteral("sSortFields")).toString(), QStringLiteral("StartDate DESC"));
+        QCOMPARE(r.args.value(QStringLiteral("sortFields")).toString(), QStringLiteral("StartDate DESC"));
         QVERIFY(log.calls.isEmpty());
         QVERIFY(msgs->shown.isEmpty());
     }
@@ -469,11 +498,11 @@ private slots:
         const DialogRequest& r = dialogs.asked[0];
         QCOMPARE(r.prompt, prompt);
         QCOMPARE(r.title, title);
-        QCOMPARE(r.args.value(QStringLiteral("sTableName")).toString(), table);
-        QCOMPARE(r.args.value(QStringLiteral("sRetField")).toString(), retField);
-        QCOMPARE(r.args.value(QStringLiteral("sDispFields")).toString(), columns);
-        QCOMPARE(r.args.value(QStringLiteral("sSortFields")).toString(), sort);
-        QCOMPARE(r.args.value(QStringLiteral("bShowNewButton")).toBool(), true);
+        QCOMPARE(r.args.value(QStringLiteral("tableName")).toString(), table);
+        QCOMPARE(r.args.value(QStringLiteral("retField")).toString(), retField);
+        QCOMPARE(r.args.value(QStringLiteral("dispFields")).toString(), columns);
+        QCOMPARE(r.args.value(QStringLiteral("sortFields")).toString(), sort);
+        QCOMPARE(r.args.value(QStringLiteral("showNewButton")).toBool(), true);
         QCOMPARE(log.calls, QStringList{editor + QStringLiteral("({KEY})")});
         QVERIFY(msgs->shown.isEmpty());
     }

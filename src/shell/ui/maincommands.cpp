@@ -1,21 +1,21 @@
 #include "shell/ui/maincommands.h"
 
 #include "platform/db.h"
-#include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "shell/lookups.h"
+#include "shell/moddll.h"
 #include "shell/moderror.h"
 #include "shell/modutil.h"
 #include "shell/modvorlane.h"
 #include "shell/ui/entries.h"
 #include "shell/ui/filedialog.h"
 #include "shell/ui/frmgetinput.h"
+#include "shell/ui/frmselectlist.h"
 #include "shell/ui/frmusermsg.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -26,50 +26,13 @@ const char* const kUnit = "frmMain";
 const QString kSetupIncomplete = QStringLiteral("Shoot Setup Incomplete");
 const QString kSelectShoot = QStringLiteral("Select a Shoot");
 
-// --- Reaching the pickers ----------------------------------------------------
-
-QString selectRecord(const std::function<void()>& onNew, const QString& sPrompt, const QString& sTitle,
-                     const QString& sTableName, const QString& sRetField, const QString& sDispFields,
-                     const QString& sSortFields, bool bShowNewButton)
+// The SQL text of a key: quoted, every apostrophe doubled. The picker takes
+// its query as text only.
+QString quoted(const QString& key)
 {
-    DialogRequest request;
-    request.kind = QStringLiteral("SelectRecord");
-    request.title = sTitle;
-    request.prompt = sPrompt;
-    request.args = {{QStringLiteral("sTableName"), sTableName}, {QStringLiteral("sRetField"), sRetField},
-                    {QStringLiteral("sDispFields"), sDispFields}, {QStringLiteral("sSortFields"), sSortFields},
-                    {QStringLiteral("bShowNewButton"), bShowNewButton}};
-    const auto answer = askDialogHook(request);
-    if (answer && *answer == QLatin1String("NEW")) {
-        if (bShowNewButton && onNew)
-            onNew();
-        return {};
-    }
-    return answer.value_or(QString());
+    QString k = key;
+    return QLatin1Char('\'') + k.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
 }
-
-QString selectRecordFromQuery(const QString& sPrompt, const QString& sTitle, const QString& sSql,
-                              const QVariantList& params, const QString& sRetField, const QString& sDispFields)
-{
-    DialogRequest request;
-    request.kind = QStringLiteral("SelectRecordFromQuery");
-    request.title = sTitle;
-    request.prompt = sPrompt;
-    request.args = {{QStringLiteral("sSql"), sSql}, {QStringLiteral("params"), params},
-                    {QStringLiteral("sRetField"), sRetField}, {QStringLiteral("sDispFields"), sDispFields}};
-    const auto answer = askDialogHook(request);
-    if (answer && *answer == QLatin1String("NEW"))
-        return {};
-    return answer.value_or(QString());
-}
-
-bool fileExists(const QString& path)
-{
-    return !path.isEmpty() && QFileInfo::exists(path);
-}
-
-void hourglassOn() {}
-void hourglassOff() {}
 
 // --- Entries -------------------------------------------------------------------
 
@@ -142,7 +105,7 @@ QString shooterFileFilter()
 
 QString PickShoot(const QString& sPrompt, bool bShowNewButton)
 {
-    return selectRecord([] { openShootEditor(QString()); }, sPrompt, QStringLiteral("Shoots"),
+    return frmSelectList::SelectRecord([] { openShootEditor(QString()); }, sPrompt, QStringLiteral("Shoots"),
                         QStringLiteral("Shoot"), QStringLiteral("gShootKey"),
                         QStringLiteral("ShootName|Shoot Name;StartDate|Start Date;EndDate|End Date"),
                         QStringLiteral("StartDate DESC"), bShowNewButton);
@@ -176,13 +139,13 @@ QString PickScoringAgg()
     if (gsActiveShootKey.isEmpty())
         return {};
     MainGuard guard;
-    const QString aggKey = selectRecordFromQuery(
-        QStringLiteral("Select an Agg for Scoring"), QStringLiteral("Aggs"),
+    const QString aggKey = frmSelectList::SelectRecordFromQuery(
+        {}, QStringLiteral("Select an Agg for Scoring"), QStringLiteral("Aggs"),
         QStringLiteral("SELECT AggType.Description, AggType.Distance, AggType.Shots, Agg.gAggKey "
                        "FROM AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey "
-                       "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate, AggType.Description"),
-        {gsActiveShootKey}, QStringLiteral("gAggKey"),
-        QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"));
+                       "WHERE Agg.gShootKey = ")
+            + quoted(gsActiveShootKey) + QStringLiteral(" ORDER BY Agg.AggDate, AggType.Description"),
+        QStringLiteral("gAggKey"), QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"), false);
     if (aggKey.isEmpty() || guard.gone())
         return {};
     if (GetShooterCount(aggKey) == 0) {
@@ -344,7 +307,7 @@ void mnuGamesGenerateShooterPoints_Click()
         if (region.isEmpty() || regionCancelled || guard.gone())
             return;
 
-        hourglassOn();
+        HourglassOn();
         frmUserMsg::ShowForm(QStringLiteral("Please Wait..."),
                              QStringLiteral("Generating Shooter Points For ") + region + QStringLiteral(" Region"));
         // The wait window and the wait cursor go on every way out.
@@ -353,7 +316,7 @@ void mnuGamesGenerateShooterPoints_Click()
             {
                 if (IsFormLoaded(QStringLiteral("frmUserMsg")))
                     forms::unload(forms::find(QStringLiteral("frmUserMsg")));
-                hourglassOff();
+                HourglassOff();
             }
         } waitEnd;
         entries().GenerateShooterPoints(region, startDate, endDate);
@@ -408,7 +371,7 @@ void mnuExportShooters_Click()
                                       QStringLiteral("Select Shooter Update File to Export"), false, true);
         if (path.isEmpty() || guard.gone())
             return;
-        if (fileExists(path)
+        if (FileExists(path)
             && !AskYesNo(path + QStringLiteral(" already exists. Do you wish to overwrite this file?"),
                          QStringLiteral("Confirm File Overwrite")))
             return;
@@ -465,7 +428,7 @@ void mnuEditOrganization_Click()
     if (!available(bool(entries().frmOrg_ShowForm), QStringLiteral("Organization")))
         return;
     MainGuard guard;
-    const QString key = selectRecord([] { entries().frmOrg_ShowForm(QString()); },
+    const QString key = frmSelectList::SelectRecord([] { entries().frmOrg_ShowForm(QString()); },
                                      QStringLiteral("Select an Organization"), QStringLiteral("Organizations"),
                                      QStringLiteral("Org"), QStringLiteral("gOrgKey"),
                                      QStringLiteral("Abbrev|Abbrev;OrgName|Name"), QStringLiteral("Abbrev"), true);
@@ -479,7 +442,7 @@ void mnuEditRange_Click()
     if (!available(bool(entries().frmRange_ShowForm), QStringLiteral("Range")))
         return;
     MainGuard guard;
-    const QString key = selectRecord([] { entries().frmRange_ShowForm(QString()); },
+    const QString key = frmSelectList::SelectRecord([] { entries().frmRange_ShowForm(QString()); },
                                      QStringLiteral("Select a Range"), QStringLiteral("Ranges"),
                                      QStringLiteral("Range"), QStringLiteral("gRangeKey"),
                                      QStringLiteral("RangeName|Name;City|City;State|State"),
