@@ -316,7 +316,9 @@ QVariant convertForField(const FieldInfo& f, const QVariant& in)
             s = QString::fromUtf8(in.toByteArray());
         else
             s = DefaultText(in);
-        if (f.definedSize > 0 && s.size() > f.definedSize)
+        // A key column holds 16 bytes, written as the 38-character braced text.
+        const int limit = f.type == DataType::Guid ? 38 : f.definedSize;
+        if (limit > 0 && s.size() > limit)
             raise(err::FieldTooLong, QStringLiteral("The field is too small to accept the amount of data you attempted "
                                                     "to add. Try inserting or pasting less data."));
         return QVariant(s);

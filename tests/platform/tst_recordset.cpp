@@ -83,6 +83,7 @@ private slots:
     void insertReadsBackDefaultsAndKeys();
     void refusedValues_data();
     void refusedValues();
+    void keyColumnTakesTheBracedText();
     void failedInsertThenCorrectedStoresOneRow();
     void failedUpdateKeepsPending();
     void metadata_data();
@@ -449,6 +450,28 @@ void TestRecordset::refusedValues()
                  .toString(),
              QStringLiteral("32|2024-03-07|0"));
     QCOMPARE(rs.value(QStringLiteral("Active")), QVariant(false));
+}
+
+void TestRecordset::keyColumnTakesTheBracedText()
+{
+    // A GUID column is 16 bytes, but keys are written as 38-character text.
+    Fixture fx;
+    fx.run("CREATE TABLE Region (gRegionKey GUID PRIMARY KEY NOT NULL, gOrgKey GUID, RegionCode TEXT(10))");
+    const QString key = QStringLiteral("{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT * FROM Region"), {}, CursorType::Keyset, LockType::Optimistic);
+    QCOMPARE(rs.field(QStringLiteral("gOrgKey")).type, DataType::Guid);
+    rs.addNew();
+    rs.setValue(QStringLiteral("gRegionKey"), key);
+    rs.setValue(QStringLiteral("gOrgKey"), key);
+    rs.update();
+    QCOMPARE(db::scalar(QStringLiteral("SELECT gOrgKey FROM Region")).toString(), key);
+    try {
+        rs.setValue(QStringLiteral("gOrgKey"), key + QLatin1Char('X'));
+        QFAIL("a 39-character key was accepted");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), err::FieldTooLong);
+    }
 }
 
 void TestRecordset::failedInsertThenCorrectedStoresOneRow()

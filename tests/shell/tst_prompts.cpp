@@ -411,15 +411,19 @@ private slots:
         test::MessageScope msgs;
         // Export: the file need not exist, its folder must.
         test::onNextModal([&](QWidget* dlg) {
+            auto* fd = qobject_cast<QFileDialog*>(dlg);
+            QVERIFY(fd);
             auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QCOMPARE(name->text(), QStringLiteral("Spring.vns"));
-            name->clear();
-            QTest::keyClicks(name, folder.path() + QStringLiteral("/nowhere/out.vns"));
-            QTest::keyClick(name, Qt::Key_Return);
+            // Typing a path makes the dialog's completer follow the file
+            // system in the background; choose the names directly instead.
+            name->setText(folder.path() + QStringLiteral("/nowhere/out.vns"));
+            static_cast<QDialog*>(fd)->accept();
             QVERIFY(dlg->isVisible()); // refused, still open
-            name->clear();
-            QTest::keyClicks(name, QStringLiteral("out.vns"));
-            QTest::keyClick(name, Qt::Key_Return);
+            name->setText(QStringLiteral("out.vns"));
+            static_cast<QDialog*>(fd)->accept();
+            if (dlg->isVisible())
+                fd->reject();
         });
         QCOMPARE(FileOpen(nullptr, QStringLiteral("Spring.vns"), QStringLiteral("Shooter Files|*.vns"),
                           QStringLiteral("Export Shooters"), false, true),

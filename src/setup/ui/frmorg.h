@@ -1,0 +1,88 @@
+#pragma once
+// The organisation editor: one Org row on the "Organization" tab and the
+// organisation's regions on the "Regions" tab, edited one at a time in the
+// boxes under a read-only grid. A child window of the main window; one
+// instance at a time.
+#include "platform/recordset.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace vl {
+
+class DbGrid;
+
+class frmOrg : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the organisation with this key, or a new one for an empty key,
+    // in the one organisation window (made when none is open).
+    static void ShowForm(const QString& gOrgKey = {});
+    // The open organisation window, or null.
+    static frmOrg* instance();
+
+    // True when the organisation may be saved; warns otherwise.
+    Q_INVOKABLE bool ValidateData();
+
+    int editMode() const { return m_editMode; }
+    int regionMode() const { return m_regionMode; }
+    bool regionChanged() const { return m_regionChanged; }
+    Recordset& recordset() { return m_rs; }
+    Recordset& regions() { return m_regions; }
+    DbGrid* regionGrid() const { return m_dbgRegion; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit frmOrg(QWidget* parent = nullptr);
+    ~frmOrg() override;
+    void load(const QString& gOrgKey);
+    void Form_Load();
+    bool Form_Unload();
+    void DataChanged(bool nameBox);
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+    void cmdNewRegion_Click();
+    void cmdEditSaveRegion_Click();
+    void cmdCancelDeleteRegion_Click();
+    void UpdateRegions();
+    void SetupRegionGrid();
+    void ConfigRegionControls();
+    void LoadRegionData();
+    void SaveRegionData();
+    void ClearRegionData();
+    bool ValidateRegionData();
+    void regionBoxChanged();
+    void fitRegionColumns();
+    void applyTypingLimits();
+
+    Recordset m_rs;
+    Recordset m_regions;
+    int m_editMode = 0;
+    int m_regionMode = 0;
+    bool m_regionChanged = false;
+    bool m_fillingRegion = false;
+    QString m_loadedRegionKey; // the region in the boxes (edit mode)
+
+    QTabWidget* m_tabOrg = nullptr;
+    QLineEdit* m_txtAbbrev = nullptr;
+    QLineEdit* m_txtOrgName = nullptr;
+    QLineEdit* m_txtRegionCode = nullptr;
+    QLineEdit* m_txtRegionName = nullptr;
+    QPlainTextEdit* m_txtRegionDescription = nullptr;
+    DbGrid* m_dbgRegion = nullptr;
+    QPushButton* m_cmdNewRegion = nullptr;
+    QPushButton* m_cmdEditSaveRegion = nullptr;
+    QPushButton* m_cmdCancelDeleteRegion = nullptr;
+};
+
+} // namespace vl

@@ -1,0 +1,56 @@
+#pragma once
+// The range editor: one Range row with its contact data, bench count,
+// description, directions and liability disclaimer. A child window of the
+// main window; one instance at a time.
+#include "platform/recordset.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace vl {
+
+class frmRange : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the range with this key, or a new range for an empty key, in the
+    // one range window (made when none is open).
+    static void ShowForm(const QString& gRangeKey = {});
+    // The open range window, or null.
+    static frmRange* instance();
+
+    // True when the boxes hold a range that may be saved; warns otherwise.
+    Q_INVOKABLE bool ValidateData();
+
+    int editMode() const { return m_editMode; }
+    Recordset& recordset() { return m_rs; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmRange(QWidget* parent = nullptr);
+    ~frmRange() override;
+    void load(const QString& gRangeKey);
+    void Form_Load();
+    bool Form_Unload();
+    void DataChanged();
+    void cmdSave_Click();
+    void cmdCancel_Click();
+    void cmdDelete_Click();
+    void cmdClose_Click();
+    void applyTypingLimits();
+
+    Recordset m_rs;
+    int m_editMode = 0;
+    QLineEdit* m_txtRangeName = nullptr;
+    QLineEdit* m_txtCity = nullptr;
+    QLineEdit* m_txtState = nullptr;
+    QLineEdit* m_txtBenches = nullptr;
+    QPushButton* m_cmdClose = nullptr;
+};
+
+} // namespace vl
