@@ -12,6 +12,7 @@
 #include "shell/ui/maincommands.h"
 #include "testsupport.h"
 
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -1028,6 +1029,39 @@ private slots:
         QCOMPARE(log.calls, QStringList{call});
         QVERIFY(dialogs.asked.isEmpty());
         QVERIFY(msgs->shown.isEmpty());
+    }
+
+    void editorsOpenTheirWindows()
+    {
+        // The filled entries reach the real editors and the About box.
+        test::ProgramFolder folder;
+        addShoots();
+        const QString org = QStringLiteral("{66666666-6666-6666-6666-666666666666}");
+        const QString range = QStringLiteral("{77777777-7777-7777-7777-777777777777}");
+        db::exec(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'NBRSA', 'National')"), {org});
+        db::exec(QStringLiteral("INSERT INTO Range (gRangeKey, RangeName) VALUES (?, 'Pine Hill')"), {range});
+        test::MessageScope msgs;
+        frmMain m;
+        m.show();
+        Dialogs dialogs;
+        dialogs << org << range << kSpring;
+        m.menuItem(QStringLiteral("mnuEditOrganization"))->trigger();
+        QVERIFY(IsFormLoaded(QStringLiteral("frmOrg")));
+        m.menuItem(QStringLiteral("mnuEditRange"))->trigger();
+        QVERIFY(IsFormLoaded(QStringLiteral("frmRange")));
+        maincmd::cmdShoot();
+        QVERIFY(IsFormLoaded(QStringLiteral("frmShoot")));
+
+        QString about;
+        test::onNextModal([&](QWidget* w) {
+            about = w->objectName();
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->accept();
+        });
+        m.menuItem(QStringLiteral("mnuHelpAbout"))->trigger();
+        QCOMPARE(about, QStringLiteral("frmAbout"));
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmAbout")));
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QLatin1Char(','))));
     }
 
     void hiddenItems()
