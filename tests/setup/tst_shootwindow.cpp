@@ -272,7 +272,7 @@ private slots:
         frmShoot::ShowForm();
         QLineEdit* name = box("txtShootName");
         QApplication::clipboard()->setText(QStringLiteral("Day 1: A/B\\C.d,e=f?g%h*i|j\"k<l>m - O'Neil_(x)"));
-        name->paste();
+        QTest::keySequence(name, QKeySequence::Paste); // the user pastes with the keyboard
         QCOMPARE(name->text(), QStringLiteral("Day 1 ABCdefghijklm - O'Neil_(x)"));
         name->clear();
         QTest::keyClicks(name, "a.b/c");

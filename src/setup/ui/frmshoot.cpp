@@ -14,6 +14,9 @@
 #include "shell/modvorlane.h"
 #include "shell/ui/editengine.h"
 #include "shell/ui/frmgetinput.h"
+#include "shell/ui/keyedlists.h"
+#include "shell/ui/keyfilters.h"
+#include "shell/moddll.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +37,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace vl {
 namespace {
@@ -42,94 +44,11 @@ namespace {
 const char* const kUnit = "frmShoot";
 QPointer<frmShoot> g_instance;
 
-// Characters a shoot name may not hold: it becomes a folder and a file name.
-bool fileNameCharAllowed(QChar c)
-{
-    static const QString refused = QStringLiteral("\\/?%*:|\"<>.,=");
-    return !refused.contains(c);
-}
-
-// Applies a per-character filter to everything that enters a box, typed or
-// pasted: refused characters are dropped and the rest is kept.
-class CharFilterValidator : public QValidator {
-public:
-    CharFilterValidator(bool (*allowed)(QChar), QObject* parent) : QValidator(parent), m_allowed(allowed) {}
-    State validate(QString& input, int& pos) const override
-    {
-        QString kept;
-        kept.reserve(input.size());
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            if (m_allowed(input[i]))
-                kept.append(input[i]);
-            else if (i < pos)
-                --newPos;
-        }
-        input = kept;
-        pos = qMax(0, newPos);
-        return Acceptable;
-    }
-
-private:
-    bool (*m_allowed)(QChar);
-};
-
-bool digitAllowed(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-// Fills a keyed box: item i shows rows[i].text, keys[i] holds its key, and
-// the box starts with nothing selected. Fires no selection handler.
-void loadKeyedCombo(QComboBox* box, QStringList& keys, const QList<KeyedRow>& rows)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    keys.clear();
-    for (const KeyedRow& r : rows) {
-        box->addItem(r.text);
-        keys.append(r.key);
-    }
-    box->setCurrentIndex(-1);
-}
-
+// The key of the selected item of a keyed box; empty when none is selected.
 QString selectedKey(const QComboBox* box, const QStringList& keys)
 {
     const int i = box->currentIndex();
     return i >= 0 && i < keys.size() ? keys.at(i) : QString();
-}
-
-// Selects the first item whose key is the key; an empty box gets no
-// selection, and a key not in the list leaves the selection as it was.
-void selectComboKey(QComboBox* box, const QString& key, const QStringList& keys)
-{
-    if (box->count() == 0) {
-        box->setCurrentIndex(-1);
-        return;
-    }
-    for (int i = 0; i < box->count() && i < keys.size(); ++i) {
-        if (keys.at(i) == key) {
-            box->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void selectComboItemData(QComboBox* box, int value)
-{
-    if (box->count() == 0) {
-        box->setCurrentIndex(-1);
-        return;
-    }
-    const int i = box->findData(value);
-    if (i >= 0)
-        box->setCurrentIndex(i);
 }
 
 // The name prompt: the answer, or nothing when the user cancelled (a name
@@ -208,7 +127,7 @@ void frmShoot::buildControls()
         return w;
     };
     txtShootName = named(new QLineEdit, "txtShootName");
-    txtShootName->setValidator(new CharFilterValidator(fileNameCharAllowed, txtShootName));
+    ui::AttachKeyFilter(txtShootName, FileNameKeyFilter);
     cboRange = named(new QComboBox, "cboRange");
     cboOrg = named(new QComboBox, "cboOrg");
     cboRegion = named(new QComboBox, "cboRegion");
@@ -220,7 +139,7 @@ void frmShoot::buildControls()
     cboUnits->addItem(QStringLiteral("English"), 0);
     cboUnits->addItem(QStringLiteral("Metric"), 1);
     txtBenches = named(new QLineEdit, "txtBenches");
-    txtBenches->setValidator(new CharFilterValidator(digitAllowed, txtBenches));
+    ui::AttachKeyFilter(txtBenches, DigitKeyFilter);
     cmdSave = named(new QPushButton(QStringLiteral("&Save")), "cmdSave");
     cmdCancel = named(new QPushButton(QStringLiteral("Ca&ncel")), "cmdCancel");
     cmdDelete = named(new QPushButton(QStringLiteral("&Delete")), "cmdDelete");
@@ -279,7 +198,7 @@ void frmShoot::buildControls()
     dtpAggDate = named(new DatePicker, "dtpAggDate");
     txtMatches = named(new QLineEdit, "txtMatches");
     txtMatches->setMaxLength(1);
-    txtMatches->setValidator(new CharFilterValidator(digitAllowed, txtMatches));
+    ui::AttachKeyFilter(txtMatches, DigitKeyFilter);
     chkWarmup = named(new QCheckBox(QStringLiteral("Includes Warmup")), "chkWarmup");
     cmdNewAgg = named(new QPushButton(QStringLiteral("New Agg")), "cmdNewAgg");
     cmdEditSaveAgg = named(new QPushButton(QStringLiteral("&Edit Agg")), "cmdEditSaveAgg");
@@ -436,7 +355,7 @@ void frmShoot::resetForAnotherShoot()
 
 void frmShoot::open(const QString& gShootKey)
 {
-    Hourglass hourglass;
+    HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_editMode = 0;
         m_aggEditMode = 0;
@@ -445,9 +364,13 @@ void frmShoot::open(const QString& gShootKey)
         dtpAggDate->setDate(today);
         dtpStart->setDate(today);
         dtpEnd->setDate(today);
-        loadKeyedCombo(cboRange, m_rangeKeys, RangeList());
-        loadKeyedCombo(cboOrg, m_orgKeys, OrgList());
-        loadKeyedCombo(cboAggType, m_aggTypeKeys, AggTypeList());
+        adoGuidLoadCombo(cboRange, QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"),
+                         QStringLiteral("RangeName"), QStringLiteral("gRangeKey"), m_rangeKeys);
+        adoGuidLoadCombo(cboOrg, QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"),
+                         QStringLiteral("OrgName"), QStringLiteral("gOrgKey"), m_orgKeys);
+        adoGuidLoadCombo(cboAggType,
+                         QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"),
+                         QStringLiteral("Description"), QStringLiteral("gAggTypeKey"), m_aggTypeKeys);
         {
             const QSignalBlocker block(cboUnits);
             cboUnits->setCurrentIndex(0);
@@ -486,11 +409,11 @@ void frmShoot::LoadShootData()
         const auto s = ReadShoot(m_shootKey);
         if (s) {
             txtShootName->setText(s->shootName);
-            selectComboKey(cboRange, s->rangeKey, m_rangeKeys);
-            selectComboKey(cboOrg, s->orgKey, m_orgKeys); // refills the regions
-            selectComboKey(cboRegion, s->regionKey, m_regionKeys);
+            SelectComboKey(cboRange, s->rangeKey, m_rangeKeys);
+            SelectComboKey(cboOrg, s->orgKey, m_orgKeys); // refills the regions
+            SelectComboKey(cboRegion, s->regionKey, m_regionKeys);
             if (s->units >= 0)
-                selectComboItemData(cboUnits, s->units);
+                SelectComboItemData(cboUnits, s->units);
             if (s->startDate.isValid())
                 dtpStart->setDate(s->startDate);
             if (s->endDate.isValid())
@@ -585,8 +508,11 @@ void frmShoot::cboOrg_Click()
     Trap(kUnit, "cboOrg_Click", [&] {
         {
             const QSignalBlocker block(cboRegion);
-            const QString org = selectedKey(cboOrg, m_orgKeys);
-            loadKeyedCombo(cboRegion, m_regionKeys, org.isEmpty() ? QList<KeyedRow>{} : RegionsOfOrg(org));
+            adoGuidLoadCombo(cboRegion,
+                             QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? "
+                                            "ORDER BY RegionName"),
+                             QStringLiteral("RegionName"), QStringLiteral("gRegionKey"), m_regionKeys,
+                             {selectedKey(cboOrg, m_orgKeys)});
         }
         cboRegion->setEnabled(cboOrg->currentIndex() >= 0);
         DataChanged();
@@ -955,7 +881,7 @@ void frmShoot::LoadAggData()
             return;
         }
         const AggRow a = m_aggRows.at(row);
-        selectComboKey(cboAggType, a.aggTypeKey, m_aggTypeKeys);
+        SelectComboKey(cboAggType, a.aggTypeKey, m_aggTypeKeys);
         if (a.aggDate.isValid())
             dtpAggDate->setDate(a.aggDate);
         chkWarmup->setChecked(a.warmup);
