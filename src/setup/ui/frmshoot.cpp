@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/ui/datepicker.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
@@ -16,6 +17,8 @@
 #include "shell/ui/frmgetinput.h"
 #include "shell/ui/keyedlists.h"
 #include "shell/ui/keyfilters.h"
+#include "shell/ui/modgridutil.h"
+#include "shell/modadoutil.h"
 #include "shell/moddll.h"
 
 #include <QApplication>
@@ -35,7 +38,8 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -89,8 +93,18 @@ QListWidgetItem* selectedItem(const QListWidget* list)
     return item && item->isSelected() ? item : nullptr;
 }
 
-enum AggColumn { ColAggKey, ColShootKey, ColAggTypeKey, ColDate, ColDescription, ColDist, ColShots, ColMatchCount,
-                 ColWarmup, AggColumnCount };
+// Draws a column's cells centred.
+class CentredDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 } // namespace
 
@@ -186,14 +200,9 @@ void frmShoot::buildControls()
     // The tab "Aggs".
     auto* aggTab = new QWidget;
     auto* a = new QGridLayout(aggTab);
-    dbgAgg = named(new QTableWidget(0, AggColumnCount), "dbgAgg");
-    dbgAgg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgAgg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgAgg->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgAgg->verticalHeader()->hide();
-    dbgAgg->horizontalHeader()->setStretchLastSection(true);
-    dbgAgg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dbgAgg->viewport()->installEventFilter(this);
+    dbgAgg = named(new DbGrid, "dbgAgg");
+    m_centred = new CentredDelegate(dbgAgg);
+    dbgAgg->installEventFilter(this);
     cboAggType = named(new QComboBox, "cboAggType");
     dtpAggDate = named(new DatePicker, "dtpAggDate");
     txtMatches = named(new QLineEdit, "txtMatches");
@@ -341,8 +350,8 @@ void frmShoot::resetForAnotherShoot()
     chkWarmup->setChecked(false);
     dtpAggDate->clearMinimumDate();
     dtpAggDate->clearMaximumDate();
-    dbgAgg->setRowCount(0);
-    m_aggRows.clear();
+    dbgAgg->setDataSource(nullptr);
+    m_rsAgg.close();
     fillKeyedList(lstComboAggs, {});
     fillKeyedList(lstComboAggComponents, {});
     fillKeyedList(lstAggs, {});
@@ -360,6 +369,7 @@ void frmShoot::open(const QString& gShootKey)
         m_editMode = 0;
         m_aggEditMode = 0;
         resetForAnotherShoot();
+        SetGridDefaults(dbgAgg);
         const QDate today = QDate::currentDate();
         dtpAggDate->setDate(today);
         dtpStart->setDate(today);
@@ -733,6 +743,10 @@ bool frmShoot::Form_Unload()
         if (chkMakeActive->isChecked() && !aggsEmpty() && !m_shootKey.isEmpty())
             SetActiveShoot(m_shootKey);
     });
+    if (close) {
+        dbgAgg->setDataSource(nullptr);
+        m_rsAgg.close();
+    }
     return close;
 }
 
@@ -740,19 +754,30 @@ bool frmShoot::Form_Unload()
 
 bool frmShoot::aggsEmpty() const
 {
-    return m_aggRows.isEmpty();
+    return !m_rsAgg.isOpen() || IsRecordsetEmpty(m_rsAgg);
 }
 
-int frmShoot::currentAggRow() const
+// Opens the agg recordset of the shoot (none for an empty key) in place of
+// the one read before, and binds the grid to it.
+void frmShoot::openAggs(const QString& gShootKey)
 {
-    const int row = dbgAgg->currentRow();
-    return row >= 0 && row < m_aggRows.size() ? row : -1;
+    dbgAgg->setDataSource(nullptr);
+    m_rsAgg.close();
+    m_rsAgg.open(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
+                                "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, Agg.Warmup "
+                                "FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
+                                "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
+                 {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+    dbgAgg->setDataSource(&m_rsAgg);
 }
 
 void frmShoot::UpdateAggs()
 {
     Trap(kUnit, "UpdateAggs", [&] {
-        RefreshAggGrid(m_shootKey);
+        openAggs(m_shootKey);
+        const int date = dbgAgg->columnIndex(QStringLiteral("AggDate"));
+        if (date >= 0)
+            dbgAgg->setNumberFormat(date, QStringLiteral("MM/DD/YYYY"));
         SetupAggGrid();
     });
 }
@@ -760,80 +785,53 @@ void frmShoot::UpdateAggs()
 void frmShoot::SetupAggGrid()
 {
     Trap(kUnit, "SetupAggGrid", [&] {
-        dbgAgg->setHorizontalHeaderLabels({QStringLiteral("gAggKey"), QStringLiteral("gShootKey"),
-                                           QStringLiteral("gAggTypeKey"), QStringLiteral("Date"),
-                                           QStringLiteral("Description"), QStringLiteral("Dist"),
-                                           QStringLiteral("Shots"), QStringLiteral("MatchCount"),
-                                           QStringLiteral("Warmup")});
-        for (int c : {ColAggKey, ColShootKey, ColAggTypeKey})
-            dbgAgg->setColumnHidden(c, true);
-        sizeAggColumns();
+        for (const char* hidden : {"gAggKey", "gShootKey", "gAggTypeKey"}) {
+            const int c = dbgAgg->columnIndex(QString::fromLatin1(hidden));
+            if (c >= 0)
+                dbgAgg->setColumnVisible(c, false);
+        }
+        const struct {
+            const char* field;
+            const char* caption;
+            bool centred;
+        } columns[] = {{"AggDate", "Date", true},        {"Description", "Description", false},
+                       {"Distance", "Dist", true},       {"Shots", "Shots", true},
+                       {"MatchCount", "MatchCount", false}, {"Warmup", "Warmup", true}};
+        for (const auto& c : columns) {
+            const int col = dbgAgg->columnIndex(QString::fromLatin1(c.field));
+            if (col < 0)
+                continue;
+            dbgAgg->setColumnCaption(col, QString::fromLatin1(c.caption));
+            // The grid has no alignment of its own: a column delegate centres
+            // the cells (a check box column is centred by the grid).
+            if (c.centred)
+                dbgAgg->view()->setItemDelegateForColumn(col, m_centred);
+        }
+        const int warmup = dbgAgg->columnIndex(QStringLiteral("Warmup"));
+        if (warmup >= 0)
+            dbgAgg->setCheckBox(warmup, true);
+        fitAggColumns();
+        dbgAgg->rebind();
     });
 }
 
-// The visible columns share the grid's width in proportion to their
-// contents' sizes, none narrower than its caption.
-void frmShoot::sizeAggColumns()
+void frmShoot::fitAggColumns()
 {
-    const QList<QPair<int, int>> sizes{{ColDate, 12}, {ColDescription, 50}, {ColDist, 4},
-                                       {ColShots, 4}, {ColMatchCount, 1},   {ColWarmup, 1}};
-    const QFontMetrics fm(dbgAgg->font());
-    int total = 0;
-    QList<int> natural;
-    for (const auto& [col, size] : sizes) {
-        const QTableWidgetItem* header = dbgAgg->horizontalHeaderItem(col);
-        const int chars = qMax(size, header ? int(header->text().size()) : 0) + 2;
-        natural << qMax(fm.horizontalAdvance(QString(chars, QLatin1Char('X'))) + 12, // with the cell margins
-                        dbgAgg->horizontalHeader()->sectionSizeHint(col));
-        total += natural.last();
-    }
-    const int usable = qMax(100, dbgAgg->viewport()->width() - 2);
-    for (int i = 0; i < sizes.size(); ++i)
-        dbgAgg->setColumnWidth(sizes[i].first, usable * natural[i] / qMax(1, total));
+    if (m_rsAgg.isOpen())
+        SetProportionalColumnWidths(this, dbgAgg, m_rsAgg);
 }
 
 bool frmShoot::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbgAgg->viewport() && event->type() == QEvent::Resize)
-        sizeAggColumns();
+    // The widths follow the grid's width once the layout has given it one.
+    if (watched == dbgAgg && event->type() == QEvent::Resize)
+        fitAggColumns();
     return QWidget::eventFilter(watched, event);
 }
 
 void frmShoot::RefreshAggGrid(const QString& gShootKey)
 {
-    Trap(kUnit, "RefreshAggGrid", [&] {
-        m_aggRows.clear();
-        if (!gShootKey.isEmpty())
-            m_aggRows = AggsOfShoot(gShootKey);
-        const QList<AggRow>& rows = m_aggRows;
-        const QSignalBlocker block(dbgAgg);
-        dbgAgg->setRowCount(0);
-        dbgAgg->setRowCount(int(rows.size()));
-        auto cell = [](const QString& text, bool centred = false) {
-            auto* item = new QTableWidgetItem(text);
-            if (centred)
-                item->setTextAlignment(Qt::AlignCenter);
-            return item;
-        };
-        for (int r = 0; r < rows.size(); ++r) {
-            const AggRow& a = rows[r];
-            dbgAgg->setItem(r, ColAggKey, cell(a.aggKey));
-            dbgAgg->setItem(r, ColShootKey, cell(a.shootKey));
-            dbgAgg->setItem(r, ColAggTypeKey, cell(a.aggTypeKey));
-            dbgAgg->setItem(r, ColDate, cell(a.aggDate.toString(QStringLiteral("MM/dd/yyyy")), true));
-            dbgAgg->setItem(r, ColDescription, cell(a.description));
-            dbgAgg->setItem(r, ColDist, cell(a.distance.toString(), true));
-            dbgAgg->setItem(r, ColShots, cell(a.shots.toString(), true));
-            dbgAgg->setItem(r, ColMatchCount, cell(a.matchCount.toString()));
-            auto* warm = new QTableWidgetItem;
-            warm->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            warm->setData(Qt::CheckStateRole, a.warmup ? Qt::Checked : Qt::Unchecked);
-            warm->setTextAlignment(Qt::AlignCenter);
-            dbgAgg->setItem(r, ColWarmup, warm);
-        }
-        if (!rows.isEmpty())
-            dbgAgg->setCurrentCell(0, ColDate);
-    });
+    Trap(kUnit, "RefreshAggGrid", [&] { openAggs(gShootKey); });
 }
 
 void frmShoot::ConfigAggControls()
@@ -875,18 +873,17 @@ void frmShoot::ClearAggData()
 void frmShoot::LoadAggData()
 {
     Trap(kUnit, "LoadAggData", [&] {
-        const int row = currentAggRow();
-        if (row < 0) {
+        if (dbgAgg->row() < 0) {
             ShowWarning(QStringLiteral("You must select an Agg to edit."), QStringLiteral("Selection Required"));
             return;
         }
-        const AggRow a = m_aggRows.at(row);
-        SelectComboKey(cboAggType, a.aggTypeKey, m_aggTypeKeys);
-        if (a.aggDate.isValid())
-            dtpAggDate->setDate(a.aggDate);
-        chkWarmup->setChecked(a.warmup);
-        txtMatches->setText(a.matchCount.isNull() ? QString() : a.matchCount.toString());
-        m_loadedAggKey = a.aggKey;
+        SelectComboKey(cboAggType, m_rsAgg.text(QStringLiteral("gAggTypeKey")), m_aggTypeKeys);
+        const QDate aggDate = m_rsAgg.value(QStringLiteral("AggDate")).toDateTime().date();
+        if (aggDate.isValid())
+            dtpAggDate->setDate(aggDate);
+        chkWarmup->setChecked(m_rsAgg.value(QStringLiteral("Warmup")).toBool());
+        txtMatches->setText(m_rsAgg.text(QStringLiteral("MatchCount")));
+        m_loadedAggKey = m_rsAgg.text(QStringLiteral("gAggKey"));
         ResetAggDataChanged();
         m_aggEditMode = 1;
         ConfigAggControls();
@@ -976,18 +973,20 @@ void frmShoot::cmdCancelDeleteAgg_Click()
             ClearAggData();
             return;
         }
-        const int row = currentAggRow();
-        if (row < 0) {
+        if (dbgAgg->row() < 0) {
             ShowWarning(QStringLiteral("You must select an Agg to remove."), QStringLiteral("Selection Required"));
             return;
         }
-        const AggRow a = m_aggRows.at(row);
-        const QString prompt = QStringLiteral("Remove Agg ") + a.description + QLatin1Char(' ') +
-                               shortDate(a.aggDate) + QStringLiteral("?");
+        const QString aggKey = m_rsAgg.text(QStringLiteral("gAggKey"));
+        const QString prompt = QStringLiteral("Remove Agg ") + m_rsAgg.text(QStringLiteral("Description")) +
+                               QLatin1Char(' ') +
+                               shortDate(m_rsAgg.value(QStringLiteral("AggDate")).toDateTime().date()) +
+                               QStringLiteral("?");
         if (!AskYesNo(prompt, QStringLiteral("Confirm Agg Removal")))
             return;
-        DeleteAgg(a.aggKey);
-        RefreshAggGrid(m_shootKey);
+        DeleteAgg(aggKey);
+        m_rsAgg.requery();
+        dbgAgg->rebind();
         m_aggEditMode = 0;
         ConfigAggControls();
     });
