@@ -369,6 +369,7 @@ void frmShoot::open(const QString& gShootKey)
         m_editMode = 0;
         m_aggEditMode = 0;
         resetForAnotherShoot();
+        OpenShoot(m_rsShoot, gShootKey);
         SetGridDefaults(dbgAgg);
         const QDate today = QDate::currentDate();
         dtpAggDate->setDate(today);
@@ -416,7 +417,11 @@ void frmShoot::open(const QString& gShootKey)
 void frmShoot::LoadShootData()
 {
     Trap(kUnit, "LoadShootData", [&] {
-        const auto s = ReadShoot(m_shootKey);
+        // A save that failed left its change pending: the stored row wins.
+        if (m_rsShoot.editPending())
+            m_rsShoot.cancelUpdate();
+        const auto s = m_rsShoot.bof() || m_rsShoot.eof() ? std::nullopt
+                                                          : std::optional<ShootFields>(ShootFromRow(m_rsShoot));
         if (s) {
             txtShootName->setText(s->shootName);
             SelectComboKey(cboRange, s->rangeKey, m_rangeKeys);
@@ -498,8 +503,7 @@ void frmShoot::DataChanged()
         if (m_editMode != 2)
             m_editMode = 1;
         m_changed = true;
-        Recordset none; // the engine sets the buttons from the mode alone
-        modEditUtil::ConfigControls(this, none, m_editMode);
+        modEditUtil::ConfigControls(this, m_rsShoot, m_editMode);
     });
 }
 
@@ -608,7 +612,11 @@ void frmShoot::SaveShootData()
         s.benches = m_editMode == 2 ? QString::number(GetRangeBenchCountFromRangeKey(s.rangeKey)) : txtBenches->text();
         s.firstBench = txtFirstBench->text();
         s.lastBench = txtLastBench->text();
-        m_shootKey = SaveShoot(m_editMode == 2 ? QString() : m_shootKey, s);
+        if (m_editMode == 2 && m_rsShoot.editMode() != EditMode::Add)
+            m_rsShoot.addNew(); // a new row left pending by a failed save is completed instead
+        WriteShootRow(m_rsShoot, s);
+        m_rsShoot.update();
+        m_shootKey = m_rsShoot.text(QStringLiteral("gShootKey"));
         m_editMode = 0;
         ResetDataChanged();
         ConfigShootControls();
@@ -657,11 +665,10 @@ void frmShoot::cmdDelete_Click()
                         QStringLiteral("Scored Shoot Cannot be Deleted"));
             return;
         }
-        const auto stored = ReadShoot(m_shootKey);
-        const QString name = stored ? stored->shootName : txtShootName->text();
-        if (!AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
+        if (!AskYesNo(QStringLiteral("Delete ") + m_rsShoot.text(QStringLiteral("ShootName")) + QStringLiteral("?"),
+                      QStringLiteral("Confirm Record Delete")))
             return;
-        DeleteShoot(m_shootKey);
+        m_rsShoot.deleteCurrent(); // what belongs to the shoot goes by the database's cascades
         m_deleted = true;
         cmdClose_Click();
     });
@@ -746,6 +753,7 @@ bool frmShoot::Form_Unload()
     if (close) {
         dbgAgg->setDataSource(nullptr);
         m_rsAgg.close();
+        m_rsShoot.close();
     }
     return close;
 }

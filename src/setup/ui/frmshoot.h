@@ -120,6 +120,8 @@ private:
     // The shoot's aggs with their agg types, ordered by date: the rows of
     // the agg grid, whose current row is the recordset's.
     Recordset m_rsAgg;
+    // The shoot's row; empty for a new shoot until its first save.
+    Recordset m_rsShoot;
 
     // Keys beside the items of the keyed boxes, entry for entry.
     QStringList m_rangeKeys;
