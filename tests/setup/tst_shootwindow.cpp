@@ -502,6 +502,50 @@ private slots:
         QVERIFY(!combo("cboAggType")->isEnabled());
     }
 
+    void failedShootSaveIsCompletedByTheNextSave()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm();
+        frmShoot* w = frmShoot::instance();
+        box("txtShootName")->setText("Retry Shoot");
+        choose(combo("cboRange"), "Eagle Valley");
+        choose(combo("cboOrg"), "Benchrest Org");
+        choose(combo("cboRegion"), "North");
+        db::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Shoot BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        button("cmdSave")->click();
+        QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
+        QVERIFY(msgs->last()->prompt.contains("Procedure SaveShootData"));
+        QCOMPARE(w->shootEditMode(), 2);
+        QVERIFY(w->shootChanged());
+        QVERIFY(w->shootKey().isEmpty());
+        QVERIFY(!ctl<QTabWidget>("tabShoot")->isTabEnabled(1));
+        db::exec("DROP TRIGGER refuse");
+        button("cmdSave")->click();
+        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootKey().size(), 38);
+        QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE ShootName = 'Retry Shoot'"), 1);
+        QCOMPARE(db::scalar("SELECT gRegionKey FROM Shoot WHERE gShootKey = ?", {w->shootKey()}).toString(),
+                 world.north);
+    }
+
+    void matchCountTakesOneDigit()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm(world.shoot);
+        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        button("cmdNewAgg")->click();
+        QLineEdit* matches = box("txtMatches");
+        QTest::keyClicks(matches, "a6b7");
+        QCOMPARE(matches->text(), QStringLiteral("6"));
+        box("txtBenches")->clear();
+        QTest::keyClicks(box("txtBenches"), "1x2");
+        QCOMPARE(box("txtBenches")->text(), QStringLiteral("12"));
+    }
+
     void failedNewAggLeavesNothing()
     {
         test::ProgramFolder folder;
