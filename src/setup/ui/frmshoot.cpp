@@ -71,21 +71,39 @@ QString shortDate(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
 }
 
-QListWidgetItem* keyedItem(const KeyedRow& r)
-{
-    auto* item = new QListWidgetItem(r.text);
-    item->setData(Qt::UserRole, r.key);
-    return item;
-}
-
-void fillKeyedList(QListWidget* list, const QList<KeyedRow>& rows)
+// Empties a keyed list and its keys.
+void clearKeyedList(QListWidget* list, QStringList& keys)
 {
     const QSignalBlocker block(list);
     list->clear();
-    for (const KeyedRow& r : rows)
-        list->addItem(keyedItem(r));
-    list->setCurrentRow(-1);
+    keys = QStringList{QString()};
 }
+
+// Moves an item with its key to the end of another keyed list.
+void moveKeyedItem(QListWidget* from, QStringList& fromKeys, int index, QListWidget* to, QStringList& toKeys)
+{
+    const QString text = from->item(index)->text();
+    const QString key = fromKeys.value(index);
+    {
+        const QSignalBlocker block(to);
+        to->addItem(text);
+    }
+    if (toKeys.isEmpty())
+        toKeys.append(QString());
+    toKeys.insert(to->count() - 1, key);
+    RemoveKeyedItem(from, index, fromKeys);
+    from->clearSelection();
+    to->clearSelection();
+}
+
+const char* const kMemberAggsSql =
+    "SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey) "
+    "INNER JOIN ComboAgg_Agg ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
+    "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?";
+const char* const kAvailableAggsSql =
+    "SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
+    "WHERE Agg.gShootKey = ? AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
+    "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)";
 
 QListWidgetItem* selectedItem(const QListWidget* list)
 {
@@ -352,9 +370,9 @@ void frmShoot::resetForAnotherShoot()
     dtpAggDate->clearMaximumDate();
     dbgAgg->setDataSource(nullptr);
     m_rsAgg.close();
-    fillKeyedList(lstComboAggs, {});
-    fillKeyedList(lstComboAggComponents, {});
-    fillKeyedList(lstAggs, {});
+    clearKeyedList(lstComboAggs, m_comboAggKeys);
+    clearKeyedList(lstComboAggComponents, m_componentKeys);
+    clearKeyedList(lstAggs, m_availableKeys);
     cmdDeleteComboAgg->setEnabled(false);
     cmdRenameComboAgg->setEnabled(false);
     chkMakeActive->setChecked(false);
@@ -1014,15 +1032,16 @@ void frmShoot::cboAggType_Click()
 QString frmShoot::selectedComboAggKey() const
 {
     QListWidgetItem* item = selectedItem(lstComboAggs);
-    return item ? item->data(Qt::UserRole).toString() : QString();
+    return item ? m_comboAggKeys.value(lstComboAggs->row(item)) : QString();
 }
 
 void frmShoot::LoadComboAggs()
 {
     Trap(kUnit, "LoadComboAggs", [&] {
-        fillKeyedList(lstComboAggComponents, {});
-        fillKeyedList(lstAggs, {});
-        fillKeyedList(lstComboAggs, ComboAggsOfShoot(m_shootKey));
+        clearKeyedList(lstComboAggComponents, m_componentKeys);
+        clearKeyedList(lstAggs, m_availableKeys);
+        adoGuidLoadList(lstComboAggs, QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"),
+                        QStringLiteral("Name"), QStringLiteral("gComboAggKey"), m_comboAggKeys, {m_shootKey});
         if (lstComboAggs->count() > 0) {
             lstComboAggs->setCurrentRow(0); // runs the selection handler
         }
@@ -1053,20 +1072,22 @@ void frmShoot::lstComboAggs_Click()
 void frmShoot::LoadComboAggComponents()
 {
     Trap(kUnit, "LoadComboAggComponents", [&] {
-        fillKeyedList(lstComboAggComponents, {});
+        clearKeyedList(lstComboAggComponents, m_componentKeys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            fillKeyedList(lstComboAggComponents, ComboAggMembers(m_shootKey, combo));
+            adoGuidLoadList(lstComboAggComponents, QString::fromLatin1(kMemberAggsSql), QStringLiteral("Description"),
+                            QStringLiteral("gAggKey"), m_componentKeys, {m_shootKey, combo});
     });
 }
 
 void frmShoot::LoadAvailableAggs()
 {
     Trap(kUnit, "LoadAvailableAggs", [&] {
-        fillKeyedList(lstAggs, {});
+        clearKeyedList(lstAggs, m_availableKeys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            fillKeyedList(lstAggs, AvailableComboAggComponents(m_shootKey, combo));
+            adoGuidLoadList(lstAggs, QString::fromLatin1(kAvailableAggsSql), QStringLiteral("Description"),
+                            QStringLiteral("gAggKey"), m_availableKeys, {m_shootKey, combo});
     });
 }
 
@@ -1092,7 +1113,7 @@ void frmShoot::cmdRenameComboAgg_Click()
                                   QStringLiteral("Rename Combination Agg"));
         if (!name)
             return;
-        RenameComboAgg(item->data(Qt::UserRole).toString(), *name);
+        RenameComboAgg(selectedComboAggKey(), *name);
         LoadComboAggs();
     });
 }
@@ -1107,7 +1128,7 @@ void frmShoot::cmdDeleteComboAgg_Click()
                           QStringLiteral("?"),
                       QStringLiteral("Confirm Record Delete")))
             return;
-        DeleteComboAgg(item->data(Qt::UserRole).toString());
+        DeleteComboAgg(selectedComboAggKey());
         LoadComboAggs();
     });
 }
@@ -1121,10 +1142,9 @@ void frmShoot::cmdAddComboAggComponent_Click()
         const QString combo = selectedComboAggKey();
         if (!item || combo.isEmpty())
             return;
-        AddComboAggMember(combo, item->data(Qt::UserRole).toString());
-        lstComboAggComponents->addItem(lstAggs->takeItem(lstAggs->row(item)));
-        lstComboAggComponents->clearSelection();
-        lstAggs->clearSelection();
+        const int index = lstAggs->row(item);
+        AddComboAggMember(combo, m_availableKeys.value(index));
+        moveKeyedItem(lstAggs, m_availableKeys, index, lstComboAggComponents, m_componentKeys);
     });
 }
 
@@ -1135,10 +1155,9 @@ void frmShoot::cmdRemoveComboAggComponent_Click()
         const QString combo = selectedComboAggKey();
         if (!item || combo.isEmpty())
             return;
-        RemoveComboAggMember(combo, item->data(Qt::UserRole).toString());
-        lstAggs->addItem(lstComboAggComponents->takeItem(lstComboAggComponents->row(item)));
-        lstComboAggComponents->clearSelection();
-        lstAggs->clearSelection();
+        const int index = lstComboAggComponents->row(item);
+        RemoveComboAggMember(combo, m_componentKeys.value(index));
+        moveKeyedItem(lstComboAggComponents, m_componentKeys, index, lstAggs, m_availableKeys);
     });
 }
 

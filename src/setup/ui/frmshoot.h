@@ -128,6 +128,9 @@ private:
     QStringList m_orgKeys;
     QStringList m_regionKeys;
     QStringList m_aggTypeKeys;
+    QStringList m_comboAggKeys;
+    QStringList m_componentKeys;
+    QStringList m_availableKeys;
 
     QTabWidget* tabShoot = nullptr;
     QLineEdit* txtShootName = nullptr;
