@@ -22,13 +22,6 @@ QVariant dateValue(const QDate& d)
     return d.isValid() ? QVariant(db::dateToText(d)) : QVariant();
 }
 
-QDate storedDate(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    return db::textToDateTime(v.toString()).date();
-}
-
 QVariant wholeNumber(const QString& text)
 {
     return QVariant(static_cast<qlonglong>(std::trunc(LeadingNumber(text))));
@@ -241,72 +234,40 @@ void CreateAggMatchesRecords(const QString& gShootKey, const QString& gAggKey)
              {gAggKey, gShootKey, gAggKey});
 }
 
-QList<KeyedRow> RangeList()
+QString ComboAggsOfShootSql()
 {
-    return keyedRows(QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"), {});
+    return QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?");
 }
 
-QList<KeyedRow> OrgList()
+QString ComboAggMembersSql()
 {
-    return keyedRows(QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"), {});
+    return QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
+                          "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
+                          "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
+                          "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?");
 }
 
-QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey)
+QString AvailableComboAggComponentsSql()
 {
-    return keyedRows(QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? ORDER BY RegionName"),
-                     {gOrgKey});
-}
-
-QList<KeyedRow> AggTypeList()
-{
-    return keyedRows(QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"), {});
-}
-
-QList<AggRow> AggsOfShoot(const QString& gShootKey)
-{
-    QList<AggRow> rows;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
-                                          "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, "
-                                          "Agg.Warmup FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = "
-                                          "AggType.gAggTypeKey WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
-                           {gShootKey});
-    while (q.next()) {
-        AggRow r;
-        r.aggKey = q.value(0).toString();
-        r.shootKey = q.value(1).toString();
-        r.aggTypeKey = q.value(2).toString();
-        r.aggDate = storedDate(q.value(3));
-        r.description = q.value(4).toString();
-        r.distance = q.value(5);
-        r.shots = q.value(6);
-        r.matchCount = q.value(7);
-        r.warmup = q.value(8).toInt() != 0;
-        rows.append(r);
-    }
-    return rows;
+    return QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
+                          "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
+                          "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
+                          "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)");
 }
 
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey)
 {
-    return keyedRows(QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"), {gShootKey});
+    return keyedRows(ComboAggsOfShootSql(), {gShootKey});
 }
 
 QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey)
 {
-    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
-                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
-                                    "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
-                                    "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?"),
-                     {gShootKey, gComboAggKey});
+    return keyedRows(ComboAggMembersSql(), {gShootKey, gComboAggKey});
 }
 
 QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey)
 {
-    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
-                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
-                                    "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
-                                    "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)"),
-                     {gShootKey, gComboAggKey});
+    return keyedRows(AvailableComboAggComponentsSql(), {gShootKey, gComboAggKey});
 }
 
 bool ShootHasComboAggs(const QString& gShootKey)

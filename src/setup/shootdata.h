@@ -99,35 +99,18 @@ struct KeyedRow {
     bool operator==(const KeyedRow&) const = default;
 };
 
-// The lists of the shoot's boxes: all ranges by RangeName, all organisations
-// by OrgName, the regions of one organisation by RegionName, all agg types by
-// Description.
-QList<KeyedRow> RangeList();
-QList<KeyedRow> OrgList();
-QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey);
-QList<KeyedRow> AggTypeList();
-
-// One line of the agg grid: the shoot's aggs joined with their agg types,
-// ordered by AggDate.
-struct AggRow {
-    QString aggKey;
-    QString shootKey;
-    QString aggTypeKey;
-    QDate aggDate;
-    QString description;
-    QVariant distance;
-    QVariant shots;
-    QVariant matchCount;
-    bool warmup = false;
-};
-QList<AggRow> AggsOfShoot(const QString& gShootKey);
-
 // The shoot's combination aggs (Name, gComboAggKey).
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey);
 // The member aggs of a combination agg (AggType.Description, gAggKey).
 QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey);
 // The shoot's aggs that are not members of the combination agg.
 QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey);
+// The queries of the three lists above, for the keyed list boxes: the text
+// shown first, the key second; the member and available queries bind the
+// shoot's key and then the combination agg's key.
+QString ComboAggsOfShootSql();
+QString ComboAggMembersSql();
+QString AvailableComboAggComponentsSql();
 // True when the shoot has at least one combination agg.
 bool ShootHasComboAggs(const QString& gShootKey);
 

@@ -96,15 +96,6 @@ void moveKeyedItem(QListWidget* from, QStringList& fromKeys, int index, QListWid
     to->clearSelection();
 }
 
-const char* const kMemberAggsSql =
-    "SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey) "
-    "INNER JOIN ComboAgg_Agg ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
-    "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?";
-const char* const kAvailableAggsSql =
-    "SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
-    "WHERE Agg.gShootKey = ? AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
-    "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)";
-
 QListWidgetItem* selectedItem(const QListWidget* list)
 {
     QListWidgetItem* item = list->currentItem();
@@ -1040,7 +1031,7 @@ void frmShoot::LoadComboAggs()
     Trap(kUnit, "LoadComboAggs", [&] {
         clearKeyedList(lstComboAggComponents, m_componentKeys);
         clearKeyedList(lstAggs, m_availableKeys);
-        adoGuidLoadList(lstComboAggs, QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"),
+        adoGuidLoadList(lstComboAggs, ComboAggsOfShootSql(),
                         QStringLiteral("Name"), QStringLiteral("gComboAggKey"), m_comboAggKeys, {m_shootKey});
         if (lstComboAggs->count() > 0) {
             lstComboAggs->setCurrentRow(0); // runs the selection handler
@@ -1075,7 +1066,7 @@ void frmShoot::LoadComboAggComponents()
         clearKeyedList(lstComboAggComponents, m_componentKeys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            adoGuidLoadList(lstComboAggComponents, QString::fromLatin1(kMemberAggsSql), QStringLiteral("Description"),
+            adoGuidLoadList(lstComboAggComponents, ComboAggMembersSql(), QStringLiteral("Description"),
                             QStringLiteral("gAggKey"), m_componentKeys, {m_shootKey, combo});
     });
 }
@@ -1086,7 +1077,7 @@ void frmShoot::LoadAvailableAggs()
         clearKeyedList(lstAggs, m_availableKeys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            adoGuidLoadList(lstAggs, QString::fromLatin1(kAvailableAggsSql), QStringLiteral("Description"),
+            adoGuidLoadList(lstAggs, AvailableComboAggComponentsSql(), QStringLiteral("Description"),
                             QStringLiteral("gAggKey"), m_availableKeys, {m_shootKey, combo});
     });
 }
