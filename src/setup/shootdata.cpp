@@ -157,11 +157,6 @@ std::optional<ShootFields> ReadShoot(const QString& gShootKey)
     return ShootFromRow(rs);
 }
 
-void DeleteShoot(const QString& gShootKey)
-{
-    db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {gShootKey});
-}
-
 std::optional<RuleFailure> AggRuleFailure(const AggFields& a, const QDate& shootStart, const QDate& shootEnd)
 {
     if (a.aggTypeKey.isEmpty())

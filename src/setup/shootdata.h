@@ -61,8 +61,6 @@ void WriteShootRow(Recordset& rs, const ShootFields& shoot);
 QString SaveShoot(const QString& gShootKey, const ShootFields& shoot);
 // The stored shoot, or nothing when no row has the key.
 std::optional<ShootFields> ReadShoot(const QString& gShootKey);
-// Deletes the shoot row; what belongs to it goes by the database's cascades.
-void DeleteShoot(const QString& gShootKey);
 
 // What the tab "Aggs" holds for one agg.
 struct AggFields {
