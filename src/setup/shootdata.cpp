@@ -1,6 +1,7 @@
 #include "setup/shootdata.h"
 
 #include "platform/db.h"
+#include "platform/recordset.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -19,13 +20,6 @@ QString insertedKey(const QString& table, const QString& keyColumn)
 QVariant dateValue(const QDate& d)
 {
     return d.isValid() ? QVariant(db::dateToText(d)) : QVariant();
-}
-
-QDate storedDate(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    return db::textToDateTime(v.toString()).date();
 }
 
 QVariant wholeNumber(const QString& text)
@@ -99,62 +93,68 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
     return std::nullopt;
 }
 
+void OpenShoot(Recordset& rs, const QString& gShootKey)
+{
+    rs.close();
+    rs.open(QStringLiteral("SELECT gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, "
+                           "Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
+            {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+}
+
+ShootFields ShootFromRow(const Recordset& rs)
+{
+    ShootFields s;
+    s.shootName = rs.text(QStringLiteral("ShootName"));
+    s.rangeKey = rs.text(QStringLiteral("gRangeKey"));
+    s.orgKey = rs.text(QStringLiteral("gOrgKey"));
+    s.regionKey = rs.text(QStringLiteral("gRegionKey"));
+    s.units = rs.isNull(QStringLiteral("Units")) ? -1 : rs.value(QStringLiteral("Units")).toInt();
+    s.startDate = rs.value(QStringLiteral("StartDate")).toDateTime().date();
+    s.endDate = rs.value(QStringLiteral("EndDate")).toDateTime().date();
+    s.benches = rs.text(QStringLiteral("Benches"));
+    s.firstBench = rs.text(QStringLiteral("FirstBench"));
+    s.lastBench = rs.text(QStringLiteral("LastBench"));
+    return s;
+}
+
+void WriteShootRow(Recordset& rs, const ShootFields& s)
+{
+    auto key = [](const QString& k) { return k.isEmpty() ? QVariant() : QVariant(k); };
+    rs.setValue(QStringLiteral("gRangeKey"), key(s.rangeKey));
+    rs.setValue(QStringLiteral("gOrgKey"), key(s.orgKey));
+    rs.setValue(QStringLiteral("gRegionKey"), key(s.regionKey));
+    rs.setValue(QStringLiteral("Units"), s.units < 0 ? QVariant() : QVariant(s.units));
+    rs.setValue(QStringLiteral("StartDate"), s.startDate.isValid() ? QVariant(s.startDate) : QVariant());
+    rs.setValue(QStringLiteral("EndDate"), s.endDate.isValid() ? QVariant(s.endDate) : QVariant());
+    rs.setValue(QStringLiteral("ShootName"), s.shootName);
+    rs.setValue(QStringLiteral("Benches"), wholeNumber(s.benches));
+    rs.setValue(QStringLiteral("FirstBench"), wholeNumber(s.firstBench));
+    rs.setValue(QStringLiteral("LastBench"), wholeNumber(s.lastBench));
+}
+
 QString SaveShoot(const QString& gShootKey, const ShootFields& s)
 {
-    const QVariantList values{s.rangeKey,
-                              s.orgKey,
-                              s.regionKey,
-                              s.units,
-                              dateValue(s.startDate),
-                              dateValue(s.endDate),
-                              s.shootName,
-                              wholeNumber(s.benches),
-                              wholeNumber(s.firstBench),
-                              wholeNumber(s.lastBench)};
-    if (gShootKey.isEmpty()) {
-        db::Transaction t;
-        db::exec(QStringLiteral("INSERT INTO Shoot (gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, "
-                                "ShootName, Benches, FirstBench, LastBench) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 values);
-        const QString key = insertedKey(QStringLiteral("Shoot"), QStringLiteral("gShootKey"));
-        if (key.isEmpty())
-            raise(err::DatabaseFailure, QStringLiteral("The new shoot was not given a key."));
-        t.commit();
-        return key;
-    }
-    QVariantList params = values;
-    params << gShootKey;
-    db::exec(QStringLiteral("UPDATE Shoot SET gRangeKey = ?, gOrgKey = ?, gRegionKey = ?, Units = ?, StartDate = ?, "
-                            "EndDate = ?, ShootName = ?, Benches = ?, FirstBench = ?, LastBench = ? "
-                            "WHERE gShootKey = ?"),
-             params);
-    return gShootKey;
+    Recordset rs;
+    OpenShoot(rs, gShootKey);
+    if (gShootKey.isEmpty())
+        rs.addNew();
+    else if (rs.bof() && rs.eof())
+        return gShootKey; // no such row: nothing to write
+    WriteShootRow(rs, s);
+    rs.update();
+    const QString key = rs.text(QStringLiteral("gShootKey"));
+    if (key.isEmpty())
+        raise(err::DatabaseFailure, QStringLiteral("The new shoot was not given a key."));
+    return key;
 }
 
 std::optional<ShootFields> ReadShoot(const QString& gShootKey)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, "
-                                          "EndDate, Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
-                           {gShootKey});
-    if (!q.next())
+    Recordset rs;
+    OpenShoot(rs, gShootKey);
+    if (rs.bof() && rs.eof())
         return std::nullopt;
-    ShootFields s;
-    s.shootName = q.value(0).toString();
-    s.rangeKey = q.value(1).toString();
-    s.orgKey = q.value(2).toString();
-    s.regionKey = q.value(3).toString();
-    s.units = q.value(4).isNull() ? -1 : q.value(4).toInt();
-    s.startDate = storedDate(q.value(5));
-    s.endDate = storedDate(q.value(6));
-    s.benches = q.value(7).isNull() ? QString() : q.value(7).toString();
-    s.firstBench = q.value(8).isNull() ? QString() : q.value(8).toString();
-    s.lastBench = q.value(9).isNull() ? QString() : q.value(9).toString();
-    return s;
-}
-
-void DeleteShoot(const QString& gShootKey)
-{
-    db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {gShootKey});
+    return ShootFromRow(rs);
 }
 
 std::optional<RuleFailure> AggRuleFailure(const AggFields& a, const QDate& shootStart, const QDate& shootEnd)
@@ -229,72 +229,40 @@ void CreateAggMatchesRecords(const QString& gShootKey, const QString& gAggKey)
              {gAggKey, gShootKey, gAggKey});
 }
 
-QList<KeyedRow> RangeList()
+QString ComboAggsOfShootSql()
 {
-    return keyedRows(QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"), {});
+    return QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?");
 }
 
-QList<KeyedRow> OrgList()
+QString ComboAggMembersSql()
 {
-    return keyedRows(QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"), {});
+    return QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
+                          "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
+                          "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
+                          "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?");
 }
 
-QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey)
+QString AvailableComboAggComponentsSql()
 {
-    return keyedRows(QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? ORDER BY RegionName"),
-                     {gOrgKey});
-}
-
-QList<KeyedRow> AggTypeList()
-{
-    return keyedRows(QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"), {});
-}
-
-QList<AggRow> AggsOfShoot(const QString& gShootKey)
-{
-    QList<AggRow> rows;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
-                                          "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, "
-                                          "Agg.Warmup FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = "
-                                          "AggType.gAggTypeKey WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
-                           {gShootKey});
-    while (q.next()) {
-        AggRow r;
-        r.aggKey = q.value(0).toString();
-        r.shootKey = q.value(1).toString();
-        r.aggTypeKey = q.value(2).toString();
-        r.aggDate = storedDate(q.value(3));
-        r.description = q.value(4).toString();
-        r.distance = q.value(5);
-        r.shots = q.value(6);
-        r.matchCount = q.value(7);
-        r.warmup = q.value(8).toInt() != 0;
-        rows.append(r);
-    }
-    return rows;
+    return QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
+                          "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
+                          "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
+                          "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)");
 }
 
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey)
 {
-    return keyedRows(QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"), {gShootKey});
+    return keyedRows(ComboAggsOfShootSql(), {gShootKey});
 }
 
 QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey)
 {
-    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
-                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
-                                    "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
-                                    "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?"),
-                     {gShootKey, gComboAggKey});
+    return keyedRows(ComboAggMembersSql(), {gShootKey, gComboAggKey});
 }
 
 QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey)
 {
-    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
-                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
-                                    "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
-                                    "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)"),
-                     {gShootKey, gComboAggKey});
+    return keyedRows(AvailableComboAggComponentsSql(), {gShootKey, gComboAggKey});
 }
 
 bool ShootHasComboAggs(const QString& gShootKey)

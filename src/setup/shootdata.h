@@ -13,6 +13,8 @@
 
 namespace vl {
 
+class Recordset;
+
 // The number at the start of a text, as the bench and count boxes are read:
 // leading blanks skipped, an optional sign, digits with an optional point.
 // 0 when the text does not start with a number.
@@ -45,14 +47,20 @@ struct ShootFields {
 // be saved. The name is tested as given (the editor trims it first).
 std::optional<RuleFailure> ShootRuleFailure(const ShootFields& shoot);
 
+// Opens an updatable recordset on the Shoot row with the key: no row for an
+// empty or unknown key (a new shoot is added to it).
+void OpenShoot(Recordset& rs, const QString& gShootKey);
+// The fields of the recordset's current row.
+ShootFields ShootFromRow(const Recordset& rs);
+// Writes the fields into the current row (or the row addNew began) without
+// storing it. Bench texts are stored as their leading whole numbers.
+void WriteShootRow(Recordset& rs, const ShootFields& shoot);
+
 // Writes the shoot: a new row when gShootKey is empty (the database makes the
-// key), else the row with that key. Answers the row's key. Bench texts are
-// stored as their leading whole numbers.
+// key), else the row with that key. Answers the row's key.
 QString SaveShoot(const QString& gShootKey, const ShootFields& shoot);
 // The stored shoot, or nothing when no row has the key.
 std::optional<ShootFields> ReadShoot(const QString& gShootKey);
-// Deletes the shoot row; what belongs to it goes by the database's cascades.
-void DeleteShoot(const QString& gShootKey);
 
 // What the tab "Aggs" holds for one agg.
 struct AggFields {
@@ -89,35 +97,18 @@ struct KeyedRow {
     bool operator==(const KeyedRow&) const = default;
 };
 
-// The lists of the shoot's boxes: all ranges by RangeName, all organisations
-// by OrgName, the regions of one organisation by RegionName, all agg types by
-// Description.
-QList<KeyedRow> RangeList();
-QList<KeyedRow> OrgList();
-QList<KeyedRow> RegionsOfOrg(const QString& gOrgKey);
-QList<KeyedRow> AggTypeList();
-
-// One line of the agg grid: the shoot's aggs joined with their agg types,
-// ordered by AggDate.
-struct AggRow {
-    QString aggKey;
-    QString shootKey;
-    QString aggTypeKey;
-    QDate aggDate;
-    QString description;
-    QVariant distance;
-    QVariant shots;
-    QVariant matchCount;
-    bool warmup = false;
-};
-QList<AggRow> AggsOfShoot(const QString& gShootKey);
-
 // The shoot's combination aggs (Name, gComboAggKey).
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey);
 // The member aggs of a combination agg (AggType.Description, gAggKey).
 QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey);
 // The shoot's aggs that are not members of the combination agg.
 QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey);
+// The queries of the three lists above, for the keyed list boxes: the text
+// shown first, the key second; the member and available queries bind the
+// shoot's key and then the combination agg's key.
+QString ComboAggsOfShootSql();
+QString ComboAggMembersSql();
+QString AvailableComboAggComponentsSql();
 // True when the shoot has at least one combination agg.
 bool ShootHasComboAggs(const QString& gShootKey);
 

@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/ui/datepicker.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/placement.h"
 #include "setup/ui/frmshoot.h"
@@ -18,7 +19,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace vl;
@@ -236,12 +237,18 @@ private slots:
         QCOMPARE(ctl<DatePicker>("dtpEnd")->date(), QDate(2024, 6, 7));
         QVERIFY(button("cmdDelete")->isEnabled());
         QVERIFY(!button("cmdSave")->isEnabled());
-        auto* grid = ctl<QTableWidget>("dbgAgg");
+        auto* grid = ctl<DbGrid>("dbgAgg");
         QCOMPARE(grid->rowCount(), 2);
         QVERIFY(grid->isEnabled());
-        QVERIFY(grid->isColumnHidden(0));
-        QCOMPARE(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Date"));
-        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("06/05/2024"));
+        for (int c : {0, 1, 2}) {
+            QVERIFY(!grid->columnVisible(c));
+            QVERIFY(grid->view()->isColumnHidden(c));
+        }
+        QCOMPARE(grid->columnCaption(3), QStringLiteral("Date"));
+        QCOMPARE(grid->view()->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Date"));
+        QCOMPARE(grid->columnCaption(5), QStringLiteral("Dist"));
+        QCOMPARE(grid->view()->model()->index(0, 3).data().toString(), QStringLiteral("06/05/2024"));
+        QVERIFY(grid->view()->columnWidth(4) > grid->view()->columnWidth(5)); // in proportion to the fields
         QCOMPARE(button("cmdEditSaveAgg")->text(), QStringLiteral("&Edit Agg"));
         QCOMPARE(button("cmdCancelDeleteAgg")->text(), QStringLiteral("&Delete Agg"));
         QVERIFY(button("cmdEditSaveAgg")->isEnabled());
@@ -272,7 +279,7 @@ private slots:
         frmShoot::ShowForm();
         QLineEdit* name = box("txtShootName");
         QApplication::clipboard()->setText(QStringLiteral("Day 1: A/B\\C.d,e=f?g%h*i|j\"k<l>m - O'Neil_(x)"));
-        name->paste();
+        QTest::keySequence(name, QKeySequence::Paste); // the user pastes with the keyboard
         QCOMPARE(name->text(), QStringLiteral("Day 1 ABCdefghijklm - O'Neil_(x)"));
         name->clear();
         QTest::keyClicks(name, "a.b/c");
@@ -385,8 +392,8 @@ private slots:
         QCOMPARE(tabs->currentIndex(), 0);
         QVERIFY(!tabs->isTabEnabled(1));
         QVERIFY(!tabs->isTabEnabled(2));
-        QCOMPARE(ctl<QTableWidget>("dbgAgg")->rowCount(), 0);
-        QVERIFY(!ctl<QTableWidget>("dbgAgg")->isEnabled());
+        QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 0);
+        QVERIFY(!ctl<DbGrid>("dbgAgg")->isEnabled());
         QVERIFY(!button("cmdEditSaveAgg")->isEnabled());
         QCOMPARE(list("lstComboAggs")->count(), 0);
         QCOMPARE(list("lstComboAggComponents")->count(), 0);
@@ -398,7 +405,7 @@ private slots:
         frmShoot::ShowForm(world.shoot);
         QCOMPARE(w->shootKey(), world.shoot);
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Spring Fling"));
-        QCOMPARE(ctl<QTableWidget>("dbgAgg")->rowCount(), 2);
+        QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 2);
         QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggA}), 5);
         QVERIFY(ctl<QCheckBox>("chkMakeActive")->isChecked());
     }
@@ -488,11 +495,55 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 3);
         QCOMPARE(count("SELECT SUM(FlagRotation) FROM Matches WHERE gAggKey = ?", {added}), 0 + 1 + 2);
         QCOMPARE(count("SELECT Warmup FROM Agg WHERE gAggKey = ?", {added}), 1);
-        auto* grid = ctl<QTableWidget>("dbgAgg");
+        auto* grid = ctl<DbGrid>("dbgAgg");
         QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(grid->item(2, 8)->data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(grid->view()->model()->index(2, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(button("cmdEditSaveAgg")->text(), QStringLiteral("&Edit Agg"));
         QVERIFY(!combo("cboAggType")->isEnabled());
+    }
+
+    void failedShootSaveIsCompletedByTheNextSave()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm();
+        frmShoot* w = frmShoot::instance();
+        box("txtShootName")->setText("Retry Shoot");
+        choose(combo("cboRange"), "Eagle Valley");
+        choose(combo("cboOrg"), "Benchrest Org");
+        choose(combo("cboRegion"), "North");
+        db::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Shoot BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        button("cmdSave")->click();
+        QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
+        QVERIFY(msgs->last()->prompt.contains("Procedure SaveShootData"));
+        QCOMPARE(w->shootEditMode(), 2);
+        QVERIFY(w->shootChanged());
+        QVERIFY(w->shootKey().isEmpty());
+        QVERIFY(!ctl<QTabWidget>("tabShoot")->isTabEnabled(1));
+        db::exec("DROP TRIGGER refuse");
+        button("cmdSave")->click();
+        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootKey().size(), 38);
+        QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE ShootName = 'Retry Shoot'"), 1);
+        QCOMPARE(db::scalar("SELECT gRegionKey FROM Shoot WHERE gShootKey = ?", {w->shootKey()}).toString(),
+                 world.north);
+    }
+
+    void matchCountTakesOneDigit()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm(world.shoot);
+        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        button("cmdNewAgg")->click();
+        QLineEdit* matches = box("txtMatches");
+        QTest::keyClicks(matches, "a6b7");
+        QCOMPARE(matches->text(), QStringLiteral("6"));
+        box("txtBenches")->clear();
+        QTest::keyClicks(box("txtBenches"), "1x2");
+        QCOMPARE(box("txtBenches")->text(), QStringLiteral("12"));
     }
 
     void failedNewAggLeavesNothing()
@@ -527,8 +578,8 @@ private slots:
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
         ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
-        auto* grid = ctl<QTableWidget>("dbgAgg");
-        grid->setCurrentCell(0, 4);
+        auto* grid = ctl<DbGrid>("dbgAgg");
+        grid->setRow(0);
         button("cmdEditSaveAgg")->click();
         QCOMPARE(w->aggEditMode(), 1);
         QCOMPARE(w->loadedAggKey(), world.aggA);
@@ -536,7 +587,7 @@ private slots:
         QCOMPARE(box("txtMatches")->text(), QStringLiteral("5"));
         QVERIFY(!w->aggChanged());
         QVERIFY(grid->isEnabled()); // the grid stays usable while editing
-        grid->setCurrentCell(1, 4);
+        grid->setRow(1);
         box("txtMatches")->setText("8");
         QVERIFY(w->aggChanged());
         button("cmdEditSaveAgg")->click();
@@ -554,7 +605,7 @@ private slots:
         test::MessageScope msgs;
         frmShoot::ShowForm(world.shoot);
         ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
-        ctl<QTableWidget>("dbgAgg")->setCurrentCell(1, 4);
+        ctl<DbGrid>("dbgAgg")->setRow(1);
         msgs->answer(false);
         button("cmdCancelDeleteAgg")->click();
         QCOMPARE(msgs->last()->prompt, QStringLiteral("Remove Agg 100 Yard Heavy Varmint 6/6/2024?"));
@@ -564,11 +615,11 @@ private slots:
         button("cmdCancelDeleteAgg")->click();
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 3);
-        QCOMPARE(ctl<QTableWidget>("dbgAgg")->rowCount(), 1);
+        QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 1);
         msgs->answer(true);
         button("cmdCancelDeleteAgg")->click();
-        QCOMPARE(ctl<QTableWidget>("dbgAgg")->rowCount(), 0);
-        QVERIFY(!ctl<QTableWidget>("dbgAgg")->isEnabled());
+        QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 0);
+        QVERIFY(!ctl<DbGrid>("dbgAgg")->isEnabled());
         QVERIFY(!button("cmdEditSaveAgg")->isEnabled());
         QVERIFY(!button("cmdCancelDeleteAgg")->isEnabled());
     }

@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/ui/datepicker.h"
+#include "platform/ui/dbgrid.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
@@ -14,6 +15,11 @@
 #include "shell/modvorlane.h"
 #include "shell/ui/editengine.h"
 #include "shell/ui/frmgetinput.h"
+#include "shell/ui/keyedlists.h"
+#include "shell/ui/keyfilters.h"
+#include "shell/ui/modgridutil.h"
+#include "shell/modadoutil.h"
+#include "shell/moddll.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,9 +38,9 @@
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace vl {
 namespace {
@@ -42,94 +48,11 @@ namespace {
 const char* const kUnit = "frmShoot";
 QPointer<frmShoot> g_instance;
 
-// Characters a shoot name may not hold: it becomes a folder and a file name.
-bool fileNameCharAllowed(QChar c)
-{
-    static const QString refused = QStringLiteral("\\/?%*:|\"<>.,=");
-    return !refused.contains(c);
-}
-
-// Applies a per-character filter to everything that enters a box, typed or
-// pasted: refused characters are dropped and the rest is kept.
-class CharFilterValidator : public QValidator {
-public:
-    CharFilterValidator(bool (*allowed)(QChar), QObject* parent) : QValidator(parent), m_allowed(allowed) {}
-    State validate(QString& input, int& pos) const override
-    {
-        QString kept;
-        kept.reserve(input.size());
-        int newPos = pos;
-        for (int i = 0; i < input.size(); ++i) {
-            if (m_allowed(input[i]))
-                kept.append(input[i]);
-            else if (i < pos)
-                --newPos;
-        }
-        input = kept;
-        pos = qMax(0, newPos);
-        return Acceptable;
-    }
-
-private:
-    bool (*m_allowed)(QChar);
-};
-
-bool digitAllowed(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-class Hourglass {
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-};
-
-// Fills a keyed box: item i shows rows[i].text, keys[i] holds its key, and
-// the box starts with nothing selected. Fires no selection handler.
-void loadKeyedCombo(QComboBox* box, QStringList& keys, const QList<KeyedRow>& rows)
-{
-    const QSignalBlocker block(box);
-    box->clear();
-    keys.clear();
-    for (const KeyedRow& r : rows) {
-        box->addItem(r.text);
-        keys.append(r.key);
-    }
-    box->setCurrentIndex(-1);
-}
-
+// The key of the selected item of a keyed box; empty when none is selected.
 QString selectedKey(const QComboBox* box, const QStringList& keys)
 {
     const int i = box->currentIndex();
     return i >= 0 && i < keys.size() ? keys.at(i) : QString();
-}
-
-// Selects the first item whose key is the key; an empty box gets no
-// selection, and a key not in the list leaves the selection as it was.
-void selectComboKey(QComboBox* box, const QString& key, const QStringList& keys)
-{
-    if (box->count() == 0) {
-        box->setCurrentIndex(-1);
-        return;
-    }
-    for (int i = 0; i < box->count() && i < keys.size(); ++i) {
-        if (keys.at(i) == key) {
-            box->setCurrentIndex(i);
-            return;
-        }
-    }
-}
-
-void selectComboItemData(QComboBox* box, int value)
-{
-    if (box->count() == 0) {
-        box->setCurrentIndex(-1);
-        return;
-    }
-    const int i = box->findData(value);
-    if (i >= 0)
-        box->setCurrentIndex(i);
 }
 
 // The name prompt: the answer, or nothing when the user cancelled (a name
@@ -148,20 +71,29 @@ QString shortDate(const QDate& d)
     return d.isValid() ? d.toString(QStringLiteral("M/d/yyyy")) : QString();
 }
 
-QListWidgetItem* keyedItem(const KeyedRow& r)
-{
-    auto* item = new QListWidgetItem(r.text);
-    item->setData(Qt::UserRole, r.key);
-    return item;
-}
-
-void fillKeyedList(QListWidget* list, const QList<KeyedRow>& rows)
+// Empties a keyed list and its keys.
+void clearKeyedList(QListWidget* list, QStringList& keys)
 {
     const QSignalBlocker block(list);
     list->clear();
-    for (const KeyedRow& r : rows)
-        list->addItem(keyedItem(r));
-    list->setCurrentRow(-1);
+    keys = QStringList{QString()};
+}
+
+// Moves an item with its key to the end of another keyed list.
+void moveKeyedItem(QListWidget* from, QStringList& fromKeys, int index, QListWidget* to, QStringList& toKeys)
+{
+    const QString text = from->item(index)->text();
+    const QString key = fromKeys.value(index);
+    {
+        const QSignalBlocker block(to);
+        to->addItem(text);
+    }
+    if (toKeys.isEmpty())
+        toKeys.append(QString());
+    toKeys.insert(to->count() - 1, key);
+    RemoveKeyedItem(from, index, fromKeys);
+    from->clearSelection();
+    to->clearSelection();
 }
 
 QListWidgetItem* selectedItem(const QListWidget* list)
@@ -170,8 +102,18 @@ QListWidgetItem* selectedItem(const QListWidget* list)
     return item && item->isSelected() ? item : nullptr;
 }
 
-enum AggColumn { ColAggKey, ColShootKey, ColAggTypeKey, ColDate, ColDescription, ColDist, ColShots, ColMatchCount,
-                 ColWarmup, AggColumnCount };
+// Draws a column's cells centred.
+class CentredDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignCenter;
+    }
+};
 
 } // namespace
 
@@ -208,7 +150,7 @@ void frmShoot::buildControls()
         return w;
     };
     txtShootName = named(new QLineEdit, "txtShootName");
-    txtShootName->setValidator(new CharFilterValidator(fileNameCharAllowed, txtShootName));
+    ui::AttachKeyFilter(txtShootName, FileNameKeyFilter);
     cboRange = named(new QComboBox, "cboRange");
     cboOrg = named(new QComboBox, "cboOrg");
     cboRegion = named(new QComboBox, "cboRegion");
@@ -220,7 +162,7 @@ void frmShoot::buildControls()
     cboUnits->addItem(QStringLiteral("English"), 0);
     cboUnits->addItem(QStringLiteral("Metric"), 1);
     txtBenches = named(new QLineEdit, "txtBenches");
-    txtBenches->setValidator(new CharFilterValidator(digitAllowed, txtBenches));
+    ui::AttachKeyFilter(txtBenches, DigitKeyFilter);
     cmdSave = named(new QPushButton(QStringLiteral("&Save")), "cmdSave");
     cmdCancel = named(new QPushButton(QStringLiteral("Ca&ncel")), "cmdCancel");
     cmdDelete = named(new QPushButton(QStringLiteral("&Delete")), "cmdDelete");
@@ -267,19 +209,14 @@ void frmShoot::buildControls()
     // The tab "Aggs".
     auto* aggTab = new QWidget;
     auto* a = new QGridLayout(aggTab);
-    dbgAgg = named(new QTableWidget(0, AggColumnCount), "dbgAgg");
-    dbgAgg->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgAgg->setSelectionBehavior(QAbstractItemView::SelectRows);
-    dbgAgg->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbgAgg->verticalHeader()->hide();
-    dbgAgg->horizontalHeader()->setStretchLastSection(true);
-    dbgAgg->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    dbgAgg->viewport()->installEventFilter(this);
+    dbgAgg = named(new DbGrid, "dbgAgg");
+    m_centred = new CentredDelegate(dbgAgg);
+    dbgAgg->installEventFilter(this);
     cboAggType = named(new QComboBox, "cboAggType");
     dtpAggDate = named(new DatePicker, "dtpAggDate");
     txtMatches = named(new QLineEdit, "txtMatches");
     txtMatches->setMaxLength(1);
-    txtMatches->setValidator(new CharFilterValidator(digitAllowed, txtMatches));
+    ui::AttachKeyFilter(txtMatches, DigitKeyFilter);
     chkWarmup = named(new QCheckBox(QStringLiteral("Includes Warmup")), "chkWarmup");
     cmdNewAgg = named(new QPushButton(QStringLiteral("New Agg")), "cmdNewAgg");
     cmdEditSaveAgg = named(new QPushButton(QStringLiteral("&Edit Agg")), "cmdEditSaveAgg");
@@ -422,11 +359,11 @@ void frmShoot::resetForAnotherShoot()
     chkWarmup->setChecked(false);
     dtpAggDate->clearMinimumDate();
     dtpAggDate->clearMaximumDate();
-    dbgAgg->setRowCount(0);
-    m_aggRows.clear();
-    fillKeyedList(lstComboAggs, {});
-    fillKeyedList(lstComboAggComponents, {});
-    fillKeyedList(lstAggs, {});
+    dbgAgg->setDataSource(nullptr);
+    m_rsAgg.close();
+    clearKeyedList(lstComboAggs, m_comboAggKeys);
+    clearKeyedList(lstComboAggComponents, m_componentKeys);
+    clearKeyedList(lstAggs, m_availableKeys);
     cmdDeleteComboAgg->setEnabled(false);
     cmdRenameComboAgg->setEnabled(false);
     chkMakeActive->setChecked(false);
@@ -436,18 +373,24 @@ void frmShoot::resetForAnotherShoot()
 
 void frmShoot::open(const QString& gShootKey)
 {
-    Hourglass hourglass;
+    HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_editMode = 0;
         m_aggEditMode = 0;
         resetForAnotherShoot();
+        OpenShoot(m_rsShoot, gShootKey);
+        SetGridDefaults(dbgAgg);
         const QDate today = QDate::currentDate();
         dtpAggDate->setDate(today);
         dtpStart->setDate(today);
         dtpEnd->setDate(today);
-        loadKeyedCombo(cboRange, m_rangeKeys, RangeList());
-        loadKeyedCombo(cboOrg, m_orgKeys, OrgList());
-        loadKeyedCombo(cboAggType, m_aggTypeKeys, AggTypeList());
+        adoGuidLoadCombo(cboRange, QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"),
+                         QStringLiteral("RangeName"), QStringLiteral("gRangeKey"), m_rangeKeys);
+        adoGuidLoadCombo(cboOrg, QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"),
+                         QStringLiteral("OrgName"), QStringLiteral("gOrgKey"), m_orgKeys);
+        adoGuidLoadCombo(cboAggType,
+                         QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"),
+                         QStringLiteral("Description"), QStringLiteral("gAggTypeKey"), m_aggTypeKeys);
         {
             const QSignalBlocker block(cboUnits);
             cboUnits->setCurrentIndex(0);
@@ -483,14 +426,18 @@ void frmShoot::open(const QString& gShootKey)
 void frmShoot::LoadShootData()
 {
     Trap(kUnit, "LoadShootData", [&] {
-        const auto s = ReadShoot(m_shootKey);
+        // A save that failed left its change pending: the stored row wins.
+        if (m_rsShoot.editPending())
+            m_rsShoot.cancelUpdate();
+        const auto s = m_rsShoot.bof() || m_rsShoot.eof() ? std::nullopt
+                                                          : std::optional<ShootFields>(ShootFromRow(m_rsShoot));
         if (s) {
             txtShootName->setText(s->shootName);
-            selectComboKey(cboRange, s->rangeKey, m_rangeKeys);
-            selectComboKey(cboOrg, s->orgKey, m_orgKeys); // refills the regions
-            selectComboKey(cboRegion, s->regionKey, m_regionKeys);
+            SelectComboKey(cboRange, s->rangeKey, m_rangeKeys);
+            SelectComboKey(cboOrg, s->orgKey, m_orgKeys); // refills the regions
+            SelectComboKey(cboRegion, s->regionKey, m_regionKeys);
             if (s->units >= 0)
-                selectComboItemData(cboUnits, s->units);
+                SelectComboItemData(cboUnits, s->units);
             if (s->startDate.isValid())
                 dtpStart->setDate(s->startDate);
             if (s->endDate.isValid())
@@ -565,8 +512,7 @@ void frmShoot::DataChanged()
         if (m_editMode != 2)
             m_editMode = 1;
         m_changed = true;
-        Recordset none; // the engine sets the buttons from the mode alone
-        modEditUtil::ConfigControls(this, none, m_editMode);
+        modEditUtil::ConfigControls(this, m_rsShoot, m_editMode);
     });
 }
 
@@ -585,8 +531,11 @@ void frmShoot::cboOrg_Click()
     Trap(kUnit, "cboOrg_Click", [&] {
         {
             const QSignalBlocker block(cboRegion);
-            const QString org = selectedKey(cboOrg, m_orgKeys);
-            loadKeyedCombo(cboRegion, m_regionKeys, org.isEmpty() ? QList<KeyedRow>{} : RegionsOfOrg(org));
+            adoGuidLoadCombo(cboRegion,
+                             QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? "
+                                            "ORDER BY RegionName"),
+                             QStringLiteral("RegionName"), QStringLiteral("gRegionKey"), m_regionKeys,
+                             {selectedKey(cboOrg, m_orgKeys)});
         }
         cboRegion->setEnabled(cboOrg->currentIndex() >= 0);
         DataChanged();
@@ -672,7 +621,11 @@ void frmShoot::SaveShootData()
         s.benches = m_editMode == 2 ? QString::number(GetRangeBenchCountFromRangeKey(s.rangeKey)) : txtBenches->text();
         s.firstBench = txtFirstBench->text();
         s.lastBench = txtLastBench->text();
-        m_shootKey = SaveShoot(m_editMode == 2 ? QString() : m_shootKey, s);
+        if (m_editMode == 2 && m_rsShoot.editMode() != EditMode::Add)
+            m_rsShoot.addNew(); // a new row left pending by a failed save is completed instead
+        WriteShootRow(m_rsShoot, s);
+        m_rsShoot.update();
+        m_shootKey = m_rsShoot.text(QStringLiteral("gShootKey"));
         m_editMode = 0;
         ResetDataChanged();
         ConfigShootControls();
@@ -721,11 +674,10 @@ void frmShoot::cmdDelete_Click()
                         QStringLiteral("Scored Shoot Cannot be Deleted"));
             return;
         }
-        const auto stored = ReadShoot(m_shootKey);
-        const QString name = stored ? stored->shootName : txtShootName->text();
-        if (!AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
+        if (!AskYesNo(QStringLiteral("Delete ") + m_rsShoot.text(QStringLiteral("ShootName")) + QStringLiteral("?"),
+                      QStringLiteral("Confirm Record Delete")))
             return;
-        DeleteShoot(m_shootKey);
+        m_rsShoot.deleteCurrent(); // what belongs to the shoot goes by the database's cascades
         m_deleted = true;
         cmdClose_Click();
     });
@@ -807,6 +759,11 @@ bool frmShoot::Form_Unload()
         if (chkMakeActive->isChecked() && !aggsEmpty() && !m_shootKey.isEmpty())
             SetActiveShoot(m_shootKey);
     });
+    if (close) {
+        dbgAgg->setDataSource(nullptr);
+        m_rsAgg.close();
+        m_rsShoot.close();
+    }
     return close;
 }
 
@@ -814,19 +771,30 @@ bool frmShoot::Form_Unload()
 
 bool frmShoot::aggsEmpty() const
 {
-    return m_aggRows.isEmpty();
+    return !m_rsAgg.isOpen() || IsRecordsetEmpty(m_rsAgg);
 }
 
-int frmShoot::currentAggRow() const
+// Opens the agg recordset of the shoot (none for an empty key) in place of
+// the one read before, and binds the grid to it.
+void frmShoot::openAggs(const QString& gShootKey)
 {
-    const int row = dbgAgg->currentRow();
-    return row >= 0 && row < m_aggRows.size() ? row : -1;
+    dbgAgg->setDataSource(nullptr);
+    m_rsAgg.close();
+    m_rsAgg.open(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
+                                "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, Agg.Warmup "
+                                "FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
+                                "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
+                 {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+    dbgAgg->setDataSource(&m_rsAgg);
 }
 
 void frmShoot::UpdateAggs()
 {
     Trap(kUnit, "UpdateAggs", [&] {
-        RefreshAggGrid(m_shootKey);
+        openAggs(m_shootKey);
+        const int date = dbgAgg->columnIndex(QStringLiteral("AggDate"));
+        if (date >= 0)
+            dbgAgg->setNumberFormat(date, QStringLiteral("MM/DD/YYYY"));
         SetupAggGrid();
     });
 }
@@ -834,80 +802,53 @@ void frmShoot::UpdateAggs()
 void frmShoot::SetupAggGrid()
 {
     Trap(kUnit, "SetupAggGrid", [&] {
-        dbgAgg->setHorizontalHeaderLabels({QStringLiteral("gAggKey"), QStringLiteral("gShootKey"),
-                                           QStringLiteral("gAggTypeKey"), QStringLiteral("Date"),
-                                           QStringLiteral("Description"), QStringLiteral("Dist"),
-                                           QStringLiteral("Shots"), QStringLiteral("MatchCount"),
-                                           QStringLiteral("Warmup")});
-        for (int c : {ColAggKey, ColShootKey, ColAggTypeKey})
-            dbgAgg->setColumnHidden(c, true);
-        sizeAggColumns();
+        for (const char* hidden : {"gAggKey", "gShootKey", "gAggTypeKey"}) {
+            const int c = dbgAgg->columnIndex(QString::fromLatin1(hidden));
+            if (c >= 0)
+                dbgAgg->setColumnVisible(c, false);
+        }
+        const struct {
+            const char* field;
+            const char* caption;
+            bool centred;
+        } columns[] = {{"AggDate", "Date", true},        {"Description", "Description", false},
+                       {"Distance", "Dist", true},       {"Shots", "Shots", true},
+                       {"MatchCount", "MatchCount", false}, {"Warmup", "Warmup", true}};
+        for (const auto& c : columns) {
+            const int col = dbgAgg->columnIndex(QString::fromLatin1(c.field));
+            if (col < 0)
+                continue;
+            dbgAgg->setColumnCaption(col, QString::fromLatin1(c.caption));
+            // The grid has no alignment of its own: a column delegate centres
+            // the cells (a check box column is centred by the grid).
+            if (c.centred)
+                dbgAgg->view()->setItemDelegateForColumn(col, m_centred);
+        }
+        const int warmup = dbgAgg->columnIndex(QStringLiteral("Warmup"));
+        if (warmup >= 0)
+            dbgAgg->setCheckBox(warmup, true);
+        fitAggColumns();
+        dbgAgg->rebind();
     });
 }
 
-// The visible columns share the grid's width in proportion to their
-// contents' sizes, none narrower than its caption.
-void frmShoot::sizeAggColumns()
+void frmShoot::fitAggColumns()
 {
-    const QList<QPair<int, int>> sizes{{ColDate, 12}, {ColDescription, 50}, {ColDist, 4},
-                                       {ColShots, 4}, {ColMatchCount, 1},   {ColWarmup, 1}};
-    const QFontMetrics fm(dbgAgg->font());
-    int total = 0;
-    QList<int> natural;
-    for (const auto& [col, size] : sizes) {
-        const QTableWidgetItem* header = dbgAgg->horizontalHeaderItem(col);
-        const int chars = qMax(size, header ? int(header->text().size()) : 0) + 2;
-        natural << qMax(fm.horizontalAdvance(QString(chars, QLatin1Char('X'))) + 12, // with the cell margins
-                        dbgAgg->horizontalHeader()->sectionSizeHint(col));
-        total += natural.last();
-    }
-    const int usable = qMax(100, dbgAgg->viewport()->width() - 2);
-    for (int i = 0; i < sizes.size(); ++i)
-        dbgAgg->setColumnWidth(sizes[i].first, usable * natural[i] / qMax(1, total));
+    if (m_rsAgg.isOpen())
+        SetProportionalColumnWidths(this, dbgAgg, m_rsAgg);
 }
 
 bool frmShoot::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == dbgAgg->viewport() && event->type() == QEvent::Resize)
-        sizeAggColumns();
+    // The widths follow the grid's width once the layout has given it one.
+    if (watched == dbgAgg && event->type() == QEvent::Resize)
+        fitAggColumns();
     return QWidget::eventFilter(watched, event);
 }
 
 void frmShoot::RefreshAggGrid(const QString& gShootKey)
 {
-    Trap(kUnit, "RefreshAggGrid", [&] {
-        m_aggRows.clear();
-        if (!gShootKey.isEmpty())
-            m_aggRows = AggsOfShoot(gShootKey);
-        const QList<AggRow>& rows = m_aggRows;
-        const QSignalBlocker block(dbgAgg);
-        dbgAgg->setRowCount(0);
-        dbgAgg->setRowCount(int(rows.size()));
-        auto cell = [](const QString& text, bool centred = false) {
-            auto* item = new QTableWidgetItem(text);
-            if (centred)
-                item->setTextAlignment(Qt::AlignCenter);
-            return item;
-        };
-        for (int r = 0; r < rows.size(); ++r) {
-            const AggRow& a = rows[r];
-            dbgAgg->setItem(r, ColAggKey, cell(a.aggKey));
-            dbgAgg->setItem(r, ColShootKey, cell(a.shootKey));
-            dbgAgg->setItem(r, ColAggTypeKey, cell(a.aggTypeKey));
-            dbgAgg->setItem(r, ColDate, cell(a.aggDate.toString(QStringLiteral("MM/dd/yyyy")), true));
-            dbgAgg->setItem(r, ColDescription, cell(a.description));
-            dbgAgg->setItem(r, ColDist, cell(a.distance.toString(), true));
-            dbgAgg->setItem(r, ColShots, cell(a.shots.toString(), true));
-            dbgAgg->setItem(r, ColMatchCount, cell(a.matchCount.toString()));
-            auto* warm = new QTableWidgetItem;
-            warm->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            warm->setData(Qt::CheckStateRole, a.warmup ? Qt::Checked : Qt::Unchecked);
-            warm->setTextAlignment(Qt::AlignCenter);
-            dbgAgg->setItem(r, ColWarmup, warm);
-        }
-        if (!rows.isEmpty())
-            dbgAgg->setCurrentCell(0, ColDate);
-    });
+    Trap(kUnit, "RefreshAggGrid", [&] { openAggs(gShootKey); });
 }
 
 void frmShoot::ConfigAggControls()
@@ -949,18 +890,17 @@ void frmShoot::ClearAggData()
 void frmShoot::LoadAggData()
 {
     Trap(kUnit, "LoadAggData", [&] {
-        const int row = currentAggRow();
-        if (row < 0) {
+        if (dbgAgg->row() < 0) {
             ShowWarning(QStringLiteral("You must select an Agg to edit."), QStringLiteral("Selection Required"));
             return;
         }
-        const AggRow a = m_aggRows.at(row);
-        selectComboKey(cboAggType, a.aggTypeKey, m_aggTypeKeys);
-        if (a.aggDate.isValid())
-            dtpAggDate->setDate(a.aggDate);
-        chkWarmup->setChecked(a.warmup);
-        txtMatches->setText(a.matchCount.isNull() ? QString() : a.matchCount.toString());
-        m_loadedAggKey = a.aggKey;
+        SelectComboKey(cboAggType, m_rsAgg.text(QStringLiteral("gAggTypeKey")), m_aggTypeKeys);
+        const QDate aggDate = m_rsAgg.value(QStringLiteral("AggDate")).toDateTime().date();
+        if (aggDate.isValid())
+            dtpAggDate->setDate(aggDate);
+        chkWarmup->setChecked(m_rsAgg.value(QStringLiteral("Warmup")).toBool());
+        txtMatches->setText(m_rsAgg.text(QStringLiteral("MatchCount")));
+        m_loadedAggKey = m_rsAgg.text(QStringLiteral("gAggKey"));
         ResetAggDataChanged();
         m_aggEditMode = 1;
         ConfigAggControls();
@@ -1050,18 +990,20 @@ void frmShoot::cmdCancelDeleteAgg_Click()
             ClearAggData();
             return;
         }
-        const int row = currentAggRow();
-        if (row < 0) {
+        if (dbgAgg->row() < 0) {
             ShowWarning(QStringLiteral("You must select an Agg to remove."), QStringLiteral("Selection Required"));
             return;
         }
-        const AggRow a = m_aggRows.at(row);
-        const QString prompt = QStringLiteral("Remove Agg ") + a.description + QLatin1Char(' ') +
-                               shortDate(a.aggDate) + QStringLiteral("?");
+        const QString aggKey = m_rsAgg.text(QStringLiteral("gAggKey"));
+        const QString prompt = QStringLiteral("Remove Agg ") + m_rsAgg.text(QStringLiteral("Description")) +
+                               QLatin1Char(' ') +
+                               shortDate(m_rsAgg.value(QStringLiteral("AggDate")).toDateTime().date()) +
+                               QStringLiteral("?");
         if (!AskYesNo(prompt, QStringLiteral("Confirm Agg Removal")))
             return;
-        DeleteAgg(a.aggKey);
-        RefreshAggGrid(m_shootKey);
+        DeleteAgg(aggKey);
+        m_rsAgg.requery();
+        dbgAgg->rebind();
         m_aggEditMode = 0;
         ConfigAggControls();
     });
@@ -1081,15 +1023,16 @@ void frmShoot::cboAggType_Click()
 QString frmShoot::selectedComboAggKey() const
 {
     QListWidgetItem* item = selectedItem(lstComboAggs);
-    return item ? item->data(Qt::UserRole).toString() : QString();
+    return item ? m_comboAggKeys.value(lstComboAggs->row(item)) : QString();
 }
 
 void frmShoot::LoadComboAggs()
 {
     Trap(kUnit, "LoadComboAggs", [&] {
-        fillKeyedList(lstComboAggComponents, {});
-        fillKeyedList(lstAggs, {});
-        fillKeyedList(lstComboAggs, ComboAggsOfShoot(m_shootKey));
+        clearKeyedList(lstComboAggComponents, m_componentKeys);
+        clearKeyedList(lstAggs, m_availableKeys);
+        adoGuidLoadList(lstComboAggs, ComboAggsOfShootSql(),
+                        QStringLiteral("Name"), QStringLiteral("gComboAggKey"), m_comboAggKeys, {m_shootKey});
         if (lstComboAggs->count() > 0) {
             lstComboAggs->setCurrentRow(0); // runs the selection handler
         }
@@ -1120,20 +1063,22 @@ void frmShoot::lstComboAggs_Click()
 void frmShoot::LoadComboAggComponents()
 {
     Trap(kUnit, "LoadComboAggComponents", [&] {
-        fillKeyedList(lstComboAggComponents, {});
+        clearKeyedList(lstComboAggComponents, m_componentKeys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            fillKeyedList(lstComboAggComponents, ComboAggMembers(m_shootKey, combo));
+            adoGuidLoadList(lstComboAggComponents, ComboAggMembersSql(), QStringLiteral("Description"),
+                            QStringLiteral("gAggKey"), m_componentKeys, {m_shootKey, combo});
     });
 }
 
 void frmShoot::LoadAvailableAggs()
 {
     Trap(kUnit, "LoadAvailableAggs", [&] {
-        fillKeyedList(lstAggs, {});
+        clearKeyedList(lstAggs, m_availableKeys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            fillKeyedList(lstAggs, AvailableComboAggComponents(m_shootKey, combo));
+            adoGuidLoadList(lstAggs, AvailableComboAggComponentsSql(), QStringLiteral("Description"),
+                            QStringLiteral("gAggKey"), m_availableKeys, {m_shootKey, combo});
     });
 }
 
@@ -1159,7 +1104,7 @@ void frmShoot::cmdRenameComboAgg_Click()
                                   QStringLiteral("Rename Combination Agg"));
         if (!name)
             return;
-        RenameComboAgg(item->data(Qt::UserRole).toString(), *name);
+        RenameComboAgg(selectedComboAggKey(), *name);
         LoadComboAggs();
     });
 }
@@ -1174,7 +1119,7 @@ void frmShoot::cmdDeleteComboAgg_Click()
                           QStringLiteral("?"),
                       QStringLiteral("Confirm Record Delete")))
             return;
-        DeleteComboAgg(item->data(Qt::UserRole).toString());
+        DeleteComboAgg(selectedComboAggKey());
         LoadComboAggs();
     });
 }
@@ -1188,10 +1133,9 @@ void frmShoot::cmdAddComboAggComponent_Click()
         const QString combo = selectedComboAggKey();
         if (!item || combo.isEmpty())
             return;
-        AddComboAggMember(combo, item->data(Qt::UserRole).toString());
-        lstComboAggComponents->addItem(lstAggs->takeItem(lstAggs->row(item)));
-        lstComboAggComponents->clearSelection();
-        lstAggs->clearSelection();
+        const int index = lstAggs->row(item);
+        AddComboAggMember(combo, m_availableKeys.value(index));
+        moveKeyedItem(lstAggs, m_availableKeys, index, lstComboAggComponents, m_componentKeys);
     });
 }
 
@@ -1202,10 +1146,9 @@ void frmShoot::cmdRemoveComboAggComponent_Click()
         const QString combo = selectedComboAggKey();
         if (!item || combo.isEmpty())
             return;
-        RemoveComboAggMember(combo, item->data(Qt::UserRole).toString());
-        lstAggs->addItem(lstComboAggComponents->takeItem(lstComboAggComponents->row(item)));
-        lstComboAggComponents->clearSelection();
-        lstAggs->clearSelection();
+        const int index = lstComboAggComponents->row(item);
+        RemoveComboAggMember(combo, m_componentKeys.value(index));
+        moveKeyedItem(lstComboAggComponents, m_componentKeys, index, lstAggs, m_availableKeys);
     });
 }
 

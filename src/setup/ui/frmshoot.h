@@ -2,6 +2,7 @@
 // The shoot editor: one shoot with its aggs and combination aggs, in three
 // tabs. There is one editor window: ShowForm loads the chosen shoot (or a new
 // one) into it, dropping what the shoot shown before left unsaved.
+#include "platform/recordset.h"
 #include "setup/shootdata.h"
 
 #include <QList>
@@ -14,12 +15,13 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QStyledItemDelegate;
 class QTabWidget;
-class QTableWidget;
 
 namespace vl {
 
 class DatePicker;
+class DbGrid;
 
 class frmShoot : public QWidget {
     Q_OBJECT
@@ -79,7 +81,7 @@ private:
     // The aggs.
     void UpdateAggs();
     void SetupAggGrid();
-    void sizeAggColumns();
+    void fitAggColumns();
     void RefreshAggGrid(const QString& gShootKey);
     void ConfigAggControls();
     void ClearAggData();
@@ -93,7 +95,7 @@ private:
     void cmdCancelDeleteAgg_Click();
     void cboAggType_Click();
     bool aggsEmpty() const;
-    int currentAggRow() const;
+    void openAggs(const QString& gShootKey);
 
     // The combination aggs.
     void LoadComboAggs();
@@ -115,14 +117,20 @@ private:
     bool m_aggChanged = false;
     QString m_loadedAggKey;
     bool m_deleted = false;
-    // The rows of the agg grid: the shoot's aggs as last read.
-    QList<AggRow> m_aggRows;
+    // The shoot's aggs with their agg types, ordered by date: the rows of
+    // the agg grid, whose current row is the recordset's.
+    Recordset m_rsAgg;
+    // The shoot's row; empty for a new shoot until its first save.
+    Recordset m_rsShoot;
 
     // Keys beside the items of the keyed boxes, entry for entry.
     QStringList m_rangeKeys;
     QStringList m_orgKeys;
     QStringList m_regionKeys;
     QStringList m_aggTypeKeys;
+    QStringList m_comboAggKeys;
+    QStringList m_componentKeys;
+    QStringList m_availableKeys;
 
     QTabWidget* tabShoot = nullptr;
     QLineEdit* txtShootName = nullptr;
@@ -139,7 +147,8 @@ private:
     QPushButton* cmdCancel = nullptr;
     QPushButton* cmdDelete = nullptr;
 
-    QTableWidget* dbgAgg = nullptr;
+    DbGrid* dbgAgg = nullptr;
+    QStyledItemDelegate* m_centred = nullptr;
     QComboBox* cboAggType = nullptr;
     DatePicker* dtpAggDate = nullptr;
     QLineEdit* txtMatches = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "shell/modvorlane.h"
+#include "shell/ui/maincommands.h"
 #include "shell/ui/startup.h"
 #include "shell/version.h"
 
@@ -70,6 +71,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(m_area);
     buildMenus();
     buildToolbar();
+    connectCommands();
     SetActiveShootObserver(this);
     MDIForm_Load();
 }
@@ -179,6 +181,49 @@ void frmMain::buildToolbar()
     m_cmdFtp->setObjectName(QStringLiteral("cmdFtp"));
     connect(m_cmdFtp, &QPushButton::clicked, this, [this] { cmdFTP_Click(); });
     m_toolbar->addWidget(m_cmdFtp)->setVisible(false);
+}
+
+void frmMain::connectCommands()
+{
+    using namespace maincmd;
+    const QList<QPair<const char*, void (*)()>> handlers{
+        {"mnuExportShoot", mnuExportShoot_Click},
+        {"mnuImportShoot", mnuImportShoot_Click},
+        {"mnuExportShooters", mnuExportShooters_Click},
+        {"mnuImportShooterUpdate", mnuImportShooterUpdate_Click},
+        {"mnuEmailArchiveResults", mnuEmailArchiveResults_Click},
+        {"mnuDataPurgeShootData", mnuDataPurgeShootData_Click},
+        {"mnuEditOrganization", mnuEditOrganization_Click},
+        {"mnuEditRange", mnuEditRange_Click},
+        {"mnuEditShooter", mnuEditShooter_Click},
+        {"mnuSettings", mnuSettings_Click},
+        {"mnuEquipmentList", mnuEquipmentList_Click},
+        {"mnuToolsTargetLabels", mnuToolsTargetLabels_Click},
+        {"mnuToolsSynchronize", mnuToolsSynchronize_Click},
+        {"mnuCashOption", mnuCashOption_Click},
+        {"mnuTeams", mnuTeams_Click},
+        {"mnuGamesGenerateShooterPoints", mnuGamesGenerateShooterPoints_Click},
+        {"mnuScoring1", mnuScoring1_Click},
+        {"mnuHelpAbout", mnuHelpAbout_Click},
+        // "Shoot &Setup Instructions" opens a help file in a program this
+        // platform does not have; the item is never shown and runs nothing.
+    };
+    for (const auto& [name, handler] : handlers)
+        connect(m_items.value(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+
+    // A toolbar command starts once the click itself is done: its pickers run
+    // modal loops of their own. A command still running when this window
+    // closes leaves the toolbar alone (the dispatch guards it).
+    connect(
+        this, &frmMain::toolbarCommand, this,
+        [this](const QString& key) {
+            // A click that got in before the toolbar was disabled starts nothing.
+            if (!m_toolbar->isEnabled())
+                return;
+            if (QToolButton* b = m_buttons.value(key))
+                Toolbar1_ButtonClick(m_toolbar, b->text());
+        },
+        Qt::QueuedConnection);
 }
 
 QAction* frmMain::menuItem(const QString& name) const

@@ -46,6 +46,7 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
+    void connectCommands();
     QAction* addItem(QMenu* menu, const char* name, const QString& caption);
     void MDIForm_Load();
     void MDIForm_Unload();

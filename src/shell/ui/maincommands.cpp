@@ -1,0 +1,483 @@
+#include "shell/ui/maincommands.h"
+
+#include "platform/db.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "shell/lookups.h"
+#include "shell/moddll.h"
+#include "shell/moderror.h"
+#include "shell/modutil.h"
+#include "shell/modvorlane.h"
+#include "shell/ui/entries.h"
+#include "shell/ui/filedialog.h"
+#include "shell/ui/frmgetinput.h"
+#include "shell/ui/frmselectlist.h"
+#include "shell/ui/frmusermsg.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+namespace vl::maincmd {
+namespace {
+
+const char* const kUnit = "frmMain";
+const QString kSetupIncomplete = QStringLiteral("Shoot Setup Incomplete");
+const QString kSelectShoot = QStringLiteral("Select a Shoot");
+
+// The SQL text of a key: quoted, every apostrophe doubled. The picker takes
+// its query as text only.
+QString quoted(const QString& key)
+{
+    QString k = key;
+    return QLatin1Char('\'') + k.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+// --- Entries -------------------------------------------------------------------
+
+// A command whose window or operation is not in this build says so plainly.
+bool available(bool filled, const QString& commandName)
+{
+    if (!filled)
+        ShowInfo(notAvailableText(), commandName);
+    return filled;
+}
+
+// The command's modal steps run nested event loops: when the main window was
+// closed meanwhile (the connection is closed with it), the command ends
+// without touching anything more.
+class MainGuard {
+public:
+    MainGuard() : m_main(mainWindow()), m_had(m_main) {}
+    bool gone() const { return m_had && (!m_main || !db::isOpen()); }
+
+private:
+    QPointer<QWidget> m_main;
+    bool m_had;
+};
+
+void openShootEditor(const QString& gShootKey)
+{
+    if (available(bool(entries().frmShoot_ShowForm), QStringLiteral("Shoot")))
+        entries().frmShoot_ShowForm(gShootKey);
+}
+
+// A command on one shoot that uses the active shoot or the picked one.
+void activeOrPickCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
+                         bool bShowNewButton)
+{
+    if (!available(bool(target), commandName))
+        return;
+    MainGuard guard;
+    const QString key = ActiveOrPick(sPrompt, bShowNewButton);
+    if (key.isEmpty() || guard.gone())
+        return;
+    target(key);
+}
+
+// A command on one shoot that makes the picked shoot the active one.
+void pickAndActivateCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
+                            const QString& sNoAggsWarning)
+{
+    if (!available(bool(target), commandName))
+        return;
+    MainGuard guard;
+    if (!PickAndActivate(sPrompt, sNoAggsWarning) || guard.gone())
+        return;
+    target(gsActiveShootKey);
+}
+
+QString scoringWarning()
+{
+    return QStringLiteral("No Aggs have been added to this shoot. You must add aggs to the shoot and register "
+                          "shooters before scoring.");
+}
+
+QString shooterFileFilter()
+{
+    return QStringLiteral("Vorlane Shooter File (*.vns)|*.vns|All Files (*.*)|*.*");
+}
+
+} // namespace
+
+// --- Patterns ------------------------------------------------------------------
+
+QString PickShoot(const QString& sPrompt, bool bShowNewButton)
+{
+    return frmSelectList::SelectRecord([] { openShootEditor(QString()); }, sPrompt, QStringLiteral("Shoots"),
+                        QStringLiteral("Shoot"), QStringLiteral("gShootKey"),
+                        QStringLiteral("ShootName|Shoot Name;StartDate|Start Date;EndDate|End Date"),
+                        QStringLiteral("StartDate DESC"), bShowNewButton);
+}
+
+QString ActiveOrPick(const QString& sPrompt, bool bShowNewButton)
+{
+    if (!gsActiveShootKey.isEmpty())
+        return gsActiveShootKey;
+    return PickShoot(sPrompt, bShowNewButton);
+}
+
+bool PickAndActivate(const QString& sPrompt, const QString& sNoAggsWarning)
+{
+    if (gsActiveShootKey.isEmpty()) {
+        MainGuard guard;
+        const QString key = PickShoot(sPrompt, false);
+        if (key.isEmpty() || guard.gone())
+            return false;
+        if (GetAggCountFromShootKey(key) == 0) {
+            ShowWarning(sNoAggsWarning, kSetupIncomplete);
+            return false;
+        }
+        SetActiveShoot(key);
+    }
+    return !gsActiveShootKey.isEmpty();
+}
+
+QString PickScoringAgg()
+{
+    if (gsActiveShootKey.isEmpty())
+        return {};
+    MainGuard guard;
+    const QString aggKey = frmSelectList::SelectRecordFromQuery(
+        {}, QStringLiteral("Select an Agg for Scoring"), QStringLiteral("Aggs"),
+        QStringLiteral("SELECT AggType.Description, AggType.Distance, AggType.Shots, Agg.gAggKey "
+                       "FROM AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey "
+                       "WHERE Agg.gShootKey = ")
+            + quoted(gsActiveShootKey) + QStringLiteral(" ORDER BY Agg.AggDate, AggType.Description"),
+        QStringLiteral("gAggKey"), QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"), false);
+    if (aggKey.isEmpty() || guard.gone())
+        return {};
+    if (GetShooterCount(aggKey) == 0) {
+        ShowWarning(QStringLiteral("No Shooters have been added to this shoot. You must register shooters before "
+                                   "scoring."),
+                    kSetupIncomplete);
+        return {};
+    }
+    return aggKey;
+}
+
+// --- Toolbar -------------------------------------------------------------------
+
+void Toolbar1_ButtonClick(QWidget* toolbar, const QString& caption)
+{
+    QPointer<QWidget> bar(toolbar);
+    if (bar)
+        bar->setEnabled(false);
+    Trap(kUnit, "Toolbar1_ButtonClick", [&] {
+        QCoreApplication::processEvents();
+        RunToolbarCaption(caption);
+    });
+    if (bar)
+        bar->setEnabled(true);
+}
+
+bool RunToolbarCaption(const QString& caption)
+{
+    const QString c = caption.toUpper();
+    if (c == QLatin1String("SHOO&T..."))
+        cmdShoot();
+    else if (c == QLatin1String("&REGISTRATION..."))
+        cmdRegistration();
+    else if (c == QLatin1String("&FLAG SHARING..."))
+        cmdFlagSharing();
+    else if (c == QLatin1String("SCORING..."))
+        cmdScoring(true);
+    else if (c == QLatin1String("BENCH ASSIGN..."))
+        cmdBenchAssign();
+    else if (c == QLatin1String("REPORTS..."))
+        cmdReports();
+    else if (c == QLatin1String("SHOOTER..."))
+        cmdShooter();
+    else if (c == QLatin1String("EXPORT..."))
+        ExportShoot();
+    else
+        return false;
+    return true;
+}
+
+void cmdShoot()
+{
+    if (!available(bool(entries().frmShoot_ShowForm), QStringLiteral("Shoot")))
+        return;
+    MainGuard guard;
+    const QString key = PickShoot(kSelectShoot, true);
+    if (key.isEmpty() || guard.gone())
+        return;
+    entries().frmShoot_ShowForm(key);
+}
+
+void cmdRegistration()
+{
+    pickAndActivateCommand(entries().frmRegistration_ShowForm, QStringLiteral("Registration"), kSelectShoot,
+                           QStringLiteral("No Aggs have been added to this shoot. You must add aggs to the shoot "
+                                          "before registering shooters."));
+}
+
+void cmdFlagSharing()
+{
+    pickAndActivateCommand(entries().frmFlagSharing_ShowForm, QStringLiteral("Flag Sharing"), kSelectShoot,
+                           QStringLiteral("No Aggs have been added to this shoot. You must add aggs to the shoot "
+                                          "before setting up flag sharing."));
+}
+
+void cmdBenchAssign()
+{
+    pickAndActivateCommand(entries().frmAssign2_ShowForm, QStringLiteral("Bench Assign"),
+                           QStringLiteral("Select a Shoot for Bench Assignment"),
+                           QStringLiteral("No Aggs have been added to this shoot. You must add aggs to the shoot "
+                                          "and register shooters before assigning benches."));
+}
+
+void cmdScoring(bool grid)
+{
+    const Entries::KeyEntry& target = grid ? entries().frmScoring2_ShowForm : entries().frmScoring_ShowForm;
+    if (!available(bool(target), grid ? QStringLiteral("Scoring") : QStringLiteral("Scoring for Old Farts")))
+        return;
+    MainGuard guard;
+    if (!PickAndActivate(kSelectShoot, scoringWarning()) || guard.gone())
+        return;
+    const QString aggKey = PickScoringAgg();
+    if (aggKey.isEmpty() || guard.gone())
+        return;
+    target(aggKey);
+}
+
+void cmdReports()
+{
+    activeOrPickCommand(entries().frmReport_ShowForm, QStringLiteral("Reports"),
+                        QStringLiteral("Select a Shoot for Reports"), false);
+}
+
+void cmdShooter()
+{
+    if (available(bool(entries().SearchShooter), QStringLiteral("Shooter")))
+        entries().SearchShooter();
+}
+
+// --- Menus ---------------------------------------------------------------------
+
+void mnuScoring1_Click()
+{
+    Trap(kUnit, "mnuScoring1_Click", [] { cmdScoring(false); });
+}
+
+void mnuEquipmentList_Click()
+{
+    Trap(kUnit, "mnuEquipmentList_Click", [] {
+        activeOrPickCommand(entries().frmEquipmentList_ShowForm, QStringLiteral("Equipment List"), kSelectShoot,
+                            true);
+    });
+}
+
+void mnuToolsTargetLabels_Click()
+{
+    activeOrPickCommand(entries().frmTargetLabels_ShowForm, QStringLiteral("Target Labels"),
+                        QStringLiteral("Select a Shoot for Reports"), true);
+}
+
+void mnuCashOption_Click()
+{
+    Trap(kUnit, "mnuCashOption_Click", [] {
+        activeOrPickCommand(entries().frmCashOption_ShowForm, QStringLiteral("Cash Option"), kSelectShoot, true);
+    });
+}
+
+void mnuTeams_Click()
+{
+    Trap(kUnit, "mnuTeams_Click",
+         [] { activeOrPickCommand(entries().frmTeams_ShowForm, QStringLiteral("Teams"), kSelectShoot, true); });
+}
+
+void mnuGamesGenerateShooterPoints_Click()
+{
+    Trap(kUnit, "mnuGamesGenerateShooterPoints_Click", [] {
+        const QString title = QStringLiteral("Generate Shooter Points");
+        if (!available(bool(entries().GenerateShooterPoints), title))
+            return;
+        MainGuard guard;
+        bool regionCancelled = false;
+        const QString region = frmGetInput::GetInput(QStringLiteral("S"), 5, QStringLiteral("Enter Region Code"),
+                                                     QString(), title, &regionCancelled);
+        // All three are asked whatever the earlier answers were.
+        const QString startDate =
+            frmGetInput::GetInput(QStringLiteral("S"), 10, QStringLiteral("Enter Start Date"), QString(), title);
+        const QString endDate =
+            frmGetInput::GetInput(QStringLiteral("S"), 10, QStringLiteral("Enter End Date"), QString(), title);
+        if (region.isEmpty() || regionCancelled || guard.gone())
+            return;
+
+        HourglassOn();
+        frmUserMsg::ShowForm(QStringLiteral("Please Wait..."),
+                             QStringLiteral("Generating Shooter Points For ") + region + QStringLiteral(" Region"));
+        // The wait window and the wait cursor go on every way out.
+        struct WaitEnd {
+            ~WaitEnd()
+            {
+                if (IsFormLoaded(QStringLiteral("frmUserMsg")))
+                    forms::unload(forms::find(QStringLiteral("frmUserMsg")));
+                HourglassOff();
+            }
+        } waitEnd;
+        entries().GenerateShooterPoints(region, startDate, endDate);
+    });
+}
+
+void mnuExportShoot_Click()
+{
+    ExportShoot();
+}
+
+void ExportShoot()
+{
+    if (!available(bool(entries().frmExport_ShowForm), QStringLiteral("Export Shoot")))
+        return;
+    MainGuard guard;
+    const QString key = PickShoot(kSelectShoot, false);
+    if (key.isEmpty() || guard.gone())
+        return;
+    entries().frmExport_ShowForm(key);
+}
+
+void mnuImportShoot_Click()
+{
+    ImportShootData();
+}
+
+void ImportShootData()
+{
+    Trap(kUnit, "ImportShootData", [] {
+        if (!available(bool(entries().bImportShoot), QStringLiteral("Import Shoot")))
+            return;
+        MainGuard guard;
+        const QString path = FileOpen(mainWindow(), QString(),
+                                      QStringLiteral("Vorlane (*.vnl)|*.vnl|All Files (*.*)|*.*"),
+                                      QStringLiteral("Select Shoot File to Import"), true, true);
+        if (path.isEmpty() || guard.gone())
+            return;
+        // The importer tells its own outcome.
+        QString errorText;
+        entries().bImportShoot(path, errorText);
+    });
+}
+
+void mnuExportShooters_Click()
+{
+    Trap(kUnit, "mnuExportShooters_Click", [] {
+        if (!available(bool(entries().bExportShooterData), QStringLiteral("Export Shooters")))
+            return;
+        MainGuard guard;
+        const QString path = FileOpen(mainWindow(), DefaultShooterFileName(), shooterFileFilter(),
+                                      QStringLiteral("Select Shooter Update File to Export"), false, true);
+        if (path.isEmpty() || guard.gone())
+            return;
+        if (FileExists(path)
+            && !AskYesNo(path + QStringLiteral(" already exists. Do you wish to overwrite this file?"),
+                         QStringLiteral("Confirm File Overwrite")))
+            return;
+        QString errorText;
+        if (entries().bExportShooterData(path, errorText))
+            ShowInfo(QStringLiteral("Shooter data exported to ") + path, QStringLiteral("Shooter Export Complete"));
+        else
+            ShowWarning(QStringLiteral("Error exporting shooter data.\r\n") + errorText,
+                        QStringLiteral("Shooter Export Error"));
+    });
+}
+
+void mnuImportShooterUpdate_Click()
+{
+    Trap(kUnit, "mnuImportShooterUpdate_Click", [] {
+        if (!available(bool(entries().bImportShooterData), QStringLiteral("Import Shooter Update")))
+            return;
+        MainGuard guard;
+        const QString path = FileOpen(mainWindow(), DefaultShooterFileName(), shooterFileFilter(),
+                                      QStringLiteral("Select Shooter Update File to Import"), false, true);
+        if (path.isEmpty() || guard.gone())
+            return;
+        QString errorText;
+        // Success is announced by the importer itself.
+        if (!entries().bImportShooterData(path, errorText))
+            ShowWarning(QStringLiteral("Error importing shooter data.\r\n") + errorText,
+                        QStringLiteral("Shooter Import Error"));
+    });
+}
+
+void mnuEmailArchiveResults_Click()
+{
+    if (available(bool(entries().frmEmailArchiveResults_ShowForm), QStringLiteral("Email Archive Results")))
+        entries().frmEmailArchiveResults_ShowForm();
+}
+
+void mnuDataPurgeShootData_Click()
+{
+    if (!available(bool(entries().frmPurgeShootData_Show), QStringLiteral("Purge Shoot Data")))
+        return;
+    // Hidden windows count as open.
+    for (QWidget* w : forms::loaded()) {
+        if (w->objectName().toUpper() != QLatin1String("FRMMAIN")) {
+            ShowWarning(QStringLiteral("Please close all other windows before purging shoot data."),
+                        QStringLiteral("Unable to Continue"));
+            return;
+        }
+    }
+    entries().frmPurgeShootData_Show();
+}
+
+void mnuEditOrganization_Click()
+{
+    if (!available(bool(entries().frmOrg_ShowForm), QStringLiteral("Organization")))
+        return;
+    MainGuard guard;
+    const QString key = frmSelectList::SelectRecord([] { entries().frmOrg_ShowForm(QString()); },
+                                     QStringLiteral("Select an Organization"), QStringLiteral("Organizations"),
+                                     QStringLiteral("Org"), QStringLiteral("gOrgKey"),
+                                     QStringLiteral("Abbrev|Abbrev;OrgName|Name"), QStringLiteral("Abbrev"), true);
+    if (key.isEmpty() || guard.gone())
+        return;
+    entries().frmOrg_ShowForm(key);
+}
+
+void mnuEditRange_Click()
+{
+    if (!available(bool(entries().frmRange_ShowForm), QStringLiteral("Range")))
+        return;
+    MainGuard guard;
+    const QString key = frmSelectList::SelectRecord([] { entries().frmRange_ShowForm(QString()); },
+                                     QStringLiteral("Select a Range"), QStringLiteral("Ranges"),
+                                     QStringLiteral("Range"), QStringLiteral("gRangeKey"),
+                                     QStringLiteral("RangeName|Name;City|City;State|State"),
+                                     QStringLiteral("RangeName"), true);
+    if (key.isEmpty() || guard.gone())
+        return;
+    entries().frmRange_ShowForm(key);
+}
+
+void mnuEditShooter_Click()
+{
+    cmdShooter();
+}
+
+void mnuSettings_Click()
+{
+    if (available(bool(entries().frmSettings_Show), QStringLiteral("Settings")))
+        entries().frmSettings_Show();
+}
+
+void mnuHelpAbout_Click()
+{
+    if (available(bool(entries().frmAbout_Show), QStringLiteral("About")))
+        entries().frmAbout_Show();
+}
+
+void mnuToolsSynchronize_Click()
+{
+    ShowInfo(QStringLiteral("This feature is not yet available."), QStringLiteral("Feature Under Construction"));
+}
+
+QString DefaultShooterFileName()
+{
+    return QStringLiteral("VorlaneShooters") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+           + QStringLiteral(".vns");
+}
+
+} // namespace vl::maincmd
