@@ -396,7 +396,8 @@ private slots:
                  QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"));
         QVERIFY(!aggPicker.args.value(QStringLiteral("showNewButton")).toBool());
         // The query lists the active shoot's aggs by date.
-        QSqlQuery q = db::exec(aggPicker.args.value(QStringLiteral("sql")).toString());
+        QSqlQuery q = db::exec(aggPicker.args.value(QStringLiteral("sql")).toString(),
+                               aggPicker.args.value(QStringLiteral("params")).toList());
         QStringList listed;
         while (q.next())
             listed << q.value(QStringLiteral("gAggKey")).toString();
@@ -434,7 +435,9 @@ private slots:
         Dialogs dialogs;
         maincmd::cmdScoring(true);
         QCOMPARE(dialogs.asked.size(), 1);
-        QSqlQuery q = db::exec(dialogs.asked[0].args.value(QStringLiteral("sql")).toString());
+        const QString sql = dialogs.asked[0].args.value(QStringLiteral("sql")).toString();
+        QVERIFY(!sql.contains(odd));
+        QSqlQuery q = db::exec(sql, dialogs.asked[0].args.value(QStringLiteral("params")).toList());
         QVERIFY(q.next());
         QCOMPARE(q.value(QStringLiteral("gAggKey")).toString(), QStringLiteral("{ODD-AGG}"));
         QVERIFY(!q.next());

@@ -26,14 +26,6 @@ const char* const kUnit = "frmMain";
 const QString kSetupIncomplete = QStringLiteral("Shoot Setup Incomplete");
 const QString kSelectShoot = QStringLiteral("Select a Shoot");
 
-// The SQL text of a key: quoted, every apostrophe doubled. The picker takes
-// its query as text only.
-QString quoted(const QString& key)
-{
-    QString k = key;
-    return QLatin1Char('\'') + k.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 // --- Entries -------------------------------------------------------------------
 
 // A command whose window or operation is not in this build says so plainly.
@@ -143,9 +135,9 @@ QString PickScoringAgg()
         {}, QStringLiteral("Select an Agg for Scoring"), QStringLiteral("Aggs"),
         QStringLiteral("SELECT AggType.Description, AggType.Distance, AggType.Shots, Agg.gAggKey "
                        "FROM AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey "
-                       "WHERE Agg.gShootKey = ")
-            + quoted(gsActiveShootKey) + QStringLiteral(" ORDER BY Agg.AggDate, AggType.Description"),
-        QStringLiteral("gAggKey"), QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"), false);
+                       "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate, AggType.Description"),
+        QStringLiteral("gAggKey"), QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"), false,
+        false, {gsActiveShootKey});
     if (aggKey.isEmpty() || guard.gone())
         return {};
     if (GetShooterCount(aggKey) == 0) {
