@@ -22,7 +22,7 @@ using namespace vl;
 
 namespace {
 constexpr int Shooters = 20000;
-const QString Spec = QStringLiteral("LastName|Last Name;FirstName|First Name;City|City");
+const QString Columns = QStringLiteral("LastName|Last Name;FirstName|First Name;City|City");
 const QString Sql = QStringLiteral("SELECT gShooterKey, LastName, FirstName, City FROM BenchShooter ORDER BY LastName");
 // Three letters typed, then taken back: six keystrokes that end where they began.
 const QList<int> Cycle{'s', 'm', 'i', Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
@@ -70,7 +70,7 @@ void BM_PickerOpen(benchmark::State& state)
     for (auto _ : state) {
         whenShown([](QWidget* dlg) { dlg->repaint(); });
         frmSelectList::SelectRecordFromQuery({}, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"), Sql,
-                                             QStringLiteral("gShooterKey"), Spec, false);
+                                             QStringLiteral("gShooterKey"), Columns, false);
     }
 }
 
@@ -115,7 +115,7 @@ void BM_PickerKeystroke(benchmark::State& state)
         state.counters["rows_after_cycle"] = grid->rowCount();
     });
     frmSelectList::SelectRecordFromQuery({}, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"), Sql,
-                                         QStringLiteral("gShooterKey"), Spec, false);
+                                         QStringLiteral("gShooterKey"), Columns, false);
 }
 
 void BM_BareKeystroke(benchmark::State& state)

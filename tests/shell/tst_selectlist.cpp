@@ -16,7 +16,7 @@
 using namespace vl;
 
 namespace {
-const QString Spec = QStringLiteral("LastName|Last Name;FirstName|First;SSId|SS Id");
+const QString Columns = QStringLiteral("LastName|Last Name;FirstName|First;SSId|SS Id");
 
 void makeShooters()
 {
@@ -63,11 +63,11 @@ QLineEdit* box(QWidget* dlg, int i)
 }
 
 QString pick(const std::function<void(QWidget*)>& act, const frmSelectList::EditorForm& frm = {},
-             bool showNew = true, bool returnNew = false, const QString& spec = Spec)
+             bool showNew = true, bool returnNew = false, const QString& columns = Columns)
 {
     test::onNextModal(act);
     return frmSelectList::SelectRecord(frm, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
-                                       QStringLiteral("PickShooter"), QStringLiteral("gShooterKey"), spec,
+                                       QStringLiteral("PickShooter"), QStringLiteral("gShooterKey"), columns,
                                        QStringLiteral("LastName"), showNew, returnNew);
 }
 } // namespace
@@ -431,7 +431,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString answer = frmSelectList::SelectRecord({}, {}, {}, QStringLiteral("NoSuchTable"),
-                                                           QStringLiteral("gKey"), Spec, {});
+                                                           QStringLiteral("gKey"), Columns, {});
         QVERIFY(answer.isEmpty());
         QCOMPARE(msgs->shown.size(), 1);
         QVERIFY(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module frmSelectList Procedure SelectRecord")));
@@ -448,7 +448,7 @@ private slots:
             return reply;
         });
         QCOMPARE(frmSelectList::SelectRecord({}, QStringLiteral("Prompt"), QStringLiteral("Title"),
-                                             QStringLiteral("PickShooter"), QStringLiteral("gShooterKey"), Spec,
+                                             QStringLiteral("PickShooter"), QStringLiteral("gShooterKey"), Columns,
                                              QStringLiteral("LastName")),
                  QStringLiteral("K2"));
         QCOMPARE(seen.kind, QStringLiteral("SelectRecord"));
@@ -456,14 +456,14 @@ private slots:
         QCOMPARE(seen.prompt, QStringLiteral("Prompt"));
         QCOMPARE(seen.args.value("tableName").toString(), QStringLiteral("PickShooter"));
         QCOMPARE(seen.args.value("retField").toString(), QStringLiteral("gShooterKey"));
-        QCOMPARE(seen.args.value("dispFields").toString(), Spec);
+        QCOMPARE(seen.args.value("dispFields").toString(), Columns);
         QCOMPARE(seen.args.value("sortFields").toString(), QStringLiteral("LastName"));
         QCOMPARE(seen.args.value("returnNewFlag").toBool(), false);
         // An answered New opens the editor as the button does.
         reply = QStringLiteral("NEW");
         QVERIFY(frmSelectList::SelectRecordFromQuery([&] { ++editorCalls; }, {}, {},
                                                      QStringLiteral("SELECT * FROM PickShooter"),
-                                                     QStringLiteral("gShooterKey"), Spec)
+                                                     QStringLiteral("gShooterKey"), Columns)
                     .isEmpty());
         QCOMPARE(editorCalls, 1);
         QCOMPARE(seen.args.value("sql").toString(), QStringLiteral("SELECT * FROM PickShooter"));
@@ -471,7 +471,7 @@ private slots:
         reply = QStringLiteral("K3");
         QCOMPARE(frmSelectList::SelectRecordFromQuery({}, {}, {},
                                                       QStringLiteral("SELECT * FROM PickShooter WHERE SSId > ?"),
-                                                      QStringLiteral("gShooterKey"), Spec, true, false, {104}),
+                                                      QStringLiteral("gShooterKey"), Columns, true, false, {104}),
                  QStringLiteral("K3"));
         QCOMPARE(seen.args.value("params").toList(), (QVariantList{104}));
         // Nothing from the hook: the real window.

@@ -241,10 +241,10 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
     return result;
 }
 
-void frmSelectList::SetColumns(const QString& spec)
+void frmSelectList::SetColumns(const QString& sColumns)
 {
     Trap(Unit, "SetColumns", [&] {
-        const QStringList pairs = spec.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        const QStringList pairs = sColumns.split(QLatin1Char(';'), Qt::SkipEmptyParts);
         for (int i = 0; i < pairs.size(); ++i) {
             const QStringList parts = pairs[i].split(QLatin1Char('|'));
             if (i >= dbg->columnCount())
@@ -285,7 +285,7 @@ void frmSelectList::layoutColumns(bool fromQuery)
         left += width;
         ++box;
     }
-    // A spec that shows only the return field leaves the designed box unused.
+    // A column list that shows only the return field leaves the designed box unused.
     for (int b = box; b < txtField.size(); ++b) {
         txtField[b]->hide();
         lblField[b]->hide();

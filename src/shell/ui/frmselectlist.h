@@ -55,7 +55,7 @@ private:
                        const QString& sSortFields, bool bShowNewButton, bool bReturnNewFlag,
                        const QVariantList& params);
 
-    void SetColumns(const QString& spec);
+    void SetColumns(const QString& sColumns);
     void layoutColumns(bool fromQuery);
     void txtField_Change();
     bool txtField_KeyDown(int index, int key);
