@@ -1060,26 +1060,26 @@ void frmShoot::lstComboAggs_Click()
     });
 }
 
-void frmShoot::LoadComboAggComponents()
+// Fills one of the two member lists with the selected combination agg's aggs.
+void frmShoot::loadMemberList(const char* procedure, QListWidget* list, QStringList& keys, const QString& sql)
 {
-    Trap(kUnit, "LoadComboAggComponents", [&] {
-        clearKeyedList(lstComboAggComponents, m_componentKeys);
+    Trap(kUnit, procedure, [&] {
+        clearKeyedList(list, keys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            adoGuidLoadList(lstComboAggComponents, ComboAggMembersSql(), QStringLiteral("Description"),
-                            QStringLiteral("gAggKey"), m_componentKeys, {m_shootKey, combo});
+            adoGuidLoadList(list, sql, QStringLiteral("Description"), QStringLiteral("gAggKey"), keys,
+                            {m_shootKey, combo});
     });
+}
+
+void frmShoot::LoadComboAggComponents()
+{
+    loadMemberList("LoadComboAggComponents", lstComboAggComponents, m_componentKeys, ComboAggMembersSql());
 }
 
 void frmShoot::LoadAvailableAggs()
 {
-    Trap(kUnit, "LoadAvailableAggs", [&] {
-        clearKeyedList(lstAggs, m_availableKeys);
-        const QString combo = selectedComboAggKey();
-        if (!combo.isEmpty())
-            adoGuidLoadList(lstAggs, AvailableComboAggComponentsSql(), QStringLiteral("Description"),
-                            QStringLiteral("gAggKey"), m_availableKeys, {m_shootKey, combo});
-    });
+    loadMemberList("LoadAvailableAggs", lstAggs, m_availableKeys, AvailableComboAggComponentsSql());
 }
 
 void frmShoot::cmdNewComboAgg_Click()

@@ -103,6 +103,7 @@ private:
     void lstComboAggs_Click();
     void LoadComboAggComponents();
     void LoadAvailableAggs();
+    void loadMemberList(const char* procedure, QListWidget* list, QStringList& keys, const QString& sql);
     void cmdNewComboAgg_Click();
     void cmdRenameComboAgg_Click();
     void cmdDeleteComboAgg_Click();
