@@ -1,9 +1,9 @@
 // The upgrade chain at start-up: on an up-to-date file of realistic size it
 // should cost little beside a bare open of the same file.
+#include "db/startingdb.h"
+#include "db/upgradechain.h"
 #include "platform/appenv.h"
-#include "platform/db.h"
-#include "shell/dbupdate.h"
-#include "shell/schema.h"
+#include "platform/connection.h"
 
 #include <QCoreApplication>
 #include <QFile>

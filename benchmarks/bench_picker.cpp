@@ -2,10 +2,10 @@
 // it, and one keystroke of the type-ahead filter with the repaint that
 // follows, each beside a bare QTableView over a QStandardItemModel (with a
 // QSortFilterProxyModel for the filter) of the same rows.
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
-#include "shell/ui/frmselectlist.h"
-#include "testsupport.h"
+#include "platform/ui/recordpicker.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QLineEdit>

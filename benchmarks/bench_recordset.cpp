@@ -1,6 +1,6 @@
 // The recordset layer beside the same work done straight through the
 // engine's API, on one database of 20,000 rows.
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "platform/recordset.h"
 
 #include <QCoreApplication>

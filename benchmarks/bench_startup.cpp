@@ -1,14 +1,15 @@
 // Start-up up to the main window with "/SKIPSPLASH" on an up-to-date
 // database, whole and in its three stretches: opening the file, the upgrade
 // chain with the version check, and loading and showing the main window.
+#include "db/opendatabase.h"
+#include "db/upgradechain.h"
+#include "db/versionstamp.h"
 #include "platform/appenv.h"
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "platform/ui/forms.h"
-#include "shell/dbupdate.h"
-#include "shell/modvorlane.h"
-#include "shell/ui/frmmain.h"
+#include "shell/ui/mainwindow.h"
 #include "shell/ui/startup.h"
-#include "testsupport.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
 // Writes the starting database to the given path unless a file is there.
-#include "shell/schema.h"
+#include "db/startingdb.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

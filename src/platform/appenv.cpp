@@ -74,3 +74,15 @@ QString databasePath()
 }
 
 } // namespace vl::appenv
+
+namespace vl {
+
+QString GetAppPath()
+{
+    QString folder = appenv::programFolder();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace vl

@@ -29,3 +29,8 @@ QString databasePath();
 constexpr const char* DatabaseFileName = "vorlane.mdb";
 
 } // namespace vl::appenv
+
+namespace vl {
+// The program folder followed by exactly one "/".
+QString GetAppPath();
+} // namespace vl

@@ -36,4 +36,27 @@ std::shared_ptr<MessageService> installMessageService(std::shared_ptr<MessageSer
     return previous;
 }
 
+void ShowWarning(const QString& prompt, const QString& title)
+{
+    messages().beep();
+    messages().show(MessageKind::Warning, prompt, title);
+}
+
+void ShowInfo(const QString& prompt, const QString& title)
+{
+    messages().beep();
+    messages().show(MessageKind::Information, prompt, title);
+}
+
+bool AskYesNo(const QString& prompt, const QString& title)
+{
+    messages().beep();
+    return messages().show(MessageKind::Question, prompt, title);
+}
+
+void ShowPlainMessage(const QString& prompt, const QString& title)
+{
+    messages().show(MessageKind::Plain, prompt, title);
+}
+
 } // namespace vl

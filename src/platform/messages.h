@@ -24,4 +24,12 @@ MessageService& messages();
 // Installs a service; answers the one installed before (may be null).
 std::shared_ptr<MessageService> installMessageService(std::shared_ptr<MessageService> service);
 
+// The shared message boxes. Each beeps first. They trap nothing.
+void ShowWarning(const QString& prompt, const QString& title);
+void ShowInfo(const QString& prompt, const QString& title);
+// True on Yes; there is no Cancel.
+bool AskYesNo(const QString& prompt, const QString& title);
+// A plain box with no icon and no beep (used by SplitPath and the folder chooser).
+void ShowPlainMessage(const QString& prompt, const QString& title);
+
 } // namespace vl

@@ -1,6 +1,6 @@
 #include "platform/recordset.h"
 
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "platform/sqlmeta.h"
 
 #include <QDate>

@@ -1,6 +1,6 @@
 #include "platform/sqlmeta.h"
 
-#include "platform/db.h"
+#include "platform/connection.h"
 
 #include <QByteArray>
 #include <QDate>

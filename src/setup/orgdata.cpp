@@ -1,7 +1,7 @@
 #include "setup/orgdata.h"
 
-#include "platform/db.h"
-#include "shell/modutil.h"
+#include "platform/connection.h"
+#include "platform/messages.h"
 
 namespace vl::orgdata {
 

@@ -1,6 +1,6 @@
 #include "setup/shootdata.h"
 
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "platform/recordset.h"
 
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 #include "setup/shooterdata.h"
 
-#include "platform/db.h"
-#include "shell/modadoutil.h"
-#include "shell/modnames.h"
+#include "common/names.h"
+#include "common/recordkeys.h"
+#include "platform/connection.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>

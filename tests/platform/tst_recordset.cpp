@@ -1,5 +1,5 @@
 // The recordset layer against a small database made for each test.
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "platform/recordset.h"
 
 #include <QSqlError>
@@ -720,5 +720,5 @@ void TestRecordset::defaultText()
     QCOMPARE(DefaultText(value), text);
 }
 
-QTEST_MAIN(TestRecordset)
+QTEST_GUILESS_MAIN(TestRecordset)
 #include "tst_recordset.moc"

@@ -1,6 +1,6 @@
 #pragma once
 // Rows for the shooter tests, on the starting database.
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "setup/shooterdata.h"
 
 #include <QString>

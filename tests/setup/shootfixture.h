@@ -1,7 +1,7 @@
 #pragma once
 // Rows for the shoot editor tests: a range, an organisation with regions,
 // agg types, a saved shoot, and shooters registered in its aggs.
-#include "platform/db.h"
+#include "platform/connection.h"
 
 #include <QSqlQuery>
 #include <QString>

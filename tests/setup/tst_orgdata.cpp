@@ -1,7 +1,7 @@
 // The organisation window's work: regions written to the region that was
 // loaded, and what deleting an organisation or a region does to the rows
 // that name it.
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "setup/orgdata.h"
 #include "testsupport.h"
 
@@ -267,5 +267,5 @@ void TestOrgData::otherDeleteFailuresRaise()
     QCOMPARE(msgs->shown.size(), 0);
 }
 
-QTEST_MAIN(TestOrgData)
+QTEST_GUILESS_MAIN(TestOrgData)
 #include "tst_orgdata.moc"

@@ -1,6 +1,6 @@
 // The range window's work: opening by key or the whole table, the bench
 // count as typed, and deleting a range that shoots name.
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "setup/rangedata.h"
 #include "testsupport.h"
 
@@ -132,5 +132,5 @@ void TestRangeData::refusedDeleteIsAPlainWarning()
     QCOMPARE(rs.recordCount(), 1);
 }
 
-QTEST_MAIN(TestRangeData)
+QTEST_GUILESS_MAIN(TestRangeData)
 #include "tst_rangedata.moc"

@@ -1,5 +1,5 @@
-#include "platform/db.h"
-#include "scoring/scored.h"
+#include "common/scoretests.h"
+#include "platform/connection.h"
 #include "setup/shootdata.h"
 #include "shootfixture.h"
 #include "testsupport.h"
@@ -389,5 +389,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShootData)
+QTEST_GUILESS_MAIN(TestShootData)
 #include "tst_shootdata.moc"

@@ -1,5 +1,5 @@
 #include "platform/apperror.h"
-#include "platform/db.h"
+#include "platform/connection.h"
 #include "setup/shooterdata.h"
 #include "shooterfixture.h"
 #include "testsupport.h"
@@ -343,5 +343,5 @@ private:
     std::unique_ptr<test::ProgramFolder> m_folder;
 };
 
-QTEST_MAIN(TestShooterData)
+QTEST_GUILESS_MAIN(TestShooterData)
 #include "tst_shooterdata.moc"

@@ -1,13 +1,12 @@
 #pragma once
-// Shared test fixtures: a temporary program folder with its own database, a
-// scripted message service, and answering modal dialogs.
+// Shared test fixtures: a temporary program folder with its own database and a
+// scripted message service.
 #include "platform/messages.h"
 
 #include <QList>
 #include <QQueue>
 #include <QString>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <functional>
 #include <memory>
 
@@ -73,16 +72,5 @@ private:
     QTemporaryDir m_dir;
     bool m_ok = false;
 };
-
-// Runs act on the next modal dialog that opens (checked every 10 ms), within
-// the deadline; past it the test fails and open modal dialogs are rejected.
-void onNextModal(std::function<void(QWidget*)> act, int deadlineMs = 5000);
-
-// Finds a child widget by objectName or fails the test.
-template <class T>
-T* child(QWidget* parent, const QString& name)
-{
-    return parent ? parent->findChild<T*>(name) : nullptr;
-}
 
 } // namespace vl::test

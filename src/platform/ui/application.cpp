@@ -1,7 +1,7 @@
 #include "platform/ui/application.h"
 
 #include "platform/apperror.h"
-#include "shell/moderror.h"
+#include "platform/errorlog.h"
 
 namespace vl {
 

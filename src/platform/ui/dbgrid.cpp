@@ -1,6 +1,6 @@
 #include "platform/ui/dbgrid.h"
 
-#include "shell/moderror.h"
+#include "platform/errorlog.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

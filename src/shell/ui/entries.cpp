@@ -1,5 +1,11 @@
 #include "shell/ui/entries.h"
 
+#include "exchange/ui/exchangeentries.h"
+#include "registration/ui/registrationentries.h"
+#include "scoring/ui/scoringentries.h"
+#include "setup/ui/setupentries.h"
+#include "shell/ui/aboutbox.h"
+
 namespace vl {
 namespace {
 Entries makeEntries()
@@ -9,6 +15,7 @@ Entries makeEntries()
     fillRegistrationEntries(e);
     fillScoringEntries(e);
     fillExchangeEntries(e);
+    e.frmAbout_Show = [] { frmAbout::ShowModal(); };
     return e;
 }
 } // namespace

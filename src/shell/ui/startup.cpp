@@ -1,22 +1,27 @@
 #include "shell/ui/startup.h"
 
+#include "common/activeshoot.h"
+#include "db/opendatabase.h"
 #include "platform/appenv.h"
-#include "platform/db.h"
+#include "platform/connection.h"
+#include "platform/errorlog.h"
+#include "platform/messages.h"
 #include "platform/singleinstance.h"
 #include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/qtmessages.h"
-#include "shell/moderror.h"
-#include "shell/modutil.h"
-#include "shell/modvorlane.h"
-#include "shell/ui/frmmain.h"
-#include "shell/ui/frmsplash.h"
-#include "shell/ui/hourglass.h"
+#include "platform/ui/waitcursor.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/splash.h"
 
 #include <QFileInfo>
 
 namespace vl {
+
+namespace {
+constexpr const char* kUnit = "modVorlane";
+}
 
 QString CommandLineFrom(const QStringList& arguments)
 {
@@ -61,8 +66,7 @@ StartResult StartProgram(const QString& programFolder, const QStringList& argume
 
 void CloseApp()
 {
-    Trap(
-        "modVorlane", "CloseApp",
+    Trap(kUnit, "CloseApp",
         [&] {
             for (QWidget* w : forms::loaded()) {
                 if (w->objectName().compare(QStringLiteral("frmMain"), Qt::CaseInsensitive) != 0)

@@ -1,0 +1,125 @@
+#include "common/decimals.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+struct Decimal {
+    bool negative = false;
+    QString whole; // digits, maybe empty
+    QString fraction;
+};
+
+// Sign, digits and at most one point, blanks around allowed.
+bool parseDecimal(const QString& text, Decimal* out)
+{
+    const QString t = text.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) {
+        out->negative = t[i] == u'-';
+        ++i;
+    }
+    bool point = false, digits = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c >= u'0' && c <= u'9') {
+            (point ? out->fraction : out->whole) += c;
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+QString formatDecimal(Decimal d, int decimals, bool leadingZero)
+{
+    if (decimals < 0)
+        decimals = 0;
+    QString digits = d.whole + d.fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
+    const bool roundUp = d.fraction.size() > decimals && d.fraction[decimals] >= u'5';
+    if (roundUp) {
+        int k = int(digits.size()) - 1;
+        for (; k >= 0; --k) {
+            if (digits[k] == u'9') {
+                digits[k] = u'0';
+            } else {
+                digits[k] = QChar(digits[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0)
+            digits.prepend(QLatin1Char('1'));
+    }
+    QString whole = digits.left(digits.size() - decimals);
+    const QString fraction = digits.right(decimals);
+    while (whole.size() > 1 && whole[0] == u'0')
+        whole.remove(0, 1);
+    if (whole == QLatin1String("0") || whole.isEmpty())
+        whole = leadingZero || decimals == 0 ? QStringLiteral("0") : QString();
+    QString out = whole;
+    if (decimals > 0)
+        out += QLatin1Char('.') + fraction;
+    bool zero = true;
+    for (const QChar c : digits)
+        if (c != u'0')
+            zero = false;
+    if (d.negative && !zero)
+        out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+QString shortestText(double value)
+{
+    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString FormatDecimals(const QString& numberText, int decimals, bool leadingZero)
+{
+    Decimal d;
+    if (!parseDecimal(numberText, &d))
+        return {};
+    return formatDecimal(d, decimals, leadingZero);
+}
+
+QString FormatDecimals(double value, int decimals, bool leadingZero)
+{
+    if (!std::isfinite(value))
+        return {};
+    return FormatDecimals(shortestText(value), decimals, leadingZero);
+}
+
+double RoundDecimal(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    return QLocale::c().toDouble(FormatDecimals(value, decimals, true));
+}
+
+QString FormatImpliedDecimals(const QString& text, int decimals)
+{
+    Decimal d;
+    if (!parseDecimal(text, &d))
+        return {};
+    if (decimals < 0)
+        decimals = 0;
+    if (!text.contains(QLatin1Char('.'))) {
+        // The last digits typed are the decimals; the sign stays in front.
+        QString digits = d.whole;
+        if (digits.size() < decimals)
+            digits = QString(decimals - digits.size(), QLatin1Char('0')) + digits;
+        d.whole = digits.left(digits.size() - decimals);
+        d.fraction = digits.right(decimals);
+    }
+    return formatDecimal(d, decimals, false);
+}
+
+} // namespace vl

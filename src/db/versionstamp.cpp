@@ -1,0 +1,52 @@
+#include "db/versionstamp.h"
+
+#include "platform/connection.h"
+#include "platform/version.h"
+
+namespace vl {
+
+QString GetAppVersion()
+{
+    return version::stampText();
+}
+
+QString GetDbVersion()
+{
+    try {
+        QVariant v = db::scalar(QStringLiteral("SELECT DbVersion FROM DbVersion"));
+        return v.isNull() ? QString() : v.toString().trimmed();
+    } catch (...) {
+        return {};
+    }
+}
+
+bool DbVersionTableExists()
+{
+    return db::probe(QStringLiteral("SELECT * FROM DbVersion"));
+}
+
+bool CreateDbVersionTable()
+{
+    try {
+        db::exec(QStringLiteral(
+            "CREATE TABLE DBVersion (DbVersion TEXT(20) COLLATE NOCASE NOT NULL CHECK (length(DbVersion) <= 20))"));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool SaveDbVersion()
+{
+    try {
+        db::Transaction t;
+        db::exec(QStringLiteral("DELETE FROM DbVersion"));
+        db::exec(QStringLiteral("INSERT INTO DbVersion (DbVersion) VALUES (?)"), {GetAppVersion()});
+        t.commit();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace vl

@@ -1,0 +1,225 @@
+#include "platform/connection.h"
+
+#include "platform/sqlmeta.h"
+
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QUrl>
+#include <sqlite3.h>
+
+namespace vl::db {
+namespace {
+const QString kConnectionName = QStringLiteral("vorlane");
+QString g_path;
+int g_depth = 0;
+
+int errorNumber(const QSqlError& e)
+{
+    bool ok = false;
+    int n = e.nativeErrorCode().toInt(&ok);
+    if (!ok || n == 0)
+        return err::DatabaseFailure;
+    return n;
+}
+} // namespace
+
+QSqlDatabase connection()
+{
+    if (QSqlDatabase::contains(kConnectionName))
+        return QSqlDatabase::database(kConnectionName, false);
+    return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
+}
+
+bool open(const QString& filePath)
+{
+    close();
+    QFileInfo fi(filePath);
+    if (!fi.exists() || !fi.isFile())
+        return false;
+    QSqlDatabase c = connection();
+    const QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) + QStringLiteral("?mode=rw");
+    c.setDatabaseName(uri);
+    c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!c.open())
+        return false;
+    QSqlQuery q(c);
+    if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
+        !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+        q = QSqlQuery();
+        c.close();
+        return false;
+    }
+    g_path = fi.absoluteFilePath();
+    g_depth = 0;
+    return true;
+}
+
+void reopen()
+{
+    const QString p = g_path;
+    if (!open(p))
+        raise(err::DatabaseFailure, QStringLiteral("The database file could not be opened again."));
+}
+
+void close()
+{
+    sqlmeta::connectionClosing(); // kept statements would hold the file open
+    if (QSqlDatabase::contains(kConnectionName)) {
+        QSqlDatabase c = QSqlDatabase::database(kConnectionName, false);
+        if (c.isOpen())
+            c.close();
+    }
+    g_depth = 0;
+}
+
+bool isOpen()
+{
+    return QSqlDatabase::contains(kConnectionName) && connection().isOpen();
+}
+
+QString path()
+{
+    return g_path;
+}
+
+sqlite3* handle()
+{
+    QVariant v = connection().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+AppError toAppError(const QSqlError& e)
+{
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.driverText();
+    if (text.isEmpty())
+        text = QStringLiteral("Database error");
+    return AppError(errorNumber(e), text);
+}
+
+QSqlQuery exec(const QString& sql, const QVariantList& params)
+{
+    if (!isOpen())
+        raise(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw toAppError(q.lastError());
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec())
+        throw toAppError(q.lastError());
+    return q;
+}
+
+QVariant scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = exec(sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+int execute(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = exec(sql, params);
+    return q.numRowsAffected();
+}
+
+bool probe(const QString& sql)
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery q(connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql) || !q.exec())
+        return false;
+    q.next();
+    return true;
+}
+
+Transaction::Transaction()
+{
+    m_level = g_depth + 1;
+    if (m_level == 1)
+        exec(QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
+    g_depth = m_level;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    if (m_level == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE sp%1").arg(m_level));
+    m_done = true;
+    g_depth = m_level - 1;
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    g_depth = m_level - 1;
+    if (!isOpen())
+        return;
+    if (m_level == 1) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_level));
+        exec(QStringLiteral("RELEASE sp%1").arg(m_level));
+    }
+}
+
+int transactionDepth()
+{
+    return g_depth;
+}
+
+QString dateToText(const QDate& d)
+{
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QString dateTimeToText(const QDateTime& dt)
+{
+    if (!dt.isValid())
+        return {};
+    if (dt.time() == QTime(0, 0))
+        return dateToText(dt.date());
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime textToDateTime(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (dt.isValid())
+        return dt;
+    QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (d.isValid() && t.size() == 10)
+        return QDateTime(d, QTime(0, 0));
+    dt = QDateTime::fromString(t, Qt::ISODate);
+    return dt;
+}
+
+} // namespace vl::db

@@ -1,0 +1,68 @@
+#pragma once
+// modEditUtil: the record edit engine shared by the editor windows.
+//
+// An editor is a QWidget that owns an updatable Recordset positioned on the
+// record being edited and keeps its own edit mode (0 view, 1 edit, 2 new) in a
+// plain int that it passes to every procedure here by reference. The engine
+// reaches the rest of the editor by name:
+//  - every text box (QLineEdit or QPlainTextEdit) named "txt" + a column name
+//    is bound to that column of the recordset (names compared without regard
+//    to case); boxes whose name names no column are left alone except by
+//    ClearData and the new-record test of IsDirty;
+//  - three buttons named cmdDelete, cmdSave and cmdCancel;
+//  - a public function `Q_INVOKABLE bool ValidateData()` (or a public slot of
+//    that name) that answers true when the boxes may be saved and shows its
+//    own messages when not.
+// The editor itself sets mode 1 when the user first changes a box in view mode
+// (its change handlers run also when the program sets a box, which is why
+// every procedure that fills boxes ends by setting the mode again).
+//
+// Every procedure traps its own errors and reports them under "modEditUtil"
+// and its own name.
+#include "platform/recordset.h"
+#include "platform/ui/textboxfilter.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+namespace vl {
+
+namespace modEditUtil {
+
+constexpr int ModeView = 0;
+constexpr int ModeEdit = 1;
+constexpr int ModeNew = 2;
+
+// cmdDelete enabled in view mode; cmdSave and cmdCancel in edit and new mode;
+// any other mode leaves the buttons as they are.
+void ConfigControls(QWidget* frm, Recordset& rs, int& lEditMode);
+// Edit mode: a bound box differs from its column's current value (exact text
+// comparison). New mode: any text box of the window holds text.
+bool IsDirty(QWidget* frm, Recordset& rs, int& lEditMode);
+// Fills the bound boxes from the stored current row (changes left pending by
+// a failed save are abandoned; a box keeps its text when there is no current
+// row), limits their typing to the column's defined size below 32767, then
+// mode 0.
+void LoadData(QWidget* frm, Recordset& rs, int& lEditMode);
+// Asks ValidateData, writes the bound boxes into the current row (a new row in
+// mode 2; an empty box stores Null) and stores it in one transaction, then
+// mode 0. In edit mode a box still holding its loaded text is not written,
+// so the stored value stays exactly as it was. A refusal or a failure leaves
+// the mode as it was; a failed new row stays pending and the next save
+// completes that same row.
+void SaveData(QWidget* frm, Recordset& rs, int& lEditMode);
+// Empties every text box of the window, then mode 0.
+void ClearData(QWidget* frm, Recordset& rs, int& lEditMode);
+// Mode 2; the boxes keep their text.
+void NewRecord(QWidget* frm, Recordset& rs, int& lEditMode);
+
+// The text boxes of a window: its QLineEdit and QPlainTextEdit children, not
+// counting the inner editors of spin boxes, date editors and combo boxes.
+QList<QWidget*> TextBoxes(QWidget* frm);
+QString BoxText(const QWidget* box);
+void SetBoxText(QWidget* box, const QString& text);
+
+} // namespace modEditUtil
+
+} // namespace vl

@@ -1,0 +1,131 @@
+#include "platform/ui/textboxfilter.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <algorithm>
+#include <memory>
+
+namespace vl {
+
+TextBoxFilter::TextBoxFilter(QLineEdit* box) : QObject(box), m_box(box)
+{
+    box->installEventFilter(this);
+    // Dropped text would pass neither the filter nor the limit.
+    box->setAcceptDrops(false);
+}
+
+TextBoxFilter* TextBoxFilter::of(QLineEdit* box, bool create)
+{
+    if (!box)
+        return nullptr;
+    if (auto* f = box->findChild<TextBoxFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        return f;
+    return create ? new TextBoxFilter(box) : nullptr;
+}
+
+QString TextBoxFilter::filtered(const QString& text) const
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (c.unicode() < 32 || c.unicode() == 127)
+            continue;
+        if (m_filter)
+            c = m_filter(c);
+        if (!c.isNull())
+            out.append(c);
+    }
+    return out;
+}
+
+QString TextBoxFilter::fitted(const QString& text) const
+{
+    if (m_maxLength <= 0)
+        return text;
+    const qsizetype length = m_box->text().size();
+    const qsizetype kept = length - m_box->selectedText().size();
+    // A text already longer than the limit may shrink but never grow.
+    const qsizetype cap = std::max<qsizetype>(m_maxLength, length);
+    return text.left(std::max<qsizetype>(0, cap - kept));
+}
+
+void TextBoxFilter::insertFiltered(const QString& text)
+{
+    const QString f = fitted(filtered(text));
+    if (!f.isEmpty())
+        m_box->insert(f);
+}
+
+bool TextBoxFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_box || m_box->isReadOnly())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (ke->matches(QKeySequence::Paste)) {
+            insertFiltered(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        const QString typed = ke->text();
+        if (typed.isEmpty() || typed.front().unicode() < 32 || typed.front().unicode() == 127)
+            return false; // editing and shortcut keys work as usual
+        const QString f = fitted(filtered(typed));
+        if (f == typed)
+            return false;
+        if (!f.isEmpty())
+            m_box->insert(f);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* ce = static_cast<QContextMenuEvent*>(event);
+        std::unique_ptr<QMenu> menu(m_box->createStandardContextMenu());
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == QLatin1String("edit-paste")) {
+                a->disconnect(SIGNAL(triggered(bool)));
+                connect(a, &QAction::triggered, this,
+                        [this] { insertFiltered(QGuiApplication::clipboard()->text()); });
+            }
+        }
+        menu->exec(ce->globalPos());
+        return true;
+    }
+    case QEvent::InputMethod: {
+        auto* ie = static_cast<QInputMethodEvent*>(event);
+        const QString commit = ie->commitString();
+        if (!commit.isEmpty()) {
+            const QString f = fitted(filtered(commit));
+            if (f != commit)
+                ie->setCommitString(f, ie->replacementStart(), ie->replacementLength());
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void SetMaxLength(QLineEdit* box, int maxLength)
+{
+    if (!box)
+        return;
+    if (maxLength <= 0) {
+        if (auto* f = TextBoxFilter::of(box, false))
+            f->setMaxLength(0);
+        return;
+    }
+    TextBoxFilter::of(box)->setMaxLength(maxLength);
+}
+
+int MaxLength(QLineEdit* box)
+{
+    auto* f = TextBoxFilter::of(box, false);
+    return f ? f->maxLength() : 0;
+}
+
+} // namespace vl

@@ -1,0 +1,270 @@
+#include "setup/ui/shooterboxes.h"
+
+#include "platform/errorlog.h"
+#include "platform/keyfilters.h"
+#include "platform/messages.h"
+#include "platform/ui/keyfilterattach.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/textboxfilter.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+
+namespace vl {
+
+namespace {
+
+constexpr int kNoLimit = 32767;
+
+const QStringList& nameColumns()
+{
+    static const QStringList names{QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
+                                   QStringLiteral("LastName"), QStringLiteral("Suffix"), QStringLiteral("NickName")};
+    return names;
+}
+
+} // namespace
+
+int ShooterBoxLimit(const FieldInfo& field)
+{
+    switch (field.type) {
+    // A whole-number column is limited by the digits its values can have
+    // (with a sign), not by its storage size in bytes.
+    case DataType::TinyInt:
+    case DataType::UnsignedTinyInt:
+        return 4;
+    case DataType::SmallInt:
+        return 6;
+    case DataType::Integer:
+        return 11; // -2147483648
+    case DataType::BigInt:
+        return 20;
+    default:
+        if (field.type == DataType::VarWChar && field.definedSize > 0 && field.definedSize < kNoLimit)
+            return field.definedSize;
+        return 0;
+    }
+}
+
+void AttachDigitKeyFilter(QLineEdit* box)
+{
+    ui::AttachKeyFilter(box, DigitKeyFilter);
+}
+
+void AttachUpperCaseKey(QLineEdit* box)
+{
+    ui::AttachKeyFilter(box, UpperCaseKey);
+}
+
+ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_unit(QString::fromLatin1(unit))
+{
+    // The window's measures are made for a small dialog font.
+    QFont f = form->font();
+    f.setPointSizeF(8.25);
+    form->setFont(f);
+}
+
+QLineEdit* ShooterBoxes::addBox(const QString& caption, const QString& name, int left, int top, int width,
+                                int labelLeft)
+{
+    if (!caption.isEmpty()) {
+        auto* label = new QLabel(caption, m_form);
+        label->setObjectName(QStringLiteral("lbl") + name.mid(3));
+        label->setGeometry(twips(labelLeft), twips(top), twips(left - labelLeft - 30), twips(285));
+    }
+    auto* box = new QLineEdit(m_form);
+    box->setObjectName(name);
+    box->setGeometry(twips(left), twips(top), twips(width), twips(285));
+    m_boxes.append(box);
+    return box;
+}
+
+void ShooterBoxes::connectBoxes()
+{
+    for (QLineEdit* b : m_boxes) {
+        const bool isName = nameColumns().contains(columnOf(b), Qt::CaseInsensitive);
+        QObject::connect(b, &QLineEdit::textChanged, m_form, [this, isName] {
+            if (isName)
+                rebuildFullName();
+            dataChanged();
+        });
+    }
+    if (QLineEdit* full = box(QStringLiteral("FullName")))
+        full->setReadOnly(true);
+}
+
+QString ShooterBoxes::columnOf(const QLineEdit* b) const
+{
+    return b->objectName().mid(3);
+}
+
+QLineEdit* ShooterBoxes::box(const QString& column) const
+{
+    for (QLineEdit* b : m_boxes)
+        if (columnOf(b).compare(column, Qt::CaseInsensitive) == 0)
+            return b;
+    return nullptr;
+}
+
+void ShooterBoxes::rebuildFullName()
+{
+    QLineEdit* full = box(QStringLiteral("FullName"));
+    if (!full)
+        return;
+    auto t = [this](const char* c) {
+        QLineEdit* b = box(QString::fromLatin1(c));
+        return b ? b->text() : QString();
+    };
+    full->setText(shooterdata::BuildFullName(t("FirstName"), t("MiddleName"), t("LastName"), t("Suffix"),
+                                             t("NickName")));
+}
+
+void ShooterBoxes::dataChanged()
+{
+    Trap(m_unit, QStringLiteral("DataChanged"), [&] {
+        if (mode != 2) {
+            mode = 1;
+            if (setEnableStates)
+                setEnableStates();
+        }
+    });
+}
+
+void ShooterBoxes::open(const QString& gShooterKey)
+{
+    m_row.reset();
+    m_row = shooterdata::LoadShooter(gShooterKey);
+}
+
+void ShooterBoxes::openNone()
+{
+    m_row.reset();
+}
+
+void ShooterBoxes::load()
+{
+    Trap(m_unit, QStringLiteral("LoadShooterData"), [&] {
+        if (!m_row)
+            return; // no current row: the boxes keep their text
+        // The full name last, so that it shows the stored one rather than
+        // the one rebuilt while the name boxes were filled.
+        QList<QLineEdit*> order = m_boxes;
+        if (QLineEdit* full = box(QStringLiteral("FullName"))) {
+            order.removeOne(full);
+            order.append(full);
+        }
+        for (QLineEdit* b : order) {
+            const FieldInfo* f = shooterdata::FindShooterField(columnOf(b));
+            if (!f)
+                continue;
+            // The limit holds for typing only: a stored value longer than
+            // it shows whole.
+            SetMaxLength(b, ShooterBoxLimit(*f));
+            b->setText(m_row->text(f->name));
+        }
+    });
+    mode = 0;
+    if (setEnableStates)
+        setEnableStates();
+}
+
+bool ShooterBoxes::validate()
+{
+    bool ok = false;
+    Trap(m_unit, QStringLiteral("ValidateData"), [&] {
+        QLineEdit* last = box(QStringLiteral("LastName"));
+        QLineEdit* first = box(QStringLiteral("FirstName"));
+        if (last && last->text().isEmpty()) {
+            ShowWarning(QStringLiteral("You must provide a Last Name!"), QStringLiteral("Last Name Required"));
+            last->setFocus();
+            return;
+        }
+        if (first && first->text().isEmpty()) {
+            ShowWarning(QStringLiteral("You must provide a First Name!"), QStringLiteral("First Name Required"));
+            first->setFocus();
+            return;
+        }
+        ok = true;
+    });
+    return ok;
+}
+
+bool ShooterBoxes::save(QString* newKey)
+{
+    if (!validate())
+        return false;
+    bool written = false;
+    Trap(m_unit, QStringLiteral("SaveShooterData"), [&] {
+        if (mode == 0) {
+            const QString text = QStringLiteral("Invalid Edit Mode in SaveShooterData. Contact Tech Support");
+            LogError(text);
+            ShowWarning(text, QStringLiteral("Invalid Edit Mode"));
+        }
+        shooterdata::BoxTexts texts;
+        for (QLineEdit* b : m_boxes)
+            if (const FieldInfo* f = shooterdata::FindShooterField(columnOf(b)))
+                texts.append({f->name, b->text()});
+        // A new shooter, or boxes typed into a window that holds no row,
+        // get their two rows under a new key in one transaction.
+        if (mode == 2 || !m_row) {
+            const QString key = shooterdata::InsertShooter(texts);
+            m_row = shooterdata::LoadShooter(key);
+            if (newKey)
+                *newKey = key;
+        } else {
+            shooterdata::UpdateShooter(m_row->key, texts);
+            m_row = shooterdata::LoadShooter(m_row->key);
+        }
+        written = true;
+    });
+    if (written) {
+        mode = 0;
+        if (setEnableStates)
+            setEnableStates();
+    }
+    return written;
+}
+
+void ShooterBoxes::clear()
+{
+    Trap(m_unit, QStringLiteral("ClearShooterData"), [&] {
+        for (QLineEdit* b : m_boxes)
+            b->clear();
+    });
+    mode = 0;
+    if (setEnableStates)
+        setEnableStates();
+}
+
+void ShooterBoxes::newRecord()
+{
+    mode = 2;
+    if (setEnableStates)
+        setEnableStates();
+}
+
+bool ShooterBoxes::isDirty() const
+{
+    bool dirty = false;
+    Trap(m_unit, QStringLiteral("IsDirty"), [&] {
+        if (mode == 1) {
+            for (QLineEdit* b : m_boxes) {
+                const FieldInfo* f = shooterdata::FindShooterField(columnOf(b));
+                if (f && b->text() != storedText(f->name)) {
+                    dirty = true;
+                    return;
+                }
+            }
+        } else if (mode == 2) {
+            for (QLineEdit* b : m_boxes)
+                if (!b->text().isEmpty()) {
+                    dirty = true;
+                    return;
+                }
+        }
+    });
+    return dirty;
+}
+
+} // namespace vl

@@ -1,0 +1,67 @@
+#include "platform/ui/datepicker.h"
+#include "uitestsupport.h"
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vl;
+
+class TestShootDatePicker : public QObject {
+    Q_OBJECT
+private slots:
+    void programWritesAreNotUserChanges()
+    {
+        DatePicker p;
+        QSignalSpy spy(&p, &DatePicker::userChanged);
+        p.setDate(QDate(2024, 6, 5));
+        p.setDateTime(QDateTime(QDate(2024, 6, 9), QTime(13, 5)));
+        // A bound that moves the date is the program's doing too.
+        p.setMinimumDate(QDate(2024, 7, 1));
+        QCOMPARE(p.date(), QDate(2024, 7, 1));
+        p.setMaximumDate(QDate(2024, 6, 30));
+        p.setDateRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        p.clearMinimumDate();
+        p.clearMaximumDate();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(p.displayFormat(), QStringLiteral("MM/dd/yyyy"));
+    }
+
+    void keyboardChangesAreUserChanges()
+    {
+        DatePicker p;
+        p.setDate(QDate(2024, 6, 5));
+        p.show();
+        p.setFocus();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QSignalSpy spy(&p, &DatePicker::userChanged);
+        p.setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(&p, Qt::Key_Up);
+        QCOMPARE(p.date(), QDate(2024, 6, 6));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toDate(), QDate(2024, 6, 6));
+        p.setSelectedSection(QDateTimeEdit::MonthSection);
+        QTest::keyClicks(&p, "09");
+        QCOMPARE(p.date(), QDate(2024, 9, 6));
+        QVERIFY(spy.count() >= 2);
+        QCOMPARE(spy.last().at(0).toDate(), QDate(2024, 9, 6));
+    }
+
+    void calendarPickIsUserChange()
+    {
+        DatePicker p;
+        p.setDate(QDate(2024, 6, 5));
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        QSignalSpy spy(&p, &DatePicker::userChanged);
+        QCalendarWidget* cal = p.calendarWidget();
+        QVERIFY(cal);
+        // What a click on a day does: the calendar reports the day it was clicked on.
+        emit cal->clicked(QDate(2024, 6, 20));
+        QCOMPARE(p.date(), QDate(2024, 6, 20));
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestShootDatePicker)
+#include "tst_datepicker.moc"

@@ -1,0 +1,330 @@
+#include "platform/connection.h"
+#include "platform/recordset.h"
+#include "platform/ui/dbgrid.h"
+#include "uitestsupport.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+using namespace vl;
+
+namespace {
+QLineEdit* cellEditor(QTableView* v)
+{
+    return v->viewport()->findChild<QLineEdit*>();
+}
+
+// Starts an edit of the current cell by typing, as a user does.
+void typeIntoCell(QTableView* v, const QString& text)
+{
+    QTest::keyClick(v, text[0].toLatin1());
+    QLineEdit* e = cellEditor(v);
+    QVERIFY(e);
+    QTest::keyClicks(e, text.mid(1));
+}
+
+// Five shooters in an order that is not alphabetical.
+void makeShooters()
+{
+    db::exec(QStringLiteral("CREATE TABLE GridShooter (gShooterKey TEXT(38) PRIMARY KEY, LastName TEXT(50), "
+                            "FirstName TEXT(50), SSId INTEGER, Paid BOOLEAN, Joined DATE)"));
+    const QStringList last{QStringLiteral("Miller"), QStringLiteral("Adams"), QStringLiteral("Young"),
+                           QStringLiteral("Clark"), QStringLiteral("Baker")};
+    for (int i = 0; i < last.size(); ++i)
+        db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, ?, ?)"),
+                 {QStringLiteral("K%1").arg(i + 1), last[i], QStringLiteral("F%1").arg(i + 1), 100 + i, i % 2,
+                  QStringLiteral("2024-06-%1").arg(10 + i)});
+}
+
+QString storedLastName(const QString& key)
+{
+    return db::scalar(QStringLiteral("SELECT LastName FROM GridShooter WHERE gShooterKey = ?"), {key}).toString();
+}
+
+QStringList shownColumn(DbGrid& g, int col)
+{
+    QStringList out;
+    auto* m = g.view(0)->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, col).data().toString();
+    return out;
+}
+
+QPoint cellCenter(QTableView* v, int row, int col)
+{
+    return v->visualRect(v->model()->index(row, col)).center();
+}
+
+void clickHeader(QTableView* v, int col)
+{
+    QHeaderView* h = v->horizontalHeader();
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(col) + 5, h->height() / 2));
+}
+} // namespace
+
+class TestDbGrid : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ProgramFolder> folder;
+    Recordset rs;
+    std::unique_ptr<DbGrid> grid;
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<test::ProgramFolder>();
+        QVERIFY(folder->isValid());
+        makeShooters();
+        rs.open(QStringLiteral("SELECT * FROM GridShooter"), {}, CursorType::Keyset, LockType::Optimistic);
+        grid = std::make_unique<DbGrid>();
+        grid->resize(500, 300);
+        grid->setDataSource(&rs);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    }
+
+    void cleanup()
+    {
+        grid.reset();
+        rs.close();
+        folder.reset();
+    }
+
+    void bindsOneColumnPerFieldInTheSetsOrder()
+    {
+        QCOMPARE(grid->columnCount(), 6);
+        QCOMPARE(grid->dataField(1), QStringLiteral("LastName"));
+        QCOMPARE(shownColumn(*grid, 1),
+                 QStringList({"Miller", "Adams", "Young", "Clark", "Baker"}));
+        QCOMPARE(grid->row(), 0);
+        QCOMPARE(grid->view(0)->currentIndex().row(), 0);
+    }
+
+    void headerClickSortsAndKeepsTheCurrentRow()
+    {
+        grid->setHeaderSort(true);
+        QSignalSpy heads(grid.get(), &DbGrid::headClick);
+        grid->setRow(3); // Clark
+        clickHeader(grid->view(0), 1);
+        QCOMPARE(heads.size(), 1);
+        QCOMPARE(heads[0][0].toInt(), 1);
+        QCOMPARE(shownColumn(*grid, 1), QStringList({"Adams", "Baker", "Clark", "Miller", "Young"}));
+        QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Clark"));
+        QCOMPARE(grid->row(), 2);
+        QCOMPARE(grid->view(0)->currentIndex().row(), 2);
+        clickHeader(grid->view(0), 1);
+        QCOMPARE(shownColumn(*grid, 1), QStringList({"Young", "Miller", "Clark", "Baker", "Adams"}));
+        rs.moveFirst();
+        QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Young"));
+    }
+
+    void headerClickWithoutSortOnlyReports()
+    {
+        QSignalSpy heads(grid.get(), &DbGrid::headClick);
+        clickHeader(grid->view(0), 1);
+        QCOMPARE(heads.size(), 1);
+        QCOMPARE(shownColumn(*grid, 1).first(), QStringLiteral("Miller"));
+    }
+
+    void navigationAtBothEnds()
+    {
+        grid->moveLast();
+        QCOMPARE(grid->row(), 4);
+        QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Baker"));
+        grid->moveNext();
+        QCOMPARE(grid->row(), -1);
+        QVERIFY(rs.eof());
+        QVERIFY(!grid->view(0)->currentIndex().isValid());
+        grid->movePrevious(); // from past the end back onto the last row
+        QCOMPARE(grid->row(), 4);
+        grid->moveFirst();
+        QCOMPARE(grid->row(), 0);
+        grid->moveRelative(-1);
+        QCOMPARE(grid->row(), -1);
+        QVERIFY(rs.bof());
+        grid->moveFirst();
+        grid->moveRelative(3);
+        QCOMPARE(grid->row(), 3);
+        QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Clark"));
+        grid->moveRelative(10);
+        QCOMPARE(grid->row(), -1);
+        QVERIFY(grid->visibleRows() > 0);
+    }
+
+    void currentRowFollowsBothWays()
+    {
+        // Grid to recordset: a click.
+        QTest::mouseClick(grid->view(0)->viewport(), Qt::LeftButton, {}, cellCenter(grid->view(0), 2, 1));
+        QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Young"));
+        // Recordset to grid.
+        rs.setAbsolutePosition(5);
+        grid->syncFromRecordset();
+        QCOMPARE(grid->view(0)->currentIndex().row(), 4);
+        QCOMPARE(grid->bookmark().toLongLong(), rs.bookmark());
+    }
+
+    void rowChangeCanBeRefused()
+    {
+        QSignalSpy changes(grid.get(), &DbGrid::rowColChange);
+        bool refuse = true;
+        connect(grid.get(), &DbGrid::beforeRowColChange, this, [&](bool& cancel) { cancel = refuse; });
+        QTest::mouseClick(grid->view(0)->viewport(), Qt::LeftButton, {}, cellCenter(grid->view(0), 3, 1));
+        QCOMPARE(grid->row(), 0);
+        QCOMPARE(grid->view(0)->currentIndex().row(), 0);
+        QCOMPARE(changes.size(), 0);
+        refuse = false;
+        const QVariant first = grid->bookmark();
+        QTest::mouseClick(grid->view(0)->viewport(), Qt::LeftButton, {}, cellCenter(grid->view(0), 3, 1));
+        QCOMPARE(grid->row(), 3);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes[0][0], first);
+    }
+
+    void cancelledEditLeavesTheStoredRow()
+    {
+        grid->setAllowUpdate(true);
+        QList<QVariant> olds;
+        connect(grid.get(), &DbGrid::beforeColUpdate, this, [&](int col, const QVariant& old, bool& cancel) {
+            QCOMPARE(col, 1);
+            olds << old;
+            cancel = true;
+        });
+        QSignalSpy after(grid.get(), &DbGrid::afterColUpdate);
+        QTableView* v = grid->view(0);
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(0, 1));
+        typeIntoCell(v, QStringLiteral("Zed"));
+        QTest::keyClick(cellEditor(v), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor hands its text over after the key
+        QCOMPARE(olds.size(), 1);
+        QCOMPARE(olds[0].toString(), QStringLiteral("Miller"));
+        QCOMPARE(after.size(), 0);
+        QVERIFY(!grid->dataChanged());
+        QTest::keyClick(v, Qt::Key_Down);
+        QCOMPARE(grid->row(), 1);
+        QCOMPARE(storedLastName(QStringLiteral("K1")), QStringLiteral("Miller"));
+        QCOMPARE(shownColumn(*grid, 1).first(), QStringLiteral("Miller"));
+    }
+
+    void changedRowIsStoredWhenTheGridLeavesIt()
+    {
+        grid->setAllowUpdate(true);
+        QSignalSpy after(grid.get(), &DbGrid::afterColUpdate);
+        QTableView* v = grid->view(0);
+        v->setFocus();
+        v->setCurrentIndex(v->model()->index(1, 1));
+        typeIntoCell(v, QStringLiteral("Zed"));
+        QTest::keyClick(cellEditor(v), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the editor hands its text over after the key
+        QCOMPARE(after.size(), 1);
+        QVERIFY(grid->dataChanged());
+        QCOMPARE(grid->cellValue(1).toString(), QStringLiteral("Zed"));
+        QCOMPARE(storedLastName(QStringLiteral("K2")), QStringLiteral("Adams"));
+        QTest::keyClick(v, Qt::Key_Down);
+        QVERIFY(!grid->dataChanged());
+        QCOMPARE(storedLastName(QStringLiteral("K2")), QStringLiteral("Zed"));
+        QCOMPARE(shownColumn(*grid, 1)[1], QStringLiteral("Zed"));
+    }
+
+    void updateStoresThePendingRow()
+    {
+        grid->setAllowUpdate(true);
+        QVERIFY(grid->setCellValue(1, QStringLiteral("Moore")));
+        QVERIFY(grid->dataChanged());
+        grid->update();
+        QVERIFY(!grid->dataChanged());
+        QCOMPARE(storedLastName(QStringLiteral("K1")), QStringLiteral("Moore"));
+    }
+
+    void twoSplitsShowOneCurrentRow()
+    {
+        grid->setSplits(2, 2);
+        QTableView* left = grid->view(0);
+        QTableView* right = grid->view(1);
+        QVERIFY(right->isVisible());
+        QVERIFY(!left->isColumnHidden(1));
+        QVERIFY(left->isColumnHidden(2));
+        QVERIFY(right->isColumnHidden(1));
+        QVERIFY(!right->isColumnHidden(3));
+        QTest::mouseClick(right->viewport(), Qt::LeftButton, {}, cellCenter(right, 3, 3));
+        QCOMPARE(left->currentIndex().row(), 3);
+        QCOMPARE(right->currentIndex().row(), 3);
+        QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Clark"));
+        QCOMPARE(grid->split(), 1);
+        grid->moveFirst();
+        QCOMPARE(left->currentIndex().row(), 0);
+        QCOMPARE(right->currentIndex().row(), 0);
+        // A column hidden in one split only.
+        grid->setColumnVisible(3, false, 1);
+        QVERIFY(right->isColumnHidden(3));
+        QVERIFY(grid->columnVisible(3, 0));
+    }
+
+    void keyEventsCanConsumeAndChangeKeys()
+    {
+        grid->setAllowUpdate(true);
+        QTableView* v = grid->view(0);
+        v->setFocus();
+        int downs = 0;
+        bool consumeDown = true;
+        connect(grid.get(), &DbGrid::keyDown, this, [&](int& key, int) {
+            if (key == Qt::Key_Down) {
+                ++downs;
+                if (consumeDown)
+                    key = 0;
+            }
+        });
+        QTest::keyClick(v, Qt::Key_Down);
+        QCOMPARE(downs, 1);
+        QCOMPARE(grid->row(), 0);
+        // A key press that is not a digit is dropped, even inside the editor.
+        connect(grid.get(), &DbGrid::keyPress, this, [&](int& ch) {
+            if (ch > 31 && !QChar(ch).isDigit())
+                ch = 0;
+        });
+        v->setCurrentIndex(v->model()->index(0, 3));
+        typeIntoCell(v, QStringLiteral("1x2"));
+        auto* editor = cellEditor(v);
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("12"));
+        // A key the editor does not use reaches the handlers once, and the
+        // grid then moves on.
+        consumeDown = false;
+        QTest::keyClick(editor, Qt::Key_Down);
+        QCOMPARE(downs, 2);
+        QCOMPARE(grid->row(), 1);
+    }
+
+    void lostFocusWhenFocusLeaves()
+    {
+        QLineEdit other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        grid->activateWindow();
+        grid->view(0)->setFocus();
+        QTRY_VERIFY(grid->view(0)->hasFocus());
+        QSignalSpy lost(grid.get(), &DbGrid::lostFocus);
+        other.activateWindow();
+        other.setFocus();
+        QTRY_COMPARE(lost.size(), 1);
+    }
+
+    void numberFormatsAndCheckBoxes()
+    {
+        grid->setNumberFormat(3, QStringLiteral("0.000"));
+        QCOMPARE(grid->cellText(3), QStringLiteral("100.000"));
+        grid->setNumberFormat(5, QStringLiteral("MM/DD/YYYY"));
+        QCOMPARE(grid->cellText(5), QStringLiteral("06/10/2024"));
+        grid->setCheckBox(4, true);
+        auto* m = grid->view(0)->model();
+        QCOMPARE(m->index(1, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(m->index(0, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(m->index(0, 4).data(Qt::DisplayRole).toString().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestDbGrid)
+#include "tst_dbgrid.moc"

@@ -1,0 +1,150 @@
+#include "platform/connection.h"
+#include "platform/recordset.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/gridsetup.h"
+#include "uitestsupport.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTest>
+
+using namespace vl;
+
+class TestGridUtil : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::ProgramFolder> folder;
+
+    static double natural(const QWidget* w, int letters)
+    {
+        return TextWidthTwips(w, QString(letters, QLatin1Char('X')));
+    }
+
+private slots:
+    void init()
+    {
+        folder = std::make_unique<test::ProgramFolder>();
+        QVERIFY(folder->isValid());
+        db::exec(QStringLiteral("CREATE TABLE Sized (Code TEXT(10), Name TEXT(30), Shots TEXT(1), "
+                                "LongName TEXT(50), Held DATE)"));
+        db::exec(QStringLiteral("INSERT INTO Sized VALUES ('a', 'b', 'c', 'd', '2024-06-01')"));
+    }
+    void cleanup() { folder.reset(); }
+
+    void defaultsMakeAReadOnlyRowGrid()
+    {
+        DbGrid g;
+        SetGridDefaults(&g);
+        QVERIFY(!g.allowUpdate());
+        QVERIFY(g.marqueeUnique());
+        QCOMPARE(g.marqueeStyle(0), DbGrid::HighlightRow);
+        QVERIFY(!g.recordSelectors(0));
+        QVERIFY(g.partialRightColumn(0));
+        QVERIFY(g.extendRightColumn(0));
+        QVERIFY(!g.allowColSelect(0));
+        QCOMPARE(g.view(0)->selectionBehavior(), QAbstractItemView::SelectRows);
+        QVERIFY(!g.view(0)->verticalHeader()->isVisible());
+        QVERIFY(g.view(0)->horizontalHeader()->stretchLastSection());
+    }
+
+    void widthsFollowDeclaredSizes_data()
+    {
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("captions");
+        QTest::addColumn<QList<int>>("letters");
+        QTest::newRow("sizes 10 and 30") << QStringList{"Code", "Name"} << QStringList{"C", "N"}
+                                         << QList<int>{12, 32};
+        QTest::newRow("caption longer than field") << QStringList{"Shots", "LongName"}
+                                                   << QStringList{"Shots", "Name"} << QList<int>{7, 52};
+        QTest::newRow("date counts 12") << QStringList{"Held", "Code"} << QStringList{"D", "C"}
+                                        << QList<int>{14, 12};
+        QTest::newRow("date with a longer caption")
+            << QStringList{"Held", "Code"} << QStringList{"Date of the match", "C"} << QList<int>{19, 12};
+    }
+
+    void widthsFollowDeclaredSizes()
+    {
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, captions);
+        QFETCH(QList<int>, letters);
+        QWidget form;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Sized"));
+        DbGrid g(&form);
+        for (int i = 0; i < fields.size(); ++i)
+            g.addColumn(fields[i], captions[i]);
+        g.setDataSource(&rs);
+        g.setWidthTwips(4285);
+        const double usable = std::round(double(g.widthTwips()) - 285);
+        double total = 0;
+        for (int n : letters)
+            total = std::round(total + natural(&form, n));
+        test::MessageScope msgs;
+        SetProportionalColumnWidths(&form, &g, rs);
+        QVERIFY(msgs->shown.isEmpty());
+        for (int i = 0; i < letters.size(); ++i)
+            QCOMPARE(g.columnWidth(i), usable * natural(&form, letters[i]) / total);
+    }
+
+    void hiddenColumnsKeepTheirWidths()
+    {
+        QWidget form;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Sized"));
+        DbGrid g(&form);
+        g.addColumn(QStringLiteral("Code"), QStringLiteral("C"));
+        g.addColumn(QStringLiteral("Name"), QStringLiteral("N"));
+        g.setDataSource(&rs);
+        g.setColumnWidth(0, 777);
+        g.setColumnWidth(1, 888);
+        g.setColumnVisible(0, false);
+        g.setColumnVisible(1, false);
+        g.setWidthTwips(4285);
+        SetProportionalColumnWidths(&form, &g, rs);
+        QCOMPARE(g.columnWidth(0), 777.0);
+        QCOMPARE(g.columnWidth(1), 888.0);
+        // One hidden: the other takes the whole usable width.
+        g.setColumnVisible(1, true);
+        SetProportionalColumnWidths(&form, &g, rs);
+        QCOMPARE(g.columnWidth(0), 777.0);
+        QCOMPARE(g.columnWidth(1), std::round(double(g.widthTwips()) - 285));
+    }
+
+    void narrowGridNeverGivesNegativeWidths()
+    {
+        QWidget form;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Sized"));
+        DbGrid g(&form);
+        g.addColumn(QStringLiteral("Code"), QStringLiteral("C"));
+        g.addColumn(QStringLiteral("Name"), QStringLiteral("N"));
+        g.setDataSource(&rs);
+        g.setWidthTwips(150);
+        SetProportionalColumnWidths(&form, &g, rs);
+        QCOMPARE(g.columnWidth(0), 0.0);
+        QCOMPARE(g.columnWidth(1), 0.0);
+    }
+
+    void unknownFieldIsReportedAndEndsTheSizing()
+    {
+        QWidget form;
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Sized"));
+        DbGrid g(&form);
+        g.addColumn(QStringLiteral("Code"), QStringLiteral("C"));
+        g.addColumn(QStringLiteral("Nope"), QStringLiteral("N"));
+        g.setDataSource(&rs);
+        g.setColumnWidth(0, 500);
+        g.setWidthTwips(4285);
+        test::MessageScope msgs;
+        SetProportionalColumnWidths(&form, &g, rs);
+        QCOMPARE(msgs->shown.size(), 1);
+        QCOMPARE(msgs->shown[0].title, QStringLiteral("Application Error"));
+        QVERIFY(msgs->shown[0].prompt.startsWith(
+            QStringLiteral("Error in Module modGridUtil Procedure SetProportionalColumnWidths")));
+        QCOMPARE(g.columnWidth(0), 500.0);
+    }
+};
+
+QTEST_MAIN(TestGridUtil)
+#include "tst_gridsetup.moc"

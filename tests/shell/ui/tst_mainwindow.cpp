@@ -1,0 +1,426 @@
+// The main window frame, its switches, the active shoot and window placement.
+#include "common/activeshoot.h"
+#include "platform/appenv.h"
+#include "platform/connection.h"
+#include "platform/messages.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/qtmessages.h"
+#include "shell/ui/mainwindow.h"
+#include "uitestsupport.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using namespace vl;
+
+namespace {
+
+struct Item {
+    QString name;
+    QString caption;
+    bool visible = true;
+};
+
+// The menu bar, top to bottom.
+const QList<QPair<Item, QList<Item>>>& menuTree()
+{
+    static const QList<QPair<Item, QList<Item>>> tree{
+        {{"mnuFile", "&File"}, {{"mnuFileCloseShoot", "&Close Shoot"}, {"mnuFileExit", "E&xit"}}},
+        {{"mnuData", "Data"},
+         {{"mnuExportShoot", "Export Shoot"},
+          {"mnuImportShoot", "Import Shoot"},
+          {"mnuExportShooters", "Export Shooters"},
+          {"mnuImportShooterUpdate", "Import Shooter Update"},
+          {"mnuEmailArchiveResults", "Email Archive Results"},
+          {"mnuDataPurgeShootData", "&Purge Shoot Data"}}},
+        {{"mnuEdit", "&Edit"},
+         {{"mnuEditOrganization", "&Organization..."},
+          {"mnuEditRange", "&Range..."},
+          {"mnuEditShooter", "&Shooter..."},
+          {"mnuSettings", "Se&ttings"}}},
+        {{"mnuTools", "&Tools"},
+         {{"mnuEquipmentList", "Equipment List"},
+          {"mnuToolsTargetLabels", "&Target Labels..."},
+          {"mnuToolsSynchronize", "&Synchronize Database", false}}},
+        {{"mnuGames", "&Games"},
+         {{"mnuCashOption", "&Cash Option"},
+          {"mnuTeams", "&Teams"},
+          {"mnuGamesGenerateShooterPoints", "&Generate Shooter Points", false}}},
+        {{"mnuScoring1", "&Scoring for Old Farts"}, {}},
+        {{"mnuHelp", "&Help"}, {{"mnuShootSetup", "Shoot &Setup Instructions", false}, {"mnuHelpAbout", "&About"}}},
+    };
+    return tree;
+}
+
+const QStringList kKeys{"SHOOT", "REGISTRATION", "FLAGSHARING", "ASSIGN", "SCORING", "REPORTS", "SHOOTER"};
+const QStringList kCaptions{"Shoo&t...",      "&Registration...", "&Flag Sharing...", "Bench Assign...",
+                            "Scoring...",     "Reports...",       "Shooter..."};
+
+const QString kSpring = QStringLiteral("{11111111-1111-1111-1111-111111111111}");
+const QString kFall = QStringLiteral("{22222222-2222-2222-2222-222222222222}");
+
+QAction* item(frmMain& m, const char* name)
+{
+    QAction* a = m.menuItem(QString::fromLatin1(name));
+    if (!a)
+        qFatal("no menu item %s", name);
+    return a;
+}
+
+} // namespace
+
+class TestFrmMain : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        appenv::setCommandLine(QString());
+        CloseActiveShoot();
+    }
+    void cleanup()
+    {
+        for (QWidget* w : forms::loaded())
+            delete w;
+        CloseActiveShoot();
+    }
+
+    void testScreenIsConfigured()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1200));
+    }
+
+    void frameAtItsPlaceAndSize()
+    {
+        frmMain m;
+        QCOMPARE(m.objectName(), QStringLiteral("frmMain"));
+        QVERIFY(IsFormLoaded(QStringLiteral("frmMain")));
+        QCOMPARE(mainWindow(), &m);
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9"));
+        QCOMPARE(m.size(), QSize(12075 / 15, 8610 / 15));
+        QCOMPARE(m.pos(), QPoint(0, 0));
+        QVERIFY(qobject_cast<QMdiArea*>(m.centralWidget()));
+        QCOMPARE(clientArea(), m.clientArea());
+    }
+
+    void menusInOrderWithCaptionsAndStates()
+    {
+        frmMain m;
+        const QList<QAction*> top = m.menuBar()->actions();
+        QCOMPARE(top.size(), menuTree().size());
+        for (int i = 0; i < top.size(); ++i) {
+            const auto& [menu, items] = menuTree()[i];
+            QCOMPARE(top[i]->objectName(), menu.name);
+            QCOMPARE(top[i]->text(), menu.caption);
+            QCOMPARE(m.menuItem(menu.name), top[i]);
+            QVERIFY(top[i]->isEnabled());
+            const QList<QAction*> actions = top[i]->menu() ? top[i]->menu()->actions() : QList<QAction*>{};
+            QCOMPARE(actions.size(), items.size());
+            for (int j = 0; j < items.size(); ++j) {
+                QCOMPARE(actions[j]->objectName(), items[j].name);
+                QCOMPARE(actions[j]->text(), items[j].caption);
+                QCOMPARE(actions[j]->isVisible(), items[j].visible);
+                QCOMPARE(m.menuItem(items[j].name), actions[j]);
+                QCOMPARE(m.findChild<QAction*>(items[j].name), actions[j]);
+            }
+        }
+        QVERIFY(!item(m, "mnuFileCloseShoot")->isEnabled());
+        QVERIFY(!item(m, "mnuGamesGenerateShooterPoints")->isEnabled());
+        QVERIFY(!m.menuItem(QStringLiteral("mnuNoSuchItem")));
+    }
+
+    void toolbarButtonsWithPictures()
+    {
+        frmMain m;
+        QToolBar* bar = m.findChild<QToolBar*>(QStringLiteral("Toolbar1"));
+        QVERIFY(bar);
+        QCOMPARE(m.toolbar(), bar);
+        QCOMPARE(frmMain::toolbarKeys(), kKeys);
+        QCOMPARE(bar->iconSize(), QSize(64, 64));
+        for (int i = 0; i < kKeys.size(); ++i) {
+            QToolButton* b = m.toolbarButton(kKeys[i]);
+            QVERIFY(b);
+            QCOMPARE(b->objectName(), kKeys[i]);
+            QCOMPARE(b->parentWidget(), bar);
+            QCOMPARE(b->text(), kCaptions[i]);
+            QVERIFY(b->isEnabled());
+            QVERIFY2(!b->icon().isNull(), qPrintable(kKeys[i]));
+            QCOMPARE(b->icon().pixmap(64, 64).size(), QSize(64, 64));
+        }
+        // The file-transfer button is there but never shown.
+        auto* ftp = m.findChild<QWidget*>(QStringLiteral("cmdFtp"));
+        QVERIFY(ftp);
+        m.show();
+        QVERIFY(!ftp->isVisible());
+        int lastX = -1;
+        for (const QString& key : kKeys) {
+            QVERIFY(m.toolbarButton(key)->geometry().x() > lastX);
+            lastX = m.toolbarButton(key)->geometry().x();
+        }
+        QVERIFY(m.toolbarButton(QStringLiteral("SHOOT"))->isVisible());
+    }
+
+    void accessKeysOfTheMenusWin()
+    {
+        frmMain m;
+        // "&Registration..." keeps Alt+R; "Shoo&t..." and "&Flag Sharing..." would take the
+        // access keys of Tools and File.
+        QCOMPARE(m.toolbarButton(QStringLiteral("REGISTRATION"))->shortcut(), QKeySequence(Qt::ALT | Qt::Key_R));
+        QVERIFY(m.toolbarButton(QStringLiteral("SHOOT"))->shortcut().isEmpty());
+        QVERIFY(m.toolbarButton(QStringLiteral("FLAGSHARING"))->shortcut().isEmpty());
+    }
+
+    void toolbarClickNamesItsKey()
+    {
+        frmMain m;
+        m.show();
+        QStringList clicked;
+        connect(&m, &frmMain::toolbarCommand, this, [&](const QString& key) { clicked << key; });
+        QTest::mouseClick(m.toolbarButton(QStringLiteral("REPORTS")), Qt::LeftButton);
+        QCOMPARE(clicked, QStringList{QStringLiteral("REPORTS")});
+    }
+
+    void switches_data()
+    {
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("pictures");
+        QTest::newRow("none") << "" << false << true;
+        QTest::newRow("admin in lower case") << "/admin" << true << true;
+        QTest::newRow("admin inside other text") << "x/AdMiNy /skipsplash" << true << true;
+        QTest::newRow("admin without the slash") << "ADMIN" << false << true;
+        QTest::newRow("no pictures in lower case") << "/nopictures" << false << false;
+        QTest::newRow("both") << "/NOPICTURES/ADMIN" << true << false;
+    }
+
+    void switches()
+    {
+        QFETCH(QString, commandLine);
+        QFETCH(bool, admin);
+        QFETCH(bool, pictures);
+        appenv::setCommandLine(commandLine);
+        frmMain m;
+        QAction* points = item(m, "mnuGamesGenerateShooterPoints");
+        QCOMPARE(points->isVisible(), admin);
+        QCOMPARE(points->isEnabled(), admin);
+        for (int i = 0; i < kKeys.size(); ++i) {
+            QToolButton* b = m.toolbarButton(kKeys[i]);
+            QCOMPARE(!b->icon().isNull(), pictures);
+            QCOMPARE(b->text(), kCaptions[i]);
+        }
+    }
+
+    void activeShoot()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName) VALUES (?, ?), (?, ?)"),
+                 {kSpring, QStringLiteral("Spring Open"), kFall, QStringLiteral("Fall Classic")});
+        test::MessageScope msgs;
+        frmMain m;
+        QAction* closeShoot = item(m, "mnuFileCloseShoot");
+        QToolButton* reg = m.toolbarButton(QStringLiteral("REGISTRATION"));
+        QToolButton* scoring = m.toolbarButton(QStringLiteral("SCORING"));
+
+        // Made active: title, Close Shoot, and the two buttons enabled again.
+        reg->setEnabled(false);
+        scoring->setEnabled(false);
+        SetActiveShoot(kSpring);
+        QCOMPARE(gsActiveShootKey, kSpring);
+        QCOMPARE(gsActiveShootName, QStringLiteral("Spring Open"));
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9 - Shoot : Spring Open"));
+        QVERIFY(closeShoot->isEnabled());
+        QVERIFY(reg->isEnabled() && scoring->isEnabled());
+
+        // Another shoot replaces it; the key is compared as the database compares it.
+        SetActiveShoot(kFall.toLower());
+        QCOMPARE(gsActiveShootKey, kFall);
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9 - Shoot : Fall Classic"));
+        QVERIFY(closeShoot->isEnabled());
+
+        // The name is a copy: a rename shows only once the shoot is made active again.
+        db::exec(QStringLiteral("UPDATE Shoot SET ShootName = 'Fall Final' WHERE gShootKey = ?"), {kFall});
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9 - Shoot : Fall Classic"));
+        SetActiveShoot(kFall);
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9 - Shoot : Fall Final"));
+
+        // A key that no longer exists leaves no shoot active; the toolbar is not touched.
+        reg->setEnabled(false);
+        SetActiveShoot(QStringLiteral("{99999999-9999-9999-9999-999999999999}"));
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QVERIFY(gsActiveShootName.isEmpty());
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9"));
+        QVERIFY(!closeShoot->isEnabled());
+        QVERIFY(!reg->isEnabled());
+        QVERIFY(scoring->isEnabled());
+
+        // An apostrophe in the key is only a value.
+        SetActiveShoot(QStringLiteral("x' OR '1'='1"));
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QVERIFY(msgs->shown.isEmpty());
+    }
+
+    void activeShootErrorIsReported()
+    {
+        test::ProgramFolder folder;
+        db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName) VALUES (?, 'Spring Open')"), {kSpring});
+        test::MessageScope msgs;
+        frmMain m;
+        SetActiveShoot(kSpring);
+        db::exec(QStringLiteral("DROP TABLE Shoot"));
+        SetActiveShoot(kSpring);
+        QCOMPARE(msgs->shown.size(), 1);
+        QCOMPARE(msgs->shown[0].title, QStringLiteral("Application Error"));
+        QVERIFY(msgs->shown[0].prompt.startsWith(
+            QStringLiteral("Error in Module modVorlane Procedure SetActiveShoot\r\nError Number ")));
+        QVERIFY(msgs->shown[0].prompt.contains(QStringLiteral("no such table: Shoot")));
+        QVERIFY(!msgs->shown[0].prompt.contains(QStringLiteral("SELECT")));
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QVERIFY(!item(m, "mnuFileCloseShoot")->isEnabled());
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9"));
+    }
+
+    void closeShootUnloadsTheScoreAndRegistrationWindows()
+    {
+        test::ProgramFolder folder;
+        db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName) VALUES (?, 'Spring Open')"), {kSpring});
+        test::MessageScope msgs;
+        frmMain m;
+        m.show();
+        SetActiveShoot(kSpring);
+        QMap<QString, QPointer<QWidget>> windows;
+        for (const char* name : {"frmScoring", "frmRegistration", "frmScoring2", "frmFlagSharing"}) {
+            auto* w = new QWidget;
+            w->setObjectName(QString::fromLatin1(name));
+            forms::add(w);
+            ShowChild(w);
+            windows.insert(w->objectName(), w);
+        }
+        // Names are compared exactly.
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmscoring")));
+        m.toolbarButton(QStringLiteral("SCORING"))->setEnabled(false);
+
+        item(m, "mnuFileCloseShoot")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!windows["frmScoring"]);
+        QVERIFY(!windows["frmRegistration"]);
+        QVERIFY(windows["frmScoring2"]);
+        QVERIFY(windows["frmFlagSharing"]);
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9"));
+        QVERIFY(!item(m, "mnuFileCloseShoot")->isEnabled());
+        QVERIFY(!m.toolbarButton(QStringLiteral("SCORING"))->isEnabled());
+
+        // With nothing open only the active shoot is cleared.
+        SetActiveShoot(kSpring);
+        item(m, "mnuFileCloseShoot")->trigger();
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QVERIFY(windows["frmScoring2"]);
+        QVERIFY(msgs->shown.isEmpty());
+    }
+
+    void childWindowsOpenAtTheTopLeftOfTheClientArea()
+    {
+        frmMain m;
+        m.show();
+        auto* sized = new QWidget;
+        sized->resize(300, 200);
+        QMdiSubWindow* frame = ShowChild(sized);
+        QVERIFY(frame);
+        QCOMPARE(frame->mdiArea(), m.clientArea());
+        QCOMPARE(frame->pos(), QPoint(0, 0));
+        QCOMPARE(sized->size(), QSize(300, 200));
+        QVERIFY(sized->isVisible());
+        // Shown a second time it stays in its frame.
+        QCOMPARE(ShowChild(sized), frame);
+        QCOMPARE(m.clientArea()->subWindowList().size(), 1);
+    }
+
+    void promptsAndCentring()
+    {
+        frmMain m;
+        m.move(100, 50);
+        m.show();
+        QWidget prompt;
+        PlaceAsPrompt(&prompt);
+        QCOMPARE(prompt.pos(), m.frameGeometry().topLeft() + QPoint(75 / 15, 2025 / 15));
+
+        QWidget small(nullptr, Qt::FramelessWindowHint);
+        small.resize(400, 300);
+        CenterForm(&small);
+        QCOMPARE(small.pos(), QPoint((1920 - 400) / 2, (1200 - 300) / 2));
+
+        QWidget wide(nullptr, Qt::FramelessWindowHint);
+        wide.resize(2500, 300);
+        CenterForm(&wide);
+        QCOMPARE(wide.pos(), QPoint(0, (1200 - 300) / 2));
+    }
+
+    void realMessageBoxes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("pressYes");
+        QTest::newRow("warning") << int(MessageKind::Warning) << false;
+        QTest::newRow("information") << int(MessageKind::Information) << false;
+        QTest::newRow("question, Yes") << int(MessageKind::Question) << true;
+        QTest::newRow("question, No") << int(MessageKind::Question) << false;
+    }
+
+    void realMessageBoxes()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, pressYes);
+        auto previous = installMessageService(std::make_shared<QtMessageService>());
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QString title, text;
+        test::onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            icon = box->icon();
+            buttons = box->standardButtons();
+            defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+            title = box->windowTitle();
+            text = box->text();
+            box->button(buttons & QMessageBox::Yes ? (pressYes ? QMessageBox::Yes : QMessageBox::No) : QMessageBox::Ok)
+                ->click();
+        });
+        bool answer = true;
+        const QString prompt = QStringLiteral("Line one\r\nLine two");
+        switch (MessageKind(kind)) {
+        case MessageKind::Warning:
+            ShowWarning(prompt, QStringLiteral("Title"));
+            break;
+        case MessageKind::Information:
+            ShowInfo(prompt, QStringLiteral("Title"));
+            break;
+        default:
+            answer = AskYesNo(prompt, QStringLiteral("Title"));
+            break;
+        }
+        installMessageService(previous);
+        QCOMPARE(title, QStringLiteral("Title"));
+        QCOMPARE(text, QStringLiteral("Line one\nLine two"));
+        if (MessageKind(kind) == MessageKind::Question) {
+            QCOMPARE(icon, QMessageBox::Question);
+            QCOMPARE(buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(defaultButton, QMessageBox::Yes);
+            QCOMPARE(answer, pressYes);
+        } else {
+            QCOMPARE(icon, MessageKind(kind) == MessageKind::Warning ? QMessageBox::Warning : QMessageBox::Information);
+            QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        }
+    }
+};
+
+QTEST_MAIN(TestFrmMain)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,529 @@
+// Start-up, shutdown and the event-loop trap, run under the program's own
+// application object.
+#include "common/activeshoot.h"
+#include "db/opendatabase.h"
+#include "db/versionstamp.h"
+#include "platform/appenv.h"
+#include "platform/connection.h"
+#include "platform/hourglass.h"
+#include "platform/singleinstance.h"
+#include "platform/ui/application.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/waitcursor.h"
+#include "shell/ui/mainwindow.h"
+#include "shell/ui/splash.h"
+#include "shell/ui/startup.h"
+#include "uitestsupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLockFile>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <sqlite3.h>
+
+using namespace vl;
+
+namespace {
+
+const QString kMine = QStringLiteral("01.02.0009");
+const QString kOlder = QStringLiteral("01.02.0008");
+
+QByteArray digest(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Gives the folder's database its version table, then runs the statements.
+void prepare(const QString& dbPath, const QStringList& statements)
+{
+    QVERIFY(db::open(dbPath));
+    try {
+        if (!DbVersionTableExists())
+            QVERIFY(CreateDbVersionTable());
+        for (const QString& s : statements)
+            db::exec(s);
+    } catch (const AppError& e) {
+        db::close();
+        QFAIL(qPrintable(e.description()));
+    }
+    db::close();
+}
+
+QStringList stampRows(const QString& dbPath)
+{
+    QStringList rows;
+    if (!db::open(dbPath))
+        return {QStringLiteral("<cannot open>")};
+    QSqlQuery q = db::exec(QStringLiteral("SELECT DbVersion FROM DbVersion"));
+    while (q.next())
+        rows << q.value(0).toString();
+    db::close();
+    return rows;
+}
+
+QStringList errorLogs(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.ERR")}, QDir::Files);
+}
+
+// Closes the main window the way the user does and lets deferred deletes run.
+void closeProgram(StartResult& r)
+{
+    if (r.main)
+        r.main->close();
+    if (r.splash)
+        r.splash->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(forms::loaded().isEmpty());
+}
+
+const QString kBlockDelete = QStringLiteral(
+    "CREATE TRIGGER block_delete BEFORE DELETE ON DbVersion BEGIN SELECT RAISE(ABORT, 'attempt to write a "
+    "readonly database'); END");
+const QString kBlockInsert = QStringLiteral(
+    "CREATE TRIGGER block_insert BEFORE INSERT ON DbVersion BEGIN SELECT RAISE(ABORT, 'attempt to write a "
+    "readonly database'); END");
+
+QString versionWarning(const QString& stored)
+{
+    return QStringLiteral("Database file Vorlane.mdb is not the correct version.\r\n\r\nDatabase Version is ") +
+           stored + QStringLiteral(". Application Version is ") + kMine;
+}
+
+// A window whose event handler fails.
+class FailingWidget : public QWidget {
+public:
+    int handled = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            vl::raise(3021, QStringLiteral("No current record."));
+        if (e->type() == QEvent::Type(QEvent::User + 1)) {
+            ++handled;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+// A modeless dialog that notes whether the connection was still open when it unloaded.
+class NotingDialog : public QWidget {
+public:
+    explicit NotingDialog(bool* sawOpen) : m_sawOpen(sawOpen)
+    {
+        setObjectName(QStringLiteral("frmSettings"));
+        forms::add(this);
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        *m_sawOpen = db::isOpen();
+        QWidget::closeEvent(e);
+    }
+
+private:
+    bool* m_sawOpen;
+};
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        for (QWidget* w : forms::loaded())
+            delete w;
+        singleinstance::release();
+        db::close();
+        CloseActiveShoot();
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("warning"); // empty: no box at all
+        QTest::addColumn<QStringList>("rowsAfter");
+
+        const int running = int(StartOutcome::Running);
+        const int refused = int(StartOutcome::DatabaseRefused);
+        QTest::newRow("second copy") << "second copy" << int(StartOutcome::AlreadyRunning)
+                                     << "Vorlane is already running!" << QStringList{};
+        QTest::newRow("missing file") << "missing" << refused << QString() << QStringList{};
+        QTest::newRow("garbage file") << "garbage" << refused << QString() << QStringList{};
+        QTest::newRow("directory at the file's path") << "directory" << refused << QString() << QStringList{};
+        QTest::newRow("file locked exclusively") << "locked" << refused << QString() << QStringList{};
+        QTest::newRow("older stamp cannot be replaced")
+            << "older, delete blocked" << refused << versionWarning(kOlder) << QStringList{kOlder};
+        QTest::newRow("older stamp, new one cannot be inserted")
+            << "older, insert blocked" << refused << versionWarning(kOlder) << QStringList{kOlder};
+        QTest::newRow("equal stamp cannot be replaced")
+            << "equal, delete blocked" << running << QString() << QStringList{" " + kMine + " "};
+        QTest::newRow("no stamp and none can be written")
+            << "empty, insert blocked" << refused << versionWarning(QString()) << QStringList{};
+        QTest::newRow("several rows") << "several rows" << running << QString() << QStringList{kMine};
+        QTest::newRow("older row") << "older row" << running << QString() << QStringList{kMine};
+        QTest::newRow("no version table") << "no table" << running << QString() << QStringList{kMine};
+    }
+
+    void outcomes()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, outcome);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, rowsAfter);
+
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        QVERIFY(folder.isValid());
+        const QString dbPath = folder.databasePath();
+        std::unique_ptr<QLockFile> firstCopy;
+        sqlite3* locker = nullptr;
+
+        if (setup == "second copy") {
+            firstCopy = std::make_unique<QLockFile>(folder.file(QString::fromLatin1(singleinstance::LockFileName)));
+            QVERIFY(firstCopy->tryLock(0));
+        } else if (setup == "missing") {
+            QVERIFY(QFile::remove(dbPath));
+        } else if (setup == "garbage") {
+            QFile::remove(dbPath);
+            QFile f(dbPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
+        } else if (setup == "directory") {
+            QFile::remove(dbPath);
+            QVERIFY(QDir().mkpath(dbPath));
+        } else if (setup == "locked") {
+            QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &locker, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else if (setup == "older, delete blocked") {
+            prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kOlder), kBlockDelete});
+        } else if (setup == "older, insert blocked") {
+            prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kOlder), kBlockInsert});
+        } else if (setup == "equal, delete blocked") {
+            prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES (' %1 ')").arg(kMine), kBlockDelete});
+        } else if (setup == "empty, insert blocked") {
+            prepare(dbPath, {kBlockInsert});
+        } else if (setup == "several rows") {
+            prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('01.01.0001'), ('%1'), ('%2')")
+                                 .arg(kOlder, kMine)});
+        } else if (setup == "older row") {
+            prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kOlder)});
+        } else if (setup == "no table") {
+            prepare(dbPath, {QStringLiteral("DROP TABLE DbVersion")});
+            QVERIFY(!QTest::currentTestFailed());
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray before = digest(dbPath);
+
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        QCOMPARE(int(r.outcome), outcome);
+
+        if (warning.isEmpty()) {
+            QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(", ")));
+        } else {
+            QCOMPARE(msgs->shown.size(), 1);
+            QCOMPARE(msgs->shown[0].kind, MessageKind::Warning);
+            QCOMPARE(msgs->shown[0].prompt, warning);
+            QCOMPARE(msgs->shown[0].title, setup == "second copy" ? QStringLiteral("Application Already Running")
+                                                                  : QStringLiteral("Invalid Database Version"));
+            QCOMPARE(msgs->beeps, 1);
+        }
+        QVERIFY(errorLogs(folder.path()).isEmpty());
+
+        if (outcome == int(StartOutcome::Running)) {
+            QVERIFY(r.main);
+            QVERIFY(r.main->isVisible());
+            QVERIFY(db::isOpen());
+            closeProgram(r);
+            QVERIFY(!db::isOpen());
+        } else {
+            QVERIFY(!r.main);
+            QVERIFY(!r.splash);
+            QVERIFY(forms::loaded().isEmpty());
+            QVERIFY(!db::isOpen());
+            QVERIFY(!singleinstance::held());
+        }
+
+        if (locker) {
+            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(locker);
+        }
+        if (setup == "second copy") {
+            // The first copy keeps its lock and its file.
+            QVERIFY(firstCopy->isLocked());
+            QCOMPARE(digest(dbPath), before);
+        } else if (setup == "missing") {
+            QVERIFY(!QFileInfo::exists(dbPath));
+        } else if (setup == "garbage" || setup == "locked") {
+            QCOMPARE(digest(dbPath), before);
+        } else if (setup == "directory") {
+            QVERIFY(QFileInfo(dbPath).isDir());
+        } else {
+            QCOMPARE(stampRows(dbPath), rowsAfter);
+        }
+        // A refused start leaves the folder free for the next one.
+        if (outcome != int(StartOutcome::AlreadyRunning)) {
+            QCOMPARE(singleinstance::acquire(folder.path()), singleinstance::Result::Acquired);
+            singleinstance::release();
+        }
+    }
+
+    void upgradeChainOutcomes_data()
+    {
+        QTest::addColumn<QString>("chain");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("chain answers false") << "false" << int(StartOutcome::DatabaseRefused) << QString();
+        QTest::newRow("chain raises") << "raises" << int(StartOutcome::DatabaseRefused) << QString();
+        QTest::newRow("chain writes no stamp")
+            << "no stamp" << int(StartOutcome::DatabaseRefused) << versionWarning(kOlder);
+    }
+
+    void upgradeChainOutcomes()
+    {
+        QFETCH(QString, chain);
+        QFETCH(int, outcome);
+        QFETCH(QString, warning);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        prepare(folder.databasePath(), {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kOlder)});
+        int runs = 0;
+        SetUpgradeChain([&] {
+            ++runs;
+            if (chain == "raises")
+                vl::raise(err::DatabaseFailure, QStringLiteral("disk I/O error"));
+            return chain != "false";
+        });
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        SetUpgradeChain({});
+        QCOMPARE(runs, 1);
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(msgs->shown.size(), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QCOMPARE(msgs->shown[0].prompt, warning);
+        QVERIFY(errorLogs(folder.path()).isEmpty());
+        QVERIFY(!db::isOpen());
+    }
+
+    void anotherProcessHoldsTheFolder()
+    {
+        // A copy of the program runs on the folder; this start is refused until it is gone.
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString exe = folder.file(QStringLiteral("vorlane"));
+        QVERIFY(QFile::copy(QStringLiteral(VORLANE_EXECUTABLE), exe));
+        QProcess first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        first.setProcessEnvironment(env);
+        first.start(exe, {QStringLiteral("/SKIPSPLASH")});
+        QVERIFY(first.waitForStarted());
+        const QString lockPath = folder.file(QString::fromLatin1(singleinstance::LockFileName));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lockPath), 10000);
+
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        QCOMPARE(r.outcome, StartOutcome::AlreadyRunning);
+        QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Application Already Running")});
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // A copy that died leaves its lock behind; the next start takes it over.
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QVERIFY(QFileInfo::exists(lockPath));
+        msgs->clear();
+        r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        QCOMPARE(r.outcome, StartOutcome::Running);
+        QVERIFY(msgs->shown.isEmpty());
+        closeProgram(r);
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
+    void commandLineSkipsTheProgramPath()
+    {
+        QCOMPARE(CommandLineFrom({QStringLiteral("/opt/SKIPSPLASH/vorlane")}), QString());
+        QCOMPARE(CommandLineFrom({QStringLiteral("vorlane"), QStringLiteral("a"), QStringLiteral("/b")}),
+                 QStringLiteral("a /b"));
+        QCOMPARE(CommandLineFrom({}), QString());
+    }
+
+    void splashSwitch_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("splash");
+        QTest::newRow("none") << QStringList{"vorlane"} << true;
+        QTest::newRow("upper case") << QStringList{"vorlane", "/SKIPSPLASH"} << false;
+        QTest::newRow("lower case") << QStringList{"vorlane", "/skipsplash"} << false;
+        QTest::newRow("mixed case between words") << QStringList{"vorlane", "/admin", "/SkipSplash", "x"} << false;
+        QTest::newRow("inside a longer word") << QStringList{"vorlane", "abc/SKIPSPLASHES"} << false;
+        QTest::newRow("without the slash") << QStringList{"vorlane", "SKIPSPLASH"} << true;
+        QTest::newRow("only in the program's path") << QStringList{"/opt/x/SKIPSPLASH/vorlane", "/admin"} << true;
+    }
+
+    void splashSwitch()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, splash);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), arguments);
+        QCOMPARE(r.outcome, StartOutcome::Running);
+        QVERIFY(r.main);
+        QCOMPARE(bool(r.splash), splash);
+        QCOMPARE(r.main->isVisible(), !splash);
+        QCOMPARE(IsFormLoaded(QStringLiteral("frmSplash")), splash);
+        closeProgram(r);
+    }
+
+    void splashShowsTheMainWindowAfterItsTimer()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1920, 1200));
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        test::MessageScope msgs;
+        QElapsedTimer clock;
+        clock.start();
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane")});
+        QCOMPARE(r.outcome, StartOutcome::Running);
+        QVERIFY(r.splash && r.main);
+        frmSplash* s = r.splash;
+        QCOMPARE(s->objectName(), QStringLiteral("frmSplash"));
+        QVERIFY(s->isVisible());
+        QVERIFY(s->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(s->size(), QSize(751, 407));
+        QCOMPARE(s->pos(), QPoint((1920 - 751) / 2, (1200 - 407) / 2));
+        QCOMPARE(s->findChild<QLabel*>(QStringLiteral("lbl(0)"))->text(), QStringLiteral("Vorlane 1.2.9"));
+        QCOMPARE(s->findChild<QLabel*>(QStringLiteral("lbl(1)"))->text(), QStringLiteral("Benchrest Scoring System"));
+        QCOMPARE(s->findChild<QLabel*>(QStringLiteral("picPP"))->pixmap().size(), QSize(751, 407));
+        QVERIFY(s->timer()->isActive());
+        QCOMPARE(s->timer()->interval(), 3000);
+        // The main window has loaded (its title is set) but stays hidden.
+        QCOMPARE(r.main->windowTitle(), QStringLiteral("Vorlane 1.2.9"));
+        QVERIFY(!r.main->isVisible());
+
+        QTRY_VERIFY_WITH_TIMEOUT(r.main && r.main->isVisible(), 8000);
+        QVERIFY(clock.elapsed() >= 3000);
+        QTRY_VERIFY(!r.splash);
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmSplash")));
+        closeProgram(r);
+    }
+
+    void closingTheMainWindowUnloadsEverythingThenTheConnection_data()
+    {
+        QTest::addColumn<bool>("byExit");
+        QTest::newRow("close box") << false;
+        QTest::newRow("File > Exit") << true;
+    }
+
+    void closingTheMainWindowUnloadsEverythingThenTheConnection()
+    {
+        QFETCH(bool, byExit);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/skipsplash")});
+        QCOMPARE(r.outcome, StartOutcome::Running);
+        bool sawOpen = false;
+        QPointer<QWidget> dialog = new NotingDialog(&sawOpen);
+        dialog->show();
+        QPointer<QWidget> hidden = new QWidget;
+        hidden->setObjectName(QStringLiteral("frmUserMsg"));
+        forms::add(hidden);
+        auto* child = new QWidget;
+        child->setObjectName(QStringLiteral("frmOrg"));
+        forms::add(child);
+        QPointer<QMdiSubWindow> frame = ShowChild(child);
+        QVERIFY(frame);
+
+        if (byExit)
+            r.main->menuItem(QStringLiteral("mnuFileExit"))->trigger();
+        else
+            r.main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!dialog);
+        QVERIFY(!hidden);
+        QVERIFY(!frame);
+        QVERIFY(sawOpen);
+        QVERIFY(!db::isOpen());
+        QTRY_VERIFY(!r.main);
+        QVERIFY(forms::loaded().isEmpty());
+        QVERIFY(!singleinstance::held());
+        QVERIFY(msgs->shown.isEmpty());
+    }
+
+    void errorInAnEventHandlerIsReportedAndTheLoopGoesOn()
+    {
+        test::ProgramFolder folder(test::ProgramFolder::Empty);
+        test::MessageScope msgs;
+        FailingWidget w;
+        w.setObjectName(QStringLiteral("frmOrg"));
+        QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&w, new QEvent(QEvent::Type(QEvent::User + 1)));
+        QCoreApplication::sendPostedEvents(&w);
+        QCOMPARE(w.handled, 1);
+        QCOMPARE(msgs->shown.size(), 1);
+        QCOMPARE(msgs->shown[0].title, QStringLiteral("Application Error"));
+        QCOMPARE(msgs->shown[0].prompt,
+                 QStringLiteral("Error in Module frmOrg Procedure EventHandler\r\nError Number 3021 - No current record."));
+        QCOMPARE(errorLogs(folder.path()).size(), 1);
+    }
+
+    void hourglassShowsTheWaitCursorWhileNested()
+    {
+        const HourglassHook previous = setHourglassHook({});
+        glHourglassCount = 0;
+        ui::InstallHourglassCursor();
+        QVERIFY(!QApplication::overrideCursor());
+        HourglassOn();
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        HourglassOn();
+        HourglassOff();
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        HourglassOff();
+        QVERIFY(!QApplication::overrideCursor());
+        setHourglassHook(previous);
+    }
+
+    void theBuiltProgramEndsSilentlyWithoutADatabase()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString exe = dir.filePath(QStringLiteral("vorlane"));
+        QVERIFY(QFile::copy(QStringLiteral(VORLANE_EXECUTABLE), exe));
+        QVERIFY(QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner | QFile::ExeUser));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(QDir::tempPath());
+        p.start(exe, {QStringLiteral("/SKIPSPLASH")});
+        QVERIFY(p.waitForStarted());
+        QVERIFY2(p.waitForFinished(30000), "the program did not end");
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("vorlane")});
+    }
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestStartup t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_startup.moc"
