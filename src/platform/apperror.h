@@ -3,7 +3,7 @@
 //
 // A procedure that fails raises an AppError carrying a number and a
 // description (the "pending error"). Trapping procedures catch it at their
-// boundary and hand it to HandleError (shell/moderror.h). Number 0 means
+// boundary and hand it to HandleError (platform/errorlog.h). Number 0 means
 // "no error" and is never used for a real one.
 #include <QString>
 #include <exception>
