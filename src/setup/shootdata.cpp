@@ -36,6 +36,48 @@ QList<KeyedRow> keyedRows(const QString& sql, const QVariantList& params)
     return rows;
 }
 
+// An updatable recordset on the Shoot row with the key: no row for an empty
+// or unknown key (a new shoot is added to it).
+void openShoot(Recordset& rs, const QString& gShootKey)
+{
+    rs.open(QStringLiteral("SELECT gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, "
+                           "Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
+            {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+}
+
+ShootFields shootFromRow(const Recordset& rs)
+{
+    ShootFields s;
+    s.shootName = rs.text(QStringLiteral("ShootName"));
+    s.rangeKey = rs.text(QStringLiteral("gRangeKey"));
+    s.orgKey = rs.text(QStringLiteral("gOrgKey"));
+    s.regionKey = rs.text(QStringLiteral("gRegionKey"));
+    s.units = rs.isNull(QStringLiteral("Units")) ? -1 : rs.value(QStringLiteral("Units")).toInt();
+    s.startDate = rs.value(QStringLiteral("StartDate")).toDateTime().date();
+    s.endDate = rs.value(QStringLiteral("EndDate")).toDateTime().date();
+    s.benches = rs.text(QStringLiteral("Benches"));
+    s.firstBench = rs.text(QStringLiteral("FirstBench"));
+    s.lastBench = rs.text(QStringLiteral("LastBench"));
+    return s;
+}
+
+// Writes the fields into the current row (or the row addNew began) without
+// storing it.
+void writeShootRow(Recordset& rs, const ShootFields& s)
+{
+    auto key = [](const QString& k) { return k.isEmpty() ? QVariant() : QVariant(k); };
+    rs.setValue(QStringLiteral("gRangeKey"), key(s.rangeKey));
+    rs.setValue(QStringLiteral("gOrgKey"), key(s.orgKey));
+    rs.setValue(QStringLiteral("gRegionKey"), key(s.regionKey));
+    rs.setValue(QStringLiteral("Units"), s.units < 0 ? QVariant() : QVariant(s.units));
+    rs.setValue(QStringLiteral("StartDate"), s.startDate.isValid() ? QVariant(s.startDate) : QVariant());
+    rs.setValue(QStringLiteral("EndDate"), s.endDate.isValid() ? QVariant(s.endDate) : QVariant());
+    rs.setValue(QStringLiteral("ShootName"), s.shootName);
+    rs.setValue(QStringLiteral("Benches"), wholeNumber(s.benches));
+    rs.setValue(QStringLiteral("FirstBench"), wholeNumber(s.firstBench));
+    rs.setValue(QStringLiteral("LastBench"), wholeNumber(s.lastBench));
+}
+
 } // namespace
 
 double LeadingNumber(const QString& text)
@@ -68,79 +110,38 @@ double LeadingNumber(const QString& text)
 
 std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
 {
-    const QString name = QStringLiteral("txtShootName");
     if (s.shootName.isEmpty())
-        return RuleFailure{QStringLiteral("Shoot Name Required"), QStringLiteral("You must provide a Shoot Name!"), name};
+        return RuleFailure{QStringLiteral("Shoot Name Required"), QStringLiteral("You must provide a Shoot Name!"),
+                           ShootField::ShootName};
     if (s.shootName.size() > 50)
         return RuleFailure{QStringLiteral("Shoot Name Too Long"),
-                           QStringLiteral("Shoot Name must be no longer than 50 characters!"), name};
+                           QStringLiteral("Shoot Name must be no longer than 50 characters!"), ShootField::ShootName};
     if (s.rangeKey.isEmpty())
         return RuleFailure{QStringLiteral("Range Selection Required"), QStringLiteral("You must select a Range!"),
-                           QStringLiteral("cboRange")};
+                           ShootField::Range};
     if (s.orgKey.isEmpty())
         return RuleFailure{QStringLiteral("Organization Selection Required"),
-                           QStringLiteral("You must select a Sanctioning Organization!"), QStringLiteral("cboOrg")};
+                           QStringLiteral("You must select a Sanctioning Organization!"), ShootField::Org};
     if (s.regionKey.isEmpty())
         return RuleFailure{QStringLiteral("Region Selection Required"), QStringLiteral("You must select a Region!"),
-                           QStringLiteral("cboOrg")};
+                           ShootField::Org};
     if (s.units < 0)
         return RuleFailure{QStringLiteral("Units Selection Required"),
-                           QStringLiteral("You must select Measurement Units!"), QStringLiteral("cboUnits")};
+                           QStringLiteral("You must select Measurement Units!"), ShootField::Units};
     if (LeadingNumber(s.lastBench) - LeadingNumber(s.firstBench) <= 0)
         return RuleFailure{QStringLiteral("Valid Bench Range Required"),
                            QStringLiteral("The last bench must be greater than the first bench!"),
-                           QStringLiteral("txtFirstBench")};
+                           ShootField::FirstBench};
     return std::nullopt;
-}
-
-void OpenShoot(Recordset& rs, const QString& gShootKey)
-{
-    rs.close();
-    rs.open(QStringLiteral("SELECT gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, "
-                           "Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
-            {gShootKey}, CursorType::Keyset, LockType::Optimistic);
-}
-
-ShootFields ShootFromRow(const Recordset& rs)
-{
-    ShootFields s;
-    s.shootName = rs.text(QStringLiteral("ShootName"));
-    s.rangeKey = rs.text(QStringLiteral("gRangeKey"));
-    s.orgKey = rs.text(QStringLiteral("gOrgKey"));
-    s.regionKey = rs.text(QStringLiteral("gRegionKey"));
-    s.units = rs.isNull(QStringLiteral("Units")) ? -1 : rs.value(QStringLiteral("Units")).toInt();
-    s.startDate = rs.value(QStringLiteral("StartDate")).toDateTime().date();
-    s.endDate = rs.value(QStringLiteral("EndDate")).toDateTime().date();
-    s.benches = rs.text(QStringLiteral("Benches"));
-    s.firstBench = rs.text(QStringLiteral("FirstBench"));
-    s.lastBench = rs.text(QStringLiteral("LastBench"));
-    return s;
-}
-
-void WriteShootRow(Recordset& rs, const ShootFields& s)
-{
-    auto key = [](const QString& k) { return k.isEmpty() ? QVariant() : QVariant(k); };
-    rs.setValue(QStringLiteral("gRangeKey"), key(s.rangeKey));
-    rs.setValue(QStringLiteral("gOrgKey"), key(s.orgKey));
-    rs.setValue(QStringLiteral("gRegionKey"), key(s.regionKey));
-    rs.setValue(QStringLiteral("Units"), s.units < 0 ? QVariant() : QVariant(s.units));
-    rs.setValue(QStringLiteral("StartDate"), s.startDate.isValid() ? QVariant(s.startDate) : QVariant());
-    rs.setValue(QStringLiteral("EndDate"), s.endDate.isValid() ? QVariant(s.endDate) : QVariant());
-    rs.setValue(QStringLiteral("ShootName"), s.shootName);
-    rs.setValue(QStringLiteral("Benches"), wholeNumber(s.benches));
-    rs.setValue(QStringLiteral("FirstBench"), wholeNumber(s.firstBench));
-    rs.setValue(QStringLiteral("LastBench"), wholeNumber(s.lastBench));
 }
 
 QString SaveShoot(const QString& gShootKey, const ShootFields& s)
 {
     Recordset rs;
-    OpenShoot(rs, gShootKey);
+    openShoot(rs, gShootKey);
     if (gShootKey.isEmpty())
         rs.addNew();
-    else if (rs.bof() && rs.eof())
-        return gShootKey; // no such row: nothing to write
-    WriteShootRow(rs, s);
+    writeShootRow(rs, s); // no current row: raises
     rs.update();
     const QString key = rs.text(QStringLiteral("gShootKey"));
     if (key.isEmpty())
@@ -151,30 +152,35 @@ QString SaveShoot(const QString& gShootKey, const ShootFields& s)
 std::optional<ShootFields> ReadShoot(const QString& gShootKey)
 {
     Recordset rs;
-    OpenShoot(rs, gShootKey);
+    openShoot(rs, gShootKey);
     if (rs.bof() && rs.eof())
         return std::nullopt;
-    return ShootFromRow(rs);
+    return shootFromRow(rs);
+}
+
+void DeleteShoot(const QString& gShootKey)
+{
+    db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {gShootKey});
 }
 
 std::optional<RuleFailure> AggRuleFailure(const AggFields& a, const QDate& shootStart, const QDate& shootEnd)
 {
     if (a.aggTypeKey.isEmpty())
         return RuleFailure{QStringLiteral("Agg Type Required"), QStringLiteral("You must select an Agg Type!"),
-                           QStringLiteral("cboAggType")};
+                           ShootField::AggType};
     if (!a.aggDate.isValid() || (shootStart.isValid() && a.aggDate < shootStart) ||
         (shootEnd.isValid() && a.aggDate > shootEnd))
         return RuleFailure{QStringLiteral("Invalid Agg Date"),
                            QStringLiteral("Agg Date must fall between the Shoot Start and End dates!"),
-                           QStringLiteral("dtpAggDate")};
+                           ShootField::AggDate};
     if (a.matchCount.isEmpty())
         return RuleFailure{QStringLiteral("Invalid Match Count"),
                            QStringLiteral("You must specify the number of matches in the agg!"),
-                           QStringLiteral("txtMatches")};
+                           ShootField::MatchCount};
     const double count = LeadingNumber(a.matchCount);
     if (count < 1 || count > 8 || count != std::trunc(count))
         return RuleFailure{QStringLiteral("Invalid Match Count"),
-                           QStringLiteral("The number of matches must be from 1 to 8!"), QStringLiteral("txtMatches")};
+                           QStringLiteral("The number of matches must be from 1 to 8!"), ShootField::MatchCount};
     return std::nullopt;
 }
 
@@ -189,6 +195,27 @@ QString MatchCountQuestion(const QString& matchCount)
     return QStringLiteral("You have entered ") + matchCount +
            QStringLiteral(" for the number of matches in this agg.\r\nThe normal number of matches is either 5 or "
                           "8.\r\n\r\nAre you sure you have entered the correct number of matches?");
+}
+
+void OpenShootAggs(Recordset& rs, const QString& gShootKey)
+{
+    rs.open(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
+                           "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, Agg.Warmup "
+                           "FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
+                           "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
+            {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+}
+
+AggRow AggFromRow(const Recordset& rs)
+{
+    AggRow row;
+    row.aggKey = rs.text(QStringLiteral("gAggKey"));
+    row.description = rs.text(QStringLiteral("Description"));
+    row.agg.aggTypeKey = rs.text(QStringLiteral("gAggTypeKey"));
+    row.agg.aggDate = rs.value(QStringLiteral("AggDate")).toDateTime().date();
+    row.agg.matchCount = rs.text(QStringLiteral("MatchCount"));
+    row.agg.warmup = rs.value(QStringLiteral("Warmup")).toBool();
+    return row;
 }
 
 QString InsertAgg(const QString& gShootKey, const AggFields& a)
@@ -229,40 +256,48 @@ void CreateAggMatchesRecords(const QString& gShootKey, const QString& gAggKey)
              {gAggKey, gShootKey, gAggKey});
 }
 
-QString ComboAggsOfShootSql()
+QList<KeyedRow> RangeChoices()
 {
-    return QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?");
+    return keyedRows(QStringLiteral("SELECT RangeName, gRangeKey FROM Range ORDER BY RangeName"), {});
 }
 
-QString ComboAggMembersSql()
+QList<KeyedRow> OrgChoices()
 {
-    return QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
-                          "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
-                          "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
-                          "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?");
+    return keyedRows(QStringLiteral("SELECT OrgName, gOrgKey FROM Org ORDER BY OrgName"), {});
 }
 
-QString AvailableComboAggComponentsSql()
+QList<KeyedRow> RegionChoices(const QString& gOrgKey)
 {
-    return QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
-                          "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
-                          "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
-                          "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)");
+    return keyedRows(QStringLiteral("SELECT RegionName, gRegionKey FROM Region WHERE gOrgKey = ? ORDER BY RegionName"),
+                     {gOrgKey});
+}
+
+QList<KeyedRow> AggTypeChoices()
+{
+    return keyedRows(QStringLiteral("SELECT Description, gAggTypeKey FROM AggType ORDER BY Description"), {});
 }
 
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey)
 {
-    return keyedRows(ComboAggsOfShootSql(), {gShootKey});
+    return keyedRows(QStringLiteral("SELECT Name, gComboAggKey FROM ComboAgg WHERE gShootKey = ?"), {gShootKey});
 }
 
 QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey)
 {
-    return keyedRows(ComboAggMembersSql(), {gShootKey, gComboAggKey});
+    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM (Agg INNER JOIN AggType "
+                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey) INNER JOIN ComboAgg_Agg "
+                                    "ON Agg.gAggKey = ComboAgg_Agg.gAggKey "
+                                    "WHERE Agg.gShootKey = ? AND ComboAgg_Agg.gComboAggKey = ?"),
+                     {gShootKey, gComboAggKey});
 }
 
 QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey)
 {
-    return keyedRows(AvailableComboAggComponentsSql(), {gShootKey, gComboAggKey});
+    return keyedRows(QStringLiteral("SELECT AggType.Description, Agg.gAggKey FROM Agg INNER JOIN AggType "
+                                    "ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ? "
+                                    "AND Agg.gAggKey NOT IN (SELECT gAggKey FROM ComboAgg_Agg "
+                                    "WHERE gComboAggKey = ? AND gAggKey IS NOT NULL)"),
+                     {gShootKey, gComboAggKey});
 }
 
 bool ShootHasComboAggs(const QString& gShootKey)

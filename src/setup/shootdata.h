@@ -1,7 +1,8 @@
 #pragma once
 // The work of the shoot editor that does not need a window: the validation
-// rules of a shoot and of an agg, and every write of the editor (the shoot
-// row, aggs with their score rows, combination aggs and their members).
+// rules of a shoot and of an agg, every read and write of the editor (the
+// shoot row, aggs with their score rows, combination aggs and their members)
+// and the lists its boxes choose from.
 //
 // Writers trap nothing: a failure raises AppError and the caller's trap
 // reports it. Every multi-row change runs in one transaction.
@@ -20,12 +21,15 @@ class Recordset;
 // 0 when the text does not start with a number.
 double LeadingNumber(const QString& text);
 
-// A refused rule: the warning's title and prompt, and the objectName of the
-// control that gets the focus.
+// The fields a refused rule sends the user back to.
+enum class ShootField { ShootName, Range, Org, Units, FirstBench, AggType, AggDate, MatchCount };
+
+// A refused rule: the warning's title and prompt, and the field whose box gets
+// the focus.
 struct RuleFailure {
     QString title;
     QString prompt;
-    QString focus;
+    ShootField focus;
 };
 
 // What the tab "Shoot" holds. An empty key means nothing chosen; units is the
@@ -44,23 +48,20 @@ struct ShootFields {
 };
 
 // The first rule the shoot breaks, in the editor's order; nothing when it may
-// be saved. The name is tested as given (the editor trims it first).
+// be saved. The name is tested as given (the editor trims it first). A
+// missing region sends the user to the organisation.
 std::optional<RuleFailure> ShootRuleFailure(const ShootFields& shoot);
 
-// Opens an updatable recordset on the Shoot row with the key: no row for an
-// empty or unknown key (a new shoot is added to it).
-void OpenShoot(Recordset& rs, const QString& gShootKey);
-// The fields of the recordset's current row.
-ShootFields ShootFromRow(const Recordset& rs);
-// Writes the fields into the current row (or the row addNew began) without
-// storing it. Bench texts are stored as their leading whole numbers.
-void WriteShootRow(Recordset& rs, const ShootFields& shoot);
-
 // Writes the shoot: a new row when gShootKey is empty (the database makes the
-// key), else the row with that key. Answers the row's key.
+// key), else the row with that key. Bench texts are stored as their leading
+// whole numbers. Answers the row's key. A key no row has raises
+// NoCurrentRecord and writes nothing.
 QString SaveShoot(const QString& gShootKey, const ShootFields& shoot);
 // The stored shoot, or nothing when no row has the key.
 std::optional<ShootFields> ReadShoot(const QString& gShootKey);
+// Deletes the shoot row; its aggs with their score rows and its combination
+// aggs go by the database's cascades. An unknown key deletes nothing.
+void DeleteShoot(const QString& gShootKey);
 
 // What the tab "Aggs" holds for one agg.
 struct AggFields {
@@ -78,6 +79,20 @@ std::optional<RuleFailure> AggRuleFailure(const AggFields& agg, const QDate& sho
 bool MatchCountNeedsConfirmation(const QString& matchCount);
 QString MatchCountQuestion(const QString& matchCount);
 
+// Opens the rows of the agg grid on a closed recordset, updatable: the
+// shoot's aggs with their agg types (gAggKey, gShootKey, gAggTypeKey,
+// AggDate, Description, Distance, Shots, MatchCount, Warmup), ordered by
+// date. No rows for an empty key.
+void OpenShootAggs(Recordset& rs, const QString& gShootKey);
+
+// The agg on the current row of a recordset OpenShootAggs opened.
+struct AggRow {
+    QString aggKey;
+    QString description; // the agg type's
+    AggFields agg;
+};
+AggRow AggFromRow(const Recordset& rs);
+
 // Adds an agg to the shoot and, in the same transaction, one Matches row for
 // every shooter registered in the shoot (a failure leaves neither). Answers
 // the new agg's key.
@@ -90,12 +105,21 @@ void DeleteAgg(const QString& gAggKey);
 // other aggs, carrying his FlagRotation; every other column takes its default.
 void CreateAggMatchesRecords(const QString& gShootKey, const QString& gAggKey);
 
-// One line of a keyed list: the text shown and the record key behind it.
+// One line of a keyed list: the text shown (empty for a Null) and the record
+// key behind it.
 struct KeyedRow {
     QString text;
     QString key;
     bool operator==(const KeyedRow&) const = default;
 };
+
+// What the boxes of the tab "Shoot" and the agg type box choose from, each
+// ordered by its text: ranges (RangeName), organisations (OrgName), the
+// regions of one organisation (RegionName) and agg types (Description).
+QList<KeyedRow> RangeChoices();
+QList<KeyedRow> OrgChoices();
+QList<KeyedRow> RegionChoices(const QString& gOrgKey);
+QList<KeyedRow> AggTypeChoices();
 
 // The shoot's combination aggs (Name, gComboAggKey).
 QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey);
@@ -103,12 +127,6 @@ QList<KeyedRow> ComboAggsOfShoot(const QString& gShootKey);
 QList<KeyedRow> ComboAggMembers(const QString& gShootKey, const QString& gComboAggKey);
 // The shoot's aggs that are not members of the combination agg.
 QList<KeyedRow> AvailableComboAggComponents(const QString& gShootKey, const QString& gComboAggKey);
-// The queries of the three lists above, for the keyed list boxes: the text
-// shown first, the key second; the member and available queries bind the
-// shoot's key and then the combination agg's key.
-QString ComboAggsOfShootSql();
-QString ComboAggMembersSql();
-QString AvailableComboAggComponentsSql();
 // True when the shoot has at least one combination agg.
 bool ShootHasComboAggs(const QString& gShootKey);
 

@@ -1,5 +1,6 @@
 #include "common/scoretests.h"
 #include "platform/connection.h"
+#include "platform/recordset.h"
 #include "setup/shootdata.h"
 #include "shootfixture.h"
 #include "testsupport.h"
@@ -56,31 +57,34 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("prompt");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<ShootField>("focus");
         const QString name50(50, QLatin1Char('N'));
-        QTest::newRow("valid") << QString() << QString() << QString() << QString() << QString();
-        QTest::newRow("50 characters") << "name" << name50 << QString() << QString() << QString();
+        const ShootField none{}; // not looked at: the shoot passes
+        QTest::newRow("valid") << QString() << QString() << QString() << QString() << none;
+        QTest::newRow("50 characters") << "name" << name50 << QString() << QString() << none;
         QTest::newRow("no name") << "name" << QString() << "Shoot Name Required" << "You must provide a Shoot Name!"
-                                 << "txtShootName";
+                                 << ShootField::ShootName;
         QTest::newRow("51 characters") << "name" << (name50 + "N") << "Shoot Name Too Long"
-                                       << "Shoot Name must be no longer than 50 characters!" << "txtShootName";
+                                       << "Shoot Name must be no longer than 50 characters!" << ShootField::ShootName;
         QTest::newRow("no range") << "range" << QString() << "Range Selection Required" << "You must select a Range!"
-                                  << "cboRange";
+                                  << ShootField::Range;
         QTest::newRow("no org") << "org" << QString() << "Organization Selection Required"
-                                << "You must select a Sanctioning Organization!" << "cboOrg";
+                                << "You must select a Sanctioning Organization!" << ShootField::Org;
         QTest::newRow("no region focuses the org") << "region" << QString() << "Region Selection Required"
-                                                   << "You must select a Region!" << "cboOrg";
+                                                   << "You must select a Region!" << ShootField::Org;
         QTest::newRow("no units") << "units" << "-1" << "Units Selection Required"
-                                  << "You must select Measurement Units!" << "cboUnits";
+                                  << "You must select Measurement Units!" << ShootField::Units;
         QTest::newRow("equal benches") << "benches" << "5|5" << "Valid Bench Range Required"
-                                       << "The last bench must be greater than the first bench!" << "txtFirstBench";
+                                       << "The last bench must be greater than the first bench!"
+                                       << ShootField::FirstBench;
         QTest::newRow("reversed benches") << "benches" << "9|3" << "Valid Bench Range Required"
-                                          << "The last bench must be greater than the first bench!" << "txtFirstBench";
+                                          << "The last bench must be greater than the first bench!"
+                                          << ShootField::FirstBench;
         QTest::newRow("benches read from their leading numbers") << "benches" << "1x|12 benches" << QString()
-                                                                 << QString() << QString();
+                                                                 << QString() << none;
         QTest::newRow("bench text not a number") << "benches" << "1|abc" << "Valid Bench Range Required"
                                                  << "The last bench must be greater than the first bench!"
-                                                 << "txtFirstBench";
+                                                 << ShootField::FirstBench;
     }
     void shootRules()
     {
@@ -88,7 +92,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QString, title);
         QFETCH(QString, prompt);
-        QFETCH(QString, focus);
+        QFETCH(ShootField, focus);
         ShootFields s = validShoot();
         if (field == "name")
             s.shootName = value;
@@ -170,28 +174,136 @@ private slots:
         QVERIFY(!ReadShoot("{00000000-0000-0000-0000-000000000000}"));
     }
 
+    void savingAShootThatIsGoneRaises()
+    {
+        test::ProgramFolder folder;
+        const QString gone = addShoot("Gone");
+        db::exec("DELETE FROM Shoot");
+        int number = 0;
+        try {
+            SaveShoot(gone, validShoot());
+        } catch (const AppError& e) {
+            number = e.number();
+        }
+        QCOMPARE(number, int(err::NoCurrentRecord));
+        QCOMPARE(count("SELECT COUNT(*) FROM Shoot"), 0);
+    }
+
+    void deletingAShootTakesWhatBelongsToIt()
+    {
+        test::ProgramFolder folder;
+        const QString type = addAggType("100", "100 Yard");
+        const QString shoot = addShoot("Fling");
+        const QString other = addShoot("Other");
+        const QString agg = addAgg(shoot, type);
+        const QString kept = addAgg(other, type);
+        registerIn(agg, addShooter("One"));
+        registerIn(kept, addShooter("Two"));
+        AddComboAggMember(CreateComboAgg(shoot, "Grand"), agg);
+        AddComboAggMember(CreateComboAgg(other, "Grand"), kept);
+
+        DeleteShoot(shoot);
+        QVERIFY(!ReadShoot(shoot));
+        QVERIFY(ReadShoot(other));
+        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {kept}), 1);
+        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 1);
+        QCOMPARE(ComboAggsOfShoot(shoot).size(), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg"), 1);
+        DeleteShoot(shoot); // gone already: nothing happens
+        QCOMPARE(count("SELECT COUNT(*) FROM Shoot"), 1);
+    }
+
+    void choicesComeInTextOrder()
+    {
+        test::ProgramFolder folder;
+        const QString eagle = addRange("Eagle Valley", 12);
+        const QString sky = addRange("Big Sky", 20);
+        const QString nbrsa = addOrg("NBRSA");
+        const QString ibs = addOrg("IBS");
+        const QString north = addRegion(nbrsa, "North");
+        const QString east = addRegion(nbrsa, "East");
+        const QString west = addRegion(ibs, "West");
+        const QString lv = addAggType("LV1", "100 Yard Light Varmint");
+        const QString hv = addAggType("HV1", "100 Yard Heavy Varmint");
+
+        QCOMPARE(RangeChoices(), (QList<KeyedRow>{{"Big Sky", sky}, {"Eagle Valley", eagle}}));
+        QCOMPARE(OrgChoices(), (QList<KeyedRow>{{"IBS", ibs}, {"NBRSA", nbrsa}}));
+        QCOMPARE(RegionChoices(nbrsa), (QList<KeyedRow>{{"East", east}, {"North", north}}));
+        QCOMPARE(RegionChoices(ibs), (QList<KeyedRow>{{"West", west}}));
+        QVERIFY(RegionChoices(QString()).isEmpty());
+        // The starting database brings agg types of its own.
+        const QList<KeyedRow> types = AggTypeChoices();
+        QCOMPARE(types.size(), count("SELECT COUNT(*) FROM AggType"));
+        QVERIFY(types.contains(KeyedRow{"100 Yard Heavy Varmint", hv}));
+        QVERIFY(types.contains(KeyedRow{"100 Yard Light Varmint", lv}));
+        for (int i = 1; i < types.size(); ++i)
+            QVERIFY2(types[i - 1].text.compare(types[i].text, Qt::CaseInsensitive) <= 0, qPrintable(types[i].text));
+    }
+
+    void aggGridRowsReadWhatWasWritten()
+    {
+        test::ProgramFolder folder;
+        const QString lv = addAggType("LV1", "100 Yard Light Varmint", 100, 5);
+        const QString hv = addAggType("HV1", "200 Yard Heavy Varmint", 200, 10);
+        const QString shoot = addShoot("Fling");
+        addAgg(addShoot("Other"), lv);
+        const QString late = InsertAgg(shoot, AggFields{hv, QDate(2024, 6, 7), "8", true});
+        const QString early = InsertAgg(shoot, AggFields{lv, QDate(2024, 6, 5), "5", false});
+
+        Recordset rs;
+        OpenShootAggs(rs, shoot);
+        QStringList columns;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            columns << rs.field(i).name;
+        QCOMPARE(columns, (QStringList{"gAggKey", "gShootKey", "gAggTypeKey", "AggDate", "Description", "Distance",
+                                       "Shots", "MatchCount", "Warmup"}));
+        QCOMPARE(rs.recordCount(), 2);
+        AggRow row = AggFromRow(rs); // by date: the early one first
+        QCOMPARE(row.aggKey, early);
+        QCOMPARE(row.description, QStringLiteral("100 Yard Light Varmint"));
+        QCOMPARE(row.agg.aggTypeKey, lv);
+        QCOMPARE(row.agg.aggDate, QDate(2024, 6, 5));
+        QCOMPARE(row.agg.matchCount, QStringLiteral("5"));
+        QVERIFY(!row.agg.warmup);
+        rs.moveNext();
+        row = AggFromRow(rs);
+        QCOMPARE(row.aggKey, late);
+        QCOMPARE(row.description, QStringLiteral("200 Yard Heavy Varmint"));
+        QCOMPARE(row.agg.aggTypeKey, hv);
+        QCOMPARE(row.agg.aggDate, QDate(2024, 6, 7));
+        QCOMPARE(row.agg.matchCount, QStringLiteral("8"));
+        QVERIFY(row.agg.warmup);
+        rs.close();
+
+        OpenShootAggs(rs, QString());
+        QVERIFY(rs.bof() && rs.eof());
+    }
+
     void aggRules_data()
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QString>("matches");
         QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("focus");
+        QTest::addColumn<ShootField>("focus");
         QTest::addColumn<bool>("confirm");
         const QDate start(2024, 6, 5), end(2024, 6, 7);
-        QTest::newRow("five") << "{T}" << start << "5" << QString() << QString() << false;
-        QTest::newRow("eight on the end date") << "{T}" << end << "8" << QString() << QString() << false;
-        QTest::newRow("six asks") << "{T}" << start << "6" << QString() << QString() << true;
-        QTest::newRow("one asks") << "{T}" << start << "1" << QString() << QString() << true;
-        QTest::newRow("no type") << "" << start << "5" << "Agg Type Required" << "cboAggType" << false;
-        QTest::newRow("day before start") << "{T}" << start.addDays(-1) << "5" << "Invalid Agg Date" << "dtpAggDate"
-                                          << false;
-        QTest::newRow("day after end") << "{T}" << end.addDays(1) << "5" << "Invalid Agg Date" << "dtpAggDate"
+        const ShootField none{}; // not looked at: the agg passes
+        QTest::newRow("five") << "{T}" << start << "5" << QString() << none << false;
+        QTest::newRow("eight on the end date") << "{T}" << end << "8" << QString() << none << false;
+        QTest::newRow("six asks") << "{T}" << start << "6" << QString() << none << true;
+        QTest::newRow("one asks") << "{T}" << start << "1" << QString() << none << true;
+        QTest::newRow("no type") << "" << start << "5" << "Agg Type Required" << ShootField::AggType << false;
+        QTest::newRow("day before start") << "{T}" << start.addDays(-1) << "5" << "Invalid Agg Date"
+                                          << ShootField::AggDate << false;
+        QTest::newRow("day after end") << "{T}" << end.addDays(1) << "5" << "Invalid Agg Date" << ShootField::AggDate
                                        << false;
-        QTest::newRow("no count") << "{T}" << start << "" << "Invalid Match Count" << "txtMatches" << false;
-        QTest::newRow("zero") << "{T}" << start << "0" << "Invalid Match Count" << "txtMatches" << false;
-        QTest::newRow("nine") << "{T}" << start << "9" << "Invalid Match Count" << "txtMatches" << false;
-        QTest::newRow("pasted letter") << "{T}" << start << "x" << "Invalid Match Count" << "txtMatches" << false;
+        QTest::newRow("no count") << "{T}" << start << "" << "Invalid Match Count" << ShootField::MatchCount << false;
+        QTest::newRow("zero") << "{T}" << start << "0" << "Invalid Match Count" << ShootField::MatchCount << false;
+        QTest::newRow("nine") << "{T}" << start << "9" << "Invalid Match Count" << ShootField::MatchCount << false;
+        QTest::newRow("pasted letter") << "{T}" << start << "x" << "Invalid Match Count" << ShootField::MatchCount
+                                       << false;
     }
     void aggRules()
     {
@@ -199,7 +311,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, matches);
         QFETCH(QString, title);
-        QFETCH(QString, focus);
+        QFETCH(ShootField, focus);
         QFETCH(bool, confirm);
         AggFields a{type, date, matches, false};
         const auto failure = AggRuleFailure(a, QDate(2024, 6, 5), QDate(2024, 6, 7));

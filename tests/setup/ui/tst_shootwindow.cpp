@@ -502,6 +502,48 @@ private slots:
         QVERIFY(!combo("cboAggType")->isEnabled());
     }
 
+    // Each refused rule puts the focus on the box of its field, wherever it was.
+    void refusedRuleFocusesItsBox_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("shoot name") << "name" << "Shoot Name Required" << "txtShootName";
+        QTest::newRow("agg type") << "type" << "Agg Type Required" << "cboAggType";
+        QTest::newRow("agg date") << "date" << "Invalid Agg Date" << "dtpAggDate";
+        QTest::newRow("match count") << "count" << "Invalid Match Count" << "txtMatches";
+    }
+    void refusedRuleFocusesItsBox()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QString, title);
+        QFETCH(QString, box);
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        if (rule == "name") {
+            frmShoot::ShowForm();
+            ::box("txtShootName")->setText("Typed");
+            ::box("txtShootName")->clear();
+            combo("cboRange")->setFocus();
+            button("cmdSave")->click();
+        } else {
+            frmShoot::ShowForm(world.shoot);
+            ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+            button("cmdNewAgg")->click();
+            if (rule != "type")
+                choose(combo("cboAggType"), "100 Yard Heavy Varmint");
+            if (rule == "date")
+                ctl<DatePicker>("dtpAggDate")->setDate(QDate(2024, 6, 4));
+            if (rule == "count")
+                ::box("txtMatches")->setText("0");
+            ctl<QCheckBox>("chkWarmup")->setFocus();
+            button("cmdEditSaveAgg")->click();
+        }
+        QCOMPARE(msgs->last()->title, title);
+        QCOMPARE(frmShoot::instance()->focusWidget(), ctl<QWidget>(box));
+    }
+
     void failedShootSaveIsCompletedByTheNextSave()
     {
         test::ProgramFolder folder;

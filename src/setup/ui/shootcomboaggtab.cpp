@@ -1,0 +1,223 @@
+#include "setup/ui/shootcomboaggtab.h"
+
+#include "platform/errorlog.h"
+#include "platform/messages.h"
+#include "platform/ui/inputprompt.h"
+#include "setup/shootdata.h"
+#include "setup/ui/shootkeyedboxes.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <optional>
+
+namespace vl {
+namespace {
+
+// Errors are reported under the editor's name, whichever tab raised them.
+const char* const kUnit = "frmShoot";
+
+using shootboxes::selectedItem;
+
+// The name prompt: the answer, or nothing when the user cancelled (a name
+// typed as CANCEL is a name).
+std::optional<QString> askName(const QString& prompt, const QString& defaultText, const QString& title)
+{
+    bool cancelled = false;
+    const QString answer = frmGetInput::GetInput(QStringLiteral("S"), 50, prompt, defaultText, title, &cancelled);
+    if (cancelled)
+        return std::nullopt;
+    return answer;
+}
+
+} // namespace
+
+ShootComboAggTab::ShootComboAggTab(QWidget* parent) : QWidget(parent)
+{
+    auto* c = new QGridLayout(this);
+    auto label = [](const QString& text) { return new QLabel(text); };
+    auto named = [](auto* w, const char* name) {
+        w->setObjectName(QString::fromLatin1(name));
+        return w;
+    };
+    lstComboAggs = named(new QListWidget, "lstComboAggs");
+    lstComboAggComponents = named(new QListWidget, "lstComboAggComponents");
+    lstAggs = named(new QListWidget, "lstAggs");
+    cmdNewComboAgg = named(new QPushButton(QStringLiteral("New Combination Agg")), "cmdNewComboAgg");
+    cmdDeleteComboAgg = named(new QPushButton(QStringLiteral("Delete Combination Agg")), "cmdDeleteComboAgg");
+    cmdRenameComboAgg = named(new QPushButton(QStringLiteral("Rename Combination Agg")), "cmdRenameComboAgg");
+    cmdAddComboAggComponent = named(new QPushButton(QStringLiteral("<--")), "cmdAddComboAggComponent");
+    cmdRemoveComboAggComponent = named(new QPushButton(QStringLiteral("-->")), "cmdRemoveComboAggComponent");
+    QFont bold = cmdAddComboAggComponent->font();
+    bold.setBold(true);
+    cmdAddComboAggComponent->setFont(bold);
+    cmdRemoveComboAggComponent->setFont(bold);
+    c->addWidget(label(QStringLiteral("Combination Aggs")), 0, 0, 1, 3);
+    c->addWidget(lstComboAggs, 1, 0, 1, 3);
+    auto* comboButtons = new QHBoxLayout;
+    comboButtons->addWidget(cmdNewComboAgg);
+    comboButtons->addWidget(cmdDeleteComboAgg);
+    comboButtons->addWidget(cmdRenameComboAgg);
+    c->addLayout(comboButtons, 2, 0, 1, 3);
+    c->addWidget(label(QStringLiteral("Selected Components")), 3, 0);
+    c->addWidget(label(QStringLiteral("Available Components")), 3, 2);
+    c->addWidget(lstComboAggComponents, 4, 0, 2, 1);
+    c->addWidget(cmdAddComboAggComponent, 4, 1, Qt::AlignBottom);
+    c->addWidget(cmdRemoveComboAggComponent, 5, 1, Qt::AlignTop);
+    c->addWidget(lstAggs, 4, 2, 2, 1);
+    c->setColumnStretch(0, 1);
+    c->setColumnStretch(2, 1);
+
+    connect(lstComboAggs, &QListWidget::itemSelectionChanged, this, [this] { lstComboAggs_Click(); });
+    connect(cmdNewComboAgg, &QPushButton::clicked, this, [this] { cmdNewComboAgg_Click(); });
+    connect(cmdRenameComboAgg, &QPushButton::clicked, this, [this] { cmdRenameComboAgg_Click(); });
+    connect(cmdDeleteComboAgg, &QPushButton::clicked, this, [this] { cmdDeleteComboAgg_Click(); });
+    connect(cmdAddComboAggComponent, &QPushButton::clicked, this, [this] { cmdAddComboAggComponent_Click(); });
+    connect(cmdRemoveComboAggComponent, &QPushButton::clicked, this, [this] { cmdRemoveComboAggComponent_Click(); });
+}
+
+void ShootComboAggTab::reset()
+{
+    m_shootKey.clear();
+    shootboxes::clearList(lstComboAggs, m_comboAggKeys);
+    shootboxes::clearList(lstComboAggComponents, m_componentKeys);
+    shootboxes::clearList(lstAggs, m_availableKeys);
+    cmdDeleteComboAgg->setEnabled(false);
+    cmdRenameComboAgg->setEnabled(false);
+}
+
+void ShootComboAggTab::load(const QString& gShootKey)
+{
+    m_shootKey = gShootKey;
+    LoadComboAggs();
+}
+
+QString ShootComboAggTab::selectedComboAggKey() const
+{
+    QListWidgetItem* item = selectedItem(lstComboAggs);
+    return item ? m_comboAggKeys.value(lstComboAggs->row(item)) : QString();
+}
+
+void ShootComboAggTab::enableComboAggButtons()
+{
+    const bool selected = selectedItem(lstComboAggs) != nullptr;
+    cmdDeleteComboAgg->setEnabled(selected);
+    cmdRenameComboAgg->setEnabled(selected);
+}
+
+void ShootComboAggTab::LoadComboAggs()
+{
+    Trap(kUnit, "LoadComboAggs", [&] {
+        shootboxes::clearList(lstComboAggComponents, m_componentKeys);
+        shootboxes::clearList(lstAggs, m_availableKeys);
+        shootboxes::loadList(lstComboAggs, m_comboAggKeys, [&] { return ComboAggsOfShoot(m_shootKey); });
+        if (lstComboAggs->count() > 0)
+            lstComboAggs->setCurrentRow(0); // runs the selection handler
+        enableComboAggButtons();
+    });
+}
+
+void ShootComboAggTab::lstComboAggs_Click()
+{
+    Trap(kUnit, "lstComboAggs_Click", [&] {
+        LoadComboAggComponents();
+        LoadAvailableAggs();
+        enableComboAggButtons();
+    });
+}
+
+void ShootComboAggTab::LoadComboAggComponents()
+{
+    Trap(kUnit, "LoadComboAggComponents", [&] {
+        shootboxes::clearList(lstComboAggComponents, m_componentKeys);
+        const QString combo = selectedComboAggKey();
+        if (!combo.isEmpty())
+            shootboxes::loadList(lstComboAggComponents, m_componentKeys,
+                                 [&] { return ComboAggMembers(m_shootKey, combo); });
+    });
+}
+
+void ShootComboAggTab::LoadAvailableAggs()
+{
+    Trap(kUnit, "LoadAvailableAggs", [&] {
+        shootboxes::clearList(lstAggs, m_availableKeys);
+        const QString combo = selectedComboAggKey();
+        if (!combo.isEmpty())
+            shootboxes::loadList(lstAggs, m_availableKeys,
+                                 [&] { return AvailableComboAggComponents(m_shootKey, combo); });
+    });
+}
+
+void ShootComboAggTab::cmdNewComboAgg_Click()
+{
+    Trap(kUnit, "cmdNewComboAgg_Click", [&] {
+        const auto name = askName(QStringLiteral("Enter Combination Agg Name"), QString(),
+                                  QStringLiteral("New Combination Agg"));
+        if (!name)
+            return;
+        CreateComboAgg(m_shootKey, *name);
+        LoadComboAggs();
+    });
+}
+
+void ShootComboAggTab::cmdRenameComboAgg_Click()
+{
+    Trap(kUnit, "cmdRenameComboAgg_Click", [&] {
+        QListWidgetItem* item = selectedItem(lstComboAggs);
+        if (!item)
+            return;
+        const auto name = askName(QStringLiteral("Enter New Combination Agg Name"), item->text(),
+                                  QStringLiteral("Rename Combination Agg"));
+        if (!name)
+            return;
+        RenameComboAgg(selectedComboAggKey(), *name);
+        LoadComboAggs();
+    });
+}
+
+void ShootComboAggTab::cmdDeleteComboAgg_Click()
+{
+    Trap(kUnit, "cmdDeleteComboAgg_Click", [&] {
+        QListWidgetItem* item = selectedItem(lstComboAggs);
+        if (!item)
+            return;
+        if (!AskYesNo(QStringLiteral("Are you sure you want to delete Combination Agg ") + item->text() +
+                          QStringLiteral("?"),
+                      QStringLiteral("Confirm Record Delete")))
+            return;
+        DeleteComboAgg(selectedComboAggKey());
+        LoadComboAggs();
+    });
+}
+
+// The member lists change only after the write succeeded, so they never
+// show what is not stored.
+void ShootComboAggTab::cmdAddComboAggComponent_Click()
+{
+    Trap(kUnit, "cmdAddComboAggComponent_Click", [&] {
+        QListWidgetItem* item = selectedItem(lstAggs);
+        const QString combo = selectedComboAggKey();
+        if (!item || combo.isEmpty())
+            return;
+        const int index = lstAggs->row(item);
+        AddComboAggMember(combo, m_availableKeys.value(index));
+        shootboxes::moveItem(lstAggs, m_availableKeys, index, lstComboAggComponents, m_componentKeys);
+    });
+}
+
+void ShootComboAggTab::cmdRemoveComboAggComponent_Click()
+{
+    Trap(kUnit, "cmdRemoveComboAggComponent_Click", [&] {
+        QListWidgetItem* item = selectedItem(lstComboAggComponents);
+        const QString combo = selectedComboAggKey();
+        if (!item || combo.isEmpty())
+            return;
+        const int index = lstComboAggComponents->row(item);
+        RemoveComboAggMember(combo, m_componentKeys.value(index));
+        shootboxes::moveItem(lstComboAggComponents, m_componentKeys, index, lstAggs, m_availableKeys);
+    });
+}
+
+} // namespace vl

@@ -1,0 +1,51 @@
+#pragma once
+// The tab "Combination Aggs" of the shoot editor: the shoot's combination
+// aggs, and for the chosen one its member aggs beside the aggs it may take.
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QListWidget;
+class QPushButton;
+
+namespace vl {
+
+class ShootComboAggTab : public QWidget {
+public:
+    explicit ShootComboAggTab(QWidget* parent = nullptr);
+
+    // Leaves nothing of the shoot shown before; sends no selection signal.
+    void reset();
+    // Fills the lists for the shoot and chooses its first combination agg.
+    void load(const QString& gShootKey);
+
+private:
+    void LoadComboAggs();
+    void lstComboAggs_Click();
+    void LoadComboAggComponents();
+    void LoadAvailableAggs();
+    void enableComboAggButtons();
+    QString selectedComboAggKey() const;
+    void cmdNewComboAgg_Click();
+    void cmdRenameComboAgg_Click();
+    void cmdDeleteComboAgg_Click();
+    void cmdAddComboAggComponent_Click();
+    void cmdRemoveComboAggComponent_Click();
+
+    QString m_shootKey;
+    // Keys beside the items of the lists, entry for entry.
+    QStringList m_comboAggKeys;
+    QStringList m_componentKeys;
+    QStringList m_availableKeys;
+
+    QListWidget* lstComboAggs = nullptr;
+    QListWidget* lstComboAggComponents = nullptr;
+    QListWidget* lstAggs = nullptr;
+    QPushButton* cmdNewComboAgg = nullptr;
+    QPushButton* cmdDeleteComboAgg = nullptr;
+    QPushButton* cmdRenameComboAgg = nullptr;
+    QPushButton* cmdAddComboAggComponent = nullptr;
+    QPushButton* cmdRemoveComboAggComponent = nullptr;
+};
+
+} // namespace vl
