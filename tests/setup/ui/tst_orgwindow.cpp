@@ -127,6 +127,7 @@ private slots:
     void reopeningShowsOnlyTheNewOrganisation();
     void deleteOrganisation();
     void refusedDeleteKeepsTheWindow();
+    void deleteWithoutARowIsReported();
     void placementAndKeys();
 
 private:
@@ -576,6 +577,23 @@ void TestOrg::refusedDeleteKeepsTheWindow()
     QVERIFY(form() && form()->isVisible());
     QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+}
+
+// A new organisation cancelled back to view mode holds no row: Delete is
+// on, and its failure is reported as the window's own procedure.
+void TestOrg::deleteWithoutARowIsReported()
+{
+    frmOrg::ShowForm();
+    box("txtAbbrev")->setText(QStringLiteral("x"));
+    test::MessageScope msgs;
+    msgs->answer(true);
+    click("cmdCancel");
+    QCOMPARE(form()->editMode(), EditorMode::View);
+    click("cmdDelete");
+    QCOMPARE(msgs->shown.last().title, QStringLiteral("Application Error"));
+    QVERIFY(msgs->shown.last().prompt.startsWith(QStringLiteral("Error in Module frmOrg Procedure cmdDelete_Click")));
+    QVERIFY(form() && form()->isVisible());
+    QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
 }
 
 void TestOrg::placementAndKeys()

@@ -383,6 +383,8 @@ void TestRange::deleteWithoutARowIsReported()
     QVERIFY(button("cmdDelete")->isEnabled());
     QTest::mouseClick(button("cmdDelete"), Qt::LeftButton);
     QCOMPARE(msgs->shown.last().title, QStringLiteral("Application Error"));
+    // Reported as the window's own procedure.
+    QVERIFY(msgs->shown.last().prompt.startsWith(QStringLiteral("Error in Module frmRange Procedure cmdDelete_Click")));
     QVERIFY(frmRange::instance() && frmRange::instance()->isVisible());
 }
 
