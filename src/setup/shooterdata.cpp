@@ -242,6 +242,18 @@ int DeleteShooter(const QString& gShooterKey)
     return n;
 }
 
+QString ShooterSearchSql()
+{
+    return QStringLiteral("SELECT * FROM Shooter INNER JOIN ShooterAddress "
+                          "ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
+                          "ORDER BY LastName, FirstName, MiddleName, City");
+}
+
+QString ShooterSearchKey()
+{
+    return QStringLiteral("Shooter.gShooterKey");
+}
+
 QString BuildFullName(const QString& first, const QString& middle, const QString& last, const QString& suffix,
                       const QString& nick)
 {

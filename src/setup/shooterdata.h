@@ -60,6 +60,12 @@ void UpdateShooter(const QString& gShooterKey, const BoxTexts& texts);
 // Answers the number of Shooter rows deleted (0 or 1).
 int DeleteShooter(const QString& gShooterKey);
 
+// The shooter search for the record picker: every shooter that has an
+// address row, all columns of both tables, ordered by last, first and middle
+// name and city; no bound values. Its key column is ShooterSearchKey().
+QString ShooterSearchSql();
+QString ShooterSearchKey();
+
 // The stored full name: first name, nickname, middle name, last name and
 // suffix joined by single blanks ("FNMLS").
 QString BuildFullName(const QString& first, const QString& middle, const QString& last, const QString& suffix,

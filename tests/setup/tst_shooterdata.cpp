@@ -225,6 +225,36 @@ private slots:
         QCOMPARE(DeleteShooter(a), 0);
     }
 
+    // The search offers every shooter with an address row, by last, first
+    // and middle name and city, each known by his key.
+    void searchListsShootersInNameOrder()
+    {
+        auto add = [](const char* first, const char* middle, const char* last, const char* city) {
+            return InsertShooter({{QStringLiteral("FirstName"), QString::fromUtf8(first)},
+                                  {QStringLiteral("MiddleName"), QString::fromUtf8(middle)},
+                                  {QStringLiteral("LastName"), QString::fromUtf8(last)},
+                                  {QStringLiteral("City"), QString::fromUtf8(city)}});
+        };
+        const QString bea = add("Bea", "", "Kestrel", "Ames");
+        const QString amosBTulsa = add("Amos", "B", "Kestrel", "Tulsa");
+        const QString amosAZion = add("Amos", "A", "Kestrel", "Zion");
+        const QString noAddress = add("Carl", "", "Adler", "Reno");
+        const QString amosAAmes = add("Amos", "A", "Kestrel", "Ames");
+        const QString zed = add("Zed", "", "Wren", "Ames");
+        db::exec(QStringLiteral("DELETE FROM ShooterAddress WHERE gShooterKey = ?"), {noAddress});
+
+        Recordset rs;
+        rs.open(ShooterSearchSql(), {}, CursorType::Static, LockType::ReadOnly);
+        QStringList keys;
+        for (; !rs.eof(); rs.moveNext())
+            keys << rs.text(ShooterSearchKey());
+        QCOMPARE(keys, (QStringList{amosAAmes, amosAZion, amosBTulsa, bea, zed}));
+        // Both tables' columns are there for the picker's list.
+        rs.moveFirst();
+        QCOMPARE(rs.text(QStringLiteral("City")), QStringLiteral("Ames"));
+        QCOMPARE(rs.text(QStringLiteral("FirstName")), QStringLiteral("Amos"));
+    }
+
     void fullName_data()
     {
         QTest::addColumn<QStringList>("parts"); // first, middle, last, suffix, nick

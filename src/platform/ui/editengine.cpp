@@ -77,13 +77,13 @@ void SetBoxText(QWidget* box, const QString& text)
         pe->setPlainText(text);
 }
 
-void ConfigControls(QWidget* frm, Recordset& /*rs*/, int& lEditMode)
+void ConfigControls(QWidget* frm, Recordset& /*rs*/, EditorMode lEditMode)
 {
     Trap(Unit, "ConfigControls", [&] {
         bool deleteOn = false;
-        if (lEditMode == ModeView)
+        if (lEditMode == EditorMode::View)
             deleteOn = true;
-        else if (lEditMode != ModeEdit && lEditMode != ModeNew)
+        else if (lEditMode != EditorMode::Edit && lEditMode != EditorMode::New)
             return;
         const struct {
             const char* name;
@@ -98,33 +98,53 @@ void ConfigControls(QWidget* frm, Recordset& /*rs*/, int& lEditMode)
     });
 }
 
-bool IsDirty(QWidget* frm, Recordset& rs, int& lEditMode)
+void ConfigControls(QWidget* frm, Recordset& rs, int lEditMode)
+{
+    ConfigControls(frm, rs, static_cast<EditorMode>(lEditMode));
+}
+
+bool MarkChanged(EditorMode& mode)
+{
+    if (mode == EditorMode::New)
+        return false;
+    mode = EditorMode::Edit;
+    return true;
+}
+
+bool BoxesDirty(EditorMode mode, const QList<QWidget*>& boxes,
+                const std::function<std::optional<QString>(const QWidget*)>& storedText)
+{
+    if (mode == EditorMode::Edit) {
+        for (QWidget* box : boxes) {
+            const std::optional<QString> stored = storedText(box);
+            if (stored && BoxText(box) != *stored)
+                return true;
+        }
+    } else if (mode == EditorMode::New) {
+        for (QWidget* box : boxes)
+            if (!BoxText(box).isEmpty())
+                return true;
+    }
+    return false;
+}
+
+bool IsDirty(QWidget* frm, Recordset& rs, EditorMode lEditMode)
 {
     bool dirty = false;
     Trap(Unit, "IsDirty", [&] {
-        if (lEditMode == ModeEdit) {
+        if (lEditMode == EditorMode::Edit)
             requireOpen(rs);
-            for (QWidget* box : TextBoxes(frm)) {
-                const int col = boundColumn(box, rs);
-                if (col < 0)
-                    continue;
-                if (BoxText(box) != DefaultText(rs.value(col))) {
-                    dirty = true;
-                    return;
-                }
-            }
-        } else if (lEditMode == ModeNew) {
-            for (QWidget* box : TextBoxes(frm))
-                if (!BoxText(box).isEmpty()) {
-                    dirty = true;
-                    return;
-                }
-        }
+        dirty = BoxesDirty(lEditMode, TextBoxes(frm), [&rs](const QWidget* box) -> std::optional<QString> {
+            const int col = boundColumn(box, rs);
+            if (col < 0)
+                return std::nullopt;
+            return DefaultText(rs.value(col));
+        });
     });
     return dirty;
 }
 
-void LoadData(QWidget* frm, Recordset& rs, int& lEditMode)
+void LoadData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
 {
     Trap(Unit, "LoadData", [&] {
         requireOpen(rs);
@@ -149,27 +169,27 @@ void LoadData(QWidget* frm, Recordset& rs, int& lEditMode)
         }
     });
     // Filling the boxes ran their change handlers: the record is unchanged.
-    lEditMode = ModeView;
+    lEditMode = EditorMode::View;
     ConfigControls(frm, rs, lEditMode);
 }
 
-void SaveData(QWidget* frm, Recordset& rs, int& lEditMode)
+void SaveData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
 {
     Trap(Unit, "SaveData", [&] {
         if (!callValidateData(frm))
             return;
         requireOpen(rs);
-        if (lEditMode == ModeNew) {
+        if (lEditMode == EditorMode::New) {
             // A new row left pending by a failed save is completed, never
             // stored as a row of its own.
             if (rs.editMode() != EditMode::Add)
                 rs.addNew();
-        } else if (lEditMode == ModeView) {
+        } else if (lEditMode == EditorMode::View) {
             const QString msg = QStringLiteral("Invalid Edit Mode in SaveData. Contact Tech Support");
             LogError(msg);
             ShowWarning(msg, QStringLiteral("Invalid Edit Mode"));
         }
-        const bool newRow = lEditMode == ModeNew;
+        const bool newRow = lEditMode == EditorMode::New;
         for (QWidget* box : TextBoxes(frm)) {
             const int col = boundColumn(box, rs);
             if (col < 0)
@@ -185,25 +205,25 @@ void SaveData(QWidget* frm, Recordset& rs, int& lEditMode)
         db::Transaction transaction;
         rs.update();
         transaction.commit();
-        lEditMode = ModeView;
+        lEditMode = EditorMode::View;
         ConfigControls(frm, rs, lEditMode);
     });
 }
 
-void ClearData(QWidget* frm, Recordset& rs, int& lEditMode)
+void ClearData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
 {
     Trap(Unit, "ClearData", [&] {
         for (QWidget* box : TextBoxes(frm))
             SetBoxText(box, QString());
-        lEditMode = ModeView;
+        lEditMode = EditorMode::View;
         ConfigControls(frm, rs, lEditMode);
     });
 }
 
-void NewRecord(QWidget* frm, Recordset& rs, int& lEditMode)
+void NewRecord(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
 {
     Trap(Unit, "NewRecord", [&] {
-        lEditMode = ModeNew;
+        lEditMode = EditorMode::New;
         ConfigControls(frm, rs, lEditMode);
     });
 }

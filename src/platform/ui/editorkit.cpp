@@ -1,9 +1,13 @@
 #include "platform/ui/editorkit.h"
 
+#include "platform/errorlog.h"
+#include "platform/messages.h"
 #include "platform/ui/editengine.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textboxfilter.h"
 
+#include <QCloseEvent>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -87,6 +91,55 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
+FieldGrid::FieldGrid(QWidget* parent) : m_parent(parent), m_grid(new QGridLayout)
+{
+    m_grid->setVerticalSpacing(3);
+}
+
+QLineEdit* FieldGrid::line(const char* name, const char* text)
+{
+    QLineEdit* box = lineEdit(m_parent, name);
+    m_grid->addWidget(caption(m_parent, text, box), m_row, 0);
+    m_grid->addWidget(box, m_row, 1, 1, 3);
+    ++m_row;
+    return box;
+}
+
+QLineEdit* FieldGrid::pair(const char* name1, const char* caption1, const char* name2, const char* caption2)
+{
+    QLineEdit* a = lineEdit(m_parent, name1);
+    QLineEdit* b = lineEdit(m_parent, name2);
+    m_grid->addWidget(caption(m_parent, caption1, a), m_row, 0);
+    m_grid->addWidget(a, m_row, 1);
+    m_grid->addWidget(caption(m_parent, caption2, b), m_row, 2);
+    m_grid->addWidget(b, m_row, 3);
+    ++m_row;
+    return a;
+}
+
+QLineEdit* FieldGrid::narrow(const char* name, const char* text, int maxWidth)
+{
+    QLineEdit* box = lineEdit(m_parent, name);
+    box->setMaximumWidth(maxWidth);
+    m_grid->addWidget(caption(m_parent, text, box), m_row, 0);
+    m_grid->addWidget(box, m_row, 1);
+    ++m_row;
+    return box;
+}
+
+void FieldGrid::finish()
+{
+    m_grid->setRowStretch(m_row, 1);
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setColumnStretch(3, 1);
+}
+
+void place(QWidget* widget, const QString& name, int left, int top, int width, int height)
+{
+    widget->setObjectName(name);
+    widget->setGeometry(twips(left), twips(top), twips(width), twips(height));
+}
+
 void makeDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton)
 {
     if (defaultButton)
@@ -160,6 +213,148 @@ void closeWindow(QWidget* window)
         frame->close();
     else
         window->close();
+}
+
+bool meetsRequirements(const QString& unit, const QString& procedure, std::initializer_list<Requirement> checks,
+                       const std::function<void()>& beforeFocus)
+{
+    bool ok = false;
+    Trap(unit, procedure, [&] {
+        for (const Requirement& c : checks) {
+            if (!c.failed)
+                continue;
+            ShowWarning(QString::fromUtf8(c.prompt), QString::fromUtf8(c.title));
+            if (beforeFocus)
+                beforeFocus();
+            if (c.box)
+                c.box->setFocus();
+            return;
+        }
+        ok = true;
+    });
+    return ok;
+}
+
+void setRowEditorState(bool editing, bool hasRows, const QString& noun, std::initializer_list<QWidget*> boxes,
+                       QPushButton* newButton, QPushButton* editSave, QPushButton* cancelDelete)
+{
+    for (QWidget* w : boxes)
+        w->setEnabled(editing);
+    newButton->setEnabled(!editing);
+    editSave->setText((editing ? QStringLiteral("&Save ") : QStringLiteral("&Edit ")) + noun);
+    cancelDelete->setText(editing ? QStringLiteral("&Cancel") : QString(QStringLiteral("&Delete ") + noun));
+    editSave->setEnabled(editing || hasRows);
+    cancelDelete->setEnabled(editing || hasRows);
+}
+
+bool abandonChanges()
+{
+    return AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"));
+}
+
+// The editor life cycle.
+
+EditorLife::EditorLife(QWidget* window, const char* unit) : m_window(window), m_unit(QString::fromLatin1(unit)) {}
+
+void EditorLife::cancel()
+{
+    Trap(m_unit, QStringLiteral("cmdCancel_Click"), [&] {
+        if (isDirty && isDirty()) {
+            if (abandonChanges() && abandon)
+                abandon();
+        } else if (leaveEdit) {
+            leaveEdit();
+        }
+    });
+}
+
+void EditorLife::remove()
+{
+    Trap(m_unit, QStringLiteral("cmdDelete_Click"), [&] {
+        const std::optional<QString> name = deleteName ? deleteName() : std::nullopt;
+        if (!name)
+            return;
+        if (!AskYesNo(QStringLiteral("Delete ") + *name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
+            return;
+        if (deleteRecord && deleteRecord())
+            closeWindow(m_window);
+    });
+}
+
+void EditorLife::close()
+{
+    Trap(m_unit, QStringLiteral("cmdClose_Click"), [&] { closeWindow(m_window); });
+}
+
+bool EditorLife::unload()
+{
+    bool close = true;
+    Trap(m_unit, QStringLiteral("Form_Unload"), [&] {
+        if (isDirty && isDirty() && !abandonChanges()) {
+            close = false;
+            return;
+        }
+        if (release)
+            release();
+    });
+    return close;
+}
+
+void EditorLife::closeEvent(QCloseEvent* event)
+{
+    if (unload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+RecordEditor::RecordEditor(QWidget* window, const char* unit, Recordset& rs) : EditorLife(window, unit), m_rs(rs)
+{
+    isDirty = [this] { return modEditUtil::IsDirty(m_window, m_rs, mode); };
+    abandon = [this] {
+        modEditUtil::ClearData(m_window, m_rs, mode);
+        modEditUtil::LoadData(m_window, m_rs, mode);
+        if (afterLoad)
+            afterLoad();
+        if (afterAbandon)
+            afterAbandon();
+    };
+    leaveEdit = [this] {
+        mode = EditorMode::View;
+        modEditUtil::ConfigControls(m_window, m_rs, mode);
+    };
+    release = [this] { m_rs.close(); };
+}
+
+void RecordEditor::clear()
+{
+    modEditUtil::ClearData(m_window, m_rs, mode);
+}
+
+void RecordEditor::start(bool isNew)
+{
+    if (isNew)
+        modEditUtil::NewRecord(m_window, m_rs, mode);
+    else
+        modEditUtil::LoadData(m_window, m_rs, mode);
+    if (afterLoad)
+        afterLoad();
+}
+
+void RecordEditor::changed()
+{
+    modEditUtil::MarkChanged(mode);
+    modEditUtil::ConfigControls(m_window, m_rs, mode);
+}
+
+bool RecordEditor::save()
+{
+    modEditUtil::SaveData(m_window, m_rs, mode);
+    if (mode != EditorMode::View)
+        return false; // refused or failed
+    if (afterLoad)
+        afterLoad();
+    return true;
 }
 
 } // namespace vl::editorkit

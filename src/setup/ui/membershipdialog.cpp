@@ -3,6 +3,7 @@
 #include "common/lookups.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
@@ -26,6 +27,12 @@ QLabel* label(QWidget* parent, const QString& caption, int top)
     l->setGeometry(twips(120), twips(top), twips(1215), twips(285));
     return l;
 }
+
+// A box in the right-hand column, in line with its label.
+QLineEdit* box(QWidget* parent, const QString& name, int top)
+{
+    return editorkit::placed(new QLineEdit(parent), name, 1440, top, 2895, 285);
+}
 } // namespace
 
 frmEditShooterOrg::frmEditShooterOrg(const QString& gShooterKey, const QString& gOrgKey)
@@ -47,33 +54,21 @@ frmEditShooterOrg::frmEditShooterOrg(const QString& gShooterKey, const QString& 
     label(this, QStringLiteral("Member Type:"), 1560);
     label(this, QStringLiteral("Expiration Date:"), 2040);
 
-    m_lblOrgName = new QLabel(this);
-    m_lblOrgName->setObjectName(QStringLiteral("lblOrgName"));
+    m_lblOrgName = editorkit::placed(new QLabel(this), QStringLiteral("lblOrgName"), 1440, 120, 2895, 285);
     m_lblOrgName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_lblOrgName->setGeometry(twips(1440), twips(120), twips(2895), twips(285));
-    m_cboRegion = new QComboBox(this);
-    m_cboRegion->setObjectName(QStringLiteral("cboRegion"));
+    m_cboRegion = editorkit::placed(new QComboBox(this), QStringLiteral("cboRegion"), 1440, 600, 2895, 315);
     m_cboRegion->setEditable(false);
-    m_cboRegion->setGeometry(twips(1440), twips(600), twips(2895), twips(315));
-    m_txtIdNo = new QLineEdit(this);
-    m_txtIdNo->setObjectName(QStringLiteral("txtIdNo"));
+    m_txtIdNo = box(this, QStringLiteral("txtIdNo"), 1080);
     m_txtIdNo->setMaxLength(20);
-    m_txtIdNo->setGeometry(twips(1440), twips(1080), twips(2895), twips(285));
-    m_txtMemberType = new QLineEdit(this);
-    m_txtMemberType->setObjectName(QStringLiteral("txtMemberType"));
+    m_txtMemberType = box(this, QStringLiteral("txtMemberType"), 1560);
     m_txtMemberType->setMaxLength(20);
-    m_txtMemberType->setGeometry(twips(1440), twips(1560), twips(2895), twips(285));
-    m_txtExpirationDate = new QLineEdit(this);
-    m_txtExpirationDate->setObjectName(QStringLiteral("txtExpirationDate"));
-    m_txtExpirationDate->setGeometry(twips(1440), twips(2040), twips(2895), twips(285));
+    m_txtExpirationDate = box(this, QStringLiteral("txtExpirationDate"), 2040);
 
-    m_cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
-    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    m_cmdOk->setGeometry(twips(1080), twips(2520), twips(975), twips(375));
+    m_cmdOk = editorkit::placed(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOk"), 1080, 2520,
+                                975, 375);
     m_cmdOk->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(twips(2400), twips(2520), twips(975), twips(375));
+    m_cmdCancel = editorkit::placed(new QPushButton(QStringLiteral("&Cancel"), this), QStringLiteral("cmdCancel"),
+                                    2400, 2520, 975, 375);
     m_cmdCancel->setAutoDefault(false);
     connect(m_cmdOk, &QPushButton::clicked, this, &frmEditShooterOrg::cmdOk_Click);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmEditShooterOrg::cmdCancel_Click);

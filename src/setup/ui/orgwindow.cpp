@@ -32,7 +32,7 @@ constexpr int kRegionNameLength = 30;
 constexpr int kRegionDescriptionLength = 50;
 } // namespace
 
-frmOrg::frmOrg(QWidget* parent) : QWidget(parent)
+frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
 {
     setObjectName(QStringLiteral("frmOrg"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -45,41 +45,17 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent)
     // The "Organization" tab.
     auto* orgPage = new QWidget;
     orgPage->setObjectName(QStringLiteral("tabOrganization"));
-    auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(3);
-    int row = 0;
-    auto line = [&](const char* name, const char* caption) {
-        QLineEdit* box = editorkit::lineEdit(orgPage, name);
-        fields->addWidget(editorkit::caption(orgPage, caption, box), row, 0);
-        fields->addWidget(box, row, 1, 1, 3);
-        ++row;
-        return box;
-    };
-    auto pair = [&](const char* n1, const char* c1, const char* n2, const char* c2) {
-        QLineEdit* a = editorkit::lineEdit(orgPage, n1);
-        QLineEdit* b = editorkit::lineEdit(orgPage, n2);
-        fields->addWidget(editorkit::caption(orgPage, c1, a), row, 0);
-        fields->addWidget(a, row, 1);
-        fields->addWidget(editorkit::caption(orgPage, c2, b), row, 2);
-        fields->addWidget(b, row, 3);
-        ++row;
-    };
-    m_txtAbbrev = editorkit::lineEdit(orgPage, "txtAbbrev");
-    m_txtAbbrev->setMaximumWidth(120);
-    fields->addWidget(editorkit::caption(orgPage, "Abbreviation", m_txtAbbrev), row, 0);
-    fields->addWidget(m_txtAbbrev, row, 1);
-    ++row;
-    m_txtOrgName = line("txtOrgName", "Name");
-    line("txtAddress1", "Address");
-    line("txtAddress2", nullptr);
-    line("txtCity", "City");
-    pair("txtState", "State", "txtZip", "Zip");
-    pair("txtPhone", "Phone", "txtFax", "Fax");
-    line("txtEmail", "Email");
-    line("txtWebsite", "Website");
-    fields->setRowStretch(row, 1);
-    fields->setColumnStretch(1, 1);
-    fields->setColumnStretch(3, 1);
+    editorkit::FieldGrid fields(orgPage);
+    m_txtAbbrev = fields.narrow("txtAbbrev", "Abbreviation", 120);
+    m_txtOrgName = fields.line("txtOrgName", "Name");
+    fields.line("txtAddress1", "Address");
+    fields.line("txtAddress2", nullptr);
+    fields.line("txtCity", "City");
+    fields.pair("txtState", "State", "txtZip", "Zip");
+    fields.pair("txtPhone", "Phone", "txtFax", "Fax");
+    fields.line("txtEmail", "Email");
+    fields.line("txtWebsite", "Website");
+    fields.finish();
     auto* cmdSave = editorkit::button(orgPage, "cmdSave", "&Save");
     auto* cmdDelete = editorkit::button(orgPage, "cmdDelete", "&Delete");
     auto* cmdCancel = editorkit::button(orgPage, "cmdCancel", "Ca&ncel");
@@ -88,7 +64,7 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent)
     for (QPushButton* b : {cmdSave, cmdDelete, cmdCancel})
         orgButtons->addWidget(b);
     auto* orgLayout = new QVBoxLayout(orgPage);
-    orgLayout->addLayout(fields, 1);
+    orgLayout->addLayout(fields.layout(), 1);
     orgLayout->addLayout(orgButtons);
     m_tabOrg->addTab(orgPage, QStringLiteral("Organization"));
 
@@ -146,10 +122,24 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent)
     SetMaxLength(m_txtRegionName, kRegionNameLength);
     editorkit::limitLength(m_txtRegionDescription, kRegionDescriptionLength);
 
+    m_editor.afterLoad = [this] { applyTypingLimits(); };
+    m_editor.afterAbandon = [this] {
+        // The region boxes were emptied with the rest: no region is in them now.
+        m_regionMode = EditorMode::View;
+        m_loadedRegionKey.clear();
+        m_regionChanged = false;
+        ConfigRegionControls();
+    };
+    m_editor.deleteName = [this] { return m_rs.text(QStringLiteral("OrgName")); }; // no current row: reported
+    m_editor.deleteRecord = [this] { return orgdata::DeleteOrg(m_rs); };
+    m_editor.release = [this] {
+        m_regions.close();
+        m_rs.close();
+    };
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { cmdDelete_Click(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+    connect(cmdDelete, &QPushButton::clicked, this, [this] { m_editor.remove(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { m_editor.cancel(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { m_editor.close(); });
     connect(m_cmdNewRegion, &QPushButton::clicked, this, [this] { cmdNewRegion_Click(); });
     connect(m_cmdEditSaveRegion, &QPushButton::clicked, this, [this] { cmdEditSaveRegion_Click(); });
     connect(m_cmdCancelDeleteRegion, &QPushButton::clicked, this, [this] { cmdCancelDeleteRegion_Click(); });
@@ -180,8 +170,8 @@ void frmOrg::load(const QString& gOrgKey)
 
         // Nothing of the organisation shown before stays: boxes, region
         // editor and caption start afresh.
-        modEditUtil::ClearData(this, m_rs, m_editMode);
-        m_regionMode = 0;
+        m_editor.clear();
+        m_regionMode = EditorMode::View;
         m_loadedRegionKey.clear();
         m_regionChanged = false;
         m_tabOrg->setCurrentIndex(0);
@@ -190,11 +180,7 @@ void frmOrg::load(const QString& gOrgKey)
         m_cmdCancelDeleteRegion->setText(QStringLiteral("Remove Region"));
 
         orgdata::OpenOrg(m_rs, gOrgKey);
-        if (gOrgKey.isEmpty())
-            modEditUtil::NewRecord(this, m_rs, m_editMode);
-        else
-            modEditUtil::LoadData(this, m_rs, m_editMode);
-        applyTypingLimits();
+        m_editor.start(gOrgKey.isEmpty());
         editorkit::showChild(this);
         UpdateRegions();
         ConfigRegionControls();
@@ -224,42 +210,26 @@ void frmOrg::DataChanged(bool nameBox)
             const QString name = m_txtOrgName->text();
             setWindowTitle(name.isEmpty() ? QStringLiteral("Organization") : QStringLiteral("Organization - ") + name);
         }
-        if (m_editMode != modEditUtil::ModeNew)
-            m_editMode = modEditUtil::ModeEdit;
-        modEditUtil::ConfigControls(this, m_rs, m_editMode);
+        m_editor.changed();
     });
 }
 
 bool frmOrg::ValidateData()
 {
-    bool ok = false;
-    Trap(kUnit, "ValidateData", [&] {
-        if (m_txtAbbrev->text().isEmpty()) {
-            ShowWarning(QStringLiteral("You must provide an Abbreviation for the Organization Name!"),
-                        QStringLiteral("Abbreviation Required"));
-            m_tabOrg->setCurrentIndex(0);
-            m_txtAbbrev->setFocus();
-            return;
-        }
-        if (m_txtOrgName->text().isEmpty()) {
-            ShowWarning(QStringLiteral("You must provide an Organization Name!"), QStringLiteral("Name Required"));
-            m_tabOrg->setCurrentIndex(0);
-            m_txtOrgName->setFocus();
-            return;
-        }
-        ok = true;
-    });
-    return ok;
+    return editorkit::meetsRequirements(
+        kUnit, "ValidateData",
+        {{m_txtAbbrev, m_txtAbbrev->text().isEmpty(), "You must provide an Abbreviation for the Organization Name!",
+          "Abbreviation Required"},
+         {m_txtOrgName, m_txtOrgName->text().isEmpty(), "You must provide an Organization Name!", "Name Required"}},
+        [this] { m_tabOrg->setCurrentIndex(0); });
 }
 
 void frmOrg::cmdSave_Click()
 {
     Trap(kUnit, "cmdSave_Click", [&] {
-        const bool wasNew = m_editMode == modEditUtil::ModeNew;
-        modEditUtil::SaveData(this, m_rs, m_editMode);
-        if (m_editMode != modEditUtil::ModeView)
+        const bool wasNew = m_editor.mode == EditorMode::New;
+        if (!m_editor.save())
             return; // refused or failed: nothing more
-        applyTypingLimits();
         if (wasNew && !orgdata::CurrentOrgKey(m_rs).isEmpty()) {
             // The new organisation has its key now: its region list follows it.
             UpdateRegions();
@@ -268,64 +238,9 @@ void frmOrg::cmdSave_Click()
     });
 }
 
-void frmOrg::cmdCancel_Click()
-{
-    Trap(kUnit, "cmdCancel_Click", [&] {
-        if (modEditUtil::IsDirty(this, m_rs, m_editMode)) {
-            if (AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"))) {
-                modEditUtil::ClearData(this, m_rs, m_editMode);
-                // The region boxes were emptied with the rest: no region is in them now.
-                m_regionMode = 0;
-                m_loadedRegionKey.clear();
-                m_regionChanged = false;
-                modEditUtil::LoadData(this, m_rs, m_editMode);
-                applyTypingLimits();
-                ConfigRegionControls();
-            }
-        } else {
-            m_editMode = modEditUtil::ModeView;
-            modEditUtil::ConfigControls(this, m_rs, m_editMode);
-        }
-    });
-}
-
-void frmOrg::cmdDelete_Click()
-{
-    Trap(kUnit, "cmdDelete_Click", [&] {
-        const QString name = m_rs.text(QStringLiteral("OrgName")); // no current row: reported
-        if (!AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
-            return;
-        if (orgdata::DeleteOrg(m_rs))
-            editorkit::closeWindow(this);
-    });
-}
-
-void frmOrg::cmdClose_Click()
-{
-    Trap(kUnit, "cmdClose_Click", [&] { editorkit::closeWindow(this); });
-}
-
-bool frmOrg::Form_Unload()
-{
-    bool close = true;
-    Trap(kUnit, "Form_Unload", [&] {
-        if (modEditUtil::IsDirty(this, m_rs, m_editMode)
-            && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"))) {
-            close = false;
-            return;
-        }
-        m_regions.close();
-        m_rs.close();
-    });
-    return close;
-}
-
 void frmOrg::closeEvent(QCloseEvent* event)
 {
-    if (Form_Unload())
-        event->accept();
-    else
-        event->ignore();
+    m_editor.closeEvent(event);
 }
 
 // The region editor.
@@ -380,7 +295,7 @@ bool frmOrg::eventFilter(QObject* watched, QEvent* event)
 void frmOrg::ConfigRegionControls()
 {
     Trap(kUnit, "ConfigRegionControls", [&] {
-        QWidget* boxes[] = {m_txtRegionCode, m_txtRegionName, m_txtRegionDescription};
+        const std::initializer_list<QWidget*> boxes = {m_txtRegionCode, m_txtRegionName, m_txtRegionDescription};
         const bool orgHasRow = !orgdata::CurrentOrgKey(m_rs).isEmpty();
         if (!orgHasRow) {
             for (QWidget* w : boxes)
@@ -392,23 +307,8 @@ void frmOrg::ConfigRegionControls()
             return;
         }
         const bool hasRegions = m_regions.isOpen() && m_regions.recordCount() > 0;
-        if (m_regionMode == 0) {
-            for (QWidget* w : boxes)
-                w->setEnabled(false);
-            m_cmdNewRegion->setEnabled(true);
-            m_cmdEditSaveRegion->setText(QStringLiteral("&Edit Region"));
-            m_cmdCancelDeleteRegion->setText(QStringLiteral("&Delete Region"));
-            m_cmdEditSaveRegion->setEnabled(hasRegions);
-            m_cmdCancelDeleteRegion->setEnabled(hasRegions);
-        } else {
-            for (QWidget* w : boxes)
-                w->setEnabled(true);
-            m_cmdNewRegion->setEnabled(false);
-            m_cmdEditSaveRegion->setText(QStringLiteral("&Save Region"));
-            m_cmdCancelDeleteRegion->setText(QStringLiteral("&Cancel"));
-            m_cmdEditSaveRegion->setEnabled(true);
-            m_cmdCancelDeleteRegion->setEnabled(true);
-        }
+        editorkit::setRowEditorState(m_regionMode != EditorMode::View, hasRegions, QStringLiteral("Region"), boxes,
+                                     m_cmdNewRegion, m_cmdEditSaveRegion, m_cmdCancelDeleteRegion);
         m_dbgRegion->setEnabled(hasRegions);
     });
 }
@@ -422,7 +322,7 @@ void frmOrg::regionBoxChanged()
 void frmOrg::cmdNewRegion_Click()
 {
     Trap(kUnit, "cmdNewRegion_Click", [&] {
-        m_regionMode = 2;
+        m_regionMode = EditorMode::New;
         m_loadedRegionKey.clear();
         ClearRegionData();
         m_txtRegionCode->setFocus();
@@ -432,7 +332,7 @@ void frmOrg::cmdNewRegion_Click()
 void frmOrg::cmdEditSaveRegion_Click()
 {
     Trap(kUnit, "cmdEditSaveRegion_Click", [&] {
-        if (m_regionMode == 0)
+        if (m_regionMode == EditorMode::View)
             LoadRegionData();
         else
             SaveRegionData();
@@ -451,7 +351,7 @@ void frmOrg::LoadRegionData()
         m_fillingRegion = false;
         m_loadedRegionKey = key;
         m_regionChanged = false;
-        m_regionMode = 1;
+        m_regionMode = EditorMode::Edit;
         ConfigRegionControls();
     });
     m_fillingRegion = false;
@@ -462,11 +362,11 @@ void frmOrg::SaveRegionData()
     Trap(kUnit, "SaveRegionData", [&] {
         if (!ValidateRegionData())
             return;
-        orgdata::SaveRegion(m_regions, m_regionMode == 2, m_loadedRegionKey, orgdata::CurrentOrgKey(m_rs),
+        orgdata::SaveRegion(m_regions, m_regionMode == EditorMode::New, m_loadedRegionKey, orgdata::CurrentOrgKey(m_rs),
                             {m_txtRegionCode->text(), m_txtRegionName->text(),
                              m_txtRegionDescription->toPlainText()});
         m_dbgRegion->rebind(); // the grid shows the change at once
-        m_regionMode = 0;
+        m_regionMode = EditorMode::View;
         m_loadedRegionKey.clear();
         ClearRegionData();
     });
@@ -474,28 +374,18 @@ void frmOrg::SaveRegionData()
 
 bool frmOrg::ValidateRegionData()
 {
-    bool ok = false;
-    Trap(kUnit, "ValidateRegionData", [&] {
-        if (m_txtRegionName->text().isEmpty()) {
-            ShowWarning(QStringLiteral("You must provide a region name!"), QStringLiteral("Region Name Required"));
-            m_txtRegionName->setFocus();
-            return;
-        }
-        if (m_txtRegionDescription->toPlainText().isEmpty()) {
-            ShowWarning(QStringLiteral("You must provide a region description!"),
-                        QStringLiteral("Region Description Required"));
-            m_txtRegionDescription->setFocus();
-            return;
-        }
-        ok = true;
-    });
-    return ok;
+    return editorkit::meetsRequirements(
+        kUnit, "ValidateRegionData",
+        {{m_txtRegionName, m_txtRegionName->text().isEmpty(), "You must provide a region name!",
+          "Region Name Required"},
+         {m_txtRegionDescription, m_txtRegionDescription->toPlainText().isEmpty(),
+          "You must provide a region description!", "Region Description Required"}});
 }
 
 void frmOrg::cmdCancelDeleteRegion_Click()
 {
     Trap(kUnit, "cmdCancelDeleteRegion_Click", [&] {
-        if (m_regionMode == 0) {
+        if (m_regionMode == EditorMode::View) {
             if (!m_regions.isOpen() || m_regions.bof() || m_regions.eof()) {
                 ShowWarning(QStringLiteral("You must select a region to remove."), QStringLiteral("Selection Required"));
                 return;
@@ -504,7 +394,7 @@ void frmOrg::cmdCancelDeleteRegion_Click()
             if (!AskYesNo(QStringLiteral("Remove region ") + name + QStringLiteral("?"),
                           QStringLiteral("Confirm Region Removal")))
                 return;
-            m_regionMode = 0;
+            m_regionMode = EditorMode::View;
             orgdata::DeleteRegion(m_regions);
             m_dbgRegion->rebind();
             ConfigRegionControls();
@@ -512,9 +402,9 @@ void frmOrg::cmdCancelDeleteRegion_Click()
         }
         // Cancel: a changed region asks first; an unchanged one just leaves
         // the region edit.
-        if (m_regionChanged && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
+        if (m_regionChanged && !editorkit::abandonChanges())
             return;
-        m_regionMode = 0;
+        m_regionMode = EditorMode::View;
         m_loadedRegionKey.clear();
         ClearRegionData();
     });

@@ -4,6 +4,7 @@
 // boxes under a read-only grid. A child window of the main window; one
 // instance at a time.
 #include "platform/recordset.h"
+#include "platform/ui/editorkit.h"
 
 #include <QWidget>
 
@@ -29,8 +30,8 @@ public:
     // True when the organisation may be saved; warns otherwise.
     Q_INVOKABLE bool ValidateData();
 
-    int editMode() const { return m_editMode; }
-    int regionMode() const { return m_regionMode; }
+    EditorMode editMode() const { return m_editor.mode; }
+    EditorMode regionMode() const { return m_regionMode; }
     bool regionChanged() const { return m_regionChanged; }
     Recordset& recordset() { return m_rs; }
     Recordset& regions() { return m_regions; }
@@ -45,12 +46,8 @@ private:
     ~frmOrg() override;
     void load(const QString& gOrgKey);
     void Form_Load();
-    bool Form_Unload();
     void DataChanged(bool nameBox);
     void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
-    void cmdClose_Click();
     void cmdNewRegion_Click();
     void cmdEditSaveRegion_Click();
     void cmdCancelDeleteRegion_Click();
@@ -67,8 +64,8 @@ private:
 
     Recordset m_rs;
     Recordset m_regions;
-    int m_editMode = 0;
-    int m_regionMode = 0;
+    editorkit::RecordEditor m_editor;
+    EditorMode m_regionMode = EditorMode::View;
     bool m_regionChanged = false;
     bool m_fillingRegion = false;
     QString m_loadedRegionKey; // the region in the boxes (edit mode)

@@ -3,6 +3,7 @@
 // description, directions and liability disclaimer. A child window of the
 // main window; one instance at a time.
 #include "platform/recordset.h"
+#include "platform/ui/editorkit.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ public:
     // True when the boxes hold a range that may be saved; warns otherwise.
     Q_INVOKABLE bool ValidateData();
 
-    int editMode() const { return m_editMode; }
+    EditorMode editMode() const { return m_editor.mode; }
     Recordset& recordset() { return m_rs; }
 
 protected:
@@ -36,16 +37,12 @@ private:
     ~frmRange() override;
     void load(const QString& gRangeKey);
     void Form_Load();
-    bool Form_Unload();
     void DataChanged();
     void cmdSave_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
-    void cmdClose_Click();
     void applyTypingLimits();
 
     Recordset m_rs;
-    int m_editMode = 0;
+    editorkit::RecordEditor m_editor;
     QLineEdit* m_txtRangeName = nullptr;
     QLineEdit* m_txtCity = nullptr;
     QLineEdit* m_txtState = nullptr;

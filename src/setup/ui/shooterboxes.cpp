@@ -68,16 +68,29 @@ ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_un
 QLineEdit* ShooterBoxes::addBox(const QString& caption, const QString& name, int left, int top, int width,
                                 int labelLeft)
 {
-    if (!caption.isEmpty()) {
-        auto* label = new QLabel(caption, m_form);
-        label->setObjectName(QStringLiteral("lbl") + name.mid(3));
-        label->setGeometry(twips(labelLeft), twips(top), twips(left - labelLeft - 30), twips(285));
-    }
-    auto* box = new QLineEdit(m_form);
-    box->setObjectName(name);
-    box->setGeometry(twips(left), twips(top), twips(width), twips(285));
+    if (!caption.isEmpty())
+        editorkit::placed(new QLabel(caption, m_form), QStringLiteral("lbl") + name.mid(3), labelLeft, top,
+                          left - labelLeft - 30, 285);
+    auto* box = editorkit::placed(new QLineEdit(m_form), name, left, top, width, 285);
     m_boxes.append(box);
     return box;
+}
+
+void ShooterBoxes::addNameBoxes(int firstTop)
+{
+    addBox(QStringLiteral("Name"), QStringLiteral("txtFullName"), 1200, 120, 5415);
+    const struct {
+        const char* caption;
+        const char* name;
+        int width;
+    } names[] = {{"First Name", "txtFirstName", 5415}, {"Middle Name", "txtMiddleName", 5415},
+                 {"Last Name", "txtLastName", 5415},   {"Suffix", "txtSuffix", 855},
+                 {"Nick Name", "txtNickName", 5415}};
+    int top = firstTop;
+    for (const auto& n : names) {
+        addBox(QString::fromLatin1(n.caption), QString::fromLatin1(n.name), 1200, top, n.width);
+        top += 360;
+    }
 }
 
 void ShooterBoxes::connectBoxes()
@@ -94,7 +107,7 @@ void ShooterBoxes::connectBoxes()
         full->setReadOnly(true);
 }
 
-QString ShooterBoxes::columnOf(const QLineEdit* b) const
+QString ShooterBoxes::columnOf(const QWidget* b) const
 {
     return b->objectName().mid(3);
 }
@@ -123,12 +136,15 @@ void ShooterBoxes::rebuildFullName()
 void ShooterBoxes::dataChanged()
 {
     Trap(m_unit, QStringLiteral("DataChanged"), [&] {
-        if (mode != 2) {
-            mode = 1;
-            if (setEnableStates)
-                setEnableStates();
-        }
+        if (modEditUtil::MarkChanged(mode) && setEnableStates)
+            setEnableStates();
     });
+}
+
+void ShooterBoxes::modeChanged()
+{
+    if (setEnableStates)
+        setEnableStates();
 }
 
 void ShooterBoxes::open(const QString& gShooterKey)
@@ -164,30 +180,18 @@ void ShooterBoxes::load()
             b->setText(m_row->text(f->name));
         }
     });
-    mode = 0;
-    if (setEnableStates)
-        setEnableStates();
+    mode = EditorMode::View;
+    modeChanged();
 }
 
 bool ShooterBoxes::validate()
 {
-    bool ok = false;
-    Trap(m_unit, QStringLiteral("ValidateData"), [&] {
-        QLineEdit* last = box(QStringLiteral("LastName"));
-        QLineEdit* first = box(QStringLiteral("FirstName"));
-        if (last && last->text().isEmpty()) {
-            ShowWarning(QStringLiteral("You must provide a Last Name!"), QStringLiteral("Last Name Required"));
-            last->setFocus();
-            return;
-        }
-        if (first && first->text().isEmpty()) {
-            ShowWarning(QStringLiteral("You must provide a First Name!"), QStringLiteral("First Name Required"));
-            first->setFocus();
-            return;
-        }
-        ok = true;
-    });
-    return ok;
+    QLineEdit* last = box(QStringLiteral("LastName"));
+    QLineEdit* first = box(QStringLiteral("FirstName"));
+    return editorkit::meetsRequirements(
+        m_unit, QStringLiteral("ValidateData"),
+        {{last, last && last->text().isEmpty(), "You must provide a Last Name!", "Last Name Required"},
+         {first, first && first->text().isEmpty(), "You must provide a First Name!", "First Name Required"}});
 }
 
 bool ShooterBoxes::save(QString* newKey)
@@ -196,7 +200,7 @@ bool ShooterBoxes::save(QString* newKey)
         return false;
     bool written = false;
     Trap(m_unit, QStringLiteral("SaveShooterData"), [&] {
-        if (mode == 0) {
+        if (mode == EditorMode::View) {
             const QString text = QStringLiteral("Invalid Edit Mode in SaveShooterData. Contact Tech Support");
             LogError(text);
             ShowWarning(text, QStringLiteral("Invalid Edit Mode"));
@@ -207,7 +211,7 @@ bool ShooterBoxes::save(QString* newKey)
                 texts.append({f->name, b->text()});
         // A new shooter, or boxes typed into a window that holds no row,
         // get their two rows under a new key in one transaction.
-        if (mode == 2 || !m_row) {
+        if (mode == EditorMode::New || !m_row) {
             const QString key = shooterdata::InsertShooter(texts);
             m_row = shooterdata::LoadShooter(key);
             if (newKey)
@@ -219,9 +223,8 @@ bool ShooterBoxes::save(QString* newKey)
         written = true;
     });
     if (written) {
-        mode = 0;
-        if (setEnableStates)
-            setEnableStates();
+        mode = EditorMode::View;
+        modeChanged();
     }
     return written;
 }
@@ -232,39 +235,49 @@ void ShooterBoxes::clear()
         for (QLineEdit* b : m_boxes)
             b->clear();
     });
-    mode = 0;
-    if (setEnableStates)
-        setEnableStates();
+    mode = EditorMode::View;
+    modeChanged();
 }
 
 void ShooterBoxes::newRecord()
 {
-    mode = 2;
-    if (setEnableStates)
-        setEnableStates();
+    mode = EditorMode::New;
+    modeChanged();
 }
 
 bool ShooterBoxes::isDirty() const
 {
     bool dirty = false;
     Trap(m_unit, QStringLiteral("IsDirty"), [&] {
-        if (mode == 1) {
-            for (QLineEdit* b : m_boxes) {
-                const FieldInfo* f = shooterdata::FindShooterField(columnOf(b));
-                if (f && b->text() != storedText(f->name)) {
-                    dirty = true;
-                    return;
-                }
-            }
-        } else if (mode == 2) {
-            for (QLineEdit* b : m_boxes)
-                if (!b->text().isEmpty()) {
-                    dirty = true;
-                    return;
-                }
-        }
+        const QList<QWidget*> boxes(m_boxes.begin(), m_boxes.end());
+        dirty = modEditUtil::BoxesDirty(mode, boxes, [this](const QWidget* b) -> std::optional<QString> {
+            const FieldInfo* f = shooterdata::FindShooterField(columnOf(b));
+            if (!f)
+                return std::nullopt;
+            return storedText(f->name);
+        });
     });
     return dirty;
+}
+
+ShooterEditor::ShooterEditor(QWidget* form, const char* unit) : m_boxes(form, unit), m_life(form, unit)
+{
+    m_boxes.setEnableStates = [this] { SetEnableStates(); };
+    m_life.isDirty = [this] { return m_boxes.isDirty(); };
+    m_life.leaveEdit = [this] {
+        m_boxes.mode = EditorMode::View;
+        SetEnableStates();
+    };
+}
+
+void ShooterEditor::SetEnableStates()
+{
+    Trap(m_boxes.unit(), QStringLiteral("SetEnableStates"), [&] {
+        const EditorMode mode = m_boxes.mode;
+        if (mode != EditorMode::View && mode != EditorMode::Edit && mode != EditorMode::New)
+            return;
+        enableButtons(mode);
+    });
 }
 
 } // namespace vl

@@ -1,7 +1,7 @@
 #include "setup/ui/shooterpopup.h"
 
 #include "platform/errorlog.h"
-#include "platform/messages.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 
@@ -16,7 +16,7 @@ const char* const kUnit = "frmShooterPopup";
 
 frmShooterPopup::frmShooterPopup()
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_boxes(this, kUnit)
+      ShooterEditor(this, kUnit)
 {
     setObjectName(QStringLiteral("frmShooterPopup"));
     setWindowTitle(QStringLiteral("Shooter"));
@@ -24,12 +24,7 @@ frmShooterPopup::frmShooterPopup()
     setModal(true);
     forms::add(this);
 
-    m_boxes.addBox(QStringLiteral("Name"), QStringLiteral("txtFullName"), 1200, 120, 5415);
-    m_boxes.addBox(QStringLiteral("First Name"), QStringLiteral("txtFirstName"), 1200, 600, 5415);
-    m_boxes.addBox(QStringLiteral("Middle Name"), QStringLiteral("txtMiddleName"), 1200, 960, 5415);
-    m_boxes.addBox(QStringLiteral("Last Name"), QStringLiteral("txtLastName"), 1200, 1320, 5415);
-    m_boxes.addBox(QStringLiteral("Suffix"), QStringLiteral("txtSuffix"), 1200, 1680, 855);
-    m_boxes.addBox(QStringLiteral("Nick Name"), QStringLiteral("txtNickName"), 1200, 2040, 5415);
+    m_boxes.addNameBoxes(600);
     m_boxes.addBox(QStringLiteral("KELVO Id"), QStringLiteral("txtKelvoId"), 1200, 2400, 1815);
     m_boxes.addBox(QStringLiteral("SSID"), QStringLiteral("txtSSID"), 4200, 2400, 1215, 3360);
     m_boxes.addBox(QStringLiteral("Address"), QStringLiteral("txtAddress1"), 1200, 2880, 5415);
@@ -41,21 +36,24 @@ frmShooterPopup::frmShooterPopup()
     m_boxes.addBox(QStringLiteral("Work Phone"), QStringLiteral("txtWorkPhone"), 1200, 4680, 1815);
     m_boxes.addBox(QStringLiteral("Email"), QStringLiteral("txtEmail"), 1200, 5040, 5415);
     AttachUpperCaseKey(state);
-    m_boxes.setEnableStates = [this] { SetEnableStates(); };
     m_boxes.connectBoxes();
 
-    m_cmdSaveAndClose = new QPushButton(QStringLiteral("&Save && Close"), this);
-    m_cmdSaveAndClose->setObjectName(QStringLiteral("cmdSaveAndClose"));
-    m_cmdSaveAndClose->setGeometry(twips(2040), twips(5520), twips(1215), twips(375));
+    m_cmdSaveAndClose = editorkit::placed(new QPushButton(QStringLiteral("&Save && Close"), this),
+                                          QStringLiteral("cmdSaveAndClose"), 2040, 5520, 1215, 375);
     m_cmdSaveAndClose->setDefault(true);
-    m_cmdCancel = new QPushButton(QStringLiteral("Ca&ncel"), this);
-    m_cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    m_cmdCancel->setGeometry(twips(3480), twips(5520), twips(1215), twips(375));
+    m_cmdCancel = editorkit::placed(new QPushButton(QStringLiteral("Ca&ncel"), this), QStringLiteral("cmdCancel"),
+                                    3480, 5520, 1215, 375);
     m_cmdCancel->setAutoDefault(false);
     m_cmdSaveAndClose->setEnabled(false);
     m_cmdCancel->setEnabled(false);
+    // Cancel closes the dialog, after the question when there are changes.
+    m_life.abandon = [this] { reject(); };
+    m_life.leaveEdit = [this, viewMode = m_life.leaveEdit] {
+        viewMode();
+        reject();
+    };
     connect(m_cmdSaveAndClose, &QPushButton::clicked, this, &frmShooterPopup::cmdSaveAndClose_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmShooterPopup::cmdCancel_Click);
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_life.cancel(); });
 }
 
 QString frmShooterPopup::GetNewShooter()
@@ -87,25 +85,10 @@ void frmShooterPopup::EditShooter(const QString& gShooterKey)
     });
 }
 
-bool frmShooterPopup::ValidateData()
+void frmShooterPopup::enableButtons(EditorMode mode)
 {
-    return m_boxes.validate();
-}
-
-void frmShooterPopup::SetEnableStates()
-{
-    Trap(kUnit, "SetEnableStates", [&] {
-        const int mode = m_boxes.mode;
-        if (mode < 0 || mode > 2)
-            return;
-        m_cmdSaveAndClose->setEnabled(mode != 0);
-        m_cmdCancel->setEnabled(mode != 0);
-    });
-}
-
-void frmShooterPopup::LoadShooterData()
-{
-    m_boxes.load();
+    m_cmdSaveAndClose->setEnabled(mode != EditorMode::View);
+    m_cmdCancel->setEnabled(mode != EditorMode::View);
 }
 
 void frmShooterPopup::SaveShooterData()
@@ -115,38 +98,14 @@ void frmShooterPopup::SaveShooterData()
         m_resultKey = key;
 }
 
-void frmShooterPopup::ClearShooterData()
-{
-    m_boxes.clear();
-}
-
-void frmShooterPopup::NewShooterRecord()
-{
-    m_boxes.newRecord();
-}
-
 void frmShooterPopup::cmdSaveAndClose_Click()
 {
     Trap(kUnit, "cmdSaveAndClose_Click", [&] {
-        const int before = m_boxes.mode;
+        const EditorMode before = m_boxes.mode;
         SaveShooterData();
-        // Written: the mode is back to 0. Refused or failed: it stays.
-        if (before != 0 && m_boxes.mode == 0)
+        // Written: back in view mode. Refused or failed: the mode stays.
+        if (before != EditorMode::View && m_boxes.mode == EditorMode::View)
             accept();
-    });
-}
-
-void frmShooterPopup::cmdCancel_Click()
-{
-    Trap(kUnit, "cmdCancel_Click", [&] {
-        if (m_boxes.isDirty()) {
-            if (AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
-                reject();
-            return;
-        }
-        m_boxes.mode = 0;
-        SetEnableStates();
-        reject();
     });
 }
 

@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace vl {
 
-class frmShooterPopup : public QDialog {
+class frmShooterPopup : public QDialog, public ShooterEditor {
     Q_OBJECT
 public:
     // Answers the new shooter's gShooterKey when one was saved, else empty text.
@@ -18,23 +18,16 @@ public:
     // Edits that shooter; the saved changes are in the database on return.
     static void EditShooter(const QString& gShooterKey);
 
-    bool ValidateData();
-    void SetEnableStates();
-    void LoadShooterData();
     void SaveShooterData();
-    void ClearShooterData();
-    void NewShooterRecord();
-    int editMode() const { return m_boxes.mode; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void enableButtons(EditorMode mode) override;
 
 private:
     frmShooterPopup();
     void cmdSaveAndClose_Click();
-    void cmdCancel_Click();
 
-    ShooterBoxes m_boxes;
     QString m_resultKey;
     QPushButton* m_cmdSaveAndClose;
     QPushButton* m_cmdCancel;

@@ -27,9 +27,7 @@ QPointer<frmShooter> g_instance;
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name, int left, int top, int width,
                     int height)
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setGeometry(twips(left), twips(top), twips(width), twips(height));
+    auto* b = editorkit::placed(new QPushButton(caption, parent), name, left, top, width, height);
     b->setAutoDefault(false);
     return b;
 }
@@ -41,7 +39,7 @@ frmShooter* frmShooter::instance()
     return g_instance.data();
 }
 
-frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
+frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, kUnit)
 {
     setObjectName(QStringLiteral("frmShooter"));
     setWindowTitle(QStringLiteral("Shooter"));
@@ -50,12 +48,7 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     forms::add(this);
 
     // Top to bottom as the window reads.
-    m_boxes.addBox(QStringLiteral("Name"), QStringLiteral("txtFullName"), 1200, 120, 5415);
-    m_boxes.addBox(QStringLiteral("First Name"), QStringLiteral("txtFirstName"), 1200, 480, 5415);
-    m_boxes.addBox(QStringLiteral("Middle Name"), QStringLiteral("txtMiddleName"), 1200, 840, 5415);
-    m_boxes.addBox(QStringLiteral("Last Name"), QStringLiteral("txtLastName"), 1200, 1200, 5415);
-    m_boxes.addBox(QStringLiteral("Suffix"), QStringLiteral("txtSuffix"), 1200, 1560, 855);
-    m_boxes.addBox(QStringLiteral("Nick Name"), QStringLiteral("txtNickName"), 1200, 1920, 5415);
+    m_boxes.addNameBoxes(480);
     m_boxes.addBox(QStringLiteral("Address"), QStringLiteral("txtAddress1"), 1200, 2280, 5415);
     m_boxes.addBox(QString(), QStringLiteral("txtAddress2"), 1200, 2640, 5415);
     m_boxes.addBox(QStringLiteral("City"), QStringLiteral("txtCity"), 1200, 3000, 5415);
@@ -69,7 +62,6 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     QLineEdit* ssid = m_boxes.addBox(QStringLiteral("SS Id"), QStringLiteral("txtSSId"), 4200, 4800, 2055, 3480);
     AttachUpperCaseKey(state);
     AttachDigitKeyFilter(ssid);
-    m_boxes.setEnableStates = [this] { SetEnableStates(); };
     m_boxes.connectBoxes();
 
     m_cmdSaveAndClose = button(this, QStringLiteral("Save && Close"), QStringLiteral("cmdSaveAndClose"), 120, 5160,
@@ -96,12 +88,35 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), m_boxes(this, kUnit)
     m_cmdEditOrg = button(this, QStringLiteral("Edit Org"), QStringLiteral("cmdEditOrg"), 8280, 2520, 1215, 255);
     m_cmdRemoveOrg = button(this, QStringLiteral("Remove Org"), QStringLiteral("cmdRemoveOrg"), 9720, 2520, 1095, 255);
 
+    m_life.abandon = [this] {
+        ClearShooterData();
+        LoadShooterData();
+    };
+    // Delete needs a shooter that is stored.
+    m_life.deleteName = [this]() -> std::optional<QString> {
+        if (!m_boxes.hasRow())
+            return std::nullopt;
+        return m_boxes.storedText(QStringLiteral("FullName"));
+    };
+    m_life.deleteRecord = [this] {
+        shooterdata::DeleteShooter(m_boxes.key());
+        m_boxes.openNone();
+        m_boxes.mode = EditorMode::View;
+        return true;
+    };
+    m_life.release = [this] {
+        m_boxes.openNone();
+        m_dbgShooter_Org->setDataSource(nullptr);
+        if (m_rsShooterOrg.isOpen())
+            m_rsShooterOrg.close();
+    };
+
     connect(m_cmdSaveAndClose, &QPushButton::clicked, this, &frmShooter::cmdSaveAndClose_Click);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmShooter::cmdSave_Click);
     connect(m_cmdSearch, &QPushButton::clicked, this, &frmShooter::cmdSearch_Click);
-    connect(m_cmdDelete, &QPushButton::clicked, this, &frmShooter::cmdDelete_Click);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmShooter::cmdCancel_Click);
-    connect(m_cmdClose, &QPushButton::clicked, this, &frmShooter::closeWindow);
+    connect(m_cmdDelete, &QPushButton::clicked, this, [this] { m_life.remove(); });
+    connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_life.cancel(); });
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] { m_life.close(); });
     connect(m_cmdAddOrg, &QPushButton::clicked, this, &frmShooter::cmdAddOrg_Click);
     connect(m_cmdEditOrg, &QPushButton::clicked, this, &frmShooter::cmdEditOrg_Click);
     connect(m_cmdRemoveOrg, &QPushButton::clicked, this, &frmShooter::cmdRemoveOrg_Click);
@@ -140,7 +155,7 @@ void frmShooter::ShowForm(const QString& gShooterKey)
         // A window that failed to open is not shown.
         g_instance = nullptr;
         w->m_boxes.openNone();
-        w->m_boxes.mode = 0;
+        w->m_boxes.mode = EditorMode::View;
         forms::unload(w);
     }
 }
@@ -165,51 +180,26 @@ void frmShooter::open(const QString& gShooterKey)
     LoadShooterData();
 }
 
-bool frmShooter::ValidateData()
+void frmShooter::enableButtons(EditorMode mode)
 {
-    return m_boxes.validate();
-}
-
-void frmShooter::SetEnableStates()
-{
-    Trap(kUnit, "SetEnableStates", [&] {
-        const int mode = m_boxes.mode;
-        if (mode < 0 || mode > 2)
-            return;
-        const bool view = mode == 0;
-        const bool row = m_boxes.hasRow();
-        const bool members = m_rsShooterOrg.isOpen() && !(m_rsShooterOrg.bof() && m_rsShooterOrg.eof());
-        // Delete and the membership buttons need a shooter that is stored.
-        m_cmdDelete->setEnabled(view && row);
-        m_cmdSave->setEnabled(!view);
-        m_cmdSaveAndClose->setEnabled(!view);
-        m_cmdSearch->setEnabled(view);
-        m_cmdCancel->setEnabled(!view);
-        m_cmdAddOrg->setEnabled(mode != 2 && row);
-        m_cmdEditOrg->setEnabled(mode != 2 && row && members);
-        m_cmdRemoveOrg->setEnabled(mode != 2 && row && members);
-        m_cmdClose->setEnabled(true);
-    });
-}
-
-void frmShooter::LoadShooterData()
-{
-    m_boxes.load();
+    const bool view = mode == EditorMode::View;
+    const bool row = m_boxes.hasRow();
+    const bool members = m_rsShooterOrg.isOpen() && !(m_rsShooterOrg.bof() && m_rsShooterOrg.eof());
+    // Delete and the membership buttons need a shooter that is stored.
+    m_cmdDelete->setEnabled(view && row);
+    m_cmdSave->setEnabled(!view);
+    m_cmdSaveAndClose->setEnabled(!view);
+    m_cmdSearch->setEnabled(view);
+    m_cmdCancel->setEnabled(!view);
+    m_cmdAddOrg->setEnabled(mode != EditorMode::New && row);
+    m_cmdEditOrg->setEnabled(mode != EditorMode::New && row && members);
+    m_cmdRemoveOrg->setEnabled(mode != EditorMode::New && row && members);
+    m_cmdClose->setEnabled(true);
 }
 
 void frmShooter::SaveShooterData()
 {
     m_boxes.save();
-}
-
-void frmShooter::ClearShooterData()
-{
-    m_boxes.clear();
-}
-
-void frmShooter::NewShooterRecord()
-{
-    m_boxes.newRecord();
 }
 
 void frmShooter::LoadShooter_Org()
@@ -267,38 +257,7 @@ void frmShooter::cmdSaveAndClose_Click()
 {
     Trap(kUnit, "cmdSaveAndClose_Click", [&] {
         SaveShooterData();
-        closeWindow();
-    });
-}
-
-void frmShooter::cmdCancel_Click()
-{
-    Trap(kUnit, "cmdCancel_Click", [&] {
-        if (m_boxes.isDirty()) {
-            if (AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"))) {
-                ClearShooterData();
-                LoadShooterData();
-            }
-        } else {
-            m_boxes.mode = 0;
-            SetEnableStates();
-        }
-    });
-}
-
-void frmShooter::cmdDelete_Click()
-{
-    Trap(kUnit, "cmdDelete_Click", [&] {
-        if (!m_boxes.hasRow())
-            return;
-        const QString prompt = QStringLiteral("Delete ") + m_boxes.storedText(QStringLiteral("FullName")) +
-                               QStringLiteral("?");
-        if (!AskYesNo(prompt, QStringLiteral("Confirm Record Delete")))
-            return;
-        shooterdata::DeleteShooter(m_boxes.key());
-        m_boxes.openNone();
-        m_boxes.mode = 0;
-        closeWindow();
+        editorkit::closeWindow(this);
     });
 }
 
@@ -321,12 +280,9 @@ void frmShooter::cmdAddOrg_Click()
             QStringLiteral("Abbrev|Abbrev;OrgName|Name"), false, false, {shooter});
         if (!org.isEmpty()) {
             shooterdata::AddMembership(shooter, org);
-            QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
             QString answer;
             try {
-                answer = frmEditShooterOrg::ShowForm(shooter, org, toTwips(frame->x()) + 6840,
-                                                     toTwips(frame->y()) + 2775)
-                             .toUpper();
+                answer = editMembership(org);
             } catch (...) {
                 // The membership was added for the dialog: it goes again
                 // whatever stopped the dialog.
@@ -350,13 +306,18 @@ void frmShooter::cmdEditOrg_Click()
         const QString org = currentOrgKey();
         if (org.isEmpty())
             return;
-        QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
-        const QString answer = frmEditShooterOrg::ShowForm(m_boxes.key(), org,
-                                                           toTwips(frame->x()) + 6840, toTwips(frame->y()) + 2775)
-                                   .toUpper();
-        if (answer == QLatin1String("OK"))
+        if (editMembership(org) == QLatin1String("OK"))
             requeryMemberships();
     });
+}
+
+QString frmShooter::editMembership(const QString& gOrgKey)
+{
+    // Below the grid, wherever the window's frame stands.
+    QWidget* frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
+    return frmEditShooterOrg::ShowForm(m_boxes.key(), gOrgKey, toTwips(frame->x()) + 6840,
+                                       toTwips(frame->y()) + 2775)
+        .toUpper();
 }
 
 void frmShooter::cmdRemoveOrg_Click()
@@ -375,31 +336,9 @@ void frmShooter::cmdRemoveOrg_Click()
     });
 }
 
-void frmShooter::closeWindow()
-{
-    // Inside the main window the frame closes, which asks this window first.
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    else
-        close();
-}
-
 void frmShooter::closeEvent(QCloseEvent* event)
 {
-    bool stay = false;
-    Trap(kUnit, "Form_Unload", [&] {
-        if (m_boxes.isDirty() && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
-            stay = true;
-    });
-    if (stay) {
-        event->ignore();
-        return;
-    }
-    m_boxes.openNone();
-    m_dbgShooter_Org->setDataSource(nullptr);
-    if (m_rsShooterOrg.isOpen())
-        m_rsShooterOrg.close();
-    event->accept();
+    m_life.closeEvent(event);
 }
 
 void SearchShooter()
@@ -407,10 +346,7 @@ void SearchShooter()
     // New in the picker opens this window on a new shooter itself.
     const QString key = frmSelectList::SelectRecordFromQuery(
         [] { frmShooter::ShowForm(); }, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
-        QStringLiteral("SELECT * FROM Shooter INNER JOIN ShooterAddress "
-                       "ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
-                       "ORDER BY LastName, FirstName, MiddleName, City"),
-        QStringLiteral("Shooter.gShooterKey"),
+        shooterdata::ShooterSearchSql(), shooterdata::ShooterSearchKey(),
         QStringLiteral("LastName|Last Name;FirstName|First Name;NickName|Nickname;KELVOId|KELVO Id;City|City;"
                        "State|State"),
         true, false);

@@ -15,7 +15,7 @@ namespace vl {
 
 class DbGrid;
 
-class frmShooter : public QWidget {
+class frmShooter : public QWidget, public ShooterEditor {
     Q_OBJECT
 public:
     // Opens the one shooter window on that shooter, or on a new shooter when
@@ -25,21 +25,16 @@ public:
     // The open shooter window, or nullptr.
     static frmShooter* instance();
 
-    bool ValidateData();
-    void SetEnableStates();
-    void LoadShooterData();
     void SaveShooterData();
-    void ClearShooterData();
-    void NewShooterRecord();
 
     ~frmShooter() override;
 
-    int editMode() const { return m_boxes.mode; }
     // The key of the shooter shown; empty when the window holds no row.
     QString shooterKey() const { return m_boxes.key(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void enableButtons(EditorMode mode) override;
 
 private:
     explicit frmShooter(QWidget* parent = nullptr);
@@ -48,19 +43,17 @@ private:
     // The organisation key of the grid's current membership row; empty when none.
     QString currentOrgKey() const;
     void requeryMemberships();
-    // Close: the unload check runs; inside the main window its frame goes too.
-    void closeWindow();
+    // The membership dialog on the shooter's membership in that
+    // organisation; its answer in upper case.
+    QString editMembership(const QString& gOrgKey);
 
     void cmdSave_Click();
     void cmdSaveAndClose_Click();
-    void cmdCancel_Click();
-    void cmdDelete_Click();
     void cmdSearch_Click();
     void cmdAddOrg_Click();
     void cmdEditOrg_Click();
     void cmdRemoveOrg_Click();
 
-    ShooterBoxes m_boxes;
     QPushButton* m_cmdSaveAndClose;
     QPushButton* m_cmdSave;
     QPushButton* m_cmdSearch;

@@ -69,7 +69,7 @@ public:
     void save() { eu::SaveData(this, rs, mode); }
 
     Recordset rs;
-    int mode = 0;
+    EditorMode mode = EditorMode::View;
     bool valid = true;
     int validateCalls = 0;
     int rowsAtValidate = -1;
@@ -78,8 +78,8 @@ public:
 private:
     void changed()
     {
-        if (mode == eu::ModeView) {
-            mode = eu::ModeEdit;
+        if (mode == EditorMode::View) {
+            mode = EditorMode::Edit;
             eu::ConfigControls(this, rs, mode);
         }
     }
@@ -127,11 +127,11 @@ private slots:
         FixtureEditor ed;
         ed.box("txtCity")->setText(QStringLiteral("stale"));
         ed.box("txtSearch")->setText(QStringLiteral("search"));
-        ed.mode = eu::ModeEdit;
+        ed.mode = EditorMode::Edit;
         ed.open(1);
         ed.load();
         // Filling the boxes ran the change handlers; loading undid that.
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(ed.buttons(), QStringLiteral("Dsc"));
         QCOMPARE(ed.box("txtName")->text(), QStringLiteral("Alpha"));
         QCOMPARE(ed.box("txtCity")->text(), QString()); // Null shows empty
@@ -171,7 +171,7 @@ private slots:
         ed.load();
         QLineEdit* city = ed.box("txtCity");
         QTest::keyClicks(city, QStringLiteral("Tucson"));
-        QCOMPARE(ed.mode, eu::ModeEdit);
+        QCOMPARE(ed.mode, EditorMode::Edit);
         QCOMPARE(ed.buttons(), QStringLiteral("dSC"));
         QVERIFY(eu::IsDirty(&ed, ed.rs, ed.mode));
         // Typed back to the stored text: nothing to save.
@@ -194,18 +194,18 @@ private slots:
         ed.load();
         ed.box("txtCity")->setText(QStringLiteral("Tucson"));
         ed.box("txtBenches")->setText(QString());
-        QCOMPARE(ed.mode, eu::ModeEdit);
+        QCOMPARE(ed.mode, EditorMode::Edit);
         ed.valid = false;
         ed.save();
         QCOMPARE(ed.validateCalls, 1);
-        QCOMPARE(ed.mode, eu::ModeEdit);
+        QCOMPARE(ed.mode, EditorMode::Edit);
         QCOMPARE(ed.rs.editMode(), EditMode::None);
         QCOMPARE(row(1), (QStringList{"Alpha", "<null>", "12", "long notes"}));
 
         ed.valid = true;
         ed.save();
         QCOMPARE(ed.validateCalls, 2);
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(ed.buttons(), QStringLiteral("Dsc"));
         // An empty box is Null, never empty text.
         QCOMPARE(row(1), (QStringList{"Alpha", "Tucson", "<null>", "long notes"}));
@@ -228,12 +228,12 @@ private slots:
         ed.save();
         QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Application Error")});
         QVERIFY(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modEditUtil Procedure SaveData")));
-        QCOMPARE(ed.mode, eu::ModeEdit);
+        QCOMPARE(ed.mode, EditorMode::Edit);
         QCOMPARE(row(1), (QStringList{"Alpha", "<null>", "12", "long notes"}));
         // Corrected, the same edit saves.
         ed.box("txtBenches")->setText(QStringLiteral("7"));
         ed.save();
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(row(1), (QStringList{"Alpha", "Tucson", "7", "long notes"}));
     }
 
@@ -246,24 +246,24 @@ private slots:
         eu::ClearData(&ed, ed.rs, ed.mode);
         QCOMPARE(ed.box("txtName")->text(), QString());
         QCOMPARE(ed.notes->toPlainText(), QString());
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         eu::NewRecord(&ed, ed.rs, ed.mode);
-        QCOMPARE(ed.mode, eu::ModeNew);
+        QCOMPARE(ed.mode, EditorMode::New);
         QCOMPARE(ed.buttons(), QStringLiteral("dSC"));
         QVERIFY(!eu::IsDirty(&ed, ed.rs, ed.mode));
 
         QTest::keyClicks(ed.box("txtCity"), QStringLiteral("Reno"));
-        QCOMPARE(ed.mode, eu::ModeNew); // typing keeps new mode
+        QCOMPARE(ed.mode, EditorMode::New); // typing keeps new mode
         QVERIFY(eu::IsDirty(&ed, ed.rs, ed.mode));
         ed.save(); // Name is required
         QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Application Error")});
-        QCOMPARE(ed.mode, eu::ModeNew);
+        QCOMPARE(ed.mode, EditorMode::New);
         QCOMPARE(rowCount(), 2);
 
         ed.box("txtName")->setText(QStringLiteral("Gamma"));
         ed.save();
         QCOMPARE(ed.rowsAtValidate, 2); // validated before anything was written
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(rowCount(), 3);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Fixture WHERE Name = 'Gamma' AND City = 'Reno' "
                                            "AND Benches IS NULL AND Notes IS NULL"))
@@ -287,7 +287,7 @@ private slots:
         // The editors' Cancel: ClearData, then LoadData.
         eu::ClearData(&ed, ed.rs, ed.mode);
         ed.load();
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(ed.box("txtName")->text(), QStringLiteral("Alpha"));
         QCOMPARE(ed.box("txtBenches")->text(), QStringLiteral("12"));
         QCOMPARE(ed.notes->toPlainText(), QStringLiteral("long notes"));
@@ -312,10 +312,10 @@ private slots:
         name->end(false);
         QTest::keyClicks(name, QStringLiteral("Q"));
         QCOMPARE(name->text(), QStringLiteral("ABCDEFGHIJKLMNOP")); // cannot grow
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QTest::keyClicks(ed.box("txtCity"), QStringLiteral(" Verde"));
         ed.save();
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(row(2), (QStringList{"ABCDEFGHIJKLMNOP", "Mesa Verde", "3", "<null>"}));
         QVERIFY(msgs->shown.isEmpty());
         // The user may shorten it.
@@ -334,8 +334,8 @@ private slots:
         QVERIFY(eu::IsDirty(&ed, ed.rs, ed.mode));
         eu::ClearData(&ed, ed.rs, ed.mode);
         QCOMPARE(ed.box("txtSearch")->text(), QString());
-        QCOMPARE(ed.mode, eu::ModeView);
-        int other = 7;
+        QCOMPARE(ed.mode, EditorMode::View);
+        const auto other = static_cast<EditorMode>(7);
         QVERIFY(!eu::IsDirty(&ed, ed.rs, other));
     }
 
@@ -349,11 +349,42 @@ private slots:
             const QSignalBlocker block(ed.box("txtCity"));
             ed.box("txtCity")->setText(QStringLiteral("Yuma"));
         }
-        QCOMPARE(ed.mode, eu::ModeView);
+        QCOMPARE(ed.mode, EditorMode::View);
         ed.save();
         QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Invalid Edit Mode")});
         QCOMPARE(msgs->shown[0].prompt, QStringLiteral("Invalid Edit Mode in SaveData. Contact Tech Support"));
         QCOMPARE(row(1)[1], QStringLiteral("Yuma"));
+    }
+
+    // The buttons for each mode, given typed or as the plain number the shoot
+    // editor still keeps; an unknown mode leaves them as they were.
+    void buttonsFollowTheMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("buttons");
+        QTest::newRow("view") << 0 << "Dsc";
+        QTest::newRow("edit") << 1 << "dSC";
+        QTest::newRow("new") << 2 << "dSC";
+        QTest::newRow("unknown") << 7 << "DsC";
+    }
+    void buttonsFollowTheMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, buttons);
+        test::MessageScope msgs;
+        FixtureEditor typed;
+        FixtureEditor plain;
+        for (FixtureEditor* ed : {&typed, &plain}) {
+            // A mix that no mode sets, so that buttons left alone show.
+            for (const char* name : {"cmdDelete", "cmdCancel"})
+                ed->findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(true);
+            ed->findChild<QPushButton*>(QStringLiteral("cmdSave"))->setEnabled(false);
+        }
+        eu::ConfigControls(&typed, typed.rs, static_cast<EditorMode>(mode));
+        eu::ConfigControls(&plain, plain.rs, mode);
+        QCOMPARE(typed.buttons(), buttons);
+        QCOMPARE(plain.buttons(), buttons);
+        QVERIFY(msgs->shown.isEmpty());
     }
 
     void failuresAreReported()
@@ -361,7 +392,7 @@ private slots:
         test::MessageScope msgs;
         FixtureEditor ed(false); // no cmdCancel
         ed.open(1);
-        int mode = eu::ModeEdit;
+        EditorMode mode = EditorMode::Edit;
         eu::ConfigControls(&ed, ed.rs, mode);
         QCOMPARE(msgs->shown.size(), 1);
         QVERIFY(msgs->shown[0].prompt.contains(QStringLiteral("Procedure ConfigControls")));
@@ -370,11 +401,11 @@ private slots:
 
         msgs->clear();
         FixtureEditor closed;
-        closed.mode = eu::ModeEdit;
+        closed.mode = EditorMode::Edit;
         closed.load(); // recordset never opened
         QCOMPARE(msgs->shown.size(), 1);
         QVERIFY(msgs->shown[0].prompt.contains(QStringLiteral("Procedure LoadData")));
-        QCOMPARE(closed.mode, eu::ModeView);
+        QCOMPARE(closed.mode, EditorMode::View);
         QCOMPARE(closed.buttons(), QStringLiteral("Dsc"));
     }
 };

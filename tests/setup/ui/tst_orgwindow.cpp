@@ -127,6 +127,7 @@ private slots:
     void reopeningShowsOnlyTheNewOrganisation();
     void deleteOrganisation();
     void refusedDeleteKeepsTheWindow();
+    void deleteWithoutARowIsReported();
     void placementAndKeys();
 
 private:
@@ -171,7 +172,7 @@ void TestOrg::opensAnOrganisationWithItsRegions()
     QCOMPARE(box("txtOrgName")->text(), QStringLiteral("Kelvo Benchrest"));
     QCOMPARE(box("txtCity")->text(), QStringLiteral("Ames"));
     QCOMPARE(f->focusWidget(), box("txtAbbrev"));
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(orgButtons(), QStringLiteral("D--"));
 
     // The regions: every column in stored order, the keys hidden.
@@ -191,7 +192,7 @@ void TestOrg::opensAnOrganisationWithItsRegions()
     QVERIFY(g->columnWidth(4) > g->columnWidth(3));
     QVERIFY(g->columnWidth(3) > g->columnWidth(2));
     QCOMPARE(gridNames(), (QStringList{"East", "West"}));
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Edit Region"));
     QCOMPARE(button("cmdCancelDeleteRegion")->text(), QStringLiteral("&Delete Region"));
@@ -202,12 +203,12 @@ void TestOrg::abbreviationAloneCanBeSaved()
 {
     frmOrg::ShowForm(kKelvo);
     QTest::keyClicks(box("txtAbbrev"), "X");
-    QCOMPARE(form()->editMode(), 1);
+    QCOMPARE(form()->editMode(), EditorMode::Edit);
     QCOMPARE(orgButtons(), QStringLiteral("-SC"));
     test::MessageScope msgs;
     click("cmdSave");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(form()->editMode(), 0);
+    QCOMPARE(form()->editMode(), EditorMode::View);
     QCOMPARE(db::scalar("SELECT Abbrev FROM Org WHERE gOrgKey = ?", {kKelvo}).toString(), QStringLiteral("KELVOX"));
     QCOMPARE(db::scalar("SELECT OrgName FROM Org WHERE gOrgKey = ?", {kKelvo}).toString(),
              QStringLiteral("Kelvo Benchrest"));
@@ -244,7 +245,7 @@ void TestOrg::validation()
     click("cmdSave");
     if (prompt.isEmpty()) {
         QCOMPARE(msgs->shown.size(), 0);
-        QCOMPARE(form()->editMode(), 0);
+        QCOMPARE(form()->editMode(), EditorMode::View);
         QCOMPARE(count("SELECT COUNT(*) FROM Org"), 3);
         return;
     }
@@ -252,7 +253,7 @@ void TestOrg::validation()
     QCOMPARE(msgs->shown[0].prompt, prompt);
     QCOMPARE(msgs->shown[0].title, title);
     QCOMPARE(form()->focusWidget()->objectName(), focus);
-    QCOMPARE(form()->editMode(), 2);
+    QCOMPARE(form()->editMode(), EditorMode::New);
     QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
 }
 
@@ -260,7 +261,7 @@ void TestOrg::newOrganisationGetsItsRegions()
 {
     frmOrg::ShowForm();
     frmOrg* f = form();
-    QCOMPARE(f->editMode(), 2);
+    QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(orgButtons(), QStringLiteral("-SC"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization"));
     QCOMPARE(regionControls(), QStringLiteral("--- grid:off boxes:off"));
@@ -272,7 +273,7 @@ void TestOrg::newOrganisationGetsItsRegions()
     test::MessageScope msgs;
     click("cmdSave");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     const QString key = f->recordset().text(QStringLiteral("gOrgKey"));
     QCOMPARE(key.size(), 38);
     QCOMPARE(db::scalar("SELECT OrgName FROM Org WHERE gOrgKey = ?", {key}).toString(),
@@ -297,7 +298,7 @@ void TestOrg::addRegion()
     frmOrg::ShowForm(kKelvo);
     frmOrg* f = form();
     click("cmdNewRegion");
-    QCOMPARE(f->regionMode(), 2);
+    QCOMPARE(f->regionMode(), EditorMode::New);
     QCOMPARE(regionControls(), QStringLiteral("-ED grid:on boxes:on"));
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Save Region"));
     QCOMPARE(button("cmdCancelDeleteRegion")->text(), QStringLiteral("&Cancel"));
@@ -314,20 +315,20 @@ void TestOrg::addRegion()
     QCOMPARE(msgs->shown[1].prompt, QStringLiteral("You must provide a region description!"));
     QCOMPARE(msgs->shown[1].title, QStringLiteral("Region Description Required"));
     QCOMPARE(f->focusWidget(), description());
-    QCOMPARE(f->regionMode(), 2);
+    QCOMPARE(f->regionMode(), EditorMode::New);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 
     description()->setPlainText(QStringLiteral("Southern clubs")); // the code may stay empty
     click("cmdEditSaveRegion");
     QCOMPARE(msgs->shown.size(), 2);
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(box("txtRegionName")->text(), QString());
     QVERIFY(!f->regionChanged());
     QCOMPARE(gridNames(), (QStringList{"East", "West", "South"}));
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'South' AND RegionCode = ''",
                    {kKelvo}),
              1);
-    QCOMPARE(f->editMode(), 0); // the organisation itself is unchanged
+    QCOMPARE(f->editMode(), EditorMode::View); // the organisation itself is unchanged
 }
 
 void TestOrg::editRegionWritesTheLoadedRegion_data()
@@ -344,7 +345,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
     frmOrg* f = form();
     chooseRow(1); // West
     click("cmdEditSaveRegion");
-    QCOMPARE(f->regionMode(), 1);
+    QCOMPARE(f->regionMode(), EditorMode::Edit);
     QCOMPARE(box("txtRegionCode")->text(), QStringLiteral("W"));
     QCOMPARE(box("txtRegionName")->text(), QStringLiteral("West"));
     QCOMPARE(description()->toPlainText(), QStringLiteral("Western clubs"));
@@ -356,7 +357,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
     test::MessageScope msgs;
     click("cmdEditSaveRegion");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(regionName(kWest), QStringLiteral("Far West"));
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
     QCOMPARE(gridNames(), (QStringList{"East", "Far West"}));
@@ -365,7 +366,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
     chooseRow(0);
     click("cmdEditSaveRegion");
     click("cmdEditSaveRegion");
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
     QCOMPARE(db::scalar("SELECT Description FROM Region WHERE gRegionKey = ?", {kEast}).toString(),
              QStringLiteral("Eastern clubs"));
@@ -384,11 +385,11 @@ void TestOrg::regionCancel()
     click("cmdCancelDeleteRegion");
     QCOMPARE(msgs->shown[0].prompt, QStringLiteral("Abandon Changes?"));
     QCOMPARE(msgs->shown[0].title, QStringLiteral("Confirm Cancel"));
-    QCOMPARE(f->regionMode(), 1);
+    QCOMPARE(f->regionMode(), EditorMode::Edit);
     QCOMPARE(box("txtRegionName")->text(), QStringLiteral("Changed"));
     msgs->answer(true);
     click("cmdCancelDeleteRegion");
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(box("txtRegionName")->text(), QString());
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
@@ -397,7 +398,7 @@ void TestOrg::regionCancel()
     click("cmdNewRegion");
     click("cmdCancelDeleteRegion");
     QCOMPARE(msgs->shown.size(), 2);
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Edit Region"));
     QCOMPARE(count("SELECT COUNT(*) FROM Region"), 3);
 }
@@ -456,7 +457,7 @@ void TestOrg::cancelOrganisationChangesEmptiesTheRegionBoxes()
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtCity")->setText(QStringLiteral("Boone"));
-    QCOMPARE(f->editMode(), 1);
+    QCOMPARE(f->editMode(), EditorMode::Edit);
     test::MessageScope msgs;
     msgs->answer(true);
     click("cmdCancel");
@@ -464,17 +465,17 @@ void TestOrg::cancelOrganisationChangesEmptiesTheRegionBoxes()
     QCOMPARE(box("txtCity")->text(), QStringLiteral("Ames"));
     QCOMPARE(box("txtRegionName")->text(), QString());
     QCOMPARE(description()->toPlainText(), QString());
-    QCOMPARE(f->editMode(), 0);
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(orgButtons(), QStringLiteral("D--"));
 
     // No changes: Cancel only returns to view mode.
     box("txtCity")->setText(QStringLiteral("Boone"));
     box("txtCity")->setText(QStringLiteral("Ames"));
-    QCOMPARE(f->editMode(), 1);
+    QCOMPARE(f->editMode(), EditorMode::Edit);
     click("cmdCancel");
     QCOMPARE(msgs->shown.size(), 1);
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
 }
 
 void TestOrg::closeWithChangesAsks()
@@ -512,11 +513,11 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
     QCOMPARE(box("txtAbbrev")->text(), QStringLiteral("NBA"));
     QCOMPARE(box("txtCity")->text(), QString()); // North has no city: nothing of Kelvo's stays
     QCOMPARE(gridNames(), QStringList{"Lakes"});
-    QCOMPARE(f->regionMode(), 0);
+    QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(box("txtRegionName")->text(), QString());
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Edit Region"));
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(test::child<QTabWidget>(f, QStringLiteral("tabOrg"))->currentIndex(), 0);
     QCOMPARE(db::scalar("SELECT City FROM Org WHERE gOrgKey = ?", {kKelvo}).toString(), QStringLiteral("Ames"));
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
@@ -529,7 +530,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
 
     frmOrg::ShowForm();
     QCOMPARE(form(), f);
-    QCOMPARE(f->editMode(), 2);
+    QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization"));
     for (QLineEdit* b : f->findChildren<QLineEdit*>())
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
@@ -576,6 +577,23 @@ void TestOrg::refusedDeleteKeepsTheWindow()
     QVERIFY(form() && form()->isVisible());
     QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+}
+
+// A new organisation cancelled back to view mode holds no row: Delete is
+// on, and its failure is reported as the window's own procedure.
+void TestOrg::deleteWithoutARowIsReported()
+{
+    frmOrg::ShowForm();
+    box("txtAbbrev")->setText(QStringLiteral("x"));
+    test::MessageScope msgs;
+    msgs->answer(true);
+    click("cmdCancel");
+    QCOMPARE(form()->editMode(), EditorMode::View);
+    click("cmdDelete");
+    QCOMPARE(msgs->shown.last().title, QStringLiteral("Application Error"));
+    QVERIFY(msgs->shown.last().prompt.startsWith(QStringLiteral("Error in Module frmOrg Procedure cmdDelete_Click")));
+    QVERIFY(form() && form()->isVisible());
+    QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
 }
 
 void TestOrg::placementAndKeys()

@@ -102,7 +102,7 @@ void TestRange::opensARangeInViewMode()
     QCOMPARE(box("txtBenches")->text(), QStringLiteral("120"));
     QCOMPARE(memo("txtDirections")->toPlainText(), QStringLiteral("North on 35\nthen left"));
     QCOMPARE(memo("txtLiabilityDisclaimer")->toPlainText(), QString());
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(buttons(), QStringLiteral("D--"));
     for (const char* n : {"txtRangeName", "txtContact", "txtAddress1", "txtAddress2", "txtCity", "txtState", "txtZip",
                           "txtPhone", "txtFax", "txtEmail", "txtWebsite", "txtBenches", "txtDescription"})
@@ -114,7 +114,7 @@ void TestRange::opensARangeInViewMode()
 
     // Every box has the change hook, the several-line ones included.
     memo("txtLiabilityDisclaimer")->setPlainText(QStringLiteral("At your own risk"));
-    QCOMPARE(f->editMode(), 1);
+    QCOMPARE(f->editMode(), EditorMode::Edit);
     QCOMPARE(buttons(), QStringLiteral("-SC"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Range"));
 }
@@ -205,7 +205,7 @@ void TestRange::validation()
     QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
     if (prompt.isEmpty()) {
         QCOMPARE(msgs->shown.size(), 0);
-        QCOMPARE(f->editMode(), 0);
+        QCOMPARE(f->editMode(), EditorMode::View);
         QCOMPARE(db::scalar("SELECT COUNT(*) FROM Range").toInt(), before + 1);
         return;
     }
@@ -214,7 +214,7 @@ void TestRange::validation()
     QCOMPARE(msgs->shown[0].prompt, prompt);
     QCOMPARE(msgs->shown[0].title, title);
     QCOMPARE(f->focusWidget() ? f->focusWidget()->objectName() : QString(), focus);
-    QCOMPARE(f->editMode(), 2);
+    QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(db::scalar("SELECT COUNT(*) FROM Range").toInt(), before);
 }
 
@@ -222,7 +222,7 @@ void TestRange::newRangeRoundTrip()
 {
     frmRange::ShowForm();
     frmRange* f = frmRange::instance();
-    QCOMPARE(f->editMode(), 2);
+    QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(buttons(), QStringLiteral("-SC"));
     box("txtRangeName")->setText(QStringLiteral("Ridge O'Hara"));
     box("txtCity")->setText(QStringLiteral("Boise"));
@@ -233,7 +233,7 @@ void TestRange::newRangeRoundTrip()
     test::MessageScope msgs;
     QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(buttons(), QStringLiteral("D--"));
 
     const QString key = f->recordset().text(QStringLiteral("gRangeKey"));
@@ -262,10 +262,10 @@ void TestRange::editAndSave()
     frmRange* f = frmRange::instance();
     box("txtContact")->setText(QStringLiteral("Lee"));
     box("txtBenches")->setText(QStringLiteral("60"));
-    QCOMPARE(f->editMode(), 1);
+    QCOMPARE(f->editMode(), EditorMode::Edit);
     test::MessageScope msgs;
     QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(stored("Contact", kHill).toString(), QStringLiteral("Lee"));
     QCOMPARE(stored("Benches", kHill).toInt(), 60);
     QCOMPARE(stored("Directions", kHill).toString(), QStringLiteral("North on 35\nthen left"));
@@ -289,12 +289,12 @@ void TestRange::cancelNewRangeShowsTheFirstRange()
     QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
     QCOMPARE(msgs->shown[0].prompt, QStringLiteral("Abandon Changes?"));
     QCOMPARE(msgs->shown[0].title, QStringLiteral("Confirm Cancel"));
-    QCOMPARE(f->editMode(), 2);
+    QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(box("txtRangeName")->text(), QStringLiteral("Typed"));
 
     msgs->answer(true);
     QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(box("txtRangeName")->text(), QStringLiteral("Hill"));
     QCOMPARE(box("txtBenches")->text(), QStringLiteral("120"));
     QCOMPARE(buttons(), QStringLiteral("D--"));
@@ -307,11 +307,11 @@ void TestRange::cancelWithoutChangesLeavesEditMode()
     frmRange* f = frmRange::instance();
     box("txtCity")->setText(QStringLiteral("Elko"));
     box("txtCity")->setText(QStringLiteral("Ely")); // back as stored
-    QCOMPARE(f->editMode(), 1);
+    QCOMPARE(f->editMode(), EditorMode::Edit);
     test::MessageScope msgs; // no question expected
     QTest::mouseClick(button("cmdCancel"), Qt::LeftButton);
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(f->editMode(), 0);
+    QCOMPARE(f->editMode(), EditorMode::View);
     QCOMPARE(buttons(), QStringLiteral("D--"));
 }
 
@@ -343,10 +343,10 @@ void TestRange::oneWindowForEveryRange()
     QCOMPARE(box("txtRangeName")->text(), QStringLiteral("Vale"));
     QCOMPARE(box("txtContact")->text(), QString());
     QCOMPARE(memo("txtDirections")->toPlainText(), QString());
-    QCOMPARE(first->editMode(), 0);
+    QCOMPARE(first->editMode(), EditorMode::View);
     frmRange::ShowForm();
     QCOMPARE(frmRange::instance(), first);
-    QCOMPARE(first->editMode(), 2);
+    QCOMPARE(first->editMode(), EditorMode::New);
     for (QLineEdit* b : first->findChildren<QLineEdit*>())
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
     QCOMPARE(msgs->shown.size(), 0);
@@ -379,10 +379,12 @@ void TestRange::deleteWithoutARowIsReported()
     test::MessageScope msgs;
     msgs->answer(true);
     QTest::mouseClick(button("cmdCancel"), Qt::LeftButton); // empty table: boxes stay empty, view mode
-    QCOMPARE(frmRange::instance()->editMode(), 0);
+    QCOMPARE(frmRange::instance()->editMode(), EditorMode::View);
     QVERIFY(button("cmdDelete")->isEnabled());
     QTest::mouseClick(button("cmdDelete"), Qt::LeftButton);
     QCOMPARE(msgs->shown.last().title, QStringLiteral("Application Error"));
+    // Reported as the window's own procedure.
+    QVERIFY(msgs->shown.last().prompt.startsWith(QStringLiteral("Error in Module frmRange Procedure cmdDelete_Click")));
     QVERIFY(frmRange::instance() && frmRange::instance()->isVisible());
 }
 
@@ -412,7 +414,7 @@ void TestRange::keysAndPlacement()
     memo("txtDirections")->setFocus();
     QTest::keyClick(memo("txtDirections"), Qt::Key_Return);
     QVERIFY(frmRange::instance());
-    QCOMPARE(f->editMode(), 1);
+    QCOMPARE(f->editMode(), EditorMode::Edit);
     msgs->answer(true);
     box("txtCity")->setFocus();
     QTest::keyClick(box("txtCity"), Qt::Key_Return);

@@ -101,12 +101,12 @@ private slots:
         frmShooter* w = frmShooter::instance();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter"));
-        QCOMPARE(w->editMode(), 2);
+        QCOMPARE(w->editMode(), EditorMode::New);
         QCOMPARE(states(w), QStringLiteral("01101000"));
 
         QTest::keyClicks(box(w, "txtFirstName"), QStringLiteral("amos"));
         QCOMPARE(box(w, "txtFullName")->text(), QStringLiteral("amos    "));
-        QCOMPARE(w->editMode(), 2);
+        QCOMPARE(w->editMode(), EditorMode::New);
         cmd(w, "cmdSave")->click();
         QCOMPARE(msgs->last()->title, QStringLiteral("Last Name Required"));
         QCOMPARE(msgs->last()->prompt, QStringLiteral("You must provide a Last Name!"));
@@ -117,14 +117,14 @@ private slots:
         cmd(w, "cmdSave")->click();
         QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
         QVERIFY(msgs->last()->prompt.contains(QStringLiteral("Procedure SaveShooterData")));
-        QCOMPARE(w->editMode(), 2);
+        QCOMPARE(w->editMode(), EditorMode::New);
         QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 0);
         QCOMPARE(test::rowCount(QStringLiteral("ShooterAddress")), 0);
 
         box(w, "txtSSId")->setText(QStringLiteral("1234567890"));
         box(w, "txtCity")->setText(QStringLiteral("Tulsa"));
         cmd(w, "cmdSave")->click();
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
         QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 1);
         QCOMPARE(test::rowCount(QStringLiteral("ShooterAddress")), 1);
         const QString key = w->shooterKey();
@@ -141,7 +141,7 @@ private slots:
 
         // A further change is an edit of the same shooter.
         QTest::keyClicks(box(w, "txtMiddleName"), QStringLiteral("B"));
-        QCOMPARE(w->editMode(), 1);
+        QCOMPARE(w->editMode(), EditorMode::Edit);
         QCOMPARE(states(w), QStringLiteral("01101100"));
         cmd(w, "cmdSave")->click();
         QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 1);
@@ -181,7 +181,7 @@ private slots:
         const QString full = box(w, "txtFullName")->text();
         if (!flavour.isEmpty() || full.size() <= shooterdata::FindShooterField(QStringLiteral("FullName"))->definedSize) {
             cmd(w, "cmdSave")->click();
-            QCOMPARE(w->editMode(), 0);
+            QCOMPARE(w->editMode(), EditorMode::View);
         } else {
             // Five names of full width make a full name longer than its
             // column: the save is refused and nothing is written.
@@ -195,7 +195,7 @@ private slots:
             typed[QStringLiteral("txtNickName")] = QString();
             typed[QStringLiteral("txtFirstName")] = QStringLiteral("f");
             cmd(w, "cmdSave")->click();
-            QCOMPARE(w->editMode(), 0);
+            QCOMPARE(w->editMode(), EditorMode::View);
         }
         const QString key = w->shooterKey();
         const QString storedFull = box(w, "txtFullName")->text();
@@ -204,7 +204,7 @@ private slots:
         delete w;
         frmShooter::ShowForm(key);
         w = frmShooter::instance();
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter - ") + storedFull);
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
             QCOMPARE(w->findChild<QLineEdit*>(it.key())->text(), it.value());
@@ -255,19 +255,19 @@ private slots:
         frmShooter* w = frmShooter::instance();
         QCOMPARE(states(w), QStringLiteral("10010100"));
         QTest::keyClicks(box(w, "txtLastName"), QStringLiteral("x"));
-        QCOMPARE(w->editMode(), 1);
+        QCOMPARE(w->editMode(), EditorMode::Edit);
 
         msgs->answer(false);
         cmd(w, "cmdCancel")->click();
         QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Cancel"));
         QCOMPARE(box(w, "txtLastName")->text(), QStringLiteral("Kestrelx"));
-        QCOMPARE(w->editMode(), 1);
+        QCOMPARE(w->editMode(), EditorMode::Edit);
 
         msgs->answer(true);
         cmd(w, "cmdCancel")->click();
         QCOMPARE(box(w, "txtLastName")->text(), QStringLiteral("Kestrel"));
         QCOMPARE(box(w, "txtFullName")->text(), QStringLiteral("Amos   Kestrel "));
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
 
         // Typed back to the stored text: nothing to abandon, no question.
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("a"));
@@ -275,7 +275,7 @@ private slots:
         const int shown = msgs->shown.size();
         cmd(w, "cmdCancel")->click();
         QCOMPARE(msgs->shown.size(), shown);
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
     }
 
     void cancelOnNewShooterHoldsNoRow()
@@ -285,7 +285,7 @@ private slots:
         frmShooter* w = frmShooter::instance();
         cmd(w, "cmdCancel")->click(); // nothing typed: no question
         QVERIFY(msgs->shown.isEmpty());
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
         QVERIFY(w->isVisible());
         // No shooter loaded: nothing to delete, nowhere to add a membership.
         QVERIFY(!cmd(w, "cmdDelete")->isEnabled());
@@ -343,12 +343,12 @@ private slots:
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(box(w, "txtFirstName")->text(), QStringLiteral("Bea"));
         QCOMPARE(box(w, "txtCity")->text(), QString());
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter - Bea   Wren "));
         frmShooter::ShowForm();
         QCOMPARE(box(w, "txtFirstName")->text(), QString());
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter"));
-        QCOMPARE(w->editMode(), 2);
+        QCOMPARE(w->editMode(), EditorMode::New);
         QCOMPARE(column(QStringLiteral("SELECT count(*) FROM ShooterAddress WHERE City IS NOT NULL")),
                  QStringLiteral("0"));
     }
@@ -396,11 +396,11 @@ private slots:
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
         QCOMPARE(m_requests.size(), 1);
-        QCOMPARE(w->editMode(), 1);
+        QCOMPARE(w->editMode(), EditorMode::Edit);
         msgs->answer(true);
         QTest::keyClick(box(w, "txtCity"), Qt::Key_Escape);
         QCOMPARE(msgs->last()->prompt, QStringLiteral("Abandon Changes?"));
-        QCOMPARE(w->editMode(), 0);
+        QCOMPARE(w->editMode(), EditorMode::View);
         QVERIFY(!box(w, "txtCity")->text().endsWith(QLatin1Char('x')));
     }
 
