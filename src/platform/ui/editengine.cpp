@@ -98,11 +98,6 @@ void ConfigControls(QWidget* frm, Recordset& /*rs*/, EditorMode lEditMode)
     });
 }
 
-void ConfigControls(QWidget* frm, Recordset& rs, int lEditMode)
-{
-    ConfigControls(frm, rs, static_cast<EditorMode>(lEditMode));
-}
-
 bool MarkChanged(EditorMode& mode)
 {
     if (mode == EditorMode::New)

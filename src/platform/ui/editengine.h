@@ -40,9 +40,6 @@ namespace modEditUtil {
 // cmdDelete enabled in view mode; cmdSave and cmdCancel in edit and new mode;
 // any other mode leaves the buttons as they are.
 void ConfigControls(QWidget* frm, Recordset& rs, EditorMode lEditMode);
-// The same for an editor that still keeps its mode as a plain number
-// (0 view, 1 edit, 2 new).
-void ConfigControls(QWidget* frm, Recordset& rs, int lEditMode);
 // Edit mode: a bound box differs from its column's current value (exact text
 // comparison). New mode: any text box of the window holds text.
 bool IsDirty(QWidget* frm, Recordset& rs, EditorMode lEditMode);

@@ -29,9 +29,6 @@ namespace {
 // Errors are reported under the editor's name, whichever tab raised them.
 const char* const kUnit = "frmShoot";
 
-constexpr int ModeView = modEditUtil::ModeView;
-constexpr int ModeEdit = modEditUtil::ModeEdit;
-constexpr int ModeNew = modEditUtil::ModeNew;
 
 QString shortDate(const QDate& d)
 {
@@ -104,7 +101,7 @@ void ShootAggTab::reset()
 {
     const QSignalBlocker b1(cboAggType), b2(txtMatches), b3(chkWarmup);
     m_shootKey.clear();
-    m_editMode = ModeView;
+    m_editMode = EditorMode::View;
     m_changed = false;
     m_loadedAggKey.clear();
     txtMatches->clear();
@@ -221,7 +218,7 @@ void ShootAggTab::refresh(const QString& gShootKey)
 void ShootAggTab::configControls()
 {
     Trap(kUnit, "ConfigAggControls", [&] {
-        const bool editing = m_editMode == ModeEdit || m_editMode == ModeNew;
+        const bool editing = m_editMode == EditorMode::Edit || m_editMode == EditorMode::New;
         const bool haveAggs = !isEmpty();
         for (QWidget* w : std::initializer_list<QWidget*>{cboAggType, dtpAggDate, txtMatches, chkWarmup})
             w->setEnabled(editing);
@@ -269,7 +266,7 @@ void ShootAggTab::LoadAggData()
         txtMatches->setText(row.agg.matchCount);
         m_loadedAggKey = row.aggKey;
         m_changed = false;
-        m_editMode = ModeEdit;
+        m_editMode = EditorMode::Edit;
         configControls();
     });
 }
@@ -321,7 +318,7 @@ void ShootAggTab::SaveAggData()
         if (!ValidateAggData())
             return;
         const AggFields a = fields();
-        if (m_editMode == ModeNew) {
+        if (m_editMode == EditorMode::New) {
             InsertAgg(m_shootKey, a);
         } else {
             // The agg that Edit Agg loaded, wherever the grid has moved since.
@@ -330,7 +327,7 @@ void ShootAggTab::SaveAggData()
             UpdateAgg(m_loadedAggKey, m_shootKey, a);
         }
         refresh(m_shootKey);
-        m_editMode = ModeView;
+        m_editMode = EditorMode::View;
         ClearAggData();
     });
 }
@@ -338,7 +335,7 @@ void ShootAggTab::SaveAggData()
 void ShootAggTab::cmdNewAgg_Click()
 {
     Trap(kUnit, "cmdNewAgg_Click", [&] {
-        m_editMode = ModeNew;
+        m_editMode = EditorMode::New;
         ClearAggData();
         cboAggType->setFocus();
     });
@@ -347,7 +344,7 @@ void ShootAggTab::cmdNewAgg_Click()
 void ShootAggTab::cmdEditSaveAgg_Click()
 {
     Trap(kUnit, "cmdEditSaveAgg_Click", [&] {
-        if (m_editMode == ModeView)
+        if (m_editMode == EditorMode::View)
             LoadAggData();
         else
             SaveAggData();
@@ -357,10 +354,10 @@ void ShootAggTab::cmdEditSaveAgg_Click()
 void ShootAggTab::cmdCancelDeleteAgg_Click()
 {
     Trap(kUnit, "cmdCancelDeleteAgg_Click", [&] {
-        if (m_editMode == ModeEdit || m_editMode == ModeNew) {
+        if (m_editMode == EditorMode::Edit || m_editMode == EditorMode::New) {
             if (m_changed && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
                 return;
-            m_editMode = ModeView;
+            m_editMode = EditorMode::View;
             ClearAggData();
             return;
         }
@@ -376,7 +373,7 @@ void ShootAggTab::cmdCancelDeleteAgg_Click()
         DeleteAgg(row.aggKey);
         m_rsAgg.requery();
         dbgAgg->rebind();
-        m_editMode = ModeView;
+        m_editMode = EditorMode::View;
         configControls();
     });
 }

@@ -46,7 +46,7 @@ public:
     void release();
 
     bool isEmpty() const;
-    int editMode() const { return m_editMode; }
+    EditorMode editMode() const { return m_editMode; }
     bool changed() const { return m_changed; }
     // The key of the agg that Edit Agg loaded (empty outside edit mode).
     QString loadedAggKey() const { return m_loadedAggKey; }
@@ -72,7 +72,7 @@ private:
     const DatePicker* m_shootStart;
     const DatePicker* m_shootEnd;
     QString m_shootKey;
-    int m_editMode = modEditUtil::ModeView;
+    EditorMode m_editMode = EditorMode::View;
     bool m_changed = false;
     QString m_loadedAggKey;
     // The shoot's aggs: the rows of the grid, whose current row is the

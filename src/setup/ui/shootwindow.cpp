@@ -40,9 +40,6 @@ namespace {
 const char* const kUnit = "frmShoot";
 QPointer<frmShoot> g_instance;
 
-constexpr int ModeView = modEditUtil::ModeView;
-constexpr int ModeEdit = modEditUtil::ModeEdit;
-constexpr int ModeNew = modEditUtil::ModeNew;
 
 // The positions of the tabs.
 constexpr int kAggsTab = 1;
@@ -67,7 +64,7 @@ frmShoot::frmShoot(QWidget* parent) : QWidget(parent)
 
 frmShoot::~frmShoot() = default;
 
-int frmShoot::aggEditMode() const
+EditorMode frmShoot::aggEditMode() const
 {
     return m_aggTab->editMode();
 }
@@ -238,7 +235,7 @@ void frmShoot::open(const QString& gShootKey)
 {
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
-        m_editMode = ModeView;
+        m_editMode = EditorMode::View;
         resetForAnotherShoot();
         const QDate today = QDate::currentDate();
         m_aggTab->prepare(today);
@@ -329,7 +326,7 @@ void frmShoot::LoadShootData()
             txtFirstBench->setText(s->firstBench);
             txtLastBench->setText(s->lastBench);
         }
-        m_editMode = ModeView;
+        m_editMode = EditorMode::View;
         m_changed = false;
         ConfigShootControls();
     });
@@ -338,7 +335,7 @@ void frmShoot::LoadShootData()
 void frmShoot::NewShootRecord()
 {
     Trap(kUnit, "NewShootRecord", [&] {
-        m_editMode = ModeNew;
+        m_editMode = EditorMode::New;
         const QDate today = QDate::currentDate();
         dtpStart->setDate(today);
         dtpEnd->setDate(today);
@@ -361,17 +358,17 @@ void frmShoot::ConfigShootControls()
 {
     Trap(kUnit, "ConfigShootControls", [&] {
         switch (m_editMode) {
-        case ModeView:
+        case EditorMode::View:
             cmdDelete->setEnabled(true);
             cmdSave->setEnabled(false);
             cmdCancel->setEnabled(false);
             break;
-        case ModeEdit:
+        case EditorMode::Edit:
             cmdDelete->setEnabled(false);
             cmdSave->setEnabled(true);
             cmdCancel->setEnabled(m_changed);
             break;
-        case ModeNew:
+        case EditorMode::New:
             cmdDelete->setEnabled(false);
             cmdSave->setEnabled(m_changed);
             cmdCancel->setEnabled(m_changed);
@@ -388,8 +385,8 @@ void frmShoot::ConfigShootControls()
 void frmShoot::DataChanged()
 {
     Trap(kUnit, "DataChanged", [&] {
-        if (m_editMode != ModeNew)
-            m_editMode = ModeEdit;
+        if (m_editMode != EditorMode::New)
+            m_editMode = EditorMode::Edit;
         m_changed = true;
         ConfigShootControls();
     });
@@ -469,17 +466,17 @@ void frmShoot::SaveShootData()
             txtShootName->setText(trimmed);
         if (!ValidateData())
             return;
-        if (m_editMode == ModeView) {
+        if (m_editMode == EditorMode::View) {
             const QString text = QStringLiteral("Invalid Edit Mode in SaveShootData.");
             LogError(text);
             ShowWarning(text, QStringLiteral("Invalid Edit Mode"));
         }
         ShootFields s = fields();
         // A new shoot takes its range's bench count.
-        if (m_editMode == ModeNew)
+        if (m_editMode == EditorMode::New)
             s.benches = QString::number(GetRangeBenchCountFromRangeKey(s.rangeKey));
-        m_shootKey = SaveShoot(m_editMode == ModeNew ? QString() : m_shootKey, s);
-        m_editMode = ModeView;
+        m_shootKey = SaveShoot(m_editMode == EditorMode::New ? QString() : m_shootKey, s);
+        m_editMode = EditorMode::View;
         m_changed = false;
         ConfigShootControls();
     });
@@ -488,7 +485,7 @@ void frmShoot::SaveShootData()
 void frmShoot::cmdSave_Click()
 {
     Trap(kUnit, "cmdSave_Click", [&] {
-        if (m_editMode == ModeNew) {
+        if (m_editMode == EditorMode::New) {
             SaveShootData();
             if (!m_shootKey.isEmpty()) {
                 m_aggTab->refresh(m_shootKey);
@@ -510,7 +507,7 @@ void frmShoot::cmdCancel_Click()
             if (!m_shootKey.isEmpty())
                 LoadShootData();
         } else {
-            m_editMode = ModeView;
+            m_editMode = EditorMode::View;
             ConfigShootControls();
         }
     });

@@ -40,9 +40,9 @@ public:
     // The state the window keeps, for whoever needs to look at it. The edit
     // modes are the record edit engine's codes.
     QString shootKey() const { return m_shootKey; }
-    int shootEditMode() const { return m_editMode; }
+    EditorMode shootEditMode() const { return m_editMode; }
     bool shootChanged() const { return m_changed; }
-    int aggEditMode() const;
+    EditorMode aggEditMode() const;
     bool aggChanged() const;
     // The key of the agg that Edit Agg loaded (empty outside edit mode).
     QString loadedAggKey() const;
@@ -80,7 +80,7 @@ private:
     bool ValidateComboAggData();
 
     QString m_shootKey;
-    int m_editMode = modEditUtil::ModeView;
+    EditorMode m_editMode = EditorMode::View;
     bool m_changed = false;
     bool m_deleted = false;
 

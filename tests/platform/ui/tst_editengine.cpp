@@ -373,17 +373,12 @@ private slots:
         QFETCH(QString, buttons);
         test::MessageScope msgs;
         FixtureEditor typed;
-        FixtureEditor plain;
-        for (FixtureEditor* ed : {&typed, &plain}) {
-            // A mix that no mode sets, so that buttons left alone show.
-            for (const char* name : {"cmdDelete", "cmdCancel"})
-                ed->findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(true);
-            ed->findChild<QPushButton*>(QStringLiteral("cmdSave"))->setEnabled(false);
-        }
+        // A mix that no mode sets, so that buttons left alone show.
+        for (const char* name : {"cmdDelete", "cmdCancel"})
+            typed.findChild<QPushButton*>(QString::fromLatin1(name))->setEnabled(true);
+        typed.findChild<QPushButton*>(QStringLiteral("cmdSave"))->setEnabled(false);
         eu::ConfigControls(&typed, typed.rs, static_cast<EditorMode>(mode));
-        eu::ConfigControls(&plain, plain.rs, mode);
         QCOMPARE(typed.buttons(), buttons);
-        QCOMPARE(plain.buttons(), buttons);
         QVERIFY(msgs->shown.isEmpty());
     }
 

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(w);
         QCOMPARE(w->objectName(), QStringLiteral("frmShoot"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Shoot"));
-        QCOMPARE(w->shootEditMode(), 2);
+        QCOMPARE(w->shootEditMode(), EditorMode::New);
         QVERIFY(!w->shootChanged());
         QCOMPARE(box("txtFirstBench")->text(), QStringLiteral("1"));
         QCOMPARE(box("txtLastBench")->text(), QStringLiteral("1"));
@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(w->windowTitle(), QStringLiteral("  Summer Shoot  ").prepend("Shoot - "));
         QVERIFY(button("cmdSave")->isEnabled());
         QVERIFY(button("cmdCancel")->isEnabled());
-        QCOMPARE(w->shootEditMode(), 2);
+        QCOMPARE(w->shootEditMode(), EditorMode::New);
 
         button("cmdSave")->click();
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Summer Shoot")); // trimmed into the box
@@ -182,7 +182,7 @@ private slots:
         button("cmdSave")->click();
         QCOMPARE(msgs->shown.size(), shown);
         QCOMPARE(w->shootKey().size(), 38);
-        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
         QVERIFY(!w->shootChanged());
         QVERIFY(!button("cmdSave")->isEnabled());
         QVERIFY(ctl<QTabWidget>("tabShoot")->isTabEnabled(1));
@@ -214,7 +214,7 @@ private slots:
         msgs->answer(true);
         button("cmdCancel")->click();
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Typed"));
-        QCOMPARE(w->shootEditMode(), 2);
+        QCOMPARE(w->shootEditMode(), EditorMode::New);
         QVERIFY(!button("cmdSave")->isEnabled());
         QVERIFY(!button("cmdCancel")->isEnabled());
     }
@@ -226,7 +226,7 @@ private slots:
         test::MessageScope msgs;
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
-        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
         QVERIFY(!w->shootChanged());
         QCOMPARE(w->windowTitle(), QStringLiteral("Shoot - Spring Fling"));
         QCOMPARE(combo("cboRange")->currentText(), QStringLiteral("Eagle Valley"));
@@ -260,7 +260,7 @@ private slots:
         start->setSelectedSection(QDateTimeEdit::DaySection);
         QTest::keyClick(start, Qt::Key_Up);
         QCOMPARE(start->date(), QDate(2024, 6, 6));
-        QCOMPARE(w->shootEditMode(), 1);
+        QCOMPARE(w->shootEditMode(), EditorMode::Edit);
         QVERIFY(w->shootChanged());
         QCOMPARE(ctl<DatePicker>("dtpAggDate")->minimumDate(), QDate(2024, 6, 6));
         QCOMPARE(ctl<DatePicker>("dtpAggDate")->date(), QDate(2024, 6, 6));
@@ -268,7 +268,7 @@ private slots:
         msgs->answer(true);
         button("cmdCancel")->click();
         QCOMPARE(start->date(), QDate(2024, 6, 5));
-        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
     }
 
     void pastedNameIsFiltered()
@@ -339,12 +339,12 @@ private slots:
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
         QTest::keyClicks(box("txtShootName"), "X");
-        QCOMPARE(w->shootEditMode(), 1);
+        QCOMPARE(w->shootEditMode(), EditorMode::Edit);
         msgs->answer(true);
         QTest::keyClick(box("txtShootName"), Qt::Key_Escape);
         QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Cancel"));
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Spring Fling"));
-        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
         QTest::keyClicks(box("txtFirstBench"), "0");
         msgs->clear();
         msgs->answer(false);
@@ -368,7 +368,7 @@ private slots:
         QVERIFY(ctl<QCheckBox>("chkMakeActive")->isChecked());
         tabs->setCurrentIndex(1);
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(w->aggEditMode(), 1);
+        QCOMPARE(w->aggEditMode(), EditorMode::Edit);
         box("txtMatches")->setText("8");
         box("txtShootName")->setText("Unsaved change");
 
@@ -376,8 +376,8 @@ private slots:
         QCOMPARE(frmShoot::instance(), w);
         QVERIFY(msgs->shown.isEmpty());
         QVERIFY(w->shootKey().isEmpty());
-        QCOMPARE(w->shootEditMode(), 2);
-        QCOMPARE(w->aggEditMode(), 0);
+        QCOMPARE(w->shootEditMode(), EditorMode::New);
+        QCOMPARE(w->aggEditMode(), EditorMode::View);
         QVERIFY(!w->aggChanged());
         QVERIFY(!w->shootChanged());
         QVERIFY(w->loadedAggKey().isEmpty());
@@ -466,7 +466,7 @@ private slots:
         frmShoot* w = frmShoot::instance();
         ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
         button("cmdNewAgg")->click();
-        QCOMPARE(w->aggEditMode(), 2);
+        QCOMPARE(w->aggEditMode(), EditorMode::New);
         QCOMPARE(button("cmdEditSaveAgg")->text(), QStringLiteral("&Save Agg"));
         QCOMPARE(button("cmdCancelDeleteAgg")->text(), QStringLiteral("&Cancel"));
         QVERIFY(!button("cmdNewAgg")->isEnabled());
@@ -477,7 +477,7 @@ private slots:
         box("txtMatches")->setText("9");
         button("cmdEditSaveAgg")->click();
         QCOMPARE(msgs->last()->title, QStringLiteral("Invalid Match Count"));
-        QCOMPARE(w->aggEditMode(), 2);
+        QCOMPARE(w->aggEditMode(), EditorMode::New);
         box("txtMatches")->setText("6");
         msgs->answer(false);
         button("cmdEditSaveAgg")->click();
@@ -488,7 +488,7 @@ private slots:
         ctl<QCheckBox>("chkWarmup")->setChecked(true);
         msgs->answer(true);
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(w->aggEditMode(), 0);
+        QCOMPARE(w->aggEditMode(), EditorMode::View);
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 3);
         const QString added =
             db::scalar("SELECT gAggKey FROM Agg WHERE gAggKey NOT IN (?, ?)", {world.aggA, world.aggB}).toString();
@@ -559,13 +559,13 @@ private slots:
         button("cmdSave")->click();
         QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
         QVERIFY(msgs->last()->prompt.contains("Procedure SaveShootData"));
-        QCOMPARE(w->shootEditMode(), 2);
+        QCOMPARE(w->shootEditMode(), EditorMode::New);
         QVERIFY(w->shootChanged());
         QVERIFY(w->shootKey().isEmpty());
         QVERIFY(!ctl<QTabWidget>("tabShoot")->isTabEnabled(1));
         db::exec("DROP TRIGGER refuse");
         button("cmdSave")->click();
-        QCOMPARE(w->shootEditMode(), 0);
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
         QCOMPARE(w->shootKey().size(), 38);
         QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE ShootName = 'Retry Shoot'"), 1);
         QCOMPARE(db::scalar("SELECT gRegionKey FROM Shoot WHERE gShootKey = ?", {w->shootKey()}).toString(),
@@ -604,7 +604,7 @@ private slots:
         QVERIFY(msgs->last()->prompt.contains("Procedure SaveAggData"));
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
         QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 6);
-        QCOMPARE(w->aggEditMode(), 2); // still new, values as typed: the user may try again
+        QCOMPARE(w->aggEditMode(), EditorMode::New); // still new, values as typed: the user may try again
         QCOMPARE(box("txtMatches")->text(), QStringLiteral("5"));
         db::exec("DROP TRIGGER refuse");
         button("cmdEditSaveAgg")->click();
@@ -623,7 +623,7 @@ private slots:
         auto* grid = ctl<DbGrid>("dbgAgg");
         grid->setRow(0);
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(w->aggEditMode(), 1);
+        QCOMPARE(w->aggEditMode(), EditorMode::Edit);
         QCOMPARE(w->loadedAggKey(), world.aggA);
         QCOMPARE(combo("cboAggType")->currentText(), QStringLiteral("100 Yard Light Varmint"));
         QCOMPARE(box("txtMatches")->text(), QStringLiteral("5"));
@@ -633,7 +633,7 @@ private slots:
         box("txtMatches")->setText("8");
         QVERIFY(w->aggChanged());
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(w->aggEditMode(), 0);
+        QCOMPARE(w->aggEditMode(), EditorMode::View);
         QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggA}), 8);
         QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggB}), 8);
         QCOMPARE(db::scalar("SELECT gAggTypeKey FROM Agg WHERE gAggKey = ?", {world.aggB}).toString(), world.hv);
