@@ -102,7 +102,8 @@ private slots:
                     captions << l->text();
             rows = shownLastNames(dlg);
             okEnabled = test::child<QPushButton>(dlg, QStringLiteral("cmdOK"))->isEnabled();
-            focusOnFirstBox = QApplication::focusWidget() == box(dlg, 0);
+            // The focus arrives with the window's activation, which a loaded machine delays.
+            focusOnFirstBox = QTest::qWaitFor([&] { return QApplication::focusWidget() == box(dlg, 0); }, 2000);
             QTest::keyClick(dlg, Qt::Key_Escape);
         });
         QVERIFY(answer.isEmpty());
