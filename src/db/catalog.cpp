@@ -312,6 +312,22 @@ const Column* column(const QString& tableName, const QString& columnName)
     return t ? t->column(columnName) : nullptr;
 }
 
+const Table& requireTable(const QString& name)
+{
+    const Table* t = table(name);
+    if (!t)
+        raise(err::DatabaseFailure, QStringLiteral("Unknown table."));
+    return *t;
+}
+
+const Column& requireColumn(const Table& t, const QString& name)
+{
+    const Column* c = t.column(name);
+    if (!c)
+        raise(err::DatabaseFailure, QStringLiteral("Unknown column."));
+    return *c;
+}
+
 QString declaredType(const Column& c)
 {
     switch (c.kind) {
@@ -456,6 +472,18 @@ QStringList createIndexSql(const Table& t, const QStringList& columns)
 QString addColumnSql(const Table& t, const Column& c)
 {
     return QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t.name, columnSql(t, c));
+}
+
+void createTable(const Table& t, bool withAdded)
+{
+    db::exec(createTableSql(t, withAdded));
+    for (const QString& sql : createIndexSql(t, t.columnNames(withAdded)))
+        db::exec(sql);
+}
+
+void addColumn(const Table& t, const Column& c)
+{
+    db::exec(addColumnSql(t, c));
 }
 
 QString equipmentViewSql()

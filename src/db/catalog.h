@@ -86,6 +86,10 @@ const QList<Table>& tables();
 // Case-insensitive lookups; null when missing.
 const Table* table(const QString& name);
 const Column* column(const QString& table, const QString& column);
+// The same for program code that names a table or column of the layout:
+// one that is missing raises DatabaseFailure.
+const Table& requireTable(const QString& name);
+const Column& requireColumn(const Table& t, const QString& column);
 
 // The declared type of a column, as above.
 QString declaredType(const Column& c);
@@ -105,6 +109,10 @@ QString createTableSql(const Table& t, bool withAdded, const QString& asName = {
 // CREATE INDEX statements of the indexes whose column is in columns.
 QStringList createIndexSql(const Table& t, const QStringList& columns);
 QString addColumnSql(const Table& t, const Column& c);
+// Runs the definitions in the open database (they throw AppError): the
+// table with its indexes, as createTableSql; one added column.
+void createTable(const Table& t, bool withAdded);
+void addColumn(const Table& t, const Column& c);
 
 // The stored view ComboAggEquipmentList.
 QString equipmentViewSql();

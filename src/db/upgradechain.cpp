@@ -1,7 +1,6 @@
 #include "db/upgradechain.h"
 
 #include "db/catalog.h"
-#include "db/opendatabase.h"
 #include "db/versionstamp.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
@@ -17,20 +16,87 @@ const char* const kUnit = "modVorlane";
 
 const catalog::Table& tableOf(const char* name)
 {
-    const catalog::Table* t = catalog::table(QString::fromLatin1(name));
-    if (!t)
-        raise(err::DatabaseFailure, QStringLiteral("Unknown table."));
-    return *t;
+    return catalog::requireTable(QString::fromLatin1(name));
 }
 
 // Adds one column of the layout to its table.
 void addColumn(const char* table, const char* column)
 {
     const catalog::Table& t = tableOf(table);
-    const catalog::Column* c = t.column(QString::fromLatin1(column));
-    if (!c)
-        raise(err::DatabaseFailure, QStringLiteral("Unknown column."));
-    db::exec(catalog::addColumnSql(t, *c));
+    catalog::addColumn(t, catalog::requireColumn(t, QString::fromLatin1(column)));
+}
+
+// The columns the chain probes for, named after their probes.
+enum class Probe {
+    EquipmentTuner,
+    MatchRankReportTie,
+    ComboAggReportTie,
+    ComboAggReportCompetitorNumber,
+    MatchRankReportCashOption,
+    ComboAggReportCashOption,
+    CashOptionSmallGroupRank,
+    ShooterKelvoId,
+    MatchRankReportKelvoId,
+    ComboAggReportKelvoId,
+    ShooterSSId,
+    ShooterCountry,
+    ShootFirstBench,
+    MatchRankReportRank,
+};
+
+// A probed column. A step that adds it on its own takes its definition from
+// the catalog.
+struct ColumnProbe {
+    Probe probe;
+    const char* table;
+    const char* column;
+};
+
+// One row a probe, in the order of Probe.
+constexpr ColumnProbe kColumnProbes[] = {
+    {Probe::EquipmentTuner, "Equipment", "Tuner"},
+    {Probe::MatchRankReportTie, "MatchRankReport", "Tie"},
+    {Probe::ComboAggReportTie, "ComboAggReport", "Tie"},
+    {Probe::ComboAggReportCompetitorNumber, "ComboAggReport", "CompetitorNumber"},
+    {Probe::MatchRankReportCashOption, "MatchRankReport", "CashOption"},
+    {Probe::ComboAggReportCashOption, "ComboAggReport", "CashOption"},
+    {Probe::CashOptionSmallGroupRank, "CashOptionSmallGroup", "Rank"},
+    {Probe::ShooterKelvoId, "Shooter", "KelvoId"},
+    {Probe::MatchRankReportKelvoId, "MatchRankReport", "KelvoId"},
+    {Probe::ComboAggReportKelvoId, "ComboAggReport", "KelvoId"},
+    {Probe::ShooterSSId, "Shooter", "SSId"},
+    {Probe::ShooterCountry, "Shooter", "Country"},
+    {Probe::ShootFirstBench, "Shoot", "FirstBench"},
+    {Probe::MatchRankReportRank, "MatchRankReport", "Rank"},
+};
+
+constexpr bool probesInOrder()
+{
+    int i = 0;
+    for (const ColumnProbe& p : kColumnProbes)
+        if (static_cast<int>(p.probe) != i++)
+            return false;
+    return true;
+}
+static_assert(probesInOrder(), "kColumnProbes follows the order of Probe");
+
+const ColumnProbe& columnProbe(Probe p)
+{
+    return kColumnProbes[static_cast<int>(p)];
+}
+
+// The column is named bare: in double quotes a missing column would read as
+// a text constant and the probe would pass.
+bool columnExists(Probe p)
+{
+    const ColumnProbe& c = columnProbe(p);
+    return db::probe(
+        QStringLiteral("SELECT %1 FROM %2 LIMIT 1").arg(QLatin1String(c.column), QLatin1String(c.table)));
+}
+
+bool tableExists(const char* table)
+{
+    return db::probe(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(QLatin1String(table)));
 }
 
 QStringList liveColumnNames(const QString& table)
@@ -39,13 +105,6 @@ QStringList liveColumnNames(const QString& table)
     for (const catalog::LiveColumn& c : catalog::liveColumns(table))
         out << c.name;
     return out;
-}
-
-void createTable(const catalog::Table& t, bool withAdded)
-{
-    db::exec(catalog::createTableSql(t, withAdded));
-    for (const QString& sql : catalog::createIndexSql(t, t.columnNames(withAdded)))
-        db::exec(sql);
 }
 
 void insertRow(const catalog::BuiltInRow& row)
@@ -198,81 +257,110 @@ void unit(const std::function<void()>& body)
     t.commit();
 }
 
+// Adds the probed column in a unit of its own when the probe fails.
+void addWhenMissing(Probe p)
+{
+    if (columnExists(p))
+        return;
+    const ColumnProbe& c = columnProbe(p);
+    unit([&c] { addColumn(c.table, c.column); });
+}
+
+// A reported step that only adds columns, in the order given; the first
+// failure ends it.
+bool columnStep(const char* procedure, std::initializer_list<Probe> probes)
+{
+    return reportedStep(procedure, [probes] {
+        for (Probe p : probes)
+            addWhenMissing(p);
+    });
+}
+
+// Closes the connection and opens it again; a failure shows in the next
+// statement, not here.
+void reopenQuietly()
+{
+    try {
+        db::reopen();
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 // --- Probes ---------------------------------------------------------------
 
 bool EquipmentTunerFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT Tuner FROM Equipment LIMIT 1"));
+    return columnExists(Probe::EquipmentTuner);
 }
 bool MatchRankReportTieFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT Tie FROM MatchRankReport LIMIT 1"));
+    return columnExists(Probe::MatchRankReportTie);
 }
 bool ComboAggReportTieFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT Tie FROM ComboAggReport LIMIT 1"));
+    return columnExists(Probe::ComboAggReportTie);
 }
 bool ComboAggReportCompetitorNumberFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT CompetitorNumber FROM ComboAggReport LIMIT 1"));
+    return columnExists(Probe::ComboAggReportCompetitorNumber);
 }
 bool CashOptionTableExists()
 {
-    return db::probe(QStringLiteral("SELECT * FROM CashOption LIMIT 1"));
+    return tableExists("CashOption");
 }
 bool MatchRankReportCashOptionFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT CashOption FROM MatchRankReport LIMIT 1"));
+    return columnExists(Probe::MatchRankReportCashOption);
 }
 bool ComboAggReportCashOptionFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT CashOption FROM ComboAggReport LIMIT 1"));
+    return columnExists(Probe::ComboAggReportCashOption);
 }
 bool CashOptionSmallGroupRankFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT Rank FROM CashOptionSmallGroup LIMIT 1"));
+    return columnExists(Probe::CashOptionSmallGroupRank);
 }
 bool TeamTableExists()
 {
-    return db::probe(QStringLiteral("SELECT * FROM Team LIMIT 1"));
+    return tableExists("Team");
 }
 bool TeamTypeTableExists()
 {
-    return db::probe(QStringLiteral("SELECT * FROM TeamType LIMIT 1"));
+    return tableExists("TeamType");
 }
 bool SettingsTableExists()
 {
-    return db::probe(QStringLiteral("SELECT * FROM Settings LIMIT 1"));
+    return tableExists("Settings");
 }
 bool ShooterKelvoIdFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT KelvoId FROM Shooter LIMIT 1"));
+    return columnExists(Probe::ShooterKelvoId);
 }
 bool MatchRankReportKelvoIdFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT KelvoId FROM MatchRankReport LIMIT 1"));
+    return columnExists(Probe::MatchRankReportKelvoId);
 }
 bool ComboAggReportKelvoIdFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT KelvoId FROM ComboAggReport LIMIT 1"));
+    return columnExists(Probe::ComboAggReportKelvoId);
 }
 bool ShooterSSIdFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT SSId FROM Shooter LIMIT 1"));
+    return columnExists(Probe::ShooterSSId);
 }
 bool ShooterCountryFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT Country FROM Shooter LIMIT 1"));
+    return columnExists(Probe::ShooterCountry);
 }
 bool ShootFirstBenchFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT FirstBench FROM Shoot LIMIT 1"));
+    return columnExists(Probe::ShootFirstBench);
 }
 bool MatchRankReportRankFieldExists()
 {
-    return db::probe(QStringLiteral("SELECT Rank FROM MatchRankReport LIMIT 1"));
+    return columnExists(Probe::MatchRankReportRank);
 }
 
 // --- Definition steps -----------------------------------------------------
@@ -284,7 +372,7 @@ bool RebuildEquipmentTable()
         const catalog::Table& t = tableOf("Equipment");
         const QList<SavedView> views = dropViewsNaming(t.name);
         db::exec(QStringLiteral("DROP TABLE IF EXISTS Equipment"));
-        createTable(t, true);
+        catalog::createTable(t, true);
         restoreViews(views);
     });
 }
@@ -293,18 +381,18 @@ bool RebuildEquipmentTable()
 bool CreateCashOptionTables()
 {
     return definitionStep([] {
-        createTable(tableOf("CashOption"), false);
+        catalog::createTable(tableOf("CashOption"), false);
         if (!catalog::liveTableExists(QStringLiteral("CashOptionSmallGroup")))
-            createTable(tableOf("CashOptionSmallGroup"), false);
+            catalog::createTable(tableOf("CashOptionSmallGroup"), false);
     });
 }
 
 bool CreateTeamTables()
 {
     return definitionStep([] {
-        createTable(tableOf("Team"), false);
+        catalog::createTable(tableOf("Team"), false);
         if (!catalog::liveTableExists(QStringLiteral("TeamShooter")))
-            createTable(tableOf("TeamShooter"), false);
+            catalog::createTable(tableOf("TeamShooter"), false);
     });
 }
 
@@ -314,7 +402,7 @@ bool CreateTeamTables()
 bool CreateTeamTypeTable()
 {
     return rebuildStep([] {
-        createTable(tableOf("TeamType"), true);
+        catalog::createTable(tableOf("TeamType"), true);
         for (const catalog::BuiltInRow& row : catalog::teamTypeRows())
             insertRow(row);
         const catalog::Table& team = tableOf("Team");
@@ -328,7 +416,7 @@ bool CreateTeamTypeTable()
 bool CreateSettingsTable()
 {
     return definitionStep([] {
-        createTable(tableOf("Settings"), true);
+        catalog::createTable(tableOf("Settings"), true);
         insertRow(catalog::emailTargetRow());
     });
 }
@@ -351,20 +439,19 @@ void CreateComboAggEquipmentListQuery()
 bool CreateTieFields()
 {
     return reportedStep("CreateTieFields", [] {
-        if (!MatchRankReportTieFieldExists())
-            unit([] { addColumn("MatchRankReport", "Tie"); });
+        addWhenMissing(Probe::MatchRankReportTie);
         if (!ComboAggReportTieFieldExists()) {
             unit([] {
                 // One unit: the tie column, the eight match averages and the
                 // competitor number.
-                const QStringList have = liveColumnNames(QStringLiteral("ComboAggReport"));
-                for (const catalog::Column& c : tableOf("ComboAggReport").columns)
+                const catalog::Table& t = tableOf("ComboAggReport");
+                const QStringList have = liveColumnNames(t.name);
+                for (const catalog::Column& c : t.columns)
                     if (c.step == 4 && !have.contains(c.name, Qt::CaseInsensitive))
-                        addColumn("ComboAggReport", qPrintable(c.name));
+                        catalog::addColumn(t, c);
             });
         }
-        if (!ComboAggReportCompetitorNumberFieldExists())
-            unit([] { addColumn("ComboAggReport", "CompetitorNumber"); });
+        addWhenMissing(Probe::ComboAggReportCompetitorNumber);
     });
 }
 
@@ -382,20 +469,15 @@ bool AddReportRecords()
 
 bool CreateCashOptionFields()
 {
-    return reportedStep("CreateCashOptionFields", [] {
-        if (!MatchRankReportCashOptionFieldExists())
-            unit([] { addColumn("MatchRankReport", "CashOption"); });
-        if (!ComboAggReportCashOptionFieldExists())
-            unit([] { addColumn("ComboAggReport", "CashOption"); });
-    });
+    return columnStep("CreateCashOptionFields", {Probe::MatchRankReportCashOption, Probe::ComboAggReportCashOption});
 }
 
+// The file is read afresh first.
 bool CashOptionSmallGroupRankField()
 {
     return reportedStep("CashOptionSmallGroupRankField", [] {
-        ReopenDatabase();
-        if (!CashOptionSmallGroupRankFieldExists())
-            unit([] { addColumn("CashOptionSmallGroup", "Rank"); });
+        reopenQuietly();
+        addWhenMissing(Probe::CashOptionSmallGroupRank);
     });
 }
 
@@ -412,42 +494,27 @@ bool CreateArchiveEmailSetting()
 
 bool CreateShooterKelvoIdField()
 {
-    return reportedStep("CreateShooterKelvoIdField", [] {
-        if (!ShooterKelvoIdFieldExists())
-            unit([] { addColumn("Shooter", "KelvoId"); });
-    });
+    return columnStep("CreateShooterKelvoIdField", {Probe::ShooterKelvoId});
 }
 
 bool CreateMatchRankReportKelvoIdField()
 {
-    return reportedStep("CreateMatchRankReportKelvoIdField", [] {
-        if (!MatchRankReportKelvoIdFieldExists())
-            unit([] { addColumn("MatchRankReport", "KelvoId"); });
-    });
+    return columnStep("CreateMatchRankReportKelvoIdField", {Probe::MatchRankReportKelvoId});
 }
 
 bool CreateComboAggReportKelvoIdField()
 {
-    return reportedStep("CreateComboAggReportKelvoIdField", [] {
-        if (!ComboAggReportKelvoIdFieldExists())
-            unit([] { addColumn("ComboAggReport", "KelvoId"); });
-    });
+    return columnStep("CreateComboAggReportKelvoIdField", {Probe::ComboAggReportKelvoId});
 }
 
 bool CreateShooterSSIdField()
 {
-    return reportedStep("CreateShooterSSIdField", [] {
-        if (!ShooterSSIdFieldExists())
-            unit([] { addColumn("Shooter", "SSId"); });
-    });
+    return columnStep("CreateShooterSSIdField", {Probe::ShooterSSId});
 }
 
 bool CreateShooterCountryField()
 {
-    return reportedStep("CreateShooterCountryField", [] {
-        if (!ShooterCountryFieldExists())
-            unit([] { addColumn("Shooter", "Country"); });
-    });
+    return columnStep("CreateShooterCountryField", {Probe::ShooterCountry});
 }
 
 // Every existing shoot gets the bench range 1 to its bench count. The four
@@ -467,12 +534,10 @@ bool CreateFirstLastBenchFields()
     });
 }
 
+// Answers true even when the step failed (and said so).
 bool CreateMatchRankReportRankField()
 {
-    reportedStep("CreateMatchRankReportRankField", [] {
-        if (!MatchRankReportRankFieldExists())
-            unit([] { addColumn("MatchRankReport", "Rank"); });
-    });
+    columnStep("CreateMatchRankReportRankField", {Probe::MatchRankReportRank});
     return true;
 }
 

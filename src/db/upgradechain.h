@@ -1,7 +1,9 @@
 #pragma once
 // The schema upgrade chain, run at every start right after the connection is
 // open and before the version check. Each step probes first and does its work
-// only when the probe fails; a failing step never stops the start.
+// only when the probe fails; a failing step never stops the start. The chain
+// makes the version stamp's table and writes the stamp (versionstamp.h);
+// opening the file and checking the stamp are OpenDatabase's.
 
 namespace vl {
 

@@ -1,5 +1,6 @@
 #include "db/versionstamp.h"
 
+#include "db/catalog.h"
 #include "platform/connection.h"
 #include "platform/version.h"
 
@@ -28,8 +29,7 @@ bool DbVersionTableExists()
 bool CreateDbVersionTable()
 {
     try {
-        db::exec(QStringLiteral(
-            "CREATE TABLE DBVersion (DbVersion TEXT(20) COLLATE NOCASE NOT NULL CHECK (length(DbVersion) <= 20))"));
+        catalog::createTable(catalog::requireTable(QStringLiteral("DBVersion")), true);
         return true;
     } catch (...) {
         return false;

@@ -1,5 +1,7 @@
 #pragma once
-// The program's version stamp in the database's DbVersion table.
+// The program's version stamp in the database's DbVersion table, laid out
+// as the catalog describes it. The upgrade chain makes the table and writes
+// the stamp; the stamp knows nothing of the chain.
 #include <QString>
 
 namespace vl {
@@ -7,6 +9,7 @@ namespace vl {
 QString GetDbVersion();
 QString GetAppVersion();
 bool DbVersionTableExists();
+// Makes the empty table; false when that fails.
 bool CreateDbVersionTable();
 // Replaces the stamp in one transaction: a failed insert keeps the old row.
 bool SaveDbVersion();

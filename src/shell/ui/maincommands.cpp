@@ -2,6 +2,7 @@
 
 #include "common/activeshoot.h"
 #include "common/lookups.h"
+#include "common/pickerqueries.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
@@ -98,10 +99,11 @@ QString shooterFileFilter()
 
 QString PickShoot(const QString& sPrompt, bool bShowNewButton)
 {
+    const TablePickSource shoots = ShootPickSource();
     return frmSelectList::SelectRecord([] { openShootEditor(QString()); }, sPrompt, QStringLiteral("Shoots"),
-                        QStringLiteral("Shoot"), QStringLiteral("gShootKey"),
-                        QStringLiteral("ShootName|Shoot Name;StartDate|Start Date;EndDate|End Date"),
-                        QStringLiteral("StartDate DESC"), bShowNewButton);
+                                       shoots.table, shoots.keyField,
+                                       QStringLiteral("ShootName|Shoot Name;StartDate|Start Date;EndDate|End Date"),
+                                       shoots.order, bShowNewButton);
 }
 
 QString ActiveOrPick(const QString& sPrompt, bool bShowNewButton)
@@ -132,13 +134,10 @@ QString PickScoringAgg()
     if (gsActiveShootKey.isEmpty())
         return {};
     MainGuard guard;
+    const QueryPickSource aggs = ShootAggsPickSource(gsActiveShootKey);
     const QString aggKey = frmSelectList::SelectRecordFromQuery(
-        {}, QStringLiteral("Select an Agg for Scoring"), QStringLiteral("Aggs"),
-        QStringLiteral("SELECT AggType.Description, AggType.Distance, AggType.Shots, Agg.gAggKey "
-                       "FROM AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey "
-                       "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate, AggType.Description"),
-        QStringLiteral("gAggKey"), QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"), false,
-        false, {gsActiveShootKey});
+        {}, QStringLiteral("Select an Agg for Scoring"), QStringLiteral("Aggs"), aggs.sql, aggs.keyField,
+        QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"), false, false, aggs.params);
     if (aggKey.isEmpty() || guard.gone())
         return {};
     if (GetShooterCount(aggKey) == 0) {
@@ -421,10 +420,11 @@ void mnuEditOrganization_Click()
     if (!available(bool(entries().frmOrg_ShowForm), QStringLiteral("Organization")))
         return;
     MainGuard guard;
+    const TablePickSource orgs = OrgPickSource();
     const QString key = frmSelectList::SelectRecord([] { entries().frmOrg_ShowForm(QString()); },
-                                     QStringLiteral("Select an Organization"), QStringLiteral("Organizations"),
-                                     QStringLiteral("Org"), QStringLiteral("gOrgKey"),
-                                     QStringLiteral("Abbrev|Abbrev;OrgName|Name"), QStringLiteral("Abbrev"), true);
+                                                    QStringLiteral("Select an Organization"),
+                                                    QStringLiteral("Organizations"), orgs.table, orgs.keyField,
+                                                    QStringLiteral("Abbrev|Abbrev;OrgName|Name"), orgs.order, true);
     if (key.isEmpty() || guard.gone())
         return;
     entries().frmOrg_ShowForm(key);
@@ -435,11 +435,12 @@ void mnuEditRange_Click()
     if (!available(bool(entries().frmRange_ShowForm), QStringLiteral("Range")))
         return;
     MainGuard guard;
+    const TablePickSource ranges = RangePickSource();
     const QString key = frmSelectList::SelectRecord([] { entries().frmRange_ShowForm(QString()); },
-                                     QStringLiteral("Select a Range"), QStringLiteral("Ranges"),
-                                     QStringLiteral("Range"), QStringLiteral("gRangeKey"),
-                                     QStringLiteral("RangeName|Name;City|City;State|State"),
-                                     QStringLiteral("RangeName"), true);
+                                                    QStringLiteral("Select a Range"), QStringLiteral("Ranges"),
+                                                    ranges.table, ranges.keyField,
+                                                    QStringLiteral("RangeName|Name;City|City;State|State"),
+                                                    ranges.order, true);
     if (key.isEmpty() || guard.gone())
         return;
     entries().frmRange_ShowForm(key);
