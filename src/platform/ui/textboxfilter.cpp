@@ -63,9 +63,14 @@ void TextBoxFilter::insertFiltered(const QString& text)
 
 bool TextBoxFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_box || m_box->isReadOnly())
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::InputMethod)
         return false;
-    switch (event->type()) {
+    // Events still reach the filter while the box is being destroyed: once its
+    // destructor has started it is no longer a line edit, and is left alone.
+    if (watched != m_box || !qobject_cast<QLineEdit*>(watched) || m_box->isReadOnly())
+        return false;
+    switch (type) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->matches(QKeySequence::Paste)) {
