@@ -1,37 +1,16 @@
 // The recordset layer against a small database made for each test.
 #include "platform/connection.h"
 #include "platform/recordset.h"
+#include "testsupport.h"
 
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace vl;
 
 namespace {
 
-// An empty database file with the shared connection open on it.
-class Fixture {
-public:
-    Fixture()
-    {
-        db::close();
-        m_path = m_dir.filePath(QStringLiteral("t.db"));
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(h);
-        m_ok = db::open(m_path);
-    }
-    ~Fixture() { db::close(); }
-    bool ok() const { return m_ok; }
-    void run(const char* sql) { db::exec(QString::fromUtf8(sql)); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    bool m_ok = false;
-};
+using Fixture = test::ScratchDatabase;
 
 void makeShooters(Fixture& fx)
 {
