@@ -5,6 +5,7 @@
 
 #include <QSqlError>
 #include <QtTest>
+#include <sqlite3.h>
 
 using namespace vl;
 
