@@ -24,9 +24,10 @@ bool isEmpty(const QVariant& v)
 // A prepared statement on the shared connection, run once per row.
 class Statement {
 public:
-    explicit Statement(const QString& sql)
+    explicit Statement(const QString& sql, bool forwardOnly = false)
         : m_query(db::connection())
     {
+        m_query.setForwardOnly(forwardOnly);
         if (!m_query.prepare(sql))
             throw db::toAppError(m_query.lastError());
     }
@@ -169,11 +170,14 @@ void prepare(const QString& gAggKey)
         " ORDER BY Matches.Agg, Matches.CompetitorNumber");
 
     std::vector<ReportRow> rows;
+    rows.reserve(512);
     int matchCount = 0;
     bool warmup = false;
     {
-        QSqlQuery q = db::exec(sql, {gAggKey});
-        q.setForwardOnly(true);
+        Statement read(sql, true);
+        read.bind(0, gAggKey);
+        read.run();
+        QSqlQuery& q = read.query();
         const QChar sp = QLatin1Char(' ');
         const QString nameCode = QStringLiteral("N|FLS");
         while (q.next()) {
