@@ -158,6 +158,7 @@ void prepare(const QString& gAggKey)
         "AND CashOption.gShooterKey = Shooter.gShooterKey)");
     for (int i = 0; i <= kMaxMatches; ++i)
         sql += QStringLiteral(", Matches.Match%1").arg(i);
+    sql += QStringLiteral(", AggType.Distance");
     sql += QStringLiteral(
         " FROM Matches INNER JOIN Shooter ON Shooter.gShooterKey = Matches.gShooterKey"
         " INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey"
@@ -171,6 +172,7 @@ void prepare(const QString& gAggKey)
 
     std::vector<ReportRow> rows;
     rows.reserve(512);
+    AggScale scale;
     int matchCount = 0;
     bool warmup = false;
     {
@@ -182,7 +184,8 @@ void prepare(const QString& gAggKey)
         const QString nameCode = QStringLiteral("N|FLS");
         while (q.next()) {
             if (rows.empty()) {
-                matchCount = std::clamp(q.value(7).toInt(), 0, kMaxMatches);
+                scale = AggScale{std::clamp(q.value(7).toInt(), 0, kMaxMatches), q.value(28).toInt()};
+                matchCount = scale.matchCount;
                 warmup = q.value(8).toBool();
             }
             ReportRow r;
@@ -195,12 +198,17 @@ void prepare(const QString& gAggKey)
             r.competitorNumber = q.value(10);
             r.kelvoId = q.value(11);
             r.shooterName = FormatName(q.value(12), q.value(13), q.value(14), q.value(15), q.value(16), nameCode);
-            r.agg = q.value(17);
             r.cashOption = q.value(18).toBool();
             for (int i = 0; i <= kMaxMatches; ++i)
                 r.matches[i] = q.value(19 + i);
-            if (!isEmpty(r.agg))
-                r.entry.agg = r.agg.toDouble();
+            // The agg value by the one rule, whatever the row holds: a value
+            // stored by another program or before the match count was
+            // lowered ranks as its groups say.
+            MatchGroups counted;
+            std::copy(r.matches.begin() + 1, r.matches.end(), counted.begin());
+            const double agg = CalcAggValue(counted, scale);
+            r.agg = agg;
+            r.entry.agg = agg;
             r.entry.groups = tieGroups(&r.matches[1], matchCount);
             rows.push_back(std::move(r));
         }
@@ -209,6 +217,9 @@ void prepare(const QString& gAggKey)
     emptyWorkTables();
     if (rows.empty())
         return;
+    // In order of agg value; equal values keep the order read.
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ReportRow& a, const ReportRow& b) { return aggLess(a.entry.agg, b.entry.agg); });
 
     std::vector<AggRankEntry> entries;
     entries.reserve(rows.size());

@@ -48,7 +48,7 @@ inline void addShoot(int matchCount, int distance, bool warmup)
 // X (excluded), D (disqualified), $ (cash option); groups are Match0 (the
 // warm-up), Match1, ... separated by commas, an empty place or a missing one
 // being no group ("207 $ 0.150,0.250,,0.300"). The shooter is "F207 L207".
-// The stored agg value is CalcAggValue's.
+// The stored agg value is CalcAggValue's (0 at a distance of 0).
 inline void addShooter(const QString& spec, const QString& agg = kAgg)
 {
     const QStringList parts = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -71,7 +71,7 @@ inline void addShooter(const QString& spec, const QString& agg = kAgg)
             counted[i - 1] = v;
     }
     const AggScale scale = GetAggScale(agg);
-    values << CalcAggValue(counted, scale);
+    values << (scale.distance == 0 ? 0.0 : CalcAggValue(counted, scale));
     db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, DQ, \"Exclude\", Match0, "
                             "Match1, Match2, Match3, Match4, Match5, Match6, Match7, Match8, Agg) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),

@@ -61,8 +61,10 @@ private slots:
     void noRows();
     void cashOption_data();
     void cashOption();
+    void storedValuesFromElsewhere();
     void failureLeavesTablesEmpty_data();
     void failureLeavesTablesEmpty();
+    void noDistance();
     void bubbleSort_data();
     void bubbleSort();
 
@@ -263,6 +265,18 @@ void TestAggReport::cashOption()
     QCOMPARE(cashOptionGroups(), expected);
 }
 
+void TestAggReport::storedValuesFromElsewhere()
+{
+    // Values summed in match order by another program, and one left over from
+    // a higher match count: the groups decide.
+    fillShoot(2, 100, false, {"101 - ,0.1,0.5,0.2", "102 - ,0.3,0.3", "103 - ,0.25,0.25"});
+    db::exec(QStringLiteral("UPDATE Matches SET Agg = ? WHERE gShooterKey = ?"), {0.30000000000000004, shooterKey(102)});
+    db::exec(QStringLiteral("UPDATE Matches SET Agg = ? WHERE gShooterKey = ?"), {0.2666, shooterKey(101)});
+    PrepAggReport(kAgg);
+    QCOMPARE(ranking(), (QStringList{"103 1", "101 T1 2", "102 T2 3"}));
+    QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport WHERE Agg = 0.3")).toInt(), 2);
+}
+
 void TestAggReport::failureLeavesTablesEmpty_data()
 {
     QTest::addColumn<QString>("table");
@@ -287,6 +301,20 @@ void TestAggReport::failureLeavesTablesEmpty()
     QCOMPARE((**m_msgs).shown.size(), 1);
     QCOMPARE((**m_msgs).last()->title, QStringLiteral("Application Error"));
     QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Module modVorlane Procedure PrepAggReport")));
+}
+
+void TestAggReport::noDistance()
+{
+    fillShoot(5, 0, false, {"101 $ ,0.1"});
+    addShooters({"901 $ ,0.1"}, kOtherAgg);
+    db::exec(QStringLiteral("UPDATE AggType SET Distance = 100"));
+    PrepAggReport(kOtherAgg);
+    db::exec(QStringLiteral("UPDATE AggType SET Distance = 0"));
+    PrepAggReport(kAgg);
+    QCOMPARE(rows("MatchRankReport"), 0);
+    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QVERIFY((**m_msgs).last());
+    QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Error Number 11 - Division by zero")));
 }
 
 void TestAggReport::bubbleSort_data()
