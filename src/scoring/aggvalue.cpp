@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vl {
 
@@ -108,31 +109,46 @@ std::optional<SmallGroup> FindAggSmallGroup(const QString& gAggKey, int matchCou
     sql += QStringLiteral(" FROM Matches INNER JOIN Shooter ON Shooter.gShooterKey = Matches.gShooterKey"
                           " WHERE Matches.gAggKey = ? AND Matches.\"Exclude\" = 0"
                           " ORDER BY Matches.Agg, Matches.CompetitorNumber");
+    struct Row {
+        double order; // the agg value at distance 100: the same order at any distance
+        SmallGroup best;
+    };
+    std::vector<Row> rows;
     QSqlQuery q = db::exec(sql, {gAggKey});
-    std::optional<SmallGroup> best;
-    double bestGroup = kNoSmallGroup;
     while (q.next()) {
+        MatchGroups groups;
+        for (int i = 0; i < kMaxMatches; ++i)
+            groups[i] = q.value(7 + i);
+        Row r{CalcAggValue(groups, last, 100), {}};
+        double rowBest = kNoSmallGroup;
         for (int i = 1; i <= last; ++i) {
-            const QVariant v = q.value(6 + i);
-            if (isEmptyValue(v))
+            if (isEmptyValue(groups[i - 1]))
                 continue;
-            const double g = groupValue(v);
-            if (g > 0.0 && g < bestGroup) {
-                bestGroup = g;
-                SmallGroup s;
-                s.competitorNumber = wholeNumber(q.value(0));
-                s.shooterName = q.value(1).toString();
-                s.firstName = q.value(2);
-                s.middleName = q.value(3);
-                s.lastName = q.value(4);
-                s.suffix = q.value(5);
-                s.nickName = q.value(6);
-                s.match = i;
-                s.group = g;
-                best = s;
+            const double g = groupValue(groups[i - 1]);
+            if (g > 0.0 && g < rowBest) {
+                rowBest = g;
+                r.best.match = i;
+                r.best.group = g;
             }
         }
+        if (r.best.match == 0)
+            continue;
+        r.best.competitorNumber = wholeNumber(q.value(0));
+        r.best.shooterName = q.value(1).toString();
+        r.best.firstName = q.value(2);
+        r.best.middleName = q.value(3);
+        r.best.lastName = q.value(4);
+        r.best.suffix = q.value(5);
+        r.best.nickName = q.value(6);
+        rows.push_back(r);
     }
+    // Of equal groups the row with the smaller agg value holds it, then the
+    // order read.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.order < b.order; });
+    std::optional<SmallGroup> best;
+    for (const Row& r : rows)
+        if (!best || r.best.group < best->group)
+            best = r.best;
     return best;
 }
 

@@ -53,10 +53,16 @@ double CalcAggValue(const MatchGroups& groups, int matchCount, int distance);
 double CalcAggValue(const MatchGroups& groups, const AggScale& scale);
 
 // The agg's single smallest group and who shot it: among the rows that are
-// not excluded (disqualified rows included) in order of Matches.Agg, then
-// competitor number, the first group of 1..matchCount that is greater than 0
-// and smaller than every group before it. A group of 999 or more never
-// holds it; the warm-up never does.
+// not excluded (disqualified rows included) in order of agg value (by the
+// rule above, then Matches.Agg, then competitor number), the first group of
+// 1..matchCount that is greater than 0 and smaller than every group before
+// it. A group of 999 or more never holds it; the warm-up never does.
+//
+// For the score windows: read GetAggScale when the window opens; after each
+// edit (grid) or store (one competitor) write CalcAggValue of the row's
+// groups into Matches.Agg, trapping a failure under the window's own unit
+// and procedure name ("CalcAgg", "SaveMatchesRecord"); for Print hand
+// FindSmallGroup's text to the template's SmallGroup formula.
 struct SmallGroup {
     int competitorNumber = 0;
     QString shooterName; // display name "Last, Nick-or-First Suffix" (LN|FS), apostrophes as stored
