@@ -2,6 +2,7 @@
 // A database with two shoots (three aggs in Spring, one in Autumn) and a few
 // shooters, for the registration tests.
 #include "../setup/shootfixture.h"
+#include "registration/registrationdata.h"
 #include "testsupport.h"
 
 #include <QString>

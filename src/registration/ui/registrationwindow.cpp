@@ -158,6 +158,8 @@ void frmRegistration::load(const QString& gShootKey)
         lblShooterCount->clear();
         m_shootKey = gShootKey;
         if (!OpenShootRow(m_shoot, gShootKey)) {
+            m_shoot.close();
+            m_shootKey.clear();
             setWindowTitle(QStringLiteral("Shoot Registration"));
             lblShootName->clear();
             lblStartDate->clear();
