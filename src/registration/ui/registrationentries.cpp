@@ -1,13 +1,17 @@
 // Registration and squadding.
 #include "registration/ui/registrationentries.h"
 
+#include "registration/ui/cashoptionwindow.h"
+#include "registration/ui/registrationwindow.h"
+
 namespace vl {
 
 void fillRegistrationEntries(Entries& e)
 {
-    // frmRegistration_ShowForm, frmFlagSharing_ShowForm, frmAssign2_ShowForm,
-    // frmCashOption_ShowForm, frmTeams_ShowForm, frmTargetLabels_ShowForm
-    (void)e;
+    // Still empty here: frmFlagSharing_ShowForm, frmAssign2_ShowForm,
+    // frmTeams_ShowForm, frmTargetLabels_ShowForm.
+    e.frmRegistration_ShowForm = [](const QString& gShootKey) { frmRegistration::ShowForm(gShootKey); };
+    e.frmCashOption_ShowForm = [](const QString& gShootKey) { frmCashOption::ShowForm(gShootKey); };
 }
 
 } // namespace vl

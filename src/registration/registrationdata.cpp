@@ -1,0 +1,147 @@
+#include "registration/registrationdata.h"
+
+#include "common/names.h"
+#include "platform/connection.h"
+#include "platform/recordset.h"
+
+#include <QStringList>
+
+namespace vl {
+
+namespace {
+
+const QString kInShoot = QStringLiteral("gAggKey IN (SELECT gAggKey FROM Agg WHERE gShootKey = ?)");
+
+const QStringList& sortFields()
+{
+    static const QStringList fields{QStringLiteral("FlagRotation"), QStringLiteral("ShooterName"),
+                                    QStringLiteral("LastName"),     QStringLiteral("NickName"),
+                                    QStringLiteral("FirstName"),    QStringLiteral("MiddleName"),
+                                    QStringLiteral("Suffix"),       QStringLiteral("KelvoId"),
+                                    QStringLiteral("SSId")};
+    return fields;
+}
+
+} // namespace
+
+bool OpenShootRow(Recordset& shoot, const QString& gShootKey)
+{
+    shoot.open(QStringLiteral("SELECT * FROM Shoot WHERE Shoot.gShootKey = ?"), {gShootKey}, CursorType::Keyset,
+               LockType::Optimistic);
+    return !(shoot.bof() && shoot.eof());
+}
+
+bool IsRegGridSortField(const QString& sortField)
+{
+    return sortFields().contains(sortField, Qt::CaseInsensitive);
+}
+
+QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QString* gridCaption)
+{
+    if (gridCaption)
+        *gridCaption = QStringLiteral("Shooter Registration Sorted by ") + sortCaption;
+    // The sort field names a column of the list; nothing else is ever put
+    // into the statement.
+    if (sortField.toUpper() == QLatin1String("SHOOTERNAME") || !IsRegGridSortField(sortField))
+        return QStringLiteral(" ORDER BY LastName, NickName, FirstName, Suffix");
+    for (const QString& f : sortFields())
+        if (f.compare(sortField, Qt::CaseInsensitive) == 0)
+            return QStringLiteral(" ORDER BY ") + f;
+    return QString();
+}
+
+QString RegGridQuery(const QString& sortField)
+{
+    return QStringLiteral("SELECT DISTINCT Shooter.gShooterKey, Matches.FlagRotation, ") +
+           GetShooterNameSql(QStringLiteral("LN|FS")) +
+           QStringLiteral(", Shooter.LastName, Shooter.NickName, Shooter.FirstName, Shooter.MiddleName, "
+                          "Shooter.Suffix, Shooter.KelvoId, Shooter.SSId "
+                          "FROM (Shooter INNER JOIN Matches ON Shooter.gShooterKey = Matches.gShooterKey) "
+                          "INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey "
+                          "WHERE Agg.gShootKey = ?") +
+           RegGridOrderBy(sortField, QString());
+}
+
+void OpenRegistrationList(Recordset& list, const QString& gShootKey, const QString& sortField)
+{
+    list.open(RegGridQuery(sortField), {gShootKey}, CursorType::Static, LockType::ReadOnly);
+}
+
+QString MatchesQuery()
+{
+    return QStringLiteral("SELECT Agg.AggDate, AggType.Description, Matches.CompetitorNumber, Matches.Exclude, "
+                          "Matches.DQ, Agg.gShootKey, Matches.gShooterKey "
+                          "FROM (AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey) "
+                          "INNER JOIN Matches ON Agg.gAggKey = Matches.gAggKey "
+                          "WHERE Agg.gShootKey = ? AND Matches.gShooterKey = ? "
+                          "ORDER BY Agg.AggDate, AggType.Description");
+}
+
+void OpenAggDetails(Recordset& details, const QString& gShootKey, const QString& gShooterKey)
+{
+    details.open(MatchesQuery(), {gShootKey, gShooterKey}, CursorType::Keyset, LockType::Pessimistic);
+}
+
+bool ShooterIsRegistered(const QString& gShootKey, const QString& gShooterKey)
+{
+    return db::scalar(QStringLiteral("SELECT 1 FROM Matches WHERE gShooterKey = ? AND ") + kInShoot +
+                          QStringLiteral(" LIMIT 1"),
+                      {gShooterKey, gShootKey})
+        .isValid();
+}
+
+int CreateMatchesRecords(const QString& gShootKey, const QString& gShooterKey)
+{
+    db::Transaction t;
+    const int added = db::execute(
+        QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey) SELECT Agg.gAggKey, ? FROM Agg "
+                       "WHERE Agg.gShootKey = ? AND NOT EXISTS (SELECT 1 FROM Matches AS m "
+                       "WHERE m.gAggKey = Agg.gAggKey AND m.gShooterKey = ?) ORDER BY Agg.rowid"),
+        {gShooterKey, gShootKey, gShooterKey});
+    t.commit();
+    return added;
+}
+
+bool RegisterShooter(const QString& gShootKey, const QString& gShooterKey)
+{
+    db::Transaction t;
+    if (ShooterIsRegistered(gShootKey, gShooterKey))
+        return false;
+    CreateMatchesRecords(gShootKey, gShooterKey);
+    t.commit();
+    return true;
+}
+
+int RemoveShooterRegistration(const QString& gShootKey, const QString& gShooterKey)
+{
+    db::Transaction t;
+    const int removed =
+        db::execute(QStringLiteral("DELETE FROM Matches WHERE gShooterKey = ? AND ") + kInShoot, {gShooterKey, gShootKey});
+    t.commit();
+    return removed;
+}
+
+int GetFlagRotation(const QString& gShootKey, const QString& gShooterKey)
+{
+    const QVariant v = db::scalar(QStringLiteral("SELECT FlagRotation FROM Matches WHERE gShooterKey = ? AND ") +
+                                      kInShoot + QStringLiteral(" LIMIT 1"),
+                                  {gShooterKey, gShootKey});
+    return v.isValid() && !v.isNull() ? v.toInt() : 0;
+}
+
+void SetFlagRotation(const QString& gShootKey, const QString& gShooterKey, int group)
+{
+    db::Transaction t;
+    db::exec(QStringLiteral("UPDATE Matches SET FlagRotation = ? WHERE gShooterKey = ? AND ") + kInShoot,
+             {group, gShooterKey, gShootKey});
+    t.commit();
+}
+
+QString ShooterPickerQuery()
+{
+    return QStringLiteral("SELECT Shooter.*, ShooterAddress.City, ShooterAddress.State FROM Shooter INNER JOIN "
+                          "ShooterAddress ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
+                          "ORDER BY LastName, FirstName");
+}
+
+} // namespace vl

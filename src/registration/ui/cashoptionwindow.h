@@ -1,0 +1,46 @@
+#pragma once
+// The cash-option list of one shoot: the shooters who entered the side game,
+// added from the shoot's registered shooters and removed again. A child
+// window of the main window; one instance at a time.
+#include "platform/recordset.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QLabel;
+
+namespace vl {
+
+class DbGrid;
+
+class frmCashOption : public QWidget {
+    Q_OBJECT
+public:
+    static void ShowForm(const QString& gShootKey);
+    static frmCashOption* instance();
+
+    DbGrid* grid() const { return dbgCashOption; }
+    void cmdAddShooter_Click();
+    void cmdRemoveShooter_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmCashOption();
+    ~frmCashOption() override;
+    void load(const QString& gShootKey);
+    // Reads the list again; the shooter with the key (when given) is current.
+    void requery(const QString& currentShooterKey = {});
+    bool HandleKeydown(int key);
+
+    QString m_shootKey;
+    Recordset m_shoot;
+    Recordset m_list;
+    QLabel* lblShootName = nullptr;
+    QLabel* lblStartDate = nullptr;
+    QLabel* lblEndDate = nullptr;
+    DbGrid* dbgCashOption = nullptr;
+};
+
+} // namespace vl

@@ -1,0 +1,396 @@
+#include "registration/ui/registrationwindow.h"
+
+#include "common/lookups.h"
+#include "platform/errorlog.h"
+#include "platform/hourglass.h"
+#include "platform/messages.h"
+#include "platform/recordsetutil.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/editorkit.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/gridsetup.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/recordpicker.h"
+#include "registration/registrationdata.h"
+#include "registration/ui/listkeys.h"
+#include "setup/ui/shooterpopup.h"
+#include "setup/ui/shooterwindow.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+const char* const kUnit = "frmRegistration";
+QPointer<frmRegistration> g_instance;
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMinimumWidth(twips(1800));
+    return l;
+}
+
+QString shortDate(const QVariant& v)
+{
+    const QDateTime dt = v.toDateTime();
+    return dt.isValid() ? QLocale::system().toString(dt.date(), QLocale::ShortFormat) : QString();
+}
+
+} // namespace
+
+frmRegistration::frmRegistration()
+{
+    setObjectName(QStringLiteral("frmRegistration"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Shoot Registration"));
+    forms::add(this);
+
+    dbgRegistration = new DbGrid(this);
+    dbgRegistration->setObjectName(QStringLiteral("dbgRegistration"));
+    lblShooterCount = new QLabel(this);
+    lblShooterCount->setObjectName(QStringLiteral("lblShooterCount"));
+    QFont bold = lblShooterCount->font();
+    bold.setBold(true);
+    lblShooterCount->setFont(bold);
+
+    lblShootName = valueLabel(this, "lblShootName");
+    lblStartDate = valueLabel(this, "lblStartDate");
+    lblEndDate = valueLabel(this, "lblEndDate");
+    auto* shootBox = new QGridLayout;
+    shootBox->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0, 1, 2);
+    shootBox->addWidget(lblShootName, 1, 0, 1, 2);
+    shootBox->addWidget(new QLabel(QStringLiteral("Start Date"), this), 2, 0);
+    shootBox->addWidget(new QLabel(QStringLiteral("End Date"), this), 2, 1);
+    shootBox->addWidget(lblStartDate, 3, 0);
+    shootBox->addWidget(lblEndDate, 3, 1);
+
+    auto* frame = new QGroupBox(QStringLiteral("Agg Details"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    lblShooterName = valueLabel(frame, "lblShooterName");
+    dbgMatches = new DbGrid(frame);
+    dbgMatches->setObjectName(QStringLiteral("dbgMatches"));
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(new QLabel(QStringLiteral("Shooter"), frame));
+    frameLayout->addWidget(lblShooterName);
+    frameLayout->addWidget(dbgMatches, 1);
+
+    auto* cmdAdd = editorkit::button(this, "cmdAdd", "Add Shooter");
+    auto* cmdEdit = editorkit::button(this, "cmdEditRegistration", "&Edit Registration");
+    auto* cmdRemove = editorkit::button(this, "cmdRemoveShooter", "Remove Shooter");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (QPushButton* b : {cmdAdd, cmdEdit, cmdRemove})
+        buttons->addWidget(b);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(dbgRegistration, 1);
+    left->addWidget(lblShooterCount);
+    auto* right = new QVBoxLayout;
+    right->addLayout(shootBox);
+    right->addWidget(frame, 1);
+    right->addLayout(buttons);
+    auto* all = new QHBoxLayout(this);
+    all->setContentsMargins(8, 8, 8, 8);
+    all->addLayout(left, 3);
+    all->addLayout(right, 2);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(cmdEdit, &QPushButton::clicked, this, [this] { cmdEditRegistration_Click(); });
+    connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemoveShooter_Click(); });
+    connect(dbgRegistration, &DbGrid::headClick, this, [this](int col) { dbgRegistration_HeadClick(col); });
+    connect(dbgRegistration, &DbGrid::rowColChange, this, [this](const QVariant& lastRow, int) {
+        if (dbgRegistration->bookmark() != lastRow)
+            Trap(kUnit, "dbgRegistration_RowColChange", [&] { showCurrentShooter(); });
+    });
+    PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
+
+    RegGridSetup();
+    MatchesGridSetup();
+    // Loading places the window at the top left of the client area.
+    resize(twips(11400), twips(6360));
+}
+
+frmRegistration::~frmRegistration()
+{
+    dbgMatches->setDataSource(nullptr);
+    dbgRegistration->setDataSource(nullptr);
+}
+
+frmRegistration* frmRegistration::instance()
+{
+    return g_instance.data();
+}
+
+void frmRegistration::ShowForm(const QString& gShootKey)
+{
+    if (!g_instance)
+        g_instance = new frmRegistration;
+    editorkit::showChild(g_instance);
+    g_instance->load(gShootKey);
+}
+
+void frmRegistration::load(const QString& gShootKey)
+{
+    HourglassScope hourglass;
+    Trap(kUnit, "ShowForm", [&] {
+        // Whatever was shown before goes: a changed agg details row is stored.
+        storeMatches();
+        dbgMatches->setDataSource(nullptr);
+        m_matches.close();
+        dbgRegistration->setDataSource(nullptr);
+        m_list.close();
+        m_shooterKey.clear();
+        lblShooterName->clear();
+        lblShooterCount->clear();
+        m_shootKey = gShootKey;
+        if (!OpenShootRow(m_shoot, gShootKey)) {
+            m_shoot.close();
+            m_shootKey.clear();
+            setWindowTitle(QStringLiteral("Shoot Registration"));
+            lblShootName->clear();
+            lblStartDate->clear();
+            lblEndDate->clear();
+            ShowWarning(QStringLiteral("Shoot Record not found!"), QStringLiteral("Error Opening Shoot Record"));
+            return;
+        }
+        const QString name = m_shoot.text(QStringLiteral("ShootName"));
+        setWindowTitle(QStringLiteral("Shoot Registration - ") + name);
+        lblShootName->setText(name);
+        lblStartDate->setText(shortDate(m_shoot.value(QStringLiteral("StartDate"))));
+        lblEndDate->setText(shortDate(m_shoot.value(QStringLiteral("EndDate"))));
+        m_sortField = QStringLiteral("ShooterName");
+        m_sortCaption = QStringLiteral("Shooter Name");
+        RegGridRefresh();
+        dbgRegistration->setFocus();
+    });
+}
+
+void frmRegistration::RegGridSetup()
+{
+    struct Col {
+        const char* field;
+        const char* caption;
+    };
+    static const Col cols[] = {{"FlagRotation", "Flag Rot"}, {"ShooterName", "Shooter Name"},
+                               {"LastName", "Last Name"},    {"NickName", "Nickname"},
+                               {"FirstName", "First Name"},  {"MiddleName", "Middle Name"},
+                               {"Suffix", "Suffix"},         {"KelvoId", "KELVO Id"},
+                               {"SSId", "SS Id"}};
+    dbgRegistration->clearColumns();
+    for (const Col& c : cols)
+        dbgRegistration->addColumn(QString::fromLatin1(c.field), QString::fromLatin1(c.caption));
+    dbgRegistration->setColumnVisible(0, false);
+    dbgRegistration->setColumnWidth(1, 2400);
+    SetGridDefaults(dbgRegistration);
+}
+
+void frmRegistration::MatchesGridSetup()
+{
+    dbgMatches->clearColumns();
+    dbgMatches->addColumn(QStringLiteral("AggDate"), QStringLiteral("Date"));
+    dbgMatches->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
+    dbgMatches->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
+    dbgMatches->addColumn(QStringLiteral("Exclude"), QStringLiteral("Exclude"));
+    dbgMatches->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
+    dbgMatches->setNumberFormat(0, QStringLiteral("MM/DD/YYYY"));
+    dbgMatches->setColumnLocked(0, true);
+    dbgMatches->setColumnLocked(1, true);
+    dbgMatches->setCheckBox(3, true);
+    dbgMatches->setCheckBox(4, true);
+    dbgMatches->setColumnWidth(1, 2200);
+    dbgMatches->setRecordSelectors(0, false);
+    dbgMatches->setAllowUpdate(true);
+}
+
+void frmRegistration::RegGridRefresh()
+{
+    Trap(kUnit, "RegGridRefresh", [&] {
+        const int top = dbgRegistration->firstRow();
+        dbgRegistration->setDataSource(nullptr);
+        m_list.close();
+        QString caption;
+        RegGridOrderBy(m_sortField, m_sortCaption, &caption);
+        OpenRegistrationList(m_list, m_shootKey, m_sortField);
+        dbgRegistration->setCaption(caption);
+        lblShooterCount->setText(QString::number(m_list.recordCount()) + QStringLiteral(" Shooters Registered"));
+        SetGridDefaults(dbgRegistration);
+        // The shooter shown stays current when he is still listed.
+        if (!m_shooterKey.isEmpty() && !IsRecordsetEmpty(m_list)) {
+            m_list.moveFirst();
+            if (!m_list.find({QStringLiteral("gShooterKey"), FilterTerm::TextEquals, m_shooterKey}))
+                m_list.moveFirst();
+        }
+        dbgRegistration->setDataSource(&m_list);
+        if (top >= 0)
+            dbgRegistration->setFirstRow(top);
+        dbgRegistration->syncFromRecordset();
+        showCurrentShooter();
+    });
+}
+
+bool frmRegistration::storeMatches()
+{
+    bool stored = true;
+    Trap(kUnit, "MatchesGridRefresh", [&] {
+        stored = false;
+        if (m_matches.isOpen() && dbgMatches->dataSource() && dbgMatches->dataChanged())
+            dbgMatches->update();
+        if (m_matches.isOpen() && m_matches.editPending())
+            m_matches.update();
+        stored = true;
+    });
+    return stored;
+}
+
+void frmRegistration::showCurrentShooter()
+{
+    const bool hasRow = m_list.isOpen() && !m_list.bof() && !m_list.eof();
+    m_shooterKey = hasRow ? m_list.text(QStringLiteral("gShooterKey")) : QString();
+    MatchesGridRefresh();
+}
+
+void frmRegistration::MatchesGridRefresh()
+{
+    Trap(kUnit, "MatchesGridRefresh", [&] {
+        if (!storeMatches())
+            return;
+        dbgMatches->setDataSource(nullptr);
+        m_matches.close();
+        lblShooterName->setText(m_shooterKey.isEmpty() ? QString() : GetShooterNameFromKey(m_shooterKey));
+        if (m_shooterKey.isEmpty())
+            return;
+        // The rows are shown as they are: a shooter without rows (removed
+        // meanwhile) is never registered again from here.
+        OpenAggDetails(m_matches, m_shootKey, m_shooterKey);
+        dbgMatches->setDataSource(&m_matches);
+        dbgMatches->rebind();
+    });
+}
+
+void frmRegistration::dbgRegistration_HeadClick(int col)
+{
+    Trap(kUnit, "dbgRegistration_HeadClick", [&] {
+        if (col < 0 || col >= dbgRegistration->columnCount())
+            return;
+        m_sortField = dbgRegistration->dataField(col);
+        m_sortCaption = dbgRegistration->columnCaption(col);
+        RegGridRefresh();
+    });
+}
+
+void frmRegistration::cmdAdd_Click()
+{
+    QPointer<frmRegistration> self(this);
+    Trap(kUnit, "cmdAdd_Click", [&] {
+        if (m_shootKey.isEmpty() || !m_shoot.isOpen())
+            return;
+        QString key = frmSelectList::SelectRecordFromQuery(
+            [] { frmShooter::ShowForm(); }, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
+            ShooterPickerQuery(), QStringLiteral("gShooterKey"),
+            QStringLiteral("LastName|Last Name;FirstName|First Name;MiddleName|Middle Name;NickName|Nickname;"
+                           "Suffix|Suffix;KelvoId|KELVO Id;City|City;State|State"),
+            true, true);
+        if (!self)
+            return;
+        if (key == QLatin1String("NEW")) {
+            key = frmShooterPopup::GetNewShooter();
+            if (!self)
+                return;
+        }
+        if (key.isEmpty())
+            return;
+        const QString name = GetShooterNameFromKey(key);
+        if (ShooterIsRegistered(m_shootKey, key)) {
+            ShowWarning(name + QStringLiteral(" has already been registered. Please select another shooter."),
+                        QStringLiteral("Shooter Already Registered"));
+            return;
+        }
+        if (!AskYesNo(QStringLiteral("Add ") + name + QStringLiteral("?"), QStringLiteral("Confirm Add Shooter")) ||
+            !self)
+            return;
+        storeMatches();
+        if (!RegisterShooter(m_shootKey, key))
+            return;
+        m_shooterKey = key;
+        RegGridRefresh();
+    });
+    if (self)
+        dbgRegistration->setFocus();
+}
+
+void frmRegistration::cmdRemoveShooter_Click()
+{
+    Trap(kUnit, "cmdRemoveShooter_Click", [&] {
+        if (!m_list.isOpen() || m_list.bof() || m_list.eof())
+            return;
+        const QString key = m_list.text(QStringLiteral("gShooterKey"));
+        if (!AskYesNo(QStringLiteral("Are you sure you want to remove ") + m_list.text(QStringLiteral("ShooterName")) +
+                          QStringLiteral("?\r\n\r\nThis will remove all of the shooter's match data for this shoot."),
+                      QStringLiteral("Confirm Removal of Shooter")))
+            return;
+        // His agg details go with his rows: nothing of them is stored.
+        if (m_matches.isOpen() && m_matches.editPending())
+            m_matches.cancelUpdate();
+        dbgMatches->setDataSource(nullptr);
+        m_matches.close();
+        RemoveShooterRegistration(m_shootKey, key);
+        m_shooterKey.clear();
+        RegGridRefresh();
+    });
+}
+
+void frmRegistration::cmdEditRegistration_Click()
+{
+    QPointer<frmRegistration> self(this);
+    Trap(kUnit, "cmdEditRegistration_Click", [&] {
+        if (m_shooterKey.isEmpty())
+            return;
+        frmShooterPopup::EditShooter(m_shooterKey);
+        if (self)
+            lblShooterName->setText(GetShooterNameFromKey(m_shooterKey));
+    });
+}
+
+bool frmRegistration::HandleKeydown(int key)
+{
+    bool consumed = false;
+    Trap(kUnit, "HandleKeydown", [&] {
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            consumed = true;
+            cmdAdd_Click();
+            return;
+        }
+        consumed = MoveListByKey(dbgRegistration, key);
+    });
+    return consumed;
+}
+
+void frmRegistration::closeEvent(QCloseEvent* event)
+{
+    // A changed agg details row is stored on the way out.
+    storeMatches();
+    Trap(kUnit, "Form_Unload", [&] {
+        dbgMatches->setDataSource(nullptr);
+        m_matches.close();
+        dbgRegistration->setDataSource(nullptr);
+        m_list.close();
+        m_shoot.close();
+    });
+    event->accept();
+}
+
+} // namespace vl

@@ -1,0 +1,67 @@
+#pragma once
+// The shoot registration window: the shooters registered for one shoot,
+// adding and removing them, and the agg details (competitor number, Exclude
+// and DQ per agg) of the shooter chosen in the list. A child window of the
+// main window; one instance at a time.
+#include "platform/recordset.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QLabel;
+class QPushButton;
+
+namespace vl {
+
+class DbGrid;
+
+class frmRegistration : public QWidget {
+    Q_OBJECT
+public:
+    // Opens the one registration window (made when none is open) on the shoot.
+    static void ShowForm(const QString& gShootKey);
+    static frmRegistration* instance();
+
+    QString shooterKey() const { return m_shooterKey; }
+    DbGrid* registrationGrid() const { return dbgRegistration; }
+    DbGrid* matchesGrid() const { return dbgMatches; }
+
+    void cmdAdd_Click();
+    void cmdRemoveShooter_Click();
+    void cmdEditRegistration_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmRegistration();
+    ~frmRegistration() override;
+    void load(const QString& gShootKey);
+    void RegGridRefresh();
+    void RegGridSetup();
+    void MatchesGridRefresh();
+    void MatchesGridSetup();
+    // Stores a changed agg details row; false (reported) when it cannot be.
+    bool storeMatches();
+    void showCurrentShooter();
+    void dbgRegistration_HeadClick(int col);
+    bool HandleKeydown(int key);
+
+    QString m_shootKey;
+    QString m_shooterKey;
+    QString m_sortField = QStringLiteral("ShooterName");
+    QString m_sortCaption = QStringLiteral("Shooter Name");
+    Recordset m_shoot;
+    Recordset m_list;
+    Recordset m_matches;
+
+    QLabel* lblShootName = nullptr;
+    QLabel* lblStartDate = nullptr;
+    QLabel* lblEndDate = nullptr;
+    QLabel* lblShooterCount = nullptr;
+    QLabel* lblShooterName = nullptr;
+    DbGrid* dbgRegistration = nullptr;
+    DbGrid* dbgMatches = nullptr;
+};
+
+} // namespace vl

@@ -1,0 +1,213 @@
+// Shoot registration without the window: registering, removing, the list,
+// the agg details and the flag-sharing group.
+#include "common/lookups.h"
+#include "platform/recordset.h"
+#include "registration/registrationdata.h"
+#include "registrationfixture.h"
+
+#include <QtTest>
+#include <memory>
+
+using namespace vl;
+namespace fx = vl::test::reg;
+
+class TestRegistrationData : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<test::ProgramFolder>();
+        QVERIFY(m_folder->isValid());
+        m = std::make_unique<fx::Shoots>();
+    }
+    void cleanup()
+    {
+        m.reset();
+        m_folder.reset();
+    }
+
+    // One row per agg with only the two keys; the other columns take their
+    // defaults; the other shoot is untouched.
+    void registerAddsOneRowPerAgg()
+    {
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        QCOMPARE(fx::rowsOf(m->amos, m->spring), 3);
+        QCOMPARE(fx::rowsOf(m->amos, m->autumn), 0);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE gShooterKey = ? AND CompetitorNumber = 0 AND "
+                           "FlagRotation = 0 AND Agg = 0 AND DQ = 0 AND \"Exclude\" = 0 AND Match0 IS NULL AND "
+                           "Match1 IS NULL AND Match8 IS NULL",
+                           {m->amos}),
+                 3);
+        QVERIFY(ShooterIsRegistered(m->spring, m->amos));
+        QVERIFY(!ShooterIsRegistered(m->autumn, m->amos));
+        QCOMPARE(GetTotalShooterCount(m->spring), 1);
+    }
+
+    // A shooter with a row in any one agg of the shoot counts as registered
+    // and is refused again; nothing is inserted.
+    void registeredTwiceIsRefused()
+    {
+        test::shoot::registerIn(m->springAggs[1], m->bart);
+        QVERIFY(ShooterIsRegistered(m->spring, m->bart));
+        QVERIFY(!RegisterShooter(m->spring, m->bart));
+        QCOMPARE(fx::rowsOf(m->bart, m->spring), 1);
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        QVERIFY(!RegisterShooter(m->spring, m->amos));
+        QCOMPARE(fx::rowsOf(m->amos, m->spring), 3);
+    }
+
+    // Removing deletes his rows of this shoot, scored ones too, and nothing
+    // else: his rows of the other shoot, other shooters, his cash-option row.
+    void removeTouchesOnlyThisShoot()
+    {
+        for (const QString& s : {m->amos, m->bart}) {
+            QVERIFY(RegisterShooter(m->spring, s));
+            QVERIFY(RegisterShooter(m->autumn, s));
+        }
+        db::exec("UPDATE Matches SET Match1 = 0.25, Agg = 0.25 WHERE gShooterKey = ?", {m->amos});
+        db::exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)",
+                 {fx::key('C', 1), m->spring, m->amos});
+        QCOMPARE(RemoveShooterRegistration(m->spring, m->amos), 3);
+        QCOMPARE(fx::rowsOf(m->amos, m->spring), 0);
+        QCOMPARE(fx::rowsOf(m->amos, m->autumn), 1);
+        QCOMPARE(fx::rowsOf(m->bart, m->spring), 3);
+        QCOMPARE(fx::count("SELECT count(*) FROM CashOption"), 1);
+    }
+
+    // A key read from a file that holds quote marks is a value, never SQL.
+    void keysAreNeverSql_data()
+    {
+        QTest::addColumn<QString>("shootKey");
+        QTest::addColumn<QString>("shooterKey");
+        QTest::newRow("shooter") << QString() << "x' OR '1'='1";
+        QTest::newRow("shoot") << "x') OR ('1'='1" << QString();
+    }
+    void keysAreNeverSql()
+    {
+        QFETCH(QString, shootKey);
+        QFETCH(QString, shooterKey);
+        for (const QString& s : {m->amos, m->bart})
+            QVERIFY(RegisterShooter(m->spring, s));
+        const QString shoot = shootKey.isEmpty() ? m->spring : shootKey;
+        const QString shooter = shooterKey.isEmpty() ? m->amos : shooterKey;
+        QCOMPARE(RemoveShooterRegistration(shoot, shooter), 0);
+        SetFlagRotation(shoot, shooter, 7);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches"), 6);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
+        QVERIFY(!ShooterIsRegistered(shoot, shooter));
+    }
+
+    // One list row per shooter and group value; the shooter-name order goes
+    // by last name, nickname, first name and suffix.
+    void listAndOrder_data()
+    {
+        QTest::addColumn<QString>("sortField");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QString>("caption");
+        // Oakes Amos (no nickname) stands before Oakes Al (nickname "Al").
+        QTest::newRow("name") << "ShooterName" << "Brand, Bo|Oakes, Amos|Oakes, Al Jr"
+                              << "Shooter Registration Sorted by Shooter Name";
+        QTest::newRow("first name") << "FirstName" << "Oakes, Amos|Brand, Bo|Oakes, Al Jr"
+                                    << "Shooter Registration Sorted by First Name";
+        QTest::newRow("unknown column") << "x; DROP TABLE Matches" << "Brand, Bo|Oakes, Amos|Oakes, Al Jr"
+                                        << "Shooter Registration Sorted by Whatever";
+    }
+    void listAndOrder()
+    {
+        QFETCH(QString, sortField);
+        QFETCH(QString, order);
+        QFETCH(QString, caption);
+        for (const QString& s : {m->carl, m->amos, m->bart})
+            QVERIFY(RegisterShooter(m->spring, s));
+        QVERIFY(RegisterShooter(m->autumn, m->amos));
+        Recordset rs;
+        OpenRegistrationList(rs, m->spring, sortField);
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext())
+            names << rs.value("ShooterName").toString();
+        QCOMPARE(names.join('|'), order);
+        QString gridCaption;
+        RegGridOrderBy(sortField, caption.section(" by ", 1), &gridCaption);
+        QCOMPARE(gridCaption, caption);
+    }
+
+    void twoGroupValuesListTwice()
+    {
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        db::exec("UPDATE Matches SET FlagRotation = 2 WHERE gAggKey = ?", {m->springAggs[0]});
+        Recordset rs;
+        OpenRegistrationList(rs, m->spring, "ShooterName");
+        QCOMPARE(rs.recordCount(), 2);
+    }
+
+    // The agg details by date and description; a change of one row's number
+    // or marks stays in that row.
+    void aggDetailsEditOneRow()
+    {
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        Recordset rs;
+        OpenAggDetails(rs, m->spring, m->amos);
+        QCOMPARE(rs.recordCount(), 3);
+        QStringList seen;
+        for (; !rs.eof(); rs.moveNext())
+            seen << rs.value("AggDate").toDateTime().date().toString("MM-dd") + ' ' + rs.value("Description").toString();
+        QCOMPARE(seen, QStringList({"06-05 Heavy Varmint", "06-05 Light Varmint", "06-06 Light Varmint"}));
+        rs.moveFirst();
+        rs.setValue("CompetitorNumber", 207);
+        rs.setValue("Exclude", true);
+        rs.update();
+        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
+                           {m->springAggs[1], m->amos}),
+                 207);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1"), 1);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber = 0"), 2);
+        // Agg rows stay as they were.
+        QCOMPARE(fx::count("SELECT count(*) FROM Agg WHERE gShootKey = ?", {m->spring}), 3);
+    }
+
+    void aggDetailsOfAnUnregisteredShooterAreEmpty()
+    {
+        Recordset rs;
+        OpenAggDetails(rs, m->spring, m->amos);
+        QVERIFY(rs.bof() && rs.eof());
+        QCOMPARE(fx::rowsOf(m->amos, m->spring), 0);
+    }
+
+    // UpdateCompNo writes one number on all his rows of the shoot only.
+    void competitorNumberOnAllRowsOfTheShoot()
+    {
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        QVERIFY(RegisterShooter(m->autumn, m->amos));
+        UpdateCompNo(m->spring, m->amos, 999);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber = 999"), 3);
+        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?", {m->autumnAgg}), 0);
+        QCOMPARE(GetShooterKeyFromCompNo(m->spring, "999"), m->amos);
+    }
+
+    void flagRotation()
+    {
+        QCOMPARE(GetFlagRotation(m->spring, m->amos), 0);
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        QVERIFY(RegisterShooter(m->autumn, m->amos));
+        SetFlagRotation(m->spring, m->amos, 4);
+        QCOMPARE(GetFlagRotation(m->spring, m->amos), 4);
+        QCOMPARE(GetFlagRotation(m->autumn, m->amos), 0);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation = 4"), 3);
+    }
+
+    // Only shooters with an address row are offered.
+    void pickerOffersShootersWithAddress()
+    {
+        fx::addShooter(fx::key('B', 9), "Nowhere", "Ned", {}, {}, false);
+        Recordset rs;
+        rs.open(ShooterPickerQuery());
+        QCOMPARE(rs.recordCount(), 3);
+    }
+
+private:
+    std::unique_ptr<test::ProgramFolder> m_folder;
+    std::unique_ptr<fx::Shoots> m;
+};
+
+QTEST_GUILESS_MAIN(TestRegistrationData)
+#include "tst_registrationdata.moc"

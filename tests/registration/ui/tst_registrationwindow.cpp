@@ -1,0 +1,285 @@
+// The shoot registration window.
+#include "../registrationfixture.h"
+#include "dialoganswers.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/forms.h"
+#include "registration/ui/registrationwindow.h"
+#include "common/commandtable.h"
+#include "registration/ui/registrationentries.h"
+#include "uitestsupport.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+
+using namespace vl;
+namespace fx = vl::test::reg;
+
+namespace {
+frmRegistration* form()
+{
+    return frmRegistration::instance();
+}
+QString label(const char* name)
+{
+    QLabel* l = test::child<QLabel>(form(), QString::fromLatin1(name));
+    return l ? l->text() : QStringLiteral("<none>");
+}
+void click(const char* name)
+{
+    QPushButton* b = test::child<QPushButton>(form(), QString::fromLatin1(name));
+    QVERIFY2(b && b->isEnabled(), name);
+    b->click();
+}
+QStringList listed()
+{
+    DbGrid* g = form()->registrationGrid();
+    QAbstractItemModel* model = g->view(0)->model();
+    const int col = g->columnIndex(QStringLiteral("ShooterName"));
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, col).data().toString();
+    return out;
+}
+} // namespace
+
+class TestRegistrationWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<test::ProgramFolder>();
+        QVERIFY(m_folder->isValid());
+        m = std::make_unique<fx::Shoots>();
+    }
+    void cleanup()
+    {
+        for (QWidget* w : forms::loaded())
+            delete w;
+        QVERIFY(!form());
+        m.reset();
+        m_folder.reset();
+    }
+
+    void opensTheShoot()
+    {
+        QVERIFY(RegisterShooterFor(m->amos));
+        QVERIFY(RegisterShooterFor(m->bart));
+        Entries e;
+        fillRegistrationEntries(e);
+        QVERIFY(e.frmRegistration_ShowForm && e.frmCashOption_ShowForm);
+        e.frmRegistration_ShowForm(m->spring);
+        QVERIFY(form());
+        QCOMPARE(form()->objectName(), QStringLiteral("frmRegistration"));
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Shoot Registration - Spring"));
+        QCOMPARE(label("lblShootName"), QStringLiteral("Spring"));
+        QVERIFY(!label("lblStartDate").isEmpty());
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("2 Shooters Registered"));
+        DbGrid* g = form()->registrationGrid();
+        QCOMPARE(g->caption(), QStringLiteral("Shooter Registration Sorted by Shooter Name"));
+        QVERIFY(!g->columnVisible(0));
+        QCOMPARE(g->columnCaption(7), QStringLiteral("KELVO Id"));
+        QCOMPARE(listed(), QStringList({"Brand, Bo", "Oakes, Amos"}));
+        // The first row's shooter shows his agg details.
+        QCOMPARE(form()->shooterKey(), m->bart);
+        QCOMPARE(form()->matchesGrid()->rowCount(), 3);
+        QCOMPARE(form()->matchesGrid()->columnCaption(2), QStringLiteral("Comp No"));
+
+        // One window: a second entry points it at the other shoot.
+        frmRegistration* first = form();
+        frmRegistration::ShowForm(m->autumn);
+        QCOMPARE(form(), first);
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Shoot Registration - Autumn"));
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("0 Shooters Registered"));
+        QCOMPARE(form()->matchesGrid()->rowCount(), 0);
+    }
+
+    void unknownShootWarns()
+    {
+        test::MessageScope msgs;
+        frmRegistration::ShowForm(fx::key('F', 1));
+        QCOMPARE(msgs->titles(), QStringList({"Error Opening Shoot Record"}));
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Shoot Record not found!"));
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Shoot Registration"));
+        // Nothing loaded: Add and Remove do nothing.
+        test::PickerAnswers pickers;
+        click("cmdAdd");
+        click("cmdRemoveShooter");
+        QVERIFY(pickers.asked.isEmpty());
+        QCOMPARE(msgs->shown.size(), 1);
+    }
+
+    // Add: picker (New answered as "NEW"), confirmation, one row per agg,
+    // the new shooter current.
+    void addShooter()
+    {
+        frmRegistration::ShowForm(m->spring);
+        test::MessageScope msgs;
+        test::PickerAnswers pickers;
+        pickers << m->carl;
+        msgs->answer(true);
+        click("cmdAdd");
+        QCOMPARE(pickers.asked.size(), 1);
+        const DialogRequest& r = pickers.asked.first();
+        QCOMPARE(r.title, QStringLiteral("Shooters"));
+        QCOMPARE(r.prompt, QStringLiteral("Select a Shooter"));
+        QCOMPARE(r.args.value("returnNewFlag").toBool(), true);
+        QCOMPARE(r.args.value("showNewButton").toBool(), true);
+        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Add Shooter"));
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Add Oakes, Al Jr?"));
+        QCOMPARE(fx::rowsOf(m->carl, m->spring), 3);
+        QCOMPARE(fx::rowsOf(m->carl, m->autumn), 0);
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("1 Shooters Registered"));
+        QCOMPARE(form()->shooterKey(), m->carl);
+        QCOMPARE(label("lblShooterName"), QStringLiteral("Oakes, Al Jr"));
+        QCOMPARE(form()->matchesGrid()->rowCount(), 3);
+
+        // Again: refused, nothing inserted.
+        pickers << m->carl;
+        click("cmdAdd");
+        QCOMPARE(msgs->last()->title, QStringLiteral("Shooter Already Registered"));
+        QCOMPARE(msgs->last()->prompt,
+                 QStringLiteral("Oakes, Al Jr has already been registered. Please select another shooter."));
+        QCOMPARE(fx::rowsOf(m->carl, m->spring), 3);
+
+        // Declined, and nothing chosen: nothing added.
+        pickers << m->amos;
+        msgs->answer(false);
+        click("cmdAdd");
+        click("cmdAdd");
+        QCOMPARE(fx::rowsOf(m->amos, m->spring), 0);
+        QVERIFY(!msgs->ranDry);
+    }
+
+    // New in the picker opens the new-shooter dialog; cancelling it adds
+    // nothing and asks nothing.
+    void newShooterCancelled()
+    {
+        frmRegistration::ShowForm(m->spring);
+        test::MessageScope msgs;
+        test::PickerAnswers pickers;
+        pickers << QStringLiteral("NEW");
+        bool opened = false;
+        test::onNextModal([&](QWidget* dlg) {
+            opened = dlg->objectName() == QLatin1String("frmShooterPopup");
+            if (auto* cancel = dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel")))
+                cancel->click();
+            if (dlg->isVisible())
+                qobject_cast<QDialog*>(dlg)->reject();
+        });
+        click("cmdAdd");
+        QVERIFY(opened);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches"), 0);
+        QVERIFY(!msgs->anyTitled("Confirm Add Shooter"));
+    }
+
+    // Remove deletes his rows of this shoot only; the agg details never
+    // register him again, however the list moves afterwards.
+    void removeShooter()
+    {
+        for (const QString& s : {m->amos, m->bart})
+            QVERIFY(RegisterShooterFor(s));
+        QVERIFY(RegisterShooter(m->autumn, m->bart));
+        frmRegistration::ShowForm(m->spring);
+        QCOMPARE(form()->shooterKey(), m->bart);
+        test::MessageScope msgs;
+        msgs->answer(false);
+        click("cmdRemoveShooter");
+        QCOMPARE(fx::rowsOf(m->bart, m->spring), 3);
+        msgs->answer(true);
+        click("cmdRemoveShooter");
+        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Removal of Shooter"));
+        QCOMPARE(msgs->last()->prompt,
+                 QStringLiteral("Are you sure you want to remove Brand, Bo?\r\n\r\nThis will remove all of the "
+                                "shooter's match data for this shoot."));
+        QCOMPARE(fx::rowsOf(m->bart, m->spring), 0);
+        QCOMPARE(fx::rowsOf(m->bart, m->autumn), 1);
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("1 Shooters Registered"));
+        form()->registrationGrid()->moveFirst();
+        form()->registrationGrid()->moveLast();
+        QCOMPARE(fx::rowsOf(m->bart, m->spring), 0);
+        msgs->answer(true);
+        click("cmdRemoveShooter");
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("0 Shooters Registered"));
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
+                           "WHERE Agg.gShootKey = ?",
+                           {m->spring}),
+                 0);
+        // An empty list: nothing asked.
+        click("cmdRemoveShooter");
+        QVERIFY(!msgs->ranDry);
+    }
+
+    void headerClickSorts()
+    {
+        for (const QString& s : {m->amos, m->bart, m->carl})
+            QVERIFY(RegisterShooterFor(s));
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* g = form()->registrationGrid();
+        emit g->headClick(g->columnIndex("FirstName"));
+        QCOMPARE(g->caption(), QStringLiteral("Shooter Registration Sorted by First Name"));
+        QCOMPARE(listed(), QStringList({"Oakes, Amos", "Brand, Bo", "Oakes, Al Jr"}));
+        emit g->headClick(g->columnIndex("ShooterName"));
+        QCOMPARE(listed(), QStringList({"Brand, Bo", "Oakes, Amos", "Oakes, Al Jr"}));
+    }
+
+    // The list keys move the registration list also from the agg details;
+    // Enter opens the picker from there.
+    void keys()
+    {
+        for (const QString& s : {m->amos, m->bart, m->carl})
+            QVERIFY(RegisterShooterFor(s));
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* g = form()->registrationGrid();
+        QTableView* details = form()->matchesGrid()->view(0);
+        QCOMPARE(g->row(), 0);
+        QTest::keyClick(details, Qt::Key_Down);
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(form()->shooterKey(), m->amos);
+        QTest::keyClick(details, Qt::Key_PageDown);
+        QCOMPARE(g->row(), 2);
+        QTest::keyClick(g->view(0), Qt::Key_Down);
+        QCOMPARE(g->row(), 2);
+        QTest::keyClick(g->view(0), Qt::Key_PageUp);
+        QCOMPARE(g->row(), 0);
+        QTest::keyClick(g->view(0), Qt::Key_Up);
+        QCOMPARE(g->row(), 0);
+        test::PickerAnswers pickers;
+        QTest::keyClick(details, Qt::Key_Return);
+        QCOMPARE(pickers.asked.size(), 1);
+    }
+
+    // A changed Comp No or Exclude is stored in that agg's row alone when the
+    // list moves to another shooter.
+    void aggDetailsChangeOneRow()
+    {
+        for (const QString& s : {m->amos, m->bart})
+            QVERIFY(RegisterShooterFor(s));
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* d = form()->matchesGrid();
+        d->setRow(0);
+        QVERIFY(d->setCellValue(d->columnIndex("CompetitorNumber"), 207));
+        QVERIFY(d->setCellValue(d->columnIndex("Exclude"), true));
+        QVERIFY(d->dataChanged());
+        QTest::keyClick(form()->registrationGrid()->view(0), Qt::Key_Down);
+        QCOMPARE(form()->shooterKey(), m->amos);
+        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
+                           {m->springAggs[1], m->bart}),
+                 207);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 OR \"Exclude\" <> 0"), 1);
+        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1 AND gAggKey = ?", {m->springAggs[1]}),
+                 1);
+    }
+
+private:
+    bool RegisterShooterFor(const QString& shooter) { return RegisterShooter(m->spring, shooter); }
+
+    std::unique_ptr<test::ProgramFolder> m_folder;
+    std::unique_ptr<fx::Shoots> m;
+};
+
+QTEST_MAIN(TestRegistrationWindow)
+#include "tst_registrationwindow.moc"
