@@ -231,7 +231,7 @@ void prepare(const QString& gAggKey)
         rows[i].entry.rank = entries[i].rank;
     }
 
-    // Rows go in by agg value, as they were read.
+    // Rows go in by agg value.
     QString insertSql = QStringLiteral("INSERT INTO MatchRankReport (OrgName, RegionName, RangeNameCityState, "
                                        "ShootName, AggDescription, AggDate, DQ, CompetitorNumber, ShooterName, "
                                        "KelvoId, Agg, CashOption, Tie, Rank");
