@@ -52,13 +52,15 @@ QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QSt
 
 QString RegGridQuery(const QString& sortField)
 {
-    return QStringLiteral("SELECT DISTINCT Shooter.gShooterKey, Matches.FlagRotation, ") +
+    // The distinct pairs of shooter and group come first, so the name is
+    // built once per listed row rather than once per agg row.
+    return QStringLiteral("SELECT Shooter.gShooterKey, Matches.FlagRotation, ") +
            GetShooterNameSql(QStringLiteral("LN|FS")) +
            QStringLiteral(", Shooter.LastName, Shooter.NickName, Shooter.FirstName, Shooter.MiddleName, "
                           "Shooter.Suffix, Shooter.KelvoId, Shooter.SSId "
-                          "FROM (Shooter INNER JOIN Matches ON Shooter.gShooterKey = Matches.gShooterKey) "
-                          "INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey "
-                          "WHERE Agg.gShootKey = ?") +
+                          "FROM Shooter INNER JOIN (SELECT DISTINCT Matches.gShooterKey, Matches.FlagRotation "
+                          "FROM Matches INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?) "
+                          "AS Matches ON Shooter.gShooterKey = Matches.gShooterKey") +
            RegGridOrderBy(sortField, QString());
 }
 
