@@ -26,6 +26,9 @@ enum class Kind { Text, Int, Real, Bool, Date, Blob, Any };
 Kind kindOf(DataType t);
 
 // The stored ISO forms, read without the general parser.
+// Dates are held as clock readings (see recordsetconvert.cpp).
+QDateTime clockReading(const QDate& d, const QTime& t);
+QDateTime clockReading(const QDateTime& dt);
 QDateTime parseStoredDate(const QString& s);
 // Dates typed or written in the program's own forms.
 QDateTime parseDateText(const QString& text);

@@ -99,6 +99,23 @@ Kind kindOf(DataType t)
     }
 }
 
+// A held date is the stored clock reading: date and time exactly as written,
+// tied to no time zone. Qt::UTC is only the form that asks no zone for an
+// offset (the local form would look the zone up for every value, and would
+// move a reading that the local clock skips). Only the fields are ever read:
+// shown, compared, written back.
+QDateTime clockReading(const QDate& d, const QTime& t)
+{
+    return QDateTime(d, t, Qt::UTC);
+}
+
+QDateTime clockReading(const QDateTime& dt)
+{
+    if (!dt.isValid() || dt.timeSpec() == Qt::UTC)
+        return dt;
+    return clockReading(dt.date(), dt.time());
+}
+
 QDateTime parseStoredDate(const QString& s)
 {
     const QChar* p = s.constData();
@@ -107,15 +124,15 @@ QDateTime parseStoredDate(const QString& s)
         if (c >= 0 && y >= 0 && mo >= 0 && d >= 0) {
             const QDate date(c * 100 + y, mo, d);
             if (s.size() == 10 && date.isValid())
-                return QDateTime(date, QTime(0, 0));
+                return clockReading(date, QTime(0, 0));
             if (date.isValid() && p[10] == u' ' && p[13] == u':' && p[16] == u':') {
                 const QTime t(twoDigits(p + 11), twoDigits(p + 14), twoDigits(p + 17));
                 if (t.isValid())
-                    return QDateTime(date, t);
+                    return clockReading(date, t);
             }
         }
     }
-    return db::textToDateTime(s);
+    return clockReading(db::textToDateTime(s));
 }
 
 QDateTime parseDateText(const QString& text)
@@ -132,11 +149,11 @@ QDateTime parseDateText(const QString& text)
     for (const char* f : formats) {
         dt = c.toDateTime(s, QString::fromLatin1(f));
         if (dt.isValid())
-            return dt;
+            return clockReading(dt);
     }
     const QDate d = c.toDate(s, QStringLiteral("M/d/yyyy"));
     if (d.isValid())
-        return QDateTime(d, QTime(0, 0));
+        return clockReading(d, QTime(0, 0));
     return {};
 }
 
@@ -281,9 +298,9 @@ QVariant convertForField(const FieldInfo& f, const QVariant& in)
     case Kind::Date: {
         QDateTime dt;
         if (in.typeId() == QMetaType::QDate)
-            dt = QDateTime(in.toDate(), QTime(0, 0));
+            dt = clockReading(in.toDate(), QTime(0, 0));
         else if (in.typeId() == QMetaType::QDateTime)
-            dt = in.toDateTime();
+            dt = clockReading(in.toDateTime());
         else if (in.typeId() == QMetaType::QString)
             dt = parseDateText(in.toString());
         if (!dt.isValid())

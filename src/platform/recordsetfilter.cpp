@@ -83,7 +83,7 @@ int compareValues(const QVariant& a, const QVariant& b)
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        const QDateTime x = clockReading(a.toDateTime()), y = clockReading(b.toDateTime());
         return x < y ? -1 : (y < x ? 1 : 0);
     }
     double x = 0, y = 0;
