@@ -1,5 +1,6 @@
 #include "platform/report/reportcontrol.h"
 
+#include "platform/appenv.h"
 #include "platform/messages.h"
 
 #include <QFile>
@@ -26,6 +27,11 @@ std::shared_ptr<ReportFrontEnd> installReportFrontEnd(std::shared_ptr<ReportFron
 std::shared_ptr<ReportFrontEnd> reportFrontEnd()
 {
     return frontEndSlot();
+}
+
+QString reportFilePath(const QString& fileName)
+{
+    return GetAppPath() + fileName;
 }
 
 bool loadTemplate(const QString& path, ReportTemplate* out, int* number, QString* error)

@@ -107,6 +107,9 @@ private:
     QString m_errorText;
 };
 
+// The full path of a template in the program folder.
+QString reportFilePath(const QString& fileName);
+
 // Reads and parses a template file. number is set to ReportFileMissing or
 // ReportFileInvalid on failure.
 bool loadTemplate(const QString& path, ReportTemplate* out, int* number, QString* error);

@@ -106,6 +106,7 @@ private slots:
     void controlErrors_data();
     void controlErrors();
     void printOrder();
+    void paging();
 
 private:
     bool m_havePdfText = false;
@@ -330,6 +331,58 @@ void TestReportControl::printOrder()
     control.showError();
     QVERIFY(msgs->shown.isEmpty());
     installReportFrontEnd(previous);
+}
+
+// Rows run over pages: the page header and footer repeat, the report header
+// and footer print once, and no row is lost or doubled.
+void TestReportControl::paging()
+{
+    test::ProgramFolder folder;
+    QFile f(folder.file(QStringLiteral("Long.rpt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // A5 is 595 points high: 595 - 40 margins - 20 footer leaves 535, of which
+    // the headers take 30 on page 1 and 10 later: 25, then 26 rows a page.
+    f.write("[report]\ntable = MatchRankReport\npage = A5\nmargins = 20 20 20 20\nsort = -{Rank}\n"
+            "[reportheader]\nheight = 20\ntext = 0 0 300 20 | Title {ShootName}\n"
+            "[pageheader]\nheight = 10\ntext = 0 0 300 10 | Head\n"
+            "[detail]\nheight = 20\ntext = 0 0 300 20 | Row {Rank} {ShooterName}\n"
+            "[pagefooter]\nheight = 20\ntext = 0 0 300 20 | Page {#Page}\n"
+            "[reportfooter]\nheight = 20\ntext = 0 0 300 20 | End {Rank}\n");
+    f.close();
+    {
+        db::Transaction t;
+        for (int i = 1; i <= 60; ++i)
+            db::execute(QStringLiteral("INSERT INTO MatchRankReport (ShootName, ShooterName, Rank) VALUES (?, ?, ?)"),
+                        {QStringLiteral("Long"), QStringLiteral("Shooter%1").arg(i), i});
+        t.commit();
+    }
+    ReportControl control;
+    control.reportFileName = reportFilePath(QStringLiteral("Long.rpt"));
+    const QString pdfPath = folder.file(QStringLiteral("long.pdf"));
+    {
+        QPdfWriter pdf(pdfPath);
+        QCOMPARE(control.renderTo(&pdf), 3);
+    }
+    QCOMPARE(control.lastErrorNumber(), 0);
+    if (!m_havePdfText)
+        QSKIP("pdftotext is not installed");
+    const QString text = pdfText(pdfPath);
+    QCOMPARE(text.count(QStringLiteral("Title Long")), 1);
+    QCOMPARE(text.count(QStringLiteral("Head")), 3);
+    QCOMPARE(text.count(QStringLiteral("Page ")), 3);
+    QVERIFY(text.contains(QStringLiteral("Page 3")));
+    QCOMPARE(text.count(QStringLiteral("Row ")), 60);
+    // Descending by rank; the report footer takes the last row's fields.
+    QVERIFY(text.indexOf(QStringLiteral("Row 60 Shooter60")) < text.indexOf(QStringLiteral("Row 1 Shooter1\n")));
+    QVERIFY(text.contains(QStringLiteral("End 1")));
+    // pdftotext ends each page with a form feed; the third page holds the
+    // last 9 rows and the end line.
+    const QStringList pages = text.split(QLatin1Char('\f'));
+    QVERIFY(pages.size() >= 3);
+    QCOMPARE(pages[0].count(QStringLiteral("Row ")), 25);
+    QCOMPARE(pages[1].count(QStringLiteral("Row ")), 26);
+    QCOMPARE(pages[2].count(QStringLiteral("Row ")), 9);
+    QVERIFY(pages[2].contains(QStringLiteral("End 1")));
 }
 
 QTEST_MAIN(TestReportControl)
