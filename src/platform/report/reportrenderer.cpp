@@ -1,0 +1,373 @@
+#include "platform/report/reportrenderer.h"
+
+#include "platform/connection.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vl::report {
+
+int ReportRows::indexOf(const QString& column) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+namespace {
+
+QString quoteIdent(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+// The table's columns as the database names them (empty when it cannot be read).
+QStringList tableColumns(const QString& table, QString* error)
+{
+    QSqlQuery q(db::connection());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(quoteIdent(table)))) {
+        *error = QStringLiteral("cannot read %1: %2").arg(table, q.lastError().text());
+        return {};
+    }
+    QStringList cols;
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        cols << rec.fieldName(i);
+    return cols;
+}
+
+QString findColumn(const QStringList& cols, const QString& name)
+{
+    for (const QString& c : cols) {
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return {};
+}
+
+// Selection: comparisons "{Table.Column} op value" joined by "and"; a value
+// is a number or text between apostrophes.
+bool selectionToSql(const QString& selection, const QString& table, const QStringList& cols, QString* where,
+                    QVariantList* params, QString* error)
+{
+    static const QRegularExpression term(QStringLiteral(
+        R"(^\s*\{\s*(?:([A-Za-z_]\w*)\.)?([A-Za-z_]\w*)\s*\}\s*(<>|<=|>=|=|<|>)\s*('(?:[^']|'')*'|[-+]?\d+(?:\.\d+)?)\s*$)"));
+    static const QRegularExpression andSplit(QStringLiteral(R"(\s+and\s+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList parts;
+    // Split on "and" outside apostrophes.
+    QString rest = selection;
+    QString current;
+    bool inText = false;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == QLatin1Char('\''))
+            inText = !inText;
+        if (!inText) {
+            const auto m = andSplit.match(rest, i, QRegularExpression::NormalMatch,
+                                          QRegularExpression::AnchorAtOffsetMatchOption);
+            if (m.hasMatch()) {
+                parts << current;
+                current.clear();
+                i += m.capturedLength() - 1;
+                continue;
+            }
+        }
+        current += c;
+    }
+    parts << current;
+    QStringList sql;
+    for (const QString& p : parts) {
+        const auto m = term.match(p);
+        if (!m.hasMatch()) {
+            *error = QStringLiteral("cannot read the selection \"%1\"").arg(p.trimmed());
+            return false;
+        }
+        if (!m.captured(1).isEmpty() && m.captured(1).compare(table, Qt::CaseInsensitive) != 0) {
+            *error = QStringLiteral("the selection names another table: %1").arg(m.captured(1));
+            return false;
+        }
+        const QString col = findColumn(cols, m.captured(2));
+        if (col.isEmpty()) {
+            *error = QStringLiteral("no column %1 in %2").arg(m.captured(2), table);
+            return false;
+        }
+        QString v = m.captured(4);
+        if (v.startsWith(QLatin1Char('\''))) {
+            v = v.mid(1, v.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            *params << v;
+        } else {
+            *params << v.toDouble();
+        }
+        sql << QStringLiteral("%1 %2 ?").arg(quoteIdent(col), m.captured(3));
+    }
+    *where = sql.join(QStringLiteral(" AND "));
+    return true;
+}
+
+QString formatValue(const QVariant& v, const QString& format)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (format.isEmpty()) {
+        if (v.typeId() == QMetaType::Double) {
+            return QString::number(v.toDouble(), 'g', 15);
+        }
+        return v.toString();
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        return v.toString();
+    const int point = format.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : format.size() - point - 1;
+    QString s = QString::number(d, 'f', decimals);
+    if (format.startsWith(QLatin1Char('#')) && s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    return s;
+}
+
+} // namespace
+
+bool readReportRows(const ReportTemplate& tpl, const QStringList& sort, const QString& selection, ReportRows* out,
+                    QString* error, RowsFault* fault)
+{
+    RowsFault dummy;
+    if (!fault)
+        fault = &dummy;
+    *fault = RowsFault::Data;
+    QString why;
+    const QStringList cols = tableColumns(tpl.table, &why);
+    if (cols.isEmpty()) {
+        *error = why.isEmpty() ? QStringLiteral("%1 has no columns").arg(tpl.table) : why;
+        return false;
+    }
+    QStringList order;
+    for (const QString& entry : sort) {
+        if (entry.trimmed().isEmpty())
+            continue;
+        QString table, column;
+        bool desc = false;
+        *fault = RowsFault::Sort;
+        if (!parseSortField(entry, &table, &column, &desc)) {
+            *error = QStringLiteral("cannot read the sort field \"%1\"").arg(entry);
+            return false;
+        }
+        if (!table.isEmpty() && table.compare(tpl.table, Qt::CaseInsensitive) != 0) {
+            *error = QStringLiteral("the sort field names another table: %1").arg(table);
+            return false;
+        }
+        const QString col = findColumn(cols, column);
+        if (col.isEmpty()) {
+            *error = QStringLiteral("no column %1 in %2").arg(column, tpl.table);
+            return false;
+        }
+        order << quoteIdent(col) + (desc ? QStringLiteral(" DESC") : QString());
+    }
+    *fault = RowsFault::Selection;
+    QString where;
+    QVariantList params;
+    if (!selection.trimmed().isEmpty() && !selectionToSql(selection, tpl.table, cols, &where, &params, error))
+        return false;
+    *fault = RowsFault::Data;
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdent(tpl.table));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    if (!order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    QSqlQuery q(db::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    if (!q.exec()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    ReportRows rows;
+    rows.columns = cols;
+    while (q.next()) {
+        QVariantList r;
+        r.reserve(cols.size());
+        for (int i = 0; i < cols.size(); ++i)
+            r << q.value(i);
+        rows.rows << r;
+    }
+    *out = rows;
+    return true;
+}
+
+QString expandContent(const QString& content, const ReportRows& rows, const QVariantList* row,
+                      const QHash<QString, QString>& formulas, int page)
+{
+    QString out;
+    out.reserve(content.size() + 16);
+    for (int i = 0; i < content.size(); ++i) {
+        const QChar c = content[i];
+        if (c == QLatin1Char('{') && i + 1 < content.size() && content[i + 1] == QLatin1Char('{')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('}') && i + 1 < content.size() && content[i + 1] == QLatin1Char('}')) {
+            out += c;
+            ++i;
+            continue;
+        }
+        const int close = c == QLatin1Char('{') ? content.indexOf(QLatin1Char('}'), i) : -1;
+        if (close < 0) {
+            out += c;
+            continue;
+        }
+        const QString ref = content.mid(i + 1, close - i - 1).trimmed();
+        i = close;
+        if (ref.startsWith(QLatin1Char('@'))) {
+            const QString name = ref.mid(1).trimmed().toLower();
+            out += formulas.value(name);
+        } else if (ref.compare(QLatin1String("#page"), Qt::CaseInsensitive) == 0) {
+            out += QString::number(page);
+        } else {
+            const int colon = ref.indexOf(QLatin1Char(':'));
+            QString name = colon < 0 ? ref : ref.left(colon).trimmed();
+            const QString format = colon < 0 ? QString() : ref.mid(colon + 1).trimmed();
+            const int dot = name.indexOf(QLatin1Char('.'));
+            if (dot >= 0)
+                name = name.mid(dot + 1);
+            const int col = rows.indexOf(name);
+            if (row && col >= 0 && col < row->size())
+                out += formatValue(row->at(col), format);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+class Painter {
+public:
+    Painter(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
+            QPagedPaintDevice* device, QPainter* p)
+        : m_tpl(tpl), m_rows(rows), m_formulas(formulas), m_device(device), m_p(p)
+    {
+        // Templates measure in points; the painter works in device pixels.
+        m_scale = device->logicalDpiY() / 72.0;
+        m_pageHeight = device->pageLayout().paintRect(QPageLayout::Point).height();
+    }
+
+    int run()
+    {
+        startPage(true);
+        const ReportBand& detail = m_tpl.band(BandKind::Detail);
+        for (const QVariantList& row : m_rows.rows) {
+            if (!detail.isEmpty() && m_y + detail.height > bottom())
+                newPage();
+            paintBand(detail, &row);
+        }
+        const ReportBand& footer = m_tpl.band(BandKind::ReportFooter);
+        const QVariantList* last = m_rows.rows.isEmpty() ? nullptr : &m_rows.rows.last();
+        if (!footer.isEmpty()) {
+            if (m_y + footer.height > bottom())
+                newPage();
+            paintBand(footer, last);
+        }
+        finishPage();
+        return m_page;
+    }
+
+private:
+    double bottom() const { return m_pageHeight - m_tpl.band(BandKind::PageFooter).height; }
+    const QVariantList* firstRow() const { return m_rows.rows.isEmpty() ? nullptr : &m_rows.rows.first(); }
+
+    void startPage(bool first)
+    {
+        ++m_page;
+        m_y = 0;
+        if (first)
+            paintBand(m_tpl.band(BandKind::ReportHeader), firstRow());
+        paintBand(m_tpl.band(BandKind::PageHeader), firstRow());
+    }
+
+    void finishPage()
+    {
+        const ReportBand& footer = m_tpl.band(BandKind::PageFooter);
+        if (!footer.isEmpty()) {
+            m_y = m_pageHeight - footer.height;
+            paintBand(footer, firstRow());
+        }
+    }
+
+    void newPage()
+    {
+        finishPage();
+        m_device->newPage();
+        startPage(false);
+    }
+
+    QPointF at(double x, double y) const { return QPointF(x * m_scale, y * m_scale); }
+
+    void paintBand(const ReportBand& band, const QVariantList* row)
+    {
+        if (band.isEmpty())
+            return;
+        for (const ReportItem& item : band.items) {
+            if (item.kind == ReportItem::Line) {
+                QPen pen(Qt::black);
+                pen.setWidthF(item.penWidth * m_scale);
+                m_p->setPen(pen);
+                m_p->drawLine(at(item.x, m_y + item.y), at(item.width, m_y + item.height));
+                continue;
+            }
+            QFont font(m_tpl.fontFamily);
+            font.setPointSizeF(item.fontSize > 0 ? item.fontSize : m_tpl.fontSize);
+            font.setBold(item.bold);
+            font.setItalic(item.italic);
+            m_p->setFont(font);
+            m_p->setPen(Qt::black);
+            const QString text = expandContent(item.content, m_rows, row, m_formulas, m_page);
+            const QRectF rect(at(item.x, m_y + item.y), at(item.x + item.width, m_y + item.y + item.height));
+            const QString shown = m_p->fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
+            m_p->drawText(rect, int(item.align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
+        }
+        m_y += band.height;
+    }
+
+    const ReportTemplate& m_tpl;
+    const ReportRows& m_rows;
+    const QHash<QString, QString>& m_formulas;
+    QPagedPaintDevice* m_device;
+    QPainter* m_p;
+    double m_scale = 1;
+    double m_pageHeight = 0;
+    double m_y = 0;
+    int m_page = 0;
+};
+
+} // namespace
+
+int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
+                 QPagedPaintDevice* device, QString* error)
+{
+    device->setPageLayout(QPageLayout(QPageSize(tpl.pageSize), tpl.orientation, tpl.margins, QPageLayout::Point));
+    QPainter p;
+    if (!p.begin(device)) {
+        *error = QStringLiteral("cannot paint on the output");
+        return -1;
+    }
+    Painter painter(tpl, rows, formulas, device, &p);
+    const int pages = painter.run();
+    p.end();
+    return pages;
+}
+
+} // namespace vl::report

@@ -1,0 +1,40 @@
+#pragma once
+// Reads a template's rows and paints them. The same drawing goes to the
+// preview, the printer and PDF files: anything that is a QPagedPaintDevice.
+#include "platform/report/reporttemplate.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QPagedPaintDevice;
+
+namespace vl::report {
+
+struct ReportRows {
+    QStringList columns;
+    QList<QVariantList> rows;
+    int indexOf(const QString& column) const;
+};
+
+// Reads the rows of the template's table in the given sort order (entries
+// as parseSortField reads them; empty entries are skipped) and under the
+// selection (empty: every row). Columns are checked against the table; values
+// enter the query as bound parameters. Answers false with a message.
+enum class RowsFault { Sort, Selection, Data };
+bool readReportRows(const ReportTemplate& tpl, const QStringList& sort, const QString& selection,
+                    ReportRows* out, QString* error, RowsFault* fault = nullptr);
+
+// Paints every page on the device; formulas are the values by name (names
+// compared without case). Answers the number of pages, or -1 with a message
+// when the device cannot be painted on.
+int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
+                 QPagedPaintDevice* device, QString* error);
+
+// The text of one item's content for a row (null row: fields are empty).
+QString expandContent(const QString& content, const ReportRows& rows, const QVariantList* row,
+                      const QHash<QString, QString>& formulas, int page);
+
+} // namespace vl::report
