@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian 12 machine, then configures and builds.
-# Usage: scripts/setup.sh [build folder]   (default: build)
+# Usage: scripts/setup.sh [build folder [CMake options...]]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
+[ $# -gt 0 ] && shift
 
 packages=(
   g++ cmake ninja-build pkg-config
@@ -24,5 +25,5 @@ fi
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=$werror
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=$werror "$@"
 cmake --build "$build" --parallel

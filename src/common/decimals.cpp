@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
 
 namespace vl {
 
@@ -75,9 +76,35 @@ QString formatDecimal(Decimal d, int decimals, bool leadingZero)
     return out;
 }
 
-QString shortestText(double value)
+// The number as the platform shows a double: 15 significant digits,
+// written out without an exponent ("0.30000000000000004" -> "0.300000000000000").
+QString fifteenDigitText(double value)
 {
-    return QLocale::c().toString(value, 'f', QLocale::FloatingPointShortest);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const QString e = QString::fromLatin1(buf);
+    const qsizetype ePos = e.indexOf(QLatin1Char('e'));
+    QString mantissa = e.left(ePos);
+    const int exponent = e.mid(ePos + 1).toInt();
+    const bool negative = mantissa.startsWith(QLatin1Char('-'));
+    if (negative)
+        mantissa.remove(0, 1);
+    mantissa.remove(QLatin1Char('.'));
+    // mantissa holds 15 digits, the first one standing at 10^exponent.
+    QString whole, fraction;
+    if (exponent >= 0) {
+        const int wholeDigits = exponent + 1;
+        whole = mantissa.left(wholeDigits).leftJustified(wholeDigits, QLatin1Char('0'));
+        fraction = mantissa.mid(wholeDigits);
+    } else {
+        whole = QStringLiteral("0");
+        fraction = QString(-exponent - 1, QLatin1Char('0')) + mantissa;
+    }
+    QString out = negative ? QStringLiteral("-") : QString();
+    out += whole;
+    if (!fraction.isEmpty())
+        out += QLatin1Char('.') + fraction;
+    return out;
 }
 
 } // namespace
@@ -94,7 +121,7 @@ QString FormatDecimals(double value, int decimals, bool leadingZero)
 {
     if (!std::isfinite(value))
         return {};
-    return FormatDecimals(shortestText(value), decimals, leadingZero);
+    return FormatDecimals(fifteenDigitText(value), decimals, leadingZero);
 }
 
 double RoundDecimal(double value, int decimals)

@@ -15,8 +15,11 @@ QString FormatImpliedDecimals(const QString& text, int decimals);
 // zero a whole part of 0 is left out (".235"). Empty text when the text is
 // not a plain decimal number (sign, digits, at most one point).
 QString FormatDecimals(const QString& numberText, int decimals, bool leadingZero = true);
-// The same for a double, rounded from its shortest decimal text (so 2.0625
-// gives "2.063" and 0.2345 gives "0.235", where binary rounding differs).
+// The same for a double, rounded from its 15-significant-digit decimal form
+// as the platform's "0.000" formats do (so 0.0625 gives "0.063", 2.0625
+// "2.063" and 0.2345 "0.235", where binary rounding gives less). This is the
+// one display rounding of group sizes and agg values: grids, text boxes, CSV
+// files and report formulas.
 QString FormatDecimals(double value, int decimals, bool leadingZero = true);
 // The double rounded half away from zero at `decimals` decimals, in decimal.
 double RoundDecimal(double value, int decimals);

@@ -48,11 +48,23 @@ struct SecureBytes {
 
 bool readKey(const QString& path, SecureBytes& key)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT)
             return false;
         keyFileError();
+    }
+    // The key is for its owner alone: a plain file, and one that group or
+    // others could read is closed to them before its key is used.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        keyFileError();
+    }
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        raise(err::FileIo, QStringLiteral("The key file for stored passwords is open to other users and cannot be "
+                                          "closed to them."));
     }
     key.bytes = QByteArray(crypto_secretbox_KEYBYTES + 1, '\0');
     ssize_t total = 0;

@@ -3,7 +3,9 @@
 //
 // A secret is sealed with libsodium's secretbox (XSalsa20-Poly1305) under a
 // 32-byte key kept in a file of its own, "vorlane.key" in the program folder,
-// created with mode 0600 on first use. The database holds only the sealed
+// created with mode 0600 on first use; a key file that group or others may
+// read is set back to 0600 before its key is used (and refused when it
+// cannot be). The database holds only the sealed
 // text, so a copy of the database file alone does not give the secret away;
 // a database moved to another program folder cannot open its secrets and the
 // user enters them again.

@@ -1,11 +1,33 @@
 #pragma once
 // Opening the program's database: the file, the upgrade chain, the stamp.
+#include <QString>
 #include <functional>
 
 namespace vl {
 
+// What the open file is, checked before anything is written to it.
+enum class FileState {
+    Ours,     // an intact file that holds this program's base tables
+    Foreign,  // not a database, or another program's (none of our base tables)
+    Damaged,  // the engine finds it damaged
+    Unusable, // cannot be read now (locked by another program, unreadable)
+};
+struct FileCheck {
+    FileState state = FileState::Unusable;
+    QString detail; // the engine's own words for a damaged file
+};
+// Checks the file the shared connection is open on: its integrity
+// (PRAGMA quick_check) and the base tables that the starting database holds
+// (the report work tables may be missing: the upgrade chain reports them).
+// Reads only.
+FileCheck CheckOpenDatabase();
+// The warning shown for a damaged file.
+QString DamagedDatabaseText(const QString& detail);
+
 // True when the database in the program folder is open, upgraded and
-// carries this program's version stamp. Shows only the version warning.
+// carries this program's version stamp. A missing, foreign, locked or
+// unreadable file ends it silently and untouched; a damaged file with a
+// warning, also untouched; otherwise only the version warning is shown.
 bool OpenDatabase();
 // The upgrade chain OpenDatabase runs after opening the file (by default
 // DoDatabaseUpdates). An empty function puts the default back.

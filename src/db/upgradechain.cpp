@@ -427,10 +427,9 @@ void CreateComboAggEquipmentListQuery()
 {
     reportedStep("CreateComboAggEquipmentListQuery", [] {
         unit([] {
-            try {
-                db::exec(QStringLiteral("DROP VIEW IF EXISTS ComboAggEquipmentList"));
-            } catch (const AppError&) {
-            }
+            // Absence is no error here: a failing drop has a real cause (a
+            // locked or read-only file), and that is what gets reported.
+            db::exec(QStringLiteral("DROP VIEW IF EXISTS ComboAggEquipmentList"));
             db::exec(catalog::equipmentViewSql());
         });
     });

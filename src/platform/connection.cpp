@@ -13,6 +13,16 @@ namespace {
 const QString kConnectionName = QStringLiteral("vorlane");
 QString g_path;
 int g_depth = 0;
+int g_openError = 0;
+QString g_openErrorText;
+
+bool openFailed(const QSqlError& e)
+{
+    const AppError a = toAppError(e);
+    g_openError = a.number() == err::DatabaseFailure ? SQLITE_ERROR : a.number() & 0xff;
+    g_openErrorText = a.description();
+    return false;
+}
 
 int errorNumber(const QSqlError& e)
 {
@@ -34,6 +44,8 @@ QSqlDatabase connection()
 bool open(const QString& filePath)
 {
     close();
+    g_openError = 0;
+    g_openErrorText.clear();
     QFileInfo fi(filePath);
     if (!fi.exists() || !fi.isFile())
         return false;
@@ -42,17 +54,28 @@ bool open(const QString& filePath)
     c.setDatabaseName(uri);
     c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
     if (!c.open())
-        return false;
+        return openFailed(c.lastError());
     QSqlQuery q(c);
     if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
         !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+        const QSqlError e = q.lastError();
         q = QSqlQuery();
         c.close();
-        return false;
+        return openFailed(e);
     }
     g_path = fi.absoluteFilePath();
     g_depth = 0;
     return true;
+}
+
+int lastOpenError()
+{
+    return g_openError;
+}
+
+QString lastOpenErrorText()
+{
+    return g_openErrorText;
 }
 
 void reopen()

@@ -24,6 +24,11 @@ QSqlDatabase connection();
 // the file is a database. Answers false on any failure, with the connection
 // left closed.
 bool open(const QString& path);
+// Why the last open() answered false: the engine's result code (26 for a
+// file that is not a database, 11 for a damaged one, 5 for a locked one; 0
+// when the file was missing or the last open succeeded) and its text.
+int lastOpenError();
+QString lastOpenErrorText();
 // Closes and opens the same file again. Throws AppError when it fails.
 void reopen();
 void close();

@@ -54,6 +54,12 @@ bool AskYesNo(const QString& prompt, const QString& title)
     return messages().show(MessageKind::Question, prompt, title);
 }
 
+bool AskDeleteYesNo(const QString& prompt, const QString& title)
+{
+    messages().beep();
+    return messages().showDeleteQuestion(prompt, title);
+}
+
 void ShowPlainMessage(const QString& prompt, const QString& title)
 {
     messages().show(MessageKind::Plain, prompt, title);

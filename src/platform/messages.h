@@ -15,6 +15,13 @@ public:
     // Shows a modal box. For Question the answer is true on Yes; the other
     // kinds answer true.
     virtual bool show(MessageKind kind, const QString& prompt, const QString& title) = 0;
+    // A question whose Yes deletes something: a box that shows it offers No
+    // as the default answer, so that Enter never deletes. Otherwise as a
+    // Question.
+    virtual bool showDeleteQuestion(const QString& prompt, const QString& title)
+    {
+        return show(MessageKind::Question, prompt, title);
+    }
     virtual void beep() = 0;
 };
 
@@ -29,6 +36,9 @@ void ShowWarning(const QString& prompt, const QString& title);
 void ShowInfo(const QString& prompt, const QString& title);
 // True on Yes; there is no Cancel.
 bool AskYesNo(const QString& prompt, const QString& title);
+// The same for a question whose Yes deletes or removes a record: No is the
+// box's default answer.
+bool AskDeleteYesNo(const QString& prompt, const QString& title);
 // A plain box with no icon and no beep (used by SplitPath and the folder chooser).
 void ShowPlainMessage(const QString& prompt, const QString& title);
 

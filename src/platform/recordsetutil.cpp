@@ -103,4 +103,12 @@ QString sReplaceSingleQuote(const QString& text)
     return result;
 }
 
+QString WholeTableQuery(const QString& tableName, const QString& orderBy)
+{
+    QString sql = QStringLiteral("SELECT * FROM ") + tableName;
+    if (!orderBy.trimmed().isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    return sql;
+}
+
 } // namespace vl

@@ -1,6 +1,6 @@
 #pragma once
-// Shared recordset procedures: the empty test, the nullability test and the
-// pieces of search conditions.
+// Shared recordset procedures: the empty test, the nullability test, the
+// pieces of search conditions and the query over a whole table.
 #include "platform/recordset.h"
 
 #include <QString>
@@ -29,5 +29,10 @@ QString sBuildCompare(const Recordset& rs, const QString& column, const QString&
                       QVariantList& params);
 // Every apostrophe doubled.
 QString sReplaceSingleQuote(const QString& text);
+
+// The query over every row of the table, ordered by the order-by list (e.g.
+// "StartDate DESC") unless that is blank. Both come from program code, never
+// from what the user typed.
+QString WholeTableQuery(const QString& tableName, const QString& orderBy = {});
 
 } // namespace vl

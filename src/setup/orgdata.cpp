@@ -97,6 +97,19 @@ bool IsRefused(const AppError& e)
     return (e.number() & 0xff) == kConstraint;
 }
 
+namespace {
+void warnNotAllowed(const QString& what)
+{
+    ShowWarning(QStringLiteral("The %1 cannot be deleted: other records still depend on it.").arg(what),
+                QStringLiteral("Delete Not Allowed"));
+}
+
+bool anyRow(const char* sql, const QVariantList& params)
+{
+    return db::scalar(QString::fromLatin1(sql), params).toLongLong() > 0;
+}
+} // namespace
+
 bool DeleteCurrentRow(Recordset& rs, const QString& what)
 {
     try {
@@ -104,17 +117,46 @@ bool DeleteCurrentRow(Recordset& rs, const QString& what)
     } catch (const AppError& e) {
         if (!IsRefused(e))
             throw;
-        ShowWarning(QStringLiteral("The %1 cannot be deleted: other records still depend on it.").arg(what),
-                    QStringLiteral("Delete Not Allowed"));
+        warnNotAllowed(what);
         return false;
     }
     return true;
 }
 
+bool OrgInUse(const QString& orgKey)
+{
+    return anyRow("SELECT EXISTS (SELECT 1 FROM Shooter_Org WHERE gOrgKey = ? OR gRegionKey IN "
+                  "(SELECT gRegionKey FROM Region WHERE gOrgKey = ?)) "
+                  "OR EXISTS (SELECT 1 FROM Shoot WHERE gOrgKey = ? OR gRegionKey IN "
+                  "(SELECT gRegionKey FROM Region WHERE gOrgKey = ?))",
+                  {orgKey, orgKey, orgKey, orgKey});
+}
+
+bool RegionInUse(const QString& regionKey)
+{
+    return anyRow("SELECT EXISTS (SELECT 1 FROM Shooter_Org WHERE gRegionKey = ?) "
+                  "OR EXISTS (SELECT 1 FROM Shoot WHERE gRegionKey = ?)",
+                  {regionKey, regionKey});
+}
+
+bool RangeInUse(const QString& rangeKey)
+{
+    return anyRow("SELECT EXISTS (SELECT 1 FROM Shoot WHERE gRangeKey = ?)", {rangeKey});
+}
+
+bool DeleteUnlessInUse(Recordset& rs, bool inUse, const QString& what)
+{
+    if (inUse) {
+        warnNotAllowed(what);
+        return false;
+    }
+    return DeleteCurrentRow(rs, what);
+}
+
 bool DeleteRegion(Recordset& regions)
 {
     const QString what = QStringLiteral("region ") + regions.text(QStringLiteral("RegionName"));
-    if (!DeleteCurrentRow(regions, what))
+    if (!DeleteUnlessInUse(regions, RegionInUse(regions.text(QStringLiteral("gRegionKey"))), what))
         return false;
     if (regions.recordCount() > 0)
         regions.moveFirst();
@@ -123,7 +165,8 @@ bool DeleteRegion(Recordset& regions)
 
 bool DeleteOrg(Recordset& org)
 {
-    return DeleteCurrentRow(org, QStringLiteral("organization ") + org.text(QStringLiteral("OrgName")));
+    const QString what = QStringLiteral("organization ") + org.text(QStringLiteral("OrgName"));
+    return DeleteUnlessInUse(org, OrgInUse(org.text(QStringLiteral("gOrgKey"))), what);
 }
 
 } // namespace vl::orgdata

@@ -2,10 +2,12 @@
 // The work of the organisation window without the window: the organisation
 // and region recordsets, writing one region, and the deletes.
 //
-// What a delete takes with it is the database's business: an organisation's
-// regions go with it; shoots and memberships that name a deleted
-// organisation or region keep their keys. A delete the database refuses is
-// answered with a plain warning instead of a database error.
+// An organisation or region that memberships or shoots still name is not
+// deleted: the user is told so ("Delete Not Allowed"). The database keeps no
+// relation from those rows (an imported shoot may name an organisation the
+// file did not carry), so the check is made here. An organisation's unused
+// regions go with it. A delete the database refuses is answered with the
+// same plain warning instead of a database error.
 #include "platform/recordset.h"
 
 #include <QString>
@@ -42,10 +44,12 @@ QString SaveRegion(Recordset& regions, bool adding, const QString& loadedKey, co
                    const RegionText& text);
 
 // Deletes the current region and makes the first remaining one current.
-// Answers false, after a warning, when the database refuses the delete.
+// Answers false, after a warning, while a membership or a shoot names the
+// region or when the database refuses the delete.
 bool DeleteRegion(Recordset& regions);
 // Deletes the current organisation (its regions go with it). False, after a
-// warning, when the database refuses.
+// warning, while a membership or a shoot names it or one of its regions, or
+// when the database refuses.
 bool DeleteOrg(Recordset& org);
 
 // True for the database's refusal of a change by a constraint.
@@ -53,5 +57,14 @@ bool IsRefused(const AppError& e);
 // Deletes the current row of rs; a refusal shows a warning naming what
 // (e.g. "organization Kelvo") and answers false. Other failures raise.
 bool DeleteCurrentRow(Recordset& rs, const QString& what);
+
+// True when a membership or a shoot names the organisation, or one of its
+// regions; the region alone; the range.
+bool OrgInUse(const QString& orgKey);
+bool RegionInUse(const QString& regionKey);
+bool RangeInUse(const QString& rangeKey);
+// Deletes the current row of rs unless inUse: then the same warning as a
+// refusal, and false.
+bool DeleteUnlessInUse(Recordset& rs, bool inUse, const QString& what);
 
 } // namespace vl::orgdata

@@ -42,7 +42,8 @@ int BenchesMaxLength()
 
 bool DeleteRange(Recordset& range)
 {
-    return orgdata::DeleteCurrentRow(range, QStringLiteral("range ") + range.text(QStringLiteral("RangeName")));
+    const QString what = QStringLiteral("range ") + range.text(QStringLiteral("RangeName"));
+    return orgdata::DeleteUnlessInUse(range, orgdata::RangeInUse(range.text(QStringLiteral("gRangeKey"))), what);
 }
 
 } // namespace vl::rangedata

@@ -1,9 +1,9 @@
 #pragma once
 // The work of the range window without the window.
 //
-// Shoots that name a deleted range keep its key: the database keeps no
-// relation between them. A delete the database refuses is answered with a
-// plain warning instead of a database error.
+// A range that a shoot names is not deleted ("Delete Not Allowed"): the
+// database keeps no relation between them. A delete the database refuses is
+// answered with the same plain warning instead of a database error.
 #include "platform/recordset.h"
 
 #include <QString>
@@ -22,7 +22,8 @@ long long BenchCountOf(const QString& text);
 // Characters the bench box must allow: every value the column can hold.
 int BenchesMaxLength();
 
-// Deletes the current range. False, after a warning, when refused.
+// Deletes the current range. False, after a warning, while a shoot names it
+// or when the database refuses.
 bool DeleteRange(Recordset& range);
 
 } // namespace vl::rangedata

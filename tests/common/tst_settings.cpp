@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace vl;
 
 namespace {
@@ -236,6 +238,32 @@ private slots:
         QCOMPARE(key.size(), 32);
         QCOMPARE(key.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
                  QFile::Permissions());
+    }
+
+    // A key file that group or others may read (copied with a loose mode,
+    // say) is closed to them before its key is used; the key still opens
+    // the password.
+    void looseKeyFileIsTightened_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("readable by all") << 0644;
+        QTest::newRow("group may write") << 0620;
+        QTest::newRow("others may read") << 0604;
+    }
+    void looseKeyFileIsTightened()
+    {
+        QFETCH(int, mode);
+        Fixture f;
+        test::MessageScope msgs;
+        const QString password = QStringLiteral("correct-horse-battery");
+        SaveSetting(QStringLiteral("SmtpPassword"), password);
+        const QByteArray path = QFile::encodeName(secretstore::keyFilePath());
+        QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+        QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), password);
+        struct stat st {};
+        QCOMPARE(::stat(path.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
+        QVERIFY(msgs->shown.isEmpty());
     }
 
     // The database on a machine without the key (a mailed or archived copy)

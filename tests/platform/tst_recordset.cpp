@@ -1,37 +1,18 @@
 // The recordset layer against a small database made for each test.
 #include "platform/connection.h"
 #include "platform/recordset.h"
+#include "testsupport.h"
 
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <QtTest>
+#include <ctime>
 #include <sqlite3.h>
 
 using namespace vl;
 
 namespace {
 
-// An empty database file with the shared connection open on it.
-class Fixture {
-public:
-    Fixture()
-    {
-        db::close();
-        m_path = m_dir.filePath(QStringLiteral("t.db"));
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(h);
-        m_ok = db::open(m_path);
-    }
-    ~Fixture() { db::close(); }
-    bool ok() const { return m_ok; }
-    void run(const char* sql) { db::exec(QString::fromUtf8(sql)); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    bool m_ok = false;
-};
+using Fixture = test::ScratchDatabase;
 
 void makeShooters(Fixture& fx)
 {
@@ -95,6 +76,13 @@ private slots:
     void keptRecordsetDoesNotHoldTheFileOpen();
     void defaultText_data();
     void defaultText();
+    void datesReadTheSameInEveryZone_data();
+    void datesReadTheSameInEveryZone();
+
+private:
+    void datesInZone();
+
+private slots:
 };
 
 void TestRecordset::bofEofAndMoves()
@@ -718,6 +706,77 @@ void TestRecordset::defaultText()
     QFETCH(QVariant, value);
     QFETCH(QString, text);
     QCOMPARE(DefaultText(value), text);
+}
+
+void TestRecordset::datesReadTheSameInEveryZone_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("UTC") << QByteArray("UTC");
+    // The clocks went from 0:00 straight to 1:00 on 2018-11-04 there.
+    QTest::newRow("a zone that skipped midnight") << QByteArray("America/Sao_Paulo");
+    QTest::newRow("east of Greenwich") << QByteArray("Pacific/Auckland");
+}
+
+// A stored date is shown, found, sorted and written back as it is stored,
+// whatever the local clock did on that day.
+void TestRecordset::datesReadTheSameInEveryZone()
+{
+    QFETCH(QByteArray, zone);
+    // The zone is this process's for the test only.
+    struct Zone {
+        QByteArray before = qgetenv("TZ");
+        explicit Zone(const QByteArray& z) { qputenv("TZ", z); tzset(); }
+        ~Zone()
+        {
+            if (before.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", before);
+            tzset();
+        }
+    } inZone(zone);
+    try {
+        datesInZone();
+    } catch (const AppError& e) {
+        QFAIL(qPrintable(e.description()));
+    }
+}
+
+void TestRecordset::datesInZone()
+{
+    Fixture fx;
+    QVERIFY(fx.ok());
+    fx.run("CREATE TABLE Agg (Id INTEGER PRIMARY KEY, AggDate DATETIME)");
+    fx.run("INSERT INTO Agg VALUES (1, '2018-11-04'), (2, '2018-11-04 00:30:00'), (3, '2018-11-03 23:59:00'), "
+           "(4, '2024-03-31 02:30:00')");
+    {
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT Id, AggDate FROM Agg ORDER BY Id"), {}, CursorType::Keyset, LockType::Optimistic);
+        QCOMPARE(column(rs, QStringLiteral("AggDate")),
+                 QStringList({"11/4/2018", "11/4/2018 12:30:00 AM", "11/3/2018 11:59:00 PM", "3/31/2024 2:30:00 AM"}));
+        rs.moveFirst();
+        QCOMPARE(rs.value(QStringLiteral("AggDate")).toDateTime().date(), QDate(2018, 11, 4));
+        QCOMPARE(rs.value(QStringLiteral("AggDate")).toDateTime().time(), QTime(0, 0));
+        rs.setFilter({{QStringLiteral("AggDate"), FilterTerm::DateEquals, QDate(2018, 11, 4)}});
+        QCOMPARE(rs.recordCount(), 2);
+        rs.clearFilter();
+        rs.setSort({{QStringLiteral("AggDate")}});
+        QCOMPARE(column(rs, QStringLiteral("Id")), QStringList({"3", "1", "2", "4"}));
+        rs.setSort({});
+        // A date given by a window lands as the same clock reading.
+        rs.moveFirst();
+        QCOMPARE(rs.text(QStringLiteral("Id")), QStringLiteral("1"));
+        rs.setValue(QStringLiteral("AggDate"), QDateTime(QDate(2018, 11, 4), QTime(1, 30)));
+        rs.update();
+        rs.moveLast();
+        rs.setValue(QStringLiteral("AggDate"), QDate(2018, 11, 4));
+        rs.update();
+    }
+    QSqlQuery q = db::exec(QStringLiteral("SELECT AggDate FROM Agg ORDER BY Id"));
+    QStringList stored;
+    while (q.next())
+        stored << q.value(0).toString();
+    QCOMPARE(stored, QStringList({"2018-11-04 01:30:00", "2018-11-04 00:30:00", "2018-11-03 23:59:00", "2018-11-04"}));
 }
 
 QTEST_GUILESS_MAIN(TestRecordset)

@@ -67,6 +67,8 @@ private slots:
     void failedWriteLeavesNothingPending();
     void deleteRegionKeepsShootsAndMemberships();
     void deleteOrgTakesItsRegionsOnly();
+    void deleteInUseIsRefused_data();
+    void deleteInUseIsRefused();
     void refusedDeleteIsAPlainWarning_data();
     void refusedDeleteIsAPlainWarning();
     void otherDeleteFailuresRaise();
@@ -187,35 +189,69 @@ void TestOrgData::deleteRegionKeepsShootsAndMemberships()
     Recordset regions;
     orgdata::OpenRegions(regions, kOrgA);
     regions.moveFirst();
-    regions.moveNext(); // West
+    regions.moveNext(); // West: nothing names it
     QVERIFY(orgdata::DeleteRegion(regions));
     QCOMPARE(orgdata::CurrentRegionKey(regions), kEast); // the first remaining
-    QVERIFY(orgdata::DeleteRegion(regions));             // East, which a shoot and a member name
-    QCOMPARE(regions.recordCount(), 0);
-    QVERIFY(regions.eof());
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 0);
+    QCOMPARE(msgs->shown.size(), 0);
+    QVERIFY(!orgdata::DeleteRegion(regions)); // East, which a shoot and a member name
+    QCOMPARE(msgs->titles(), QStringList{"Delete Not Allowed"});
+    QCOMPARE(msgs->shown[0].prompt, QStringLiteral("The region East cannot be deleted: other records still depend on it."));
+    QCOMPARE(orgdata::CurrentRegionKey(regions), kEast);
+    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRegionKey = ?", {kEast}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Shooter_Org WHERE gRegionKey = ?", {kEast}), 1);
-    QCOMPARE(msgs->shown.size(), 0);
 }
 
 void TestOrgData::deleteOrgTakesItsRegionsOnly()
 {
     test::MessageScope msgs;
+    db::exec("DELETE FROM Shooter_Org");
+    db::exec("DELETE FROM Shoot");
     Recordset org;
     orgdata::OpenOrg(org, kOrgA);
     QVERIFY(orgdata::DeleteOrg(org));
     QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgB}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gOrgKey = ?", {kOrgA}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shooter_Org WHERE gOrgKey = ?", {kOrgA}), 1);
     QCOMPARE(msgs->shown.size(), 0);
 
     // Nothing to delete (a new organisation that was never saved): an error.
     Recordset none;
     orgdata::OpenOrg(none, QString());
     QVERIFY_THROWS_EXCEPTION(AppError, orgdata::DeleteOrg(none));
+}
+
+// Memberships and shoots that name an organisation, or one of its regions,
+// keep it: nothing is deleted and the user is told.
+void TestOrgData::deleteInUseIsRefused_data()
+{
+    QTest::addColumn<QString>("setup"); // SQL that leaves one user of org A
+    QTest::newRow("membership and shoot") << QString();
+    QTest::newRow("membership of the organisation only")
+        << "DELETE FROM Shoot; UPDATE Shooter_Org SET gRegionKey = NULL";
+    QTest::newRow("membership naming one of its regions")
+        << "DELETE FROM Shoot; UPDATE Shooter_Org SET gOrgKey = '" + kOrgB + "'";
+    QTest::newRow("shoot of the organisation only") << "DELETE FROM Shooter_Org; UPDATE Shoot SET gRegionKey = NULL";
+    QTest::newRow("shoot in one of its regions")
+        << "DELETE FROM Shooter_Org; UPDATE Shoot SET gOrgKey = '" + kOrgB + "', gRegionKey = '" + kWest + "'";
+}
+
+void TestOrgData::deleteInUseIsRefused()
+{
+    QFETCH(QString, setup);
+    for (const QString& sql : setup.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        db::exec(sql.trimmed());
+    test::MessageScope msgs;
+    Recordset org;
+    orgdata::OpenOrg(org, kOrgA);
+    QVERIFY(!orgdata::DeleteOrg(org));
+    QCOMPARE(msgs->titles(), QStringList{"Delete Not Allowed"});
+    QCOMPARE(msgs->shown[0].kind, MessageKind::Warning);
+    QCOMPARE(msgs->shown[0].prompt,
+             QStringLiteral("The organization Kelvo Benchrest cannot be deleted: other records still depend on it."));
+    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
+    QCOMPARE(org.recordCount(), 1);
 }
 
 void TestOrgData::refusedDeleteIsAPlainWarning_data()
@@ -230,6 +266,9 @@ void TestOrgData::refusedDeleteIsAPlainWarning()
     QFETCH(bool, region);
     // A table that keeps what it names (none of ours does: the fixture
     // stands for a database whose relations refuse).
+    // Nothing of ours names them: the refusal is the database's.
+    db::exec("DELETE FROM Shooter_Org");
+    db::exec("DELETE FROM Shoot");
     db::exec("CREATE TABLE Keeper (gOrgKey GUID REFERENCES Org (gOrgKey), "
              "gRegionKey GUID REFERENCES Region (gRegionKey))");
     db::exec("INSERT INTO Keeper VALUES (?, ?)", {kOrgA, kEast});
@@ -263,6 +302,7 @@ void TestOrgData::otherDeleteFailuresRaise()
     Recordset rs;
     rs.open("SELECT * FROM Region WHERE gOrgKey = ?", {kOrgA}); // read-only
     rs.moveFirst();
+    rs.moveNext(); // West, which nothing names
     QVERIFY_THROWS_EXCEPTION(AppError, orgdata::DeleteRegion(rs));
     QCOMPARE(msgs->shown.size(), 0);
 }

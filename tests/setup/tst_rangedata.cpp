@@ -104,10 +104,19 @@ void TestRangeData::deleteLeavesTheShoots()
 {
     test::MessageScope msgs;
     Recordset rs;
+    // A range that a shoot names stays.
     rangedata::OpenRange(rs, kHill);
+    QVERIFY(!rangedata::DeleteRange(rs));
+    QCOMPARE(msgs->titles(), QStringList{"Delete Not Allowed"});
+    QCOMPARE(msgs->shown[0].prompt,
+             QStringLiteral("The range Hill cannot be deleted: other records still depend on it."));
+    QCOMPARE(count("SELECT COUNT(*) FROM Range"), 2);
+    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRangeKey = ?", {kHill}), 1);
+    msgs->clear();
+    // Once no shoot names it, it goes.
+    db::exec("DELETE FROM Shoot");
     QVERIFY(rangedata::DeleteRange(rs));
     QCOMPARE(count("SELECT COUNT(*) FROM Range"), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRangeKey = ?", {kHill}), 1);
     QCOMPARE(msgs->shown.size(), 0);
 
     Recordset none;
@@ -117,6 +126,7 @@ void TestRangeData::deleteLeavesTheShoots()
 
 void TestRangeData::refusedDeleteIsAPlainWarning()
 {
+    db::exec("DELETE FROM Shoot"); // the refusal is the database's
     db::exec("CREATE TABLE Keeper (gRangeKey GUID REFERENCES Range (gRangeKey))");
     db::exec("INSERT INTO Keeper VALUES (?)", {kHill});
     test::MessageScope msgs;

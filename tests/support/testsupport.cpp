@@ -6,6 +6,7 @@
 #include "platform/connection.h"
 
 #include <QTest>
+#include <sqlite3.h>
 
 namespace vl::test {
 
@@ -74,6 +75,26 @@ QString ProgramFolder::file(const QString& name) const
 QString ProgramFolder::databasePath() const
 {
     return m_dir.filePath(QString::fromLatin1(appenv::DatabaseFileName));
+}
+
+ScratchDatabase::ScratchDatabase()
+{
+    db::close();
+    m_path = m_dir.filePath(QStringLiteral("t.db"));
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(m_path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_close(h);
+    m_ok = db::open(m_path);
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    db::close();
+}
+
+void ScratchDatabase::run(const char* sql)
+{
+    db::exec(QString::fromUtf8(sql));
 }
 
 } // namespace vl::test

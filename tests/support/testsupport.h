@@ -73,4 +73,20 @@ private:
     bool m_ok = false;
 };
 
+// An empty database file of its own with the shared connection open on it,
+// for tests of the data layer that need no program folder.
+class ScratchDatabase {
+public:
+    ScratchDatabase();
+    ~ScratchDatabase();
+    bool ok() const { return m_ok; }
+    QString path() const { return m_path; }
+    void run(const char* sql);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    bool m_ok = false;
+};
+
 } // namespace vl::test

@@ -1,5 +1,8 @@
 #include "platform/ui/datepicker.h"
 
+#include <QLineEdit>
+#include <QMouseEvent>
+
 namespace vl {
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
@@ -11,6 +14,21 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
         if (m_programWrites == 0)
             emit userChanged(d);
     });
+    lineEdit()->installEventFilter(this);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A plain click leaves the cursor inside a part that is already full,
+    // where a typed digit fits nowhere: the click selects the whole part.
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !lineEdit()->hasSelectedText()) {
+        static_cast<QObject*>(lineEdit())->event(event);
+        if (currentSection() != QDateTimeEdit::NoSection)
+            setSelectedSection(currentSection());
+        return true;
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 template <class F>

@@ -6,6 +6,9 @@
 // changes with the keyboard or the mouse wheel, and never for a date, a bound
 // or a range that the program sets (a bound that moves the date included).
 // Windows connect their "the user changed the date" handlers to it.
+//
+// A click on a part of the date (month, day, year) selects that part, so
+// that digits typed next replace it, as in any date box.
 #include <QDate>
 #include <QDateEdit>
 
@@ -28,6 +31,9 @@ public:
 
 signals:
     void userChanged(const QDate& date);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <class F>

@@ -1,8 +1,10 @@
 #include "platform/ui/dbgrid.h"
 
 #include "platform/errorlog.h"
+#include "platform/gridformats.h"
+#include "platform/ui/griddelegate.h"
+#include "platform/ui/gridmodel.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -14,319 +16,15 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
-#include <vector>
 
 namespace vl {
 
 namespace {
 constexpr int TwipsPerPx = 15;
-// Sets up to this many rows are read whole at bind; larger ones are read in
-// blocks as they come into view.
-constexpr int EagerRows = 2000;
-constexpr int BlockRows = 64;
-
-QString formatValue(const QVariant& v, const QString& format)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (format.isEmpty())
-        return DefaultText(v);
-    const QString upper = format.toUpper();
-    if (upper.contains(QLatin1String("YYYY")) || upper.contains(QLatin1String("DD"))) {
-        QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            return DefaultText(v);
-        QString f = format;
-        f.replace(QLatin1String("YYYY"), QLatin1String("yyyy"), Qt::CaseInsensitive);
-        f.replace(QLatin1String("DD"), QLatin1String("dd"), Qt::CaseInsensitive);
-        f.replace(QLatin1String("mm"), QLatin1String("MM"));
-        return dt.toString(f);
-    }
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    if (!ok || v.typeId() == QMetaType::QString)
-        return DefaultText(v);
-    if (upper == QLatin1String("FIXED"))
-        return QString::number(d, 'f', 2);
-    if (upper == QLatin1String("PERCENT"))
-        return QString::number(d * 100, 'f', 2) + QLatin1Char('%');
-    const int point = format.indexOf(QLatin1Char('.'));
-    if (point >= 0) {
-        int decimals = 0;
-        for (int i = point + 1; i < format.size() && (format[i] == QLatin1Char('0') || format[i] == QLatin1Char('#')); ++i)
-            ++decimals;
-        QString s = QString::number(d, 'f', decimals);
-        // A format without a digit before the point drops the leading zero.
-        if (!format.left(point).contains(QLatin1Char('0')) && s.startsWith(QLatin1String("0.")))
-            s.remove(0, 1);
-        else if (!format.left(point).contains(QLatin1Char('0')) && s.startsWith(QLatin1String("-0.")))
-            s.remove(1, 1);
-        return s;
-    }
-    return DefaultText(v);
-}
-
-// Keeps the recordset's current row across reads of other rows.
-class CursorKeeper {
-public:
-    explicit CursorKeeper(Recordset& rs) : m_rs(rs)
-    {
-        m_pos = rs.absolutePosition();
-        m_bof = rs.bof();
-    }
-    ~CursorKeeper()
-    {
-        try {
-            if (m_pos > 0) {
-                m_rs.setAbsolutePosition(m_pos);
-            } else if (m_rs.recordCount() > 0) {
-                if (m_bof) {
-                    m_rs.moveFirst();
-                    m_rs.movePrevious();
-                } else {
-                    m_rs.moveLast();
-                    m_rs.moveNext();
-                }
-            }
-        } catch (const AppError&) {
-        }
-    }
-
-private:
-    Recordset& m_rs;
-    int m_pos = 0;
-    bool m_bof = false;
-};
 } // namespace
-
-// ---------------------------------------------------------------- model
-
-class DbGridModel : public QAbstractTableModel {
-public:
-    explicit DbGridModel(DbGrid* grid) : QAbstractTableModel(grid), g(grid) {}
-
-    struct Row {
-        bool loaded = false;
-        Bookmark bookmark = 0;
-        QVariantList values;
-    };
-
-    void reload()
-    {
-        beginResetModel();
-        m_rows.clear();
-        Recordset* rs = g->m_rs;
-        if (rs && rs->isOpen()) {
-            const int n = std::max(0, rs->recordCount());
-            m_rows.resize(size_t(n));
-            if (n > 0 && n <= EagerRows && !rs->editPending())
-                readBlock(0, n);
-        }
-        endResetModel();
-    }
-
-    void beginColumns(bool insert, int first, int last)
-    {
-        if (insert)
-            beginInsertColumns({}, first, last);
-        else
-            beginRemoveColumns({}, first, last);
-    }
-    void endColumns(bool insert)
-    {
-        if (insert)
-            endInsertColumns();
-        else
-            endRemoveColumns();
-    }
-
-    void rowChanged(int r)
-    {
-        if (r < 0 || r >= int(m_rows.size()))
-            return;
-        m_rows[size_t(r)].loaded = false;
-        emit dataChanged(index(r, 0), index(r, columnCount() - 1));
-    }
-
-    // Reads the current row into the cache (after a store).
-    void refreshCurrentRow()
-    {
-        Recordset* rs = g->m_rs;
-        if (!rs)
-            return;
-        const int r = rs->absolutePosition() - 1;
-        if (r < 0 || r >= int(m_rows.size()))
-            return;
-        Row& row = m_rows[size_t(r)];
-        fill(row, *rs);
-        emit dataChanged(index(r, 0), index(r, columnCount() - 1));
-    }
-
-    const Row* rowAt(int r) const
-    {
-        if (r < 0 || r >= int(m_rows.size()))
-            return nullptr;
-        const Row& row = m_rows[size_t(r)];
-        if (!row.loaded) {
-            Recordset* rs = g->m_rs;
-            // Never move the cursor away from a pending edit.
-            if (!rs || rs->editPending())
-                return nullptr;
-            const int start = r - r % BlockRows;
-            const_cast<DbGridModel*>(this)->readBlock(start, std::min(BlockRows, int(m_rows.size()) - start));
-        }
-        return row.loaded ? &row : nullptr;
-    }
-
-    QVariant rawValue(int r, int c) const
-    {
-        if (c < 0 || c >= g->m_columns.size())
-            return {};
-        const int fi = g->m_columns[c].fieldIndex;
-        if (fi < 0)
-            return {};
-        Recordset* rs = g->m_rs;
-        if (rs && rs->editPending() && r == rs->absolutePosition() - 1)
-            return rs->value(fi);
-        const Row* row = rowAt(r);
-        return row && fi < row->values.size() ? row->values[fi] : QVariant();
-    }
-
-    Bookmark bookmarkAt(int r) const
-    {
-        const Row* row = rowAt(r);
-        return row ? row->bookmark : 0;
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : g->m_columns.size(); }
-
-    QVariant data(const QModelIndex& idx, int role) const override
-    {
-        if (!idx.isValid())
-            return {};
-        const auto& col = g->m_columns[idx.column()];
-        switch (role) {
-        case Qt::DisplayRole:
-            if (col.checkBox)
-                return {};
-            return formatValue(rawValue(idx.row(), idx.column()), col.numberFormat);
-        case Qt::EditRole:
-            return formatValue(rawValue(idx.row(), idx.column()), col.numberFormat);
-        case Qt::CheckStateRole:
-            if (!col.checkBox)
-                return {};
-            return rawValue(idx.row(), idx.column()).toBool() ? Qt::Checked : Qt::Unchecked;
-        case Qt::TextAlignmentRole: {
-            if (col.checkBox)
-                return int(Qt::AlignCenter);
-            Recordset* rs = g->m_rs;
-            if (rs && col.fieldIndex >= 0 && isNumericType(rs->field(col.fieldIndex).type))
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-        }
-        default:
-            return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation o, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return {};
-        if (o == Qt::Horizontal)
-            return section >= 0 && section < g->m_columns.size() ? g->m_columns[section].caption : QString();
-        return {};
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& idx) const override
-    {
-        if (!idx.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        const auto& col = g->m_columns[idx.column()];
-        if (g->m_allowUpdate && !col.locked && col.fieldIndex >= 0)
-            f |= col.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
-        return f;
-    }
-
-    bool setData(const QModelIndex& idx, const QVariant& value, int role) override
-    {
-        if (!idx.isValid())
-            return false;
-        QVariant v = value;
-        if (role == Qt::CheckStateRole)
-            v = value.toInt() == Qt::Checked;
-        else if (role != Qt::EditRole)
-            return false;
-        return g->writeCell(idx.row(), idx.column(), v);
-    }
-
-private:
-    void fill(Row& row, Recordset& rs)
-    {
-        const int n = rs.fieldCount();
-        row.values.clear();
-        row.values.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.values.append(rs.value(i));
-        row.bookmark = rs.bookmark();
-        row.loaded = true;
-    }
-
-    void readBlock(int start, int count)
-    {
-        Recordset* rs = g->m_rs;
-        if (!rs || count <= 0)
-            return;
-        try {
-            CursorKeeper keep(*rs);
-            rs->setAbsolutePosition(start + 1);
-            for (int r = start; r < start + count && !rs->eof(); ++r) {
-                fill(m_rows[size_t(r)], *rs);
-                rs->moveNext();
-            }
-        } catch (const AppError&) {
-            // A row that cannot be read shows empty.
-        }
-    }
-
-    DbGrid* g;
-    std::vector<Row> m_rows;
-};
-
-// A plain line editor for every editable cell; keys typed into it reach the
-// grid's key events.
-class DbGridDelegate : public QStyledItemDelegate {
-public:
-    DbGridDelegate(DbGrid* grid) : QStyledItemDelegate(grid), g(grid) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        auto* e = new QLineEdit(parent);
-        e->setFrame(false);
-        e->installEventFilter(g);
-        return e;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& idx) const override
-    {
-        if (auto* e = qobject_cast<QLineEdit*>(editor))
-            e->setText(idx.data(Qt::EditRole).toString());
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override
-    {
-        auto* e = qobject_cast<QLineEdit*>(editor);
-        if (!e || !e->isModified())
-            return;
-        model->setData(idx, e->text(), Qt::EditRole);
-    }
-
-private:
-    DbGrid* g;
-};
 
 // ---------------------------------------------------------------- grid
 
@@ -670,7 +368,7 @@ QVariant DbGrid::cellValue(int col) const
 
 QString DbGrid::cellText(int col) const
 {
-    return formatValue(cellValue(col), m_columns[col].numberFormat);
+    return FormattedText(cellValue(col), m_columns[col].numberFormat);
 }
 
 bool DbGrid::setCellValue(int col, const QVariant& value)
@@ -690,21 +388,8 @@ bool DbGrid::writeCell(int r, int c, const QVariant& value)
         return false;
     const int fi = m_columns[c].fieldIndex;
     QVariant v = value;
-    if (v.typeId() == QMetaType::QString) {
-        const QString text = v.toString();
-        const DataType t = m_rs->field(fi).type;
-        if (text.isEmpty() && !isTextType(t)) {
-            v = QVariant();
-        } else if (isDateType(t)) {
-            for (const char* f : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd"}) {
-                const QDate d = QDate::fromString(text, QString::fromLatin1(f));
-                if (d.isValid()) {
-                    v = d;
-                    break;
-                }
-            }
-        }
-    }
+    if (v.typeId() == QMetaType::QString)
+        v = CellTextValue(v.toString(), m_rs->field(fi).type);
     const QVariant old = m_model->rawValue(r, c);
     bool cancel = false;
     emit beforeColUpdate(c, old, cancel);

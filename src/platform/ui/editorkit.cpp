@@ -62,6 +62,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
+    TextBoxFilter::of(box); // typed text passes the shared filter
     return box;
 }
 
@@ -87,7 +88,9 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(true);
+    // Taking the focus never makes a button the default: Enter stays with
+    // the window's default button.
+    b->setAutoDefault(false);
     return b;
 }
 
@@ -274,7 +277,7 @@ void EditorLife::remove()
         const std::optional<QString> name = deleteName ? deleteName() : std::nullopt;
         if (!name)
             return;
-        if (!AskYesNo(QStringLiteral("Delete ") + *name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
+        if (!AskDeleteYesNo(QStringLiteral("Delete ") + *name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
             return;
         if (deleteRecord && deleteRecord())
             closeWindow(m_window);

@@ -49,24 +49,25 @@ QWidget* find(const QString& name)
     return nullptr;
 }
 
-void unload(QWidget* form)
+bool unload(QWidget* form)
 {
     if (!form)
-        return;
+        return true;
     QPointer<QWidget> guard(form);
-    // A child window lives inside its MDI sub-window: close that frame too.
-    QWidget* frame = form->parentWidget();
-    form->close();
-    if (guard) {
-        if (frame && frame->inherits("QMdiSubWindow")) {
-            frame->close();
-            if (guard)
-                delete frame;
-        } else {
-            delete form;
-        }
+    // A child window lives inside its MDI sub-window: closing the frame
+    // asks the window, and the window goes with its frame.
+    QPointer<QWidget> frame = form->parentWidget();
+    const bool inFrame = frame && frame->inherits("QMdiSubWindow");
+    if (!(inFrame ? frame->close() : form->close())) {
+        prune();
+        return false;
     }
+    if (inFrame && frame)
+        delete frame.data();
+    else if (guard)
+        delete guard.data();
     prune();
+    return true;
 }
 
 int countOthers()

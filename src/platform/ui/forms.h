@@ -14,8 +14,10 @@ QList<QWidget*> loaded();
 // True when a loaded window has exactly this objectName (case-sensitive).
 bool IsFormLoaded(const QString& name);
 QWidget* find(const QString& name);
-// Closes the window (its close handlers run) and deletes it.
-void unload(QWidget* form);
+// Closes the window (its close handler runs once, inside its child frame
+// when it has one) and deletes it. A window whose close handler refuses
+// (the user kept its changes) stays as it was: the answer is false.
+bool unload(QWidget* form);
 // Number of loaded windows other than the main window.
 int countOthers();
 

@@ -7,7 +7,8 @@
 
 namespace vl {
 
-bool QtMessageService::show(MessageKind kind, const QString& prompt, const QString& title)
+namespace {
+bool showBox(MessageKind kind, const QString& prompt, const QString& title, bool yesIsDefault)
 {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(title);
@@ -22,7 +23,7 @@ bool QtMessageService::show(MessageKind kind, const QString& prompt, const QStri
     case MessageKind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(yesIsDefault ? QMessageBox::Yes : QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         break;
     case MessageKind::Plain:
@@ -33,6 +34,17 @@ bool QtMessageService::show(MessageKind kind, const QString& prompt, const QStri
         box.setStandardButtons(QMessageBox::Ok);
     const int answer = box.exec();
     return kind != MessageKind::Question || answer == QMessageBox::Yes;
+}
+} // namespace
+
+bool QtMessageService::show(MessageKind kind, const QString& prompt, const QString& title)
+{
+    return showBox(kind, prompt, title, true);
+}
+
+bool QtMessageService::showDeleteQuestion(const QString& prompt, const QString& title)
+{
+    return showBox(MessageKind::Question, prompt, title, false);
 }
 
 void QtMessageService::beep()

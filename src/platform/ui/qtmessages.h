@@ -7,6 +7,7 @@ namespace vl {
 class QtMessageService final : public MessageService {
 public:
     bool show(MessageKind kind, const QString& prompt, const QString& title) override;
+    bool showDeleteQuestion(const QString& prompt, const QString& title) override;
     void beep() override;
 };
 

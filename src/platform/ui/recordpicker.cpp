@@ -3,6 +3,7 @@
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
 #include "platform/keyfilters.h"
+#include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
@@ -200,10 +201,7 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
             if (fromQuery) {
                 form->m_rs.open(source, params, CursorType::Static, LockType::ReadOnly);
             } else {
-                QString sql = QStringLiteral("SELECT * FROM ") + source;
-                if (!sSortFields.trimmed().isEmpty())
-                    sql += QStringLiteral(" ORDER BY ") + sSortFields;
-                form->m_rs.open(sql, {}, CursorType::Static, LockType::ReadOnly);
+                form->m_rs.open(WholeTableQuery(source, sSortFields), {}, CursorType::Static, LockType::ReadOnly);
             }
             form->dbg->setDataSource(&form->m_rs);
             const bool empty = form->m_rs.bof() && form->m_rs.eof();

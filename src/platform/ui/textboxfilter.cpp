@@ -32,12 +32,24 @@ QString TextBoxFilter::filtered(const QString& text) const
 {
     QString out;
     out.reserve(text.size());
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            // A character beyond the first plane passes whole, or not at all.
+            const QChar low = text.at(++i);
+            if (!m_filter || (!m_filter(c).isNull() && !m_filter(low).isNull()))
+                out.append(c).append(low);
+            continue;
+        }
+        // A lone half of a pair is no character: it would join with the
+        // text around it.
+        if (c.isSurrogate())
+            continue;
         if (c.unicode() < 32 || c.unicode() == 127)
             continue;
         if (m_filter)
             c = m_filter(c);
-        if (!c.isNull())
+        if (!c.isNull() && !c.isSurrogate())
             out.append(c);
     }
     return out;
@@ -51,7 +63,11 @@ QString TextBoxFilter::fitted(const QString& text) const
     const qsizetype kept = length - m_box->selectedText().size();
     // A text already longer than the limit may shrink but never grow.
     const qsizetype cap = std::max<qsizetype>(m_maxLength, length);
-    return text.left(std::max<qsizetype>(0, cap - kept));
+    qsizetype n = std::max<qsizetype>(0, cap - kept);
+    // Never half a pair.
+    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
+        --n;
+    return text.left(n);
 }
 
 void TextBoxFilter::insertFiltered(const QString& text)
@@ -63,9 +79,14 @@ void TextBoxFilter::insertFiltered(const QString& text)
 
 bool TextBoxFilter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_box || m_box->isReadOnly())
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ContextMenu && type != QEvent::InputMethod)
         return false;
-    switch (event->type()) {
+    // Events still reach the filter while the box is being destroyed: once its
+    // destructor has started it is no longer a line edit, and is left alone.
+    if (watched != m_box || !qobject_cast<QLineEdit*>(watched) || m_box->isReadOnly())
+        return false;
+    switch (type) {
     case QEvent::KeyPress: {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (ke->matches(QKeySequence::Paste)) {

@@ -391,7 +391,7 @@ void frmOrg::cmdCancelDeleteRegion_Click()
                 return;
             }
             const QString name = m_regions.text(QStringLiteral("RegionName"));
-            if (!AskYesNo(QStringLiteral("Remove region ") + name + QStringLiteral("?"),
+            if (!AskDeleteYesNo(QStringLiteral("Remove region ") + name + QStringLiteral("?"),
                           QStringLiteral("Confirm Region Removal")))
                 return;
             m_regionMode = EditorMode::View;

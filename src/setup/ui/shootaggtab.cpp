@@ -368,7 +368,7 @@ void ShootAggTab::cmdCancelDeleteAgg_Click()
         const AggRow row = AggFromRow(m_rsAgg);
         const QString prompt = QStringLiteral("Remove Agg ") + row.description + QLatin1Char(' ') +
                                shortDate(row.agg.aggDate) + QStringLiteral("?");
-        if (!AskYesNo(prompt, QStringLiteral("Confirm Agg Removal")))
+        if (!AskDeleteYesNo(prompt, QStringLiteral("Confirm Agg Removal")))
             return;
         DeleteAgg(row.aggKey);
         m_rsAgg.requery();

@@ -21,13 +21,13 @@ const char* const kUnit = "frmShoot";
 
 using shootboxes::selectedItem;
 
-// The name prompt: the answer, or nothing when the user cancelled (a name
-// typed as CANCEL is a name).
+// The name prompt: the answer, or nothing when the user cancelled. The
+// prompt answers "CANCEL" for a cancel, so that exact text (in capitals) is
+// taken as one whether it was typed or not; other letter cases are names.
 std::optional<QString> askName(const QString& prompt, const QString& defaultText, const QString& title)
 {
-    bool cancelled = false;
-    const QString answer = frmGetInput::GetInput(QStringLiteral("S"), 50, prompt, defaultText, title, &cancelled);
-    if (cancelled)
+    const QString answer = frmGetInput::GetInput(QStringLiteral("S"), 50, prompt, defaultText, title);
+    if (answer == QLatin1String("CANCEL"))
         return std::nullopt;
     return answer;
 }
@@ -183,7 +183,7 @@ void ShootComboAggTab::cmdDeleteComboAgg_Click()
         QListWidgetItem* item = selectedItem(lstComboAggs);
         if (!item)
             return;
-        if (!AskYesNo(QStringLiteral("Are you sure you want to delete Combination Agg ") + item->text() +
+        if (!AskDeleteYesNo(QStringLiteral("Are you sure you want to delete Combination Agg ") + item->text() +
                           QStringLiteral("?"),
                       QStringLiteral("Confirm Record Delete")))
             return;

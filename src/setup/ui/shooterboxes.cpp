@@ -96,6 +96,7 @@ void ShooterBoxes::addNameBoxes(int firstTop)
 void ShooterBoxes::connectBoxes()
 {
     for (QLineEdit* b : m_boxes) {
+        TextBoxFilter::of(b); // typed text passes the shared filter
         const bool isName = nameColumns().contains(columnOf(b), Qt::CaseInsensitive);
         QObject::connect(b, &QLineEdit::textChanged, m_form, [this, isName] {
             if (isName)
@@ -232,8 +233,14 @@ bool ShooterBoxes::save(QString* newKey)
 void ShooterBoxes::clear()
 {
     Trap(m_unit, QStringLiteral("ClearShooterData"), [&] {
+        // The full name last: emptying a name box rebuilds it from the
+        // others, blanks between empty parts included.
+        QLineEdit* full = box(QStringLiteral("FullName"));
         for (QLineEdit* b : m_boxes)
-            b->clear();
+            if (b != full)
+                b->clear();
+        if (full)
+            full->clear();
     });
     mode = EditorMode::View;
     modeChanged();

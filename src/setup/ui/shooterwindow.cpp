@@ -326,7 +326,7 @@ void frmShooter::cmdRemoveOrg_Click()
         const QString org = currentOrgKey();
         if (!org.isEmpty()) {
             const QString abbrev = m_rsShooterOrg.text(QStringLiteral("Abbrev"));
-            if (AskYesNo(QStringLiteral("Remove Organization ") + abbrev + QStringLiteral("?"),
+            if (AskDeleteYesNo(QStringLiteral("Remove Organization ") + abbrev + QStringLiteral("?"),
                          QStringLiteral("Confirm Organization Removal"))) {
                 shooterdata::RemoveMembership(m_boxes.key(), org);
                 requeryMemberships();

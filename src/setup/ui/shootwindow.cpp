@@ -526,7 +526,7 @@ void frmShoot::cmdDelete_Click()
         }
         const auto stored = ReadShoot(m_shootKey);
         const QString name = stored ? stored->shootName : QString();
-        if (!AskYesNo(QStringLiteral("Delete ") + name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
+        if (!AskDeleteYesNo(QStringLiteral("Delete ") + name + QStringLiteral("?"), QStringLiteral("Confirm Record Delete")))
             return;
         DeleteShoot(m_shootKey);
         m_deleted = true;
@@ -542,18 +542,16 @@ void frmShoot::cmdClose_Click()
         close();
 }
 
-// Enter answers Close (a focused button answers it itself) and Esc answers
+// Enter answers Close and Esc answers
 // Cancel, once the control with the focus has passed the key on: an open
 // list or calendar keeps its own keys.
 void frmShoot::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        if (focused && isAncestorOf(focused))
-            focused->click();
-        else
-            cmdClose->click();
+        // Close is the default button wherever the focus is: a button that
+        // has the focus is pressed by Space, never by Enter.
+        cmdClose->click();
         event->accept();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "common/activeshoot.h"
 #include "platform/appenv.h"
+#include "platform/ui/accesskeys.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/version.h"
@@ -12,6 +13,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QToolBar>
@@ -69,6 +71,8 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     m_area = new QMdiArea(this);
     m_area->setObjectName(QStringLiteral("mdiClient"));
     setCentralWidget(m_area);
+    // The active child window's access keys win over the menu bar's.
+    accesskeys::ChildKeysFirst(m_area);
     buildMenus();
     buildToolbar();
     connectCommands();
@@ -292,6 +296,20 @@ void frmMain::SetToolbarImages()
 void frmMain::closeEvent(QCloseEvent* event)
 {
     if (!m_unloaded) {
+        // Every other window is asked once, in the order it was loaded; the
+        // first that stays (its changes kept) keeps the program running.
+        for (const QPointer<QWidget>& w : [this] {
+                 QList<QPointer<QWidget>> others;
+                 for (QWidget* f : forms::loaded())
+                     if (f != this)
+                         others << f;
+                 return others;
+             }()) {
+            if (w && !forms::unload(w)) {
+                event->ignore();
+                return;
+            }
+        }
         m_unloaded = true;
         MDIForm_Unload();
     }

@@ -15,12 +15,22 @@
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/splash.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace vl {
 
 namespace {
 constexpr const char* kUnit = "modVorlane";
+}
+
+QString LockUnavailableText(const QString& programFolder, const QString& why)
+{
+    return QStringLiteral("Vorlane cannot make its lock file ") +
+           QDir::toNativeSeparators(QDir(programFolder).filePath(QString::fromLatin1(singleinstance::LockFileName))) +
+           QStringLiteral(" (") + why +
+           QStringLiteral(").\r\n\r\nWithout it a second copy could change the same database. Vorlane needs "
+                          "write access to its program folder.");
 }
 
 QString CommandLineFrom(const QStringList& arguments)
@@ -37,9 +47,17 @@ StartResult StartProgram(const QString& programFolder, const QStringList& argume
     gsActiveShootName.clear();
 
     // 1. One copy per program folder.
-    if (singleinstance::acquire(programFolder) == singleinstance::Result::AlreadyRunning) {
+    const singleinstance::Result lock = singleinstance::acquire(programFolder);
+    if (lock == singleinstance::Result::AlreadyRunning) {
         ShowWarning(QStringLiteral("Vorlane is already running!"), QStringLiteral("Application Already Running"));
         r.outcome = StartOutcome::AlreadyRunning;
+        return r;
+    }
+    // Without the lock nothing keeps a second copy off the same database.
+    if (lock == singleinstance::Result::Unavailable) {
+        ShowWarning(LockUnavailableText(programFolder, singleinstance::failureText()),
+                    QStringLiteral("Application Cannot Start"));
+        r.outcome = StartOutcome::LockUnavailable;
         return r;
     }
 

@@ -11,6 +11,7 @@ class frmSplash;
 
 enum class StartOutcome {
     AlreadyRunning,  // another copy holds the program folder: warned, nothing else done
+    LockUnavailable, // the lock file cannot be made (no write access): said why, nothing else done
     DatabaseRefused, // the database could not be opened, or its stamp does not match
     Running,         // the main window is loaded (shown, or hidden behind the splash)
 };
@@ -27,6 +28,9 @@ struct StartResult {
 // When the outcome is not Running, nothing is left open: no window, no
 // connection, no lock.
 StartResult StartProgram(const QString& programFolder, const QStringList& arguments);
+
+// The warning shown when the lock file cannot be made in the folder.
+QString LockUnavailableText(const QString& programFolder, const QString& why);
 
 // The command line that the switches are looked for in: the arguments after
 // the program's own path, joined by blanks.

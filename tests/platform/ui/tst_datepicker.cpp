@@ -1,7 +1,9 @@
 #include "platform/ui/datepicker.h"
 #include "uitestsupport.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -45,6 +47,42 @@ private slots:
         QCOMPARE(p.date(), QDate(2024, 9, 6));
         QVERIFY(spy.count() >= 2);
         QCOMPARE(spy.last().at(0).toDate(), QDate(2024, 9, 6));
+    }
+
+    // A click on a part of the date, then digits typed over it, as in any
+    // date box: the date changes and the change is the user's.
+    void typedDigitsAfterAClick_data()
+    {
+        QTest::addColumn<int>("charAt"); // where the click lands in "06/05/2024"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("month") << 0 << "09" << QDate(2024, 9, 5);
+        QTest::newRow("day") << 4 << "17" << QDate(2024, 6, 17);
+        QTest::newRow("year") << 8 << "2025" << QDate(2025, 6, 5);
+    }
+    void typedDigitsAfterAClick()
+    {
+        QFETCH(int, charAt);
+        QFETCH(QString, typed);
+        QFETCH(QDate, expected);
+        DatePicker p;
+        p.setDate(QDate(2024, 6, 5));
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        auto* edit = p.findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QSignalSpy spy(&p, &DatePicker::userChanged);
+        const QString text = edit->text();
+        QCOMPARE(text, QStringLiteral("06/05/2024"));
+        const QFontMetrics fm(edit->font());
+        const QRect r = edit->rect();
+        const int x = edit->contentsRect().left() + 2 + fm.horizontalAdvance(text.left(charAt)) +
+                      fm.horizontalAdvance(text.at(charAt)) / 2;
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, r.center().y()));
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QCOMPARE(p.date(), expected);
+        QVERIFY(spy.count() >= 1);
+        QCOMPARE(spy.last().at(0).toDate(), expected);
     }
 
     void calendarPickIsUserChange()

@@ -18,36 +18,23 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace vl;
 
 namespace {
 
-// A small database of its own, opened on the shared connection.
-class Fixture {
+// A small database of its own with one table, opened on the shared connection.
+class Fixture : public test::ScratchDatabase {
 public:
     Fixture()
     {
-        db::close();
-        const QString path = m_dir.filePath(QStringLiteral("t.db"));
-        sqlite3* h = nullptr;
-        sqlite3_open_v2(path.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        sqlite3_close(h);
-        m_ok = db::open(path);
-        if (m_ok) {
-            db::exec(QStringLiteral("CREATE TABLE Range (gRangeKey TEXT(38) PRIMARY KEY, RangeName TEXT(30), "
-                                    "Benches LONG NOT NULL DEFAULT 0, Opened DATETIME, Covered BOOLEAN)"));
-            db::exec(QStringLiteral("INSERT INTO Range VALUES ('{R1}', 'Alpha', 20, '2020-05-01', 1), "
-                                    "('{R2}', 'Bravo', 10, NULL, 0), ('{R3}', 'Charlie', 30, NULL, 0)"));
+        if (ok()) {
+            run("CREATE TABLE Range (gRangeKey TEXT(38) PRIMARY KEY, RangeName TEXT(30), "
+                "Benches LONG NOT NULL DEFAULT 0, Opened DATETIME, Covered BOOLEAN)");
+            run("INSERT INTO Range VALUES ('{R1}', 'Alpha', 20, '2020-05-01', 1), "
+                "('{R2}', 'Bravo', 10, NULL, 0), ('{R3}', 'Charlie', 30, NULL, 0)");
         }
     }
-    ~Fixture() { db::close(); }
-    bool ok() const { return m_ok; }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_ok = false;
 };
 
 } // namespace

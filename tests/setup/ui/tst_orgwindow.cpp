@@ -421,14 +421,22 @@ void TestOrg::deleteRegions()
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(f->regions().text(QStringLiteral("gRegionKey")), kEast);
 
-    // The only region: the grid is left empty and disabled. The shoot that
-    // names it keeps its key.
+    // A region that a shoot names stays, and the user is told.
+    msgs->answer(true);
+    click("cmdCancelDeleteRegion");
+    QCOMPARE(msgs->titles().mid(2), (QStringList{"Confirm Region Removal", "Delete Not Allowed"}));
+    QCOMPARE(msgs->shown.last().prompt, QStringLiteral("The region East cannot be deleted: other records still depend on it."));
+    QCOMPARE(gridNames(), QStringList{"East"});
+    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kEast}), 1);
+
+    // Once nothing names it, the only region goes: the grid is left empty
+    // and disabled.
+    db::exec("DELETE FROM Shoot");
     msgs->answer(true);
     click("cmdCancelDeleteRegion");
     QCOMPARE(msgs->shown.last().prompt, QStringLiteral("Remove region East?"));
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("N-- grid:off boxes:off"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRegionKey = ?", {kEast}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
     QVERIFY(!msgs->anyTitled(QStringLiteral("Application Error")));
 }
@@ -555,18 +563,29 @@ void TestOrg::deleteOrganisation()
     msgs->answer(true); // Delete?
     click("cmdCancel");
     click("cmdDelete");
-    QCOMPARE(msgs->shown.last().prompt, QStringLiteral("Delete Kelvo Benchrest?"));
-    QCOMPARE(msgs->shown.last().title, QStringLiteral("Confirm Record Delete"));
+    QCOMPARE(msgs->titles(), (QStringList{"Confirm Cancel", "Confirm Record Delete", "Delete Not Allowed"}));
+    QCOMPARE(msgs->shown[1].prompt, QStringLiteral("Delete Kelvo Benchrest?"));
+    // The membership and the shoot keep it, with its regions.
+    QVERIFY(form() && form()->isVisible());
+    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+
+    // Without them it goes, and its regions with it.
+    db::exec("DELETE FROM Shooter_Org");
+    db::exec("DELETE FROM Shoot");
+    msgs->clear();
+    msgs->answer(true);
+    click("cmdDelete");
+    QCOMPARE(msgs->titles(), QStringList{"Confirm Record Delete"});
     QTRY_VERIFY(!frmOrg::instance());
     QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kNorth}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gOrgKey = ?", {kKelvo}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shooter_Org WHERE gOrgKey = ?", {kKelvo}), 1);
 }
 
 void TestOrg::refusedDeleteKeepsTheWindow()
 {
+    db::exec("DELETE FROM Shoot"); // the refusal is the database's
     db::exec("CREATE TABLE Keeper (gOrgKey GUID REFERENCES Org (gOrgKey))");
     db::exec("INSERT INTO Keeper VALUES (?)", {kKelvo});
     frmOrg::ShowForm(kKelvo);

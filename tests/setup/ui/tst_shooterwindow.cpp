@@ -353,6 +353,27 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // Search > New while a shooter is shown: every box is empty, and Cancel
+    // or Close on the untouched new shooter asks nothing.
+    void untouchedNewShooterAsksNothing()
+    {
+        test::MessageScope msgs;
+        const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
+        frmShooter::ShowForm(a);
+        frmShooter* w = frmShooter::instance();
+        QPointer<frmShooter> guard(w);
+        frmShooter::ShowForm();
+        QCOMPARE(w->editMode(), EditorMode::New);
+        for (QLineEdit* b : w->findChildren<QLineEdit*>())
+            QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName() + QStringLiteral(": '") + b->text() + "'"));
+        cmd(w, "cmdCancel")->click();
+        QVERIFY(msgs->shown.isEmpty());
+        frmShooter::ShowForm();
+        cmd(w, "cmdClose")->click();
+        QTRY_VERIFY(!guard);
+        QVERIFY(msgs->shown.isEmpty());
+    }
+
     void closingWithChangesAsks()
     {
         test::MessageScope msgs;

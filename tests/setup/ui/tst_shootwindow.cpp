@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace vl;
@@ -751,6 +752,44 @@ private slots:
         QVERIFY(!button("cmdRenameComboAgg")->isEnabled());
         QCOMPARE(members->count(), 0);
         QCOMPARE(available->count(), 0);
+    }
+
+    // The name typed into the real prompt: the exact text CANCEL counts as
+    // cancelling it, for New and for Rename; other letter cases are names.
+    void typedCancelIsACancel_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names"); // the combination aggs afterwards
+        QTest::newRow("new, CANCEL") << "cmdNewComboAgg" << "CANCEL" << QStringList{"Grand"};
+        QTest::newRow("new, Cancel") << "cmdNewComboAgg" << "Cancel" << QStringList{"Grand", "Cancel"};
+        QTest::newRow("rename, CANCEL") << "cmdRenameComboAgg" << "CANCEL" << QStringList{"Grand"};
+        QTest::newRow("rename, cancel") << "cmdRenameComboAgg" << "cancel" << QStringList{"cancel"};
+    }
+
+    void typedCancelIsACancel()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm(world.shoot);
+        ctl<QTabWidget>("tabShoot")->setCurrentIndex(2);
+        test::onNextModal([&](QWidget* prompt) {
+            auto* txt = test::child<QLineEdit>(prompt, QStringLiteral("txtValue"));
+            QVERIFY(txt);
+            txt->selectAll();
+            QTest::keyClicks(txt, typed);
+            QTest::keyClick(txt, Qt::Key_Return);
+        });
+        ctl<QPushButton>(button)->click();
+        QStringList stored;
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM ComboAgg ORDER BY rowid"));
+        while (q.next())
+            stored << q.value(0).toString();
+        QCOMPARE(stored, names);
     }
 
     void deleteRefusedForAScoredShoot()

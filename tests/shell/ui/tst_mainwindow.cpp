@@ -6,9 +6,17 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/qtmessages.h"
+#include "setup/ui/orgwindow.h"
+#include "setup/ui/rangewindow.h"
+#include "setup/ui/shooterwindow.h"
+#include "setup/ui/shootwindow.h"
+#include "platform/ui/accesskeys.h"
+#include "platform/ui/dialoghook.h"
 #include "shell/ui/mainwindow.h"
 #include "uitestsupport.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -16,7 +24,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
+#include <memory>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -362,6 +373,223 @@ private slots:
         wide.resize(2500, 300);
         CenterForm(&wide);
         QCOMPARE(wide.pos(), QPoint(0, (1200 - 300) / 2));
+    }
+
+    // File > Exit asks each editor with changes once; No keeps the program
+    // and the changes, Yes lets everything go.
+    void exitAsksEachEditorOnceAndNoKeepsTheProgram()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        db::exec("INSERT INTO Range (gRangeKey, RangeName, City, State, Benches) "
+                 "VALUES ('{11111111-0000-0000-0000-000000000001}', 'Hill', 'Ames', 'IA', 10)");
+        QPointer<frmMain> m = new frmMain;
+        m->show();
+        frmOrg::ShowForm();
+        frmRange::ShowForm(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
+        QPointer<frmRange> range = frmRange::instance();
+        QVERIFY(range);
+        auto* city = range->findChild<QLineEdit*>(QStringLiteral("txtCity"));
+        city->setFocus();
+        QTest::keyClicks(city, QStringLiteral("x"));
+        test::MessageScope msgs;
+        msgs->answer(false);
+        m->menuItem(QStringLiteral("mnuFileExit"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"});
+        QCOMPARE(msgs->shown[0].prompt, QStringLiteral("Abandon Changes?"));
+        QVERIFY(m && m->isVisible());
+        QVERIFY(range && range->isVisible());
+        QCOMPARE(city->text(), QStringLiteral("Amesx"));
+        QVERIFY(db::isOpen());
+
+        msgs->clear();
+        msgs->answer(true);
+        m->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"});
+        QTRY_VERIFY(!m);
+        QVERIFY(!range);
+        QVERIFY(!db::isOpen());
+    }
+
+    // The child windows of the main window: only Close (Search in the
+    // shooter window) is a default button; no button becomes one by taking
+    // the focus.
+    void onlyTheDefaultButtonAnswersEnter()
+    {
+        test::ProgramFolder folder;
+        QPointer<frmMain> m = new frmMain;
+        m->show();
+        frmOrg::ShowForm();
+        frmRange::ShowForm();
+        frmShooter::ShowForm();
+        frmShoot::ShowForm();
+        const QMap<QString, QString> defaults{{"frmOrg", "cmdClose"},
+                                              {"frmRange", "cmdClose"},
+                                              {"frmShooter", "cmdSearch"},
+                                              {"frmShoot", "cmdClose"}};
+        for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+            QWidget* w = forms::find(it.key());
+            QVERIFY2(w, qPrintable(it.key()));
+            for (QPushButton* b : w->findChildren<QPushButton*>()) {
+                const QString what = it.key() + QLatin1Char('.') + b->objectName();
+                QVERIFY2(!b->autoDefault(), qPrintable(what));
+                QCOMPARE(b->isDefault(), b->objectName() == it.value());
+            }
+        }
+        delete m;
+    }
+
+    // Save greys out and the focus moves on to Delete: Enter there still
+    // presses Close, never Delete.
+    void enterOnAFocusedButtonPressesClose_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("organisation") << "frmOrg";
+        QTest::newRow("range") << "frmRange";
+    }
+    void enterOnAFocusedButtonPressesClose()
+    {
+        QFETCH(QString, window);
+        test::ProgramFolder folder;
+        db::exec("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES ('{11111111-0000-0000-0000-000000000002}', 'K', "
+                 "'Kelvo')");
+        db::exec("INSERT INTO Range (gRangeKey, RangeName, City, State, Benches) "
+                 "VALUES ('{11111111-0000-0000-0000-000000000001}', 'Hill', 'Ames', 'IA', 10)");
+        QPointer<frmMain> m = new frmMain;
+        m->show();
+        if (window == QLatin1String("frmOrg"))
+            frmOrg::ShowForm(QStringLiteral("{11111111-0000-0000-0000-000000000002}"));
+        else
+            frmRange::ShowForm(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
+        QPointer<QWidget> w = forms::find(window);
+        QVERIFY(w);
+        auto* city = w->findChild<QLineEdit*>(QStringLiteral("txtCity"));
+        city->setFocus();
+        QTest::keyClicks(city, QStringLiteral("x"));
+        auto* save = w->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+        save->setFocus();
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(!save->isEnabled());
+        auto* del = w->findChild<QPushButton*>(QStringLiteral("cmdDelete"));
+        QVERIFY(del->isEnabled());
+        del->setFocus();
+        test::MessageScope msgs;
+        QTest::keyClick(del, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!msgs->anyTitled(QStringLiteral("Confirm Record Delete")));
+        QTRY_VERIFY(!w);
+        delete m;
+    }
+
+    // The real box of a delete question offers No as its default answer.
+    void deleteQuestionDefaultsToNo()
+    {
+        auto previous = installMessageService(std::make_shared<QtMessageService>());
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        test::onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        const bool answer = AskDeleteYesNo(QStringLiteral("Delete Hill?"), QStringLiteral("Confirm Record Delete"));
+        installMessageService(previous);
+        QCOMPARE(defaultButton, QMessageBox::No);
+        QVERIFY(!answer);
+    }
+
+    // Every child window's access keys against the main window's: while the
+    // focus is in the child, Alt and a key they share reach the child's own
+    // control, and no menu of the main window opens or runs. With the main
+    // window active its keys act.
+    void childAccessKeysWinOverTheMainWindows()
+    {
+        test::ProgramFolder folder;
+        installDialogHook([](const DialogRequest&) -> std::optional<QString> { return QString(); });
+        test::MessageScope msgs;
+        QPointer<frmMain> m = new frmMain;
+        m->show();
+        QVERIFY(QTest::qWaitForWindowActive(m));
+        QSet<QChar> mainKeys;
+        int menuEvents = 0;
+        for (QAction* a : m->menuBar()->actions()) {
+            if (QChar k = accesskeys::of(a->text()); !k.isNull())
+                mainKeys.insert(k);
+            connect(a, &QAction::triggered, this, [&] { ++menuEvents; });
+            if (QMenu* menu = a->menu())
+                connect(menu, &QMenu::aboutToShow, this, [&, menu] {
+                    ++menuEvents;
+                    QMetaObject::invokeMethod(menu, &QMenu::close, Qt::QueuedConnection);
+                });
+        }
+        for (const QString& key : frmMain::toolbarKeys())
+            if (QToolButton* b = m->toolbarButton(key); b && !b->shortcut().isEmpty())
+                mainKeys.insert(accesskeys::of(b->text()));
+        connect(m.data(), &frmMain::toolbarCommand, this, [&] { ++menuEvents; });
+
+        int clashes = 0;
+        for (const QString& name : {QStringLiteral("frmOrg"), QStringLiteral("frmRange"), QStringLiteral("frmShooter"),
+                                    QStringLiteral("frmShoot")}) {
+            if (name == QLatin1String("frmOrg"))
+                frmOrg::ShowForm();
+            else if (name == QLatin1String("frmRange"))
+                frmRange::ShowForm();
+            else if (name == QLatin1String("frmShooter"))
+                frmShooter::ShowForm();
+            else
+                frmShoot::ShowForm();
+            QWidget* w = forms::find(name);
+            QVERIFY(w);
+            // Every tab in turn, so that every access key is on show once.
+            QList<QTabWidget*> tabs = w->findChildren<QTabWidget*>();
+            const int pages = tabs.isEmpty() ? 1 : tabs.first()->count();
+            for (int page = 0; page < pages; ++page) {
+                if (!tabs.isEmpty())
+                    tabs.first()->setCurrentIndex(page);
+                for (QChar key : mainKeys) {
+                    QWidget* control = accesskeys::target(w, key);
+                    if (!control)
+                        continue;
+                    ++clashes;
+                    QLineEdit* box = w->findChild<QLineEdit*>();
+                    QWidget* focus = box && box->isVisible() ? static_cast<QWidget*>(box) : control;
+                    focus->setFocus();
+                    QCOMPARE(accesskeys::childWindowOf(m->clientArea(), QApplication::focusWidget()), w);
+                    auto* button = qobject_cast<QAbstractButton*>(control);
+                    std::unique_ptr<QSignalSpy> clicked;
+                    if (button)
+                        clicked = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
+                    const bool enabled = control->isEnabled();
+                    const QString what = name + QStringLiteral(" Alt+") + key;
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key.unicode()), Qt::AltModifier);
+                    QCoreApplication::processEvents();
+                    QVERIFY2(menuEvents == 0, qPrintable(what));
+                    if (clicked)
+                        QVERIFY2(clicked->count() == (enabled ? 1 : 0), qPrintable(what));
+                }
+            }
+        }
+        QVERIFY(clashes > 0);
+        // The children go without their closing questions.
+        for (QWidget* w : forms::loaded()) {
+            if (w == m)
+                continue;
+            if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                delete frame;
+            else
+                delete w;
+        }
+        QCoreApplication::processEvents();
+
+        // The main window active: Alt+S runs "&Scoring for Old Farts".
+        QSignalSpy scoring(m->menuItem(QStringLiteral("mnuScoring1")), &QAction::triggered);
+        m->menuBar()->setFocus();
+        QTest::keyClick(m->menuBar(), Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(scoring.count(), 1);
+        installDialogHook({});
+        delete m;
     }
 
     void realMessageBoxes_data()

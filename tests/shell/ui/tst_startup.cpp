@@ -2,6 +2,7 @@
 // application object.
 #include "common/activeshoot.h"
 #include "db/opendatabase.h"
+#include "db/upgradechain.h"
 #include "db/versionstamp.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
@@ -28,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace vl;
 
@@ -162,6 +164,9 @@ private slots:
                                      << "Vorlane is already running!" << QStringList{};
         QTest::newRow("missing file") << "missing" << refused << QString() << QStringList{};
         QTest::newRow("garbage file") << "garbage" << refused << QString() << QStringList{};
+        QTest::newRow("zero-byte file") << "empty file" << refused << QString() << QStringList{};
+        QTest::newRow("another program's database") << "foreign" << refused << QString() << QStringList{};
+        QTest::newRow("only some of the base tables") << "base table missing" << refused << QString() << QStringList{};
         QTest::newRow("directory at the file's path") << "directory" << refused << QString() << QStringList{};
         QTest::newRow("file locked exclusively") << "locked" << refused << QString() << QStringList{};
         QTest::newRow("older stamp cannot be replaced")
@@ -200,6 +205,23 @@ private slots:
             QFile f(dbPath);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
+        } else if (setup == "empty file") {
+            QFile::remove(dbPath);
+            QFile f(dbPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (setup == "foreign") {
+            QFile::remove(dbPath);
+            sqlite3* other = nullptr;
+            QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                     nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(other, "CREATE TABLE Notes (Id INTEGER PRIMARY KEY, Body TEXT); "
+                                         "INSERT INTO Notes (Body) VALUES ('keep me')",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(other);
+        } else if (setup == "base table missing") {
+            prepare(dbPath, {QStringLiteral("DROP TABLE Matches")});
         } else if (setup == "directory") {
             QFile::remove(dbPath);
             QVERIFY(QDir().mkpath(dbPath));
@@ -267,7 +289,8 @@ private slots:
             QCOMPARE(digest(dbPath), before);
         } else if (setup == "missing") {
             QVERIFY(!QFileInfo::exists(dbPath));
-        } else if (setup == "garbage" || setup == "locked") {
+        } else if (setup == "garbage" || setup == "locked" || setup == "empty file" || setup == "foreign" ||
+                   setup == "base table missing") {
             QCOMPARE(digest(dbPath), before);
         } else if (setup == "directory") {
             QVERIFY(QFileInfo(dbPath).isDir());
@@ -348,6 +371,160 @@ private slots:
         QCOMPARE(r.outcome, StartOutcome::Running);
         QVERIFY(msgs->shown.isEmpty());
         closeProgram(r);
+        QVERIFY(!QFileInfo::exists(lockPath));
+    }
+
+    void damagedFileEndsWithAMessageAndStaysAsItWas()
+    {
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        // Scribble over the first page of the shooter table.
+        int page = 0;
+        {
+            QVERIFY(db::open(dbPath));
+            page = db::scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Shooter'")).toInt();
+            const int pageSize = db::scalar(QStringLiteral("PRAGMA page_size")).toInt();
+            db::close();
+            QVERIFY(page > 1);
+            QFile f(dbPath);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.seek(qint64(page - 1) * pageSize));
+            f.write(QByteArray(64, char(0x5a)));
+        }
+        const QByteArray before = digest(dbPath);
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        QCOMPARE(r.outcome, StartOutcome::DatabaseRefused);
+        QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Damaged Database")});
+        QVERIFY2(msgs->shown[0].prompt.startsWith(DamagedDatabaseText(QString())), qPrintable(msgs->shown[0].prompt));
+        // The engine's findings follow, naming the damaged page.
+        QVERIFY2(msgs->shown[0].prompt.contains(QString::number(page)), qPrintable(msgs->shown[0].prompt));
+        QCOMPARE(digest(dbPath), before);
+        QVERIFY(!db::isOpen());
+        QVERIFY(!singleinstance::held());
+        QVERIFY(forms::loaded().isEmpty());
+    }
+
+    // Another program writing to the file: the chain's boxes name that cause,
+    // not what a write it could not do left behind.
+    void fileLockedForWritingReportsTheRealCause()
+    {
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kMine)});
+        QVERIFY(db::open(dbPath));
+        QVERIFY(DoDatabaseUpdates());
+        db::close();
+        sqlite3* writer = nullptr;
+        QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        QVERIFY(!msgs->shown.isEmpty());
+        for (const auto& m : msgs->shown) {
+            QCOMPARE(m.title, QStringLiteral("Application Error"));
+            QVERIFY2(m.prompt.contains(QStringLiteral("database is locked")), qPrintable(m.prompt));
+            QVERIFY2(!m.prompt.contains(QStringLiteral("already exists")), qPrintable(m.prompt));
+        }
+        QVERIFY(msgs->shown[0].prompt.contains(QStringLiteral("Procedure CreateComboAggEquipmentListQuery")));
+        // The stamp already matched: the start goes on.
+        QCOMPARE(r.outcome, StartOutcome::Running);
+        closeProgram(r);
+    }
+
+    // Whatever a lock file holds, only a live copy's lock keeps a start out.
+    void lockFiles_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("outcome");
+        const int running = int(StartOutcome::Running);
+        const int unavailable = int(StartOutcome::LockUnavailable);
+        QTest::newRow("empty lock file") << "empty" << running;
+        QTest::newRow("garbled lock file") << "garbled" << running;
+        QTest::newRow("lock file naming a live process") << "live pid" << running;
+        QTest::newRow("read-only lock file") << "read-only file" << running;
+        QTest::newRow("directory at the lock's path") << "directory" << unavailable;
+        QTest::newRow("read-only program folder") << "read-only folder" << unavailable;
+    }
+
+    void lockFiles()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, outcome);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString lockPath = folder.file(QString::fromLatin1(singleinstance::LockFileName));
+        auto writeLock = [&](const QByteArray& content) {
+            QFile f(lockPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        };
+        if (setup == "empty") {
+            writeLock({});
+        } else if (setup == "garbled") {
+            writeLock(QByteArray("\xff\xfe\x00garbage\n\n\n", 13));
+        } else if (setup == "live pid") {
+            writeLock(QByteArray::number(QCoreApplication::applicationPid()) + "\nvorlane\nhost\n");
+        } else if (setup == "read-only file") {
+            writeLock("1\n");
+            QVERIFY(QFile::setPermissions(lockPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        } else if (setup == "directory") {
+            QVERIFY(QDir().mkpath(lockPath));
+        } else if (setup == "read-only folder") {
+            if (::geteuid() == 0)
+                QSKIP("the superuser writes into a read-only folder");
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray before = digest(folder.databasePath());
+
+        test::MessageScope msgs;
+        StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        QCOMPARE(int(r.outcome), outcome);
+        if (outcome == int(StartOutcome::Running)) {
+            QVERIFY(msgs->shown.isEmpty());
+            QVERIFY(singleinstance::held());
+            // Another process is kept out now.
+            QProcess other;
+            other.start(QStringLiteral("flock"), {QStringLiteral("-n"), lockPath, QStringLiteral("true")});
+            if (other.waitForStarted()) {
+                QVERIFY(other.waitForFinished());
+                QVERIFY(other.exitCode() != 0);
+            }
+            closeProgram(r);
+        } else {
+            QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Application Cannot Start")});
+            QVERIFY2(msgs->shown[0].prompt.startsWith(QStringLiteral("Vorlane cannot make its lock file ") +
+                                                      QDir::toNativeSeparators(lockPath) + QStringLiteral(" (")),
+                     qPrintable(msgs->shown[0].prompt));
+            QCOMPARE(msgs->beeps, 1);
+            QVERIFY(!r.main);
+            QVERIFY(forms::loaded().isEmpty());
+            QVERIFY(!db::isOpen());
+            QVERIFY(!singleinstance::held());
+            QCOMPARE(digest(folder.databasePath()), before);
+        }
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void lockIsHeldAgainstAnotherProcess()
+    {
+        // A lock held by this process keeps a second process out, even when
+        // its file holds nothing.
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        QCOMPARE(singleinstance::acquire(folder.path()), singleinstance::Result::Acquired);
+        const QString lockPath = folder.file(QString::fromLatin1(singleinstance::LockFileName));
+        QCOMPARE(QFileInfo(lockPath).size(), 0);
+        QProcess flock;
+        flock.start(QStringLiteral("flock"), {QStringLiteral("-n"), lockPath, QStringLiteral("true")});
+        if (!flock.waitForStarted())
+            QSKIP("no flock tool");
+        QVERIFY(flock.waitForFinished());
+        QVERIFY(flock.exitCode() != 0);
+        singleinstance::release();
         QVERIFY(!QFileInfo::exists(lockPath));
     }
 

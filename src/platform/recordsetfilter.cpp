@@ -1,0 +1,186 @@
+// The client-side filter, sort and find over the rows read.
+#include "platform/recordset.h"
+#include "platform/recordset_p.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <algorithm>
+#include <vector>
+
+namespace vl {
+
+using namespace rsimpl;
+
+namespace {
+QString foldApostrophes(QString s)
+{
+    s.replace(QChar(0x2019), QLatin1Char('\''));
+    return s;
+}
+} // namespace
+
+bool Recordset::Impl::termMatches(const Row& r, int field, const FilterTerm& t) const
+{
+    const QVariant& v = r.values[size_t(field)];
+    switch (t.kind) {
+    case FilterTerm::IsNull:
+        return !v.isValid();
+    case FilterTerm::NumberEquals: {
+        if (!v.isValid())
+            return false;
+        double a = 0, b = 0;
+        qint64 wa = 0, wb = 0;
+        bool ia = false, ib = false;
+        if (!numberOf(v, &a, &wa, &ia) || !numberOf(t.value, &b, &wb, &ib))
+            return false;
+        if (ia && ib)
+            return wa == wb;
+        return a == b;
+    }
+    case FilterTerm::DateEquals: {
+        if (!v.isValid())
+            return false;
+        const QDate a = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : parseDateText(v.toString()).date();
+        QDate b;
+        if (t.value.typeId() == QMetaType::QDate)
+            b = t.value.toDate();
+        else if (t.value.typeId() == QMetaType::QDateTime)
+            b = t.value.toDateTime().date();
+        else
+            b = parseDateText(t.value.toString()).date();
+        return a.isValid() && a == b;
+    }
+    case FilterTerm::TextPrefix:
+    case FilterTerm::TextEquals: {
+        if (!v.isValid())
+            return false;
+        QString s = v.typeId() == QMetaType::QString ? v.toString() : DefaultText(v);
+        if (s.contains(QChar(0x2019)))
+            s = foldApostrophes(s);
+        const QString want = foldApostrophes(t.value.typeId() == QMetaType::QString ? t.value.toString() : DefaultText(t.value));
+        if (t.kind == FilterTerm::TextPrefix)
+            return s.startsWith(want, Qt::CaseInsensitive);
+        return s.compare(want, Qt::CaseInsensitive) == 0;
+    }
+    }
+    return false;
+}
+
+bool Recordset::Impl::matches(const Row& r) const
+{
+    for (int i = 0; i < filterTerms.size(); ++i)
+        if (!termMatches(r, filterFields[size_t(i)], filterTerms[i]))
+            return false;
+    return true;
+}
+
+namespace {
+int compareValues(const QVariant& a, const QVariant& b)
+{
+    const bool na = !a.isValid(), nb = !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
+        const QDateTime x = clockReading(a.toDateTime()), y = clockReading(b.toDateTime());
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    double x = 0, y = 0;
+    qint64 wx = 0, wy = 0;
+    bool ix = false, iy = false;
+    if ((isNumberVariant(a) || a.typeId() == QMetaType::Bool) && (isNumberVariant(b) || b.typeId() == QMetaType::Bool) &&
+        numberOf(a, &x, &wx, &ix) && numberOf(b, &y, &wy, &iy)) {
+        if (ix && iy)
+            return wx < wy ? -1 : (wy < wx ? 1 : 0);
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    return QString::compare(DefaultText(a), DefaultText(b), Qt::CaseInsensitive);
+}
+} // namespace
+
+void Recordset::Impl::rebuildView()
+{
+    view.clear();
+    view.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].deleted && matches(rows[i]))
+            view.push_back(int(i));
+    if (!sortKeys.isEmpty()) {
+        std::stable_sort(view.begin(), view.end(), [this](int x, int y) {
+            const Row& a = rows[size_t(x)];
+            const Row& b = rows[size_t(y)];
+            for (int k = 0; k < sortKeys.size(); ++k) {
+                const int f = sortFields[size_t(k)];
+                int c = compareValues(a.values[size_t(f)], b.values[size_t(f)]);
+                if (c != 0)
+                    return sortKeys[k].ascending ? c < 0 : c > 0;
+            }
+            return false;
+        });
+    }
+    currentDeleted = false;
+}
+
+void Recordset::setFilter(const QList<FilterTerm>& terms)
+{
+    d->requireOpen();
+    std::vector<int> idx;
+    for (const FilterTerm& t : terms)
+        idx.push_back(d->require(t.field));
+    d->flushEdit();
+    d->filterTerms = terms;
+    d->filterFields = std::move(idx);
+    d->rebuildView();
+    d->pos = 0;
+}
+
+void Recordset::clearFilter()
+{
+    setFilter({});
+}
+
+const QList<FilterTerm>& Recordset::filter() const
+{
+    return d->filterTerms;
+}
+
+void Recordset::setSort(const QList<SortKey>& keys)
+{
+    d->requireOpen();
+    std::vector<int> idx;
+    for (const SortKey& k : keys)
+        idx.push_back(d->require(k.field));
+    d->flushEdit();
+    d->sortKeys = keys;
+    d->sortFields = std::move(idx);
+    d->rebuildView();
+    d->pos = 0;
+}
+
+void Recordset::clearSort()
+{
+    setSort({});
+}
+
+bool Recordset::find(const FilterTerm& term, bool skipCurrent)
+{
+    d->requireOpen();
+    const int f = d->require(term.field);
+    d->flushEdit();
+    int start = d->pos < 0 ? 0 : d->pos;
+    if (d->currentDeleted)
+        d->currentDeleted = false;
+    else if (skipCurrent && d->pos >= 0)
+        ++start;
+    for (int i = start; i < d->count(); ++i) {
+        if (d->termMatches(d->rows[size_t(d->view[size_t(i)])], f, term)) {
+            d->pos = i;
+            return true;
+        }
+    }
+    d->pos = d->count();
+    return false;
+}
+
+} // namespace vl

@@ -1,0 +1,21 @@
+#pragma once
+// The data-bound grid's cell editor: a plain line editor for every editable
+// cell; keys typed into it reach the grid's key events.
+#include <QStyledItemDelegate>
+
+namespace vl {
+
+class DbGrid;
+
+class DbGridDelegate : public QStyledItemDelegate {
+public:
+    DbGridDelegate(DbGrid* grid);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& idx) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override;
+
+private:
+    DbGrid* g;
+};
+
+} // namespace vl
