@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -272,6 +273,27 @@ private slots:
         QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 OR \"Exclude\" <> 0"), 1);
         QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1 AND gAggKey = ?", {m->springAggs[1]}),
                  1);
+    }
+
+    // Edit Registration opens the shooter pop-up on the current shooter; with
+    // no current shooter it does nothing.
+    void editRegistration()
+    {
+        frmRegistration::ShowForm(m->spring);
+        click("cmdEditRegistration"); // nobody listed: no dialog
+        QVERIFY(RegisterShooterFor(m->amos));
+        frmRegistration::ShowForm(m->spring);
+        QString opened;
+        QString last;
+        test::onNextModal([&](QWidget* dlg) {
+            opened = dlg->objectName();
+            if (auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtLastName")))
+                last = box->text();
+            qobject_cast<QDialog*>(dlg)->reject();
+        });
+        click("cmdEditRegistration");
+        QCOMPARE(opened, QStringLiteral("frmShooterPopup"));
+        QCOMPARE(last, QStringLiteral("Oakes"));
     }
 
 private:
