@@ -1,13 +1,39 @@
 // Data exchange and maintenance.
 #include "exchange/ui/exchangeentries.h"
 
+#include "exchange/exchangefiles.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/waitmessage.h"
+
 namespace vl {
+
+namespace {
+
+// The readers' work with the wait window "Importing " and the path showing.
+bool withImportWindow(const QString& path, const std::function<bool()>& work)
+{
+    frmUserMsg::ShowForm(QStringLiteral("Importing ") + path, QString());
+    const bool ok = work();
+    if (IsFormLoaded(QStringLiteral("frmUserMsg")))
+        forms::unload(forms::find(QStringLiteral("frmUserMsg")));
+    return ok;
+}
+
+} // namespace
 
 void fillExchangeEntries(Entries& e)
 {
     // frmExport_ShowForm, frmEmailArchiveResults_ShowForm, frmPurgeShootData_Show,
-    // frmSettings_Show, bImportShoot, bExportShooterData, bImportShooterData
-    (void)e;
+    // frmSettings_Show
+    e.bImportShoot = [](const QString& path, QString& errorText) {
+        return withImportWindow(path, [&] { return exchange::bImportShoot(path, errorText); });
+    };
+    e.bExportShooterData = [](const QString& path, QString& errorText) {
+        return exchange::bExportShooterData(path, errorText);
+    };
+    e.bImportShooterData = [](const QString& path, QString& errorText) {
+        return withImportWindow(path, [&] { return exchange::bImportShooterData(path, errorText); });
+    };
 }
 
 } // namespace vl

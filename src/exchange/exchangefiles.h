@@ -1,0 +1,51 @@
+#pragma once
+// The shoot file (.vnl) and the shooter file (.vns): writer and reader
+// (modImportExport). They work on the shared connection, show their own
+// messages through the shared boxes and report errors through HandleError.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class QIODevice;
+
+namespace vl::exchange {
+
+inline constexpr const char* kUnit = "modImportExport";
+
+// Writer. An existing file at the path is replaced without a question. The
+// error text is left as it is; callers show their own failure message.
+bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText);
+bool bExportShooterData(const QString& path, QString& errorText);
+// Header line and rows of one table block: the query's columns are those of
+// the table, in its order. Throws AppError on a failed query or write.
+void exportData(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
+                const QStringList& columns = {});
+
+// Reader. The whole file is read and checked before the database is touched;
+// the (replacing) load runs in one transaction, so a file that fails leaves
+// the database as it was.
+bool bImportShoot(const QString& path, QString& errorText);
+bool bImportShooterData(const QString& path, QString& errorText);
+
+// One block of a file.
+struct BlockDataSet {
+    QString Tag;
+    QString Name;
+    QStringList SearchFields;
+    QStringList Lines; // a table block: the header line first, then the rows
+    bool closed = false; // its closing tag was found
+};
+
+// Splits the bytes of a file into blocks. A name or search-fields line
+// without "=" or a block without its closing tag is a fault: *fault holds
+// it and the blocks read so far are answered.
+QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault);
+int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks);
+QString GetBlockProperty(const BlockDataSet& block, const QString& key);
+
+// The file version the last shoot import read.
+QString fileVersion();
+
+} // namespace vl::exchange

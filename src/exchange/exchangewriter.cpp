@@ -1,0 +1,215 @@
+// Writes the shoot file and the shooter file.
+#include "exchange/exchangefiles.h"
+
+#include "common/lookups.h"
+#include "db/catalog.h"
+#include "exchange/exchangeformat.h"
+#include "platform/connection.h"
+#include "platform/errorlog.h"
+#include "platform/hourglass.h"
+#include "platform/messages.h"
+#include "platform/sqlmeta.h"
+#include "platform/version.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace vl::exchange {
+
+namespace {
+
+void writeLine(QIODevice& out, const QString& line)
+{
+    const QByteArray bytes = toCp1252(line) + kLineEnd;
+    if (out.write(bytes) != bytes.size())
+        raise(err::FileIo, QStringLiteral("Could not write the file: ") + out.errorString());
+}
+
+void writeIdentification(QIODevice& out, const QString& name)
+{
+    writeLine(out, QStringLiteral("<identification>"));
+    writeLine(out, QStringLiteral("name=") + name);
+    writeLine(out, QStringLiteral("searchfields="));
+    writeLine(out, QStringLiteral("VorlaneVersion=") + version::exchangeText());
+    writeLine(out, QStringLiteral("DateWritten=")
+                       + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss")));
+    writeLine(out, QStringLiteral("</identification>"));
+}
+
+struct BlockQuery {
+    BlockQuery(QString t, QString n, QString sf, QString f, bool d = false, QStringList c = {})
+        : table(std::move(t)), nameLine(std::move(n)), searchFields(std::move(sf)), from(std::move(f)), distinct(d),
+          columns(std::move(c))
+    {
+    }
+    QString table;
+    QString nameLine;
+    QString searchFields;
+    QString from; // after "SELECT [DISTINCT] cols FROM "
+    bool distinct = false;
+    QStringList columns; // empty: every column of the table
+};
+
+// The table's columns in table order, as "Table"."Column".
+QString selectList(const QString& table, const QStringList& columns)
+{
+    QStringList parts;
+    for (const QString& c : columns)
+        parts << sqlmeta::quoteIdentifier(table) + QLatin1Char('.') + sqlmeta::quoteIdentifier(c);
+    return parts.join(QStringLiteral(", "));
+}
+
+QStringList tableColumns(const QString& table)
+{
+    QStringList names;
+    for (const catalog::LiveColumn& c : catalog::liveColumns(table))
+        names << c.name;
+    if (names.isEmpty())
+        raise(err::DatabaseFailure, QStringLiteral("Table %1 is missing").arg(table));
+    return names;
+}
+
+void writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
+{
+    writeLine(out, QStringLiteral("<table>"));
+    writeLine(out, q.nameLine.isEmpty() ? QStringLiteral("name=") + q.table : q.nameLine);
+    writeLine(out, QStringLiteral("searchfields=") + q.searchFields);
+    const bool ok = Trap(kUnit, "bExportData", [&] {
+        const QStringList cols = q.columns.isEmpty() ? tableColumns(q.table) : q.columns;
+        const QString sql = QStringLiteral("SELECT %1%2 FROM %3")
+                                .arg(q.distinct ? QStringLiteral("DISTINCT ") : QString(),
+                                     selectList(q.table, cols), q.from);
+        exportData(out, q.table, sql, q.from.contains(QLatin1Char('?')) ? params : QVariantList(), cols);
+    });
+    if (!ok)
+        ShowPlainMessage(QStringLiteral("Error"), QString());
+    writeLine(out, QStringLiteral("</table>"));
+}
+
+bool writeFile(const char* procedure, const QString& path, const std::function<void(QIODevice&)>& body)
+{
+    HourglassScope wait;
+    QFile file(path);
+    return Trap(kUnit, procedure, [&] {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            raise(err::FileIo, QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
+        body(file);
+        if (!file.flush())
+            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
+        file.close();
+    });
+}
+
+const QString kMatchesOfShoot = QStringLiteral(
+    "INNER JOIN Matches ON Matches.gShooterKey = %1.gShooterKey INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
+    "WHERE Agg.gShootKey = ?");
+
+} // namespace
+
+void exportData(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
+                const QStringList& columns)
+{
+    const QList<catalog::LiveColumn> live = catalog::liveColumns(table);
+    QList<catalog::Kind> kinds;
+    if (columns.isEmpty()) {
+        for (const catalog::LiveColumn& c : live)
+            kinds << c.kind;
+    } else {
+        for (const QString& name : columns) {
+            auto it = std::find_if(live.begin(), live.end(),
+                                   [&](const catalog::LiveColumn& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
+            if (it == live.end())
+                raise(err::ItemNotFound, QStringLiteral("Column %1 is not in %2").arg(name, table));
+            kinds << it->kind;
+        }
+    }
+    QSqlQuery q = db::exec(sql, params);
+    const QSqlRecord rec = q.record();
+    QStringList header;
+    for (int i = 0; i < rec.count(); ++i)
+        header << rec.fieldName(i);
+    writeLine(out, header.join(QLatin1Char('\t')));
+    if (kinds.size() != rec.count())
+        raise(err::DatabaseFailure, QStringLiteral("The columns of %1 do not match its layout").arg(table));
+    QStringList cells;
+    while (q.next()) {
+        cells.clear();
+        for (int i = 0; i < rec.count(); ++i)
+            cells << escapeCell(cellText(q.value(i), kinds.at(i)));
+        writeLine(out, cells.join(QLatin1Char('\t')));
+    }
+    if (q.lastError().isValid())
+        throw db::toAppError(q.lastError());
+}
+
+bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText)
+{
+    Q_UNUSED(errorText);
+    return writeFile("bExportShoot", path, [&](QIODevice& out) {
+        writeIdentification(out, QStringLiteral("Vorlane Shoot Export"));
+        writeLine(out, QStringLiteral("<shootid>"));
+        writeLine(out, QStringLiteral("name=") + GetShootNameFromKey(gShootKey));
+        writeLine(out, QStringLiteral("searchfields="));
+        writeLine(out, QStringLiteral("shootid=") + gShootKey);
+        writeLine(out, QStringLiteral("daterange=") + GetShootDateRangeFromKey(gShootKey));
+        writeLine(out, QStringLiteral("</shootid>"));
+
+        const QString ofShoot = QStringLiteral("%1 WHERE %1.gShootKey = ?");
+        const QList<BlockQuery> blocks{
+            {"Org", {}, "gOrgKey", "Org INNER JOIN Shoot ON Shoot.gOrgKey = Org.gOrgKey WHERE Shoot.gShootKey = ?"},
+            {"Region", {}, "gRegionKey",
+             "Region INNER JOIN Shoot ON Shoot.gRegionKey = Region.gRegionKey WHERE Shoot.gShootKey = ?"},
+            {"Range", {}, "gRangeKey",
+             "Range INNER JOIN Shoot ON Shoot.gRangeKey = Range.gRangeKey WHERE Shoot.gShootKey = ?"},
+            {"Shooter", {}, "gShooterKey", "Shooter " + kMatchesOfShoot.arg("Shooter"), true},
+            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org " + kMatchesOfShoot.arg("Shooter_Org"), true},
+            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress " + kMatchesOfShoot.arg("ShooterAddress"), true},
+            {"Shoot", "Name=Shoot", "gShootKey", ofShoot.arg("Shoot")},
+            {"AggType", {}, "gAggTypeKey",
+             "AggType INNER JOIN Agg ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ?"},
+            {"Agg", {}, "gAggKey", ofShoot.arg("Agg")},
+            {"ComboAgg", {}, "gComboAggKey", ofShoot.arg("ComboAgg")},
+            {"ComboAgg_Agg", {}, "gComboAggKey,gAggKey",
+             "ComboAgg_Agg INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = ComboAgg_Agg.gComboAggKey "
+             "WHERE ComboAgg.gShootKey = ?"},
+            {"Matches", {}, "gAggKey,gShooterKey",
+             "Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey WHERE Agg.gShootKey = ?"},
+            {"Equipment", {}, "gEquipmentKey,gComboAggKey",
+             "Equipment INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = Equipment.gComboAggKey "
+             "WHERE ComboAgg.gShootKey = ?"},
+            {"TeamType", {}, "gTeamTypeKey", "TeamType"},
+            {"Team", {}, "gTeamKey", ofShoot.arg("Team")},
+            {"TeamShooter", {}, "gTeamShooterKey",
+             "TeamShooter INNER JOIN Team ON Team.gTeamKey = TeamShooter.gTeamKey WHERE Team.gShootKey = ?", false,
+             {"gTeamShooterKey", "gTeamKey", "gShooterKey"}},
+            {"CashOption", {}, "gCashOptionKey", ofShoot.arg("CashOption"), false,
+             {"gCashOptionKey", "gShootKey", "gShooterKey"}},
+        };
+        for (const BlockQuery& b : blocks)
+            writeBlock(out, b, {gShootKey});
+    });
+}
+
+bool bExportShooterData(const QString& path, QString& errorText)
+{
+    Q_UNUSED(errorText);
+    return writeFile("bExportShooterData", path, [&](QIODevice& out) {
+        writeIdentification(out, QStringLiteral("Vorlane Shooter Export"));
+        const QList<BlockQuery> blocks{
+            {"Org", {}, "gOrgKey", "Org"},
+            {"Region", {}, "gRegionKey", "Region"},
+            {"Shooter", {}, "gShooterKey", "Shooter"},
+            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org"},
+            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress", true},
+        };
+        for (const BlockQuery& b : blocks)
+            writeBlock(out, b, {});
+    });
+}
+
+} // namespace vl::exchange

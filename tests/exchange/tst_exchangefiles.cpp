@@ -1,0 +1,501 @@
+#include "db/catalog.h"
+#include "exchange/exchangefiles.h"
+#include "exchange/exchangeformat.h"
+#include "platform/connection.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vl;
+using namespace vl::exchange;
+
+namespace {
+
+const QString kShoot = QStringLiteral("{5A000000-0000-0000-0000-000000000001}");
+const QString kOrg = QStringLiteral("{0A000000-0000-0000-0000-000000000001}");
+const QString kRegion = QStringLiteral("{0B000000-0000-0000-0000-000000000001}");
+const QString kRange = QStringLiteral("{0C000000-0000-0000-0000-000000000001}");
+const QString kShooter = QStringLiteral("{0D000000-0000-0000-0000-000000000001}");
+const QString kShooter2 = QStringLiteral("{0D000000-0000-0000-0000-000000000002}");
+const QString kAggType = QStringLiteral("{0E000000-0000-0000-0000-000000000001}");
+const QString kAgg = QStringLiteral("{0F000000-0000-0000-0000-000000000001}");
+const QString kAgg2 = QStringLiteral("{0F000000-0000-0000-0000-000000000002}");
+const QString kCombo = QStringLiteral("{1A000000-0000-0000-0000-000000000001}");
+const QString kEquip = QStringLiteral("{1B000000-0000-0000-0000-000000000001}");
+const QString kTeam = QStringLiteral("{1C000000-0000-0000-0000-000000000001}");
+const QString kTeamShooter = QStringLiteral("{1D000000-0000-0000-0000-000000000001}");
+const QString kCash = QStringLiteral("{1E000000-0000-0000-0000-000000000001}");
+
+void exec(const QString& sql, const QVariantList& p = {}) { db::exec(sql, p); }
+
+// An ordinary shoot: one of each row, one registered shooter.
+void addOrdinaryShoot()
+{
+    exec("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'NBRSA', 'National Bench Rest')", {kOrg});
+    exec("INSERT INTO Region (gRegionKey, gOrgKey, RegionCode, RegionName) VALUES (?, ?, 'SW', 'Southwest')",
+         {kRegion, kOrg});
+    exec("INSERT INTO Range (gRangeKey, RangeName, City, State, Benches) VALUES (?, 'Hill Range', 'Austin', 'TX', 20)",
+         {kRange});
+    exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Smith', 'Al')", {kShooter});
+    exec("INSERT INTO Shooter_Org (gShooterKey, gOrgKey, IdNo, ExpirationDate) VALUES (?, ?, '77', '2025-12-31')",
+         {kShooter, kOrg});
+    exec("INSERT INTO AggType (gAggTypeKey, Abbrev, Description, Distance, Shots) VALUES (?, 'LV100', 'Light "
+         "Varmint 100', 100, 5)",
+         {kAggType});
+    exec("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, Benches) "
+         "VALUES (?, 'Spring Fling', ?, ?, ?, 0, '2024-06-05', '2024-06-07', 20)",
+         {kShoot, kRange, kOrg, kRegion});
+    exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, "
+         "'2024-06-05', 5, 0)",
+         {kAgg, kShoot, kAggType});
+    exec("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, Match0, Match1, Agg) VALUES (?, ?, "
+         "101, 1, 0.25, 0.1875, 0.21875)",
+         {kAgg, kShooter});
+}
+
+// What a whole shoot adds: teams, cash option, combination aggs, equipment,
+// text that needs the escape and characters of the code page.
+void addWholeShoot()
+{
+    addOrdinaryShoot();
+    exec("UPDATE Range SET Directions = ?, LiabilityDisclaimer = ? WHERE gRangeKey = ?",
+         {QStringLiteral("North on 35\r\nLeft at the gate\r\n\tthen 2 miles"), QStringLiteral("Shoot at your own risk </b>"),
+          kRange});
+    exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName, NickName) VALUES (?, ?, ?, ?)",
+         {kShooter2, QStringLiteral("O'Brien"), QStringLiteral("Zoë"), QStringLiteral("\\=tab\there")});
+    exec("INSERT INTO ShooterAddress (gShooterKey, City, Email) VALUES (?, ?, 'z@x.org')",
+         {kShooter2, QStringLiteral("Montréal")});
+    exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, "
+         "'2024-06-06 13:30:00', 5, 1)",
+         {kAgg2, kShoot, kAggType});
+    exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0, DQ) VALUES (?, ?, 1234567.125, 1)", {kAgg2, kShooter2});
+    exec("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Grand LV')", {kCombo, kShoot});
+    exec("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?), (?, ?)", {kCombo, kAgg, kCombo, kAgg2});
+    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, \"Action\", Caliber) VALUES (?, ?, ?, "
+         "'Stiller', '6 PPC')",
+         {kEquip, kShooter2, kCombo});
+    exec("INSERT INTO Team (gTeamKey, gShootKey, TeamName, gTeamTypeKey) VALUES (?, ?, 'Hill Boys', "
+         "'{B20C011D-1862-3D46-AF46-82D3510963DE}')",
+         {kTeam, kShoot});
+    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES (?, ?, ?)",
+         {kTeamShooter, kTeam, kShooter});
+    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)", {kCash, kShoot, kShooter2});
+}
+
+const QStringList kTables{"Org",      "Region",      "Range",    "Shooter",   "Shooter_Org", "ShooterAddress",
+                          "Shoot",    "AggType",     "Agg",      "ComboAgg",  "ComboAgg_Agg", "Matches",
+                          "Equipment", "TeamType",   "Team",     "TeamShooter", "CashOption", "Settings"};
+
+// Every row of the exchanged tables (and Settings), as text, sorted.
+QStringList dump()
+{
+    QStringList out;
+    for (const QString& t : kTables) {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT * FROM \"%1\"").arg(t));
+        QStringList rows;
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+            rows << t + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << rows;
+    }
+    return out;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray withoutDateWritten(QByteArray b)
+{
+    const qsizetype at = b.indexOf("DateWritten=");
+    if (at >= 0)
+        b.remove(at + 12, b.indexOf("\r\n", at) - at - 12);
+    return b;
+}
+
+} // namespace
+
+class TestExchangeFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void codePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ascii") << QStringLiteral("Smith") << QByteArray("Smith");
+        QTest::newRow("latin accents") << QStringLiteral("Zoë Montréal") << QByteArray("Zo\xEB Montr\xE9" "al");
+        QTest::newRow("euro sign") << QStringLiteral("5 €") << QByteArray("5 \x80");
+        QTest::newRow("typographic quotes") << QStringLiteral("“O’Brien”") << QByteArray("\x93O\x92" "Brien\x94");
+        QTest::newRow("dash and ellipsis") << QStringLiteral("a–b…") << QByteArray("a\x96" "b\x85");
+    }
+    void codePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(toCp1252(text), bytes);
+        QCOMPARE(fromCp1252(bytes), text);
+    }
+
+    void characterOutsideTheCodePage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cjk between letters") << QStringLiteral("a中b") << QByteArray("a?b");
+        QTest::newRow("astral character") << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
+        QTest::newRow("two in a row") << QStringLiteral("éĀĀé") << QByteArray("\xE9??\xE9");
+    }
+    void characterOutsideTheCodePage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(toCp1252(text), bytes);
+    }
+
+    void unassignedBytesReadAsControls()
+    {
+        QCOMPARE(fromCp1252(QByteArray("a\x81" "b")), QStringLiteral("a\u0081b"));
+    }
+
+    void escape_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("plain stays") << QStringLiteral("O'Brien \\ C:\\x") << QStringLiteral("O'Brien \\ C:\\x");
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("\\=a\\tb");
+        QTest::newRow("line break") << QStringLiteral("a\r\nb\\") << QStringLiteral("\\=a\\r\\nb\\\\");
+        QTest::newRow("end marker") << QStringLiteral("x</table>") << QStringLiteral("\\=x\\l/table>");
+        QTest::newRow("mark itself") << QStringLiteral("\\=x") << QStringLiteral("\\=\\\\=x");
+    }
+    void escape()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cell);
+        QCOMPARE(escapeCell(text), cell);
+        bool ok = false;
+        QCOMPARE(unescapeCell(cell, &ok), text);
+        QVERIFY(ok);
+        QVERIFY(!cell.contains(QLatin1Char('\t')) && !cell.contains(QLatin1String("</")));
+    }
+
+    void cellTexts_data()
+    {
+        using K = catalog::Kind;
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("cell");
+        QTest::newRow("null") << QVariant() << int(K::Double) << QString();
+        QTest::newRow("true") << QVariant(1) << int(K::Boolean) << QStringLiteral("True");
+        QTest::newRow("false") << QVariant(0) << int(K::Boolean) << QStringLiteral("False");
+        QTest::newRow("negative") << QVariant(-12) << int(K::Integer) << QStringLiteral("-12");
+        QTest::newRow("below one") << QVariant(0.1875) << int(K::Double) << QStringLiteral("0.1875");
+        QTest::newRow("no trailing zeros") << QVariant(2.5) << int(K::Double) << QStringLiteral("2.5");
+        QTest::newRow("whole double") << QVariant(3.0) << int(K::Double) << QStringLiteral("3");
+        QTest::newRow("large double") << QVariant(1234567.125) << int(K::Double) << QStringLiteral("1234567.125");
+        QTest::newRow("no exponent") << QVariant(1e20) << int(K::Double) << QStringLiteral("100000000000000000000");
+        QTest::newRow("tiny") << QVariant(0.00001) << int(K::Double) << QStringLiteral("0.00001");
+        QTest::newRow("single digits") << QVariant(0.1234567891) << int(K::Single) << QStringLiteral("0.1234568");
+        QTest::newRow("currency") << QVariant(12.34567) << int(K::Currency) << QStringLiteral("12.3457");
+        QTest::newRow("date") << QVariant("2024-06-05") << int(K::Date) << QStringLiteral("6/5/2024");
+        QTest::newRow("date time pm") << QVariant("2024-06-05 13:30:05") << int(K::Date)
+                                      << QStringLiteral("6/5/2024 1:30:05 PM");
+        QTest::newRow("date time am") << QVariant("2024-12-25 09:05:00") << int(K::Date)
+                                      << QStringLiteral("12/25/2024 9:05:00 AM");
+        QTest::newRow("key") << QVariant(kShoot) << int(K::Guid) << kShoot;
+    }
+    void cellTexts()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, kind);
+        QFETCH(QString, cell);
+        QCOMPARE(cellText(stored, catalog::Kind(kind)), cell);
+    }
+
+    void cellsRead_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        QTest::newRow("us date") << "Agg" << "AggDate" << "6/5/2024" << QVariant("2024-06-05");
+        QTest::newRow("two-digit date") << "Agg" << "AggDate" << "06/05/2024" << QVariant("2024-06-05");
+        QTest::newRow("pm time") << "Agg" << "AggDate" << "6/5/2024 1:30:05 PM" << QVariant("2024-06-05 13:30:05");
+        QTest::newRow("24-hour time") << "Agg" << "AggDate" << "06/05/2024 13:30:05" << QVariant("2024-06-05 13:30:05");
+        QTest::newRow("iso date") << "Agg" << "AggDate" << "2024-06-05" << QVariant("2024-06-05");
+        QTest::newRow("not a date") << "Agg" << "AggDate" << "13/45/2024" << QVariant();
+        QTest::newRow("boolean word") << "Agg" << "Warmup" << "TRUE" << QVariant(qint64(1));
+        QTest::newRow("boolean -1") << "Agg" << "Warmup" << "-1" << QVariant(qint64(1));
+        QTest::newRow("boolean junk") << "Agg" << "Warmup" << "maybe" << QVariant();
+        QTest::newRow("small int") << "Agg" << "MatchCount" << "5" << QVariant(qint64(5));
+        QTest::newRow("small int overflow") << "Agg" << "MatchCount" << "40000" << QVariant();
+        QTest::newRow("double") << "Matches" << "Match0" << "0.1875" << QVariant(0.1875);
+        QTest::newRow("comma is no separator") << "Matches" << "Match0" << "0,1875" << QVariant();
+        QTest::newRow("key") << "Agg" << "gAggKey" << kAgg << QVariant(kAgg);
+        QTest::newRow("key without braces") << "Agg" << "gAggKey" << kAgg.mid(1, 36) << QVariant();
+        QTest::newRow("key with sql") << "Agg" << "gAggKey" << "x' OR '1'='1" << QVariant();
+        QTest::newRow("text too long") << "Org" << "Abbrev" << "ABCDEFGHIJK" << QVariant();
+        QTest::newRow("text at size") << "Org" << "Abbrev" << "ABCDEFGHIJ" << QVariant("ABCDEFGHIJ");
+    }
+    void cellsRead()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, cell);
+        QFETCH(QVariant, stored);
+        const catalog::Column* c = catalog::column(table, column);
+        QVERIFY(c);
+        QString why;
+        const QVariant v = storedValue(cell, *c, &why);
+        QCOMPARE(v.isValid(), stored.isValid());
+        if (stored.isValid())
+            QCOMPARE(v.toString(), stored.toString());
+        else
+            QVERIFY(!why.isEmpty());
+    }
+
+    void ordinaryShootFile()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        const QString path = folder.file("spring.vnl");
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        QVERIFY(error.isEmpty());
+        QVERIFY(msgs->shown.isEmpty());
+        QFile expectedFile(QFINDTESTDATA("data/ordinary.vnl"));
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        const QByteArray written = readAll(path);
+        QVERIFY(QRegularExpression("DateWritten=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")
+                    .match(QString::fromLatin1(written))
+                    .hasMatch());
+        QCOMPARE(withoutDateWritten(written), withoutDateWritten(expectedFile.readAll()));
+    }
+
+    void wholeShootRoundTrip()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("whole.vnl");
+        QStringList before;
+        {
+            test::ProgramFolder folder;
+            QVERIFY(folder.isValid());
+            test::MessageScope msgs;
+            addWholeShoot();
+            QString error;
+            QVERIFY(bExportShoot(path, kShoot, error));
+            before = dump();
+        }
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains("Zo\xEB"));
+        QVERIFY(bytes.contains("North on 35\\r\\nLeft at the gate\\r\\n\\tthen 2 miles"));
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Import of Spring Fling data complete!"));
+        QCOMPARE(dump(), before);
+
+        // A second import that replaces the shoot gives the same rows.
+        msgs->clear();
+        msgs->answer(true);
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), (QStringList{"Shoot Data Already Exists", "Import Complete"}));
+        QCOMPARE(dump(), before);
+
+        // No keeps the database as it is.
+        msgs->clear();
+        exec("UPDATE Shoot SET ShootName = 'Changed'");
+        const QStringList changed = dump();
+        msgs->answer(false);
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), QStringList{"Shoot Data Already Exists"});
+        QCOMPARE(dump(), changed);
+    }
+
+    void shooterFileRoundTrip()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("shooters.vns");
+        QStringList before;
+        {
+            test::ProgramFolder folder;
+            QVERIFY(folder.isValid());
+            test::MessageScope msgs;
+            addWholeShoot();
+            QString error;
+            QVERIFY(bExportShooterData(path, error));
+            exec("DELETE FROM Shoot");
+            exec("DELETE FROM Range");
+            exec("DELETE FROM AggType WHERE gAggTypeKey = ?", {kAggType});
+            before = dump();
+        }
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY(bImportShooterData(path, error));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(dump(), before);
+
+        // An update writes the columns that differ from the file.
+        exec("UPDATE ShooterAddress SET City = 'Quebec', Company = 'Local Co' WHERE gShooterKey = ?", {kShooter2});
+        QVERIFY(bImportShooterData(path, error));
+        QCOMPARE(dump(), before);
+    }
+
+    void damagedFileChangesNothing()
+    {
+        // Cut at every line end and in the middle of every line.
+        QTemporaryDir files;
+        const QString path = files.filePath("whole.vnl");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addWholeShoot();
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        const QByteArray bytes = readAll(path);
+        // The database holds a changed copy of the shoot that a good import would replace.
+        exec("UPDATE Shoot SET ShootName = 'Old copy'");
+        exec("DELETE FROM CashOption");
+        const QStringList before = dump();
+        QList<qsizetype> cuts;
+        for (qsizetype from = 0;;) {
+            const qsizetype end = bytes.indexOf("\r\n", from);
+            if (end < 0 || end + 2 >= bytes.size())
+                break;
+            cuts << from + (end - from) / 2 << end + 2;
+            from = end + 2;
+        }
+        QVERIFY(cuts.size() > 100);
+        for (qsizetype cut : cuts) {
+            writeAll(path, bytes.left(cut));
+            msgs->clear();
+            QVERIFY2(!bImportShoot(path, error), qPrintable(QString::number(cut)));
+            QVERIFY2(!msgs->ranDry, qPrintable(QString::number(cut))); // refused before the question
+            QVERIFY2(dump() == before, qPrintable(QString::number(cut)));
+        }
+    }
+
+    void failureWhileLoadingRollsBack_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        // A score row whose agg neither the file nor the database holds: the
+        // database refuses it after the old shoot was deleted.
+        QTest::newRow("unknown agg") << QByteArray("{0F000000-0000-0000-0000-000000000002}\t{0D")
+                                     << QByteArray("{0F000000-0000-0000-0000-00000000000F}\t{0D");
+        QTest::newRow("bad number") << QByteArray("\t1234567.125\t") << QByteArray("\t12x4567.125\t");
+        QTest::newRow("too few cells") << QByteArray("\tGrand LV\r\n") << QByteArray("\r\n");
+        QTest::newRow("other shoot's agg") << QByteArray("{0F000000-0000-0000-0000-000000000002}\t{5A")
+                                           << QByteArray("{0F000000-0000-0000-0000-000000000002}\t{5B");
+    }
+    void failureWhileLoadingRollsBack()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QTemporaryDir files;
+        const QString path = files.filePath("whole.vnl");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addWholeShoot();
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        exec("UPDATE Shoot SET ShootName = 'Old copy'");
+        const QStringList before = dump();
+        QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains(from));
+        writeAll(path, bytes.replace(from, to));
+        msgs->answer(true);
+        QVERIFY(!bImportShoot(path, error));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QCOMPARE(dump(), before);
+    }
+
+    void foreignTableRefused_data()
+    {
+        QTest::addColumn<bool>("shootFile");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("settings in a shoot file") << true << "Settings";
+        QTest::newRow("settings in lower case") << true << "settings";
+        QTest::newRow("report table") << true << "Report";
+        QTest::newRow("shoot in a shooter file") << false << "Shoot";
+        QTest::newRow("settings in a shooter file") << false << "Settings";
+    }
+    void foreignTableRefused()
+    {
+        QFETCH(bool, shootFile);
+        QFETCH(QString, table);
+        QTemporaryDir files;
+        const QString path = files.filePath("file");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        QString error;
+        QVERIFY(shootFile ? bExportShoot(path, kShoot, error) : bExportShooterData(path, error));
+        exec("DELETE FROM Shoot");
+        const QStringList before = dump();
+        const QByteArray extra = "<table>\r\nname=" + table.toLatin1()
+                                 + "\r\nsearchfields=gSettingsKey\r\ngSettingsKey\tSettingName\tSettingValue\r\n"
+                                   "{9A000000-0000-0000-0000-000000000001}\tSmtpServer\tevil.example\r\n</table>\r\n";
+        writeAll(path, readAll(path) + extra);
+        QVERIFY(!(shootFile ? bImportShoot(path, error) : bImportShooterData(path, error)));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QCOMPARE(dump(), before);
+    }
+
+    void wrongKindRefused()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("shooters.vns");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        QString error;
+        QVERIFY(bExportShooterData(path, error));
+        QVERIFY(!bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), QStringList{"Invalid File Type"});
+        QCOMPARE(msgs->last()->prompt,
+                 path + " is not a Vorlane Shoot Export file. File type is Vorlane Shooter Export.");
+    }
+
+    void oldTeamsGetFourManType()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("whole.vnl");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addWholeShoot();
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        exec("DELETE FROM Shoot");
+        QByteArray bytes = readAll(path);
+        writeAll(path, bytes.replace("VorlaneVersion=1.2.", "VorlaneVersion=1.1."));
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(db::scalar("SELECT gTeamTypeKey FROM Team").toString(), QString::fromLatin1(catalog::kFourManTeamsKey));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExchangeFiles)
+#include "tst_exchangefiles.moc"
