@@ -272,6 +272,31 @@ private slots:
         QCOMPARE(w->shootEditMode(), EditorMode::View);
     }
 
+    // A date typed after a click on its day is the user's change: the shoot
+    // is in edit mode and the agg date keeps to the new bounds.
+    void typedDateIsAUserChange()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm(world.shoot);
+        frmShoot* w = frmShoot::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* end = ctl<DatePicker>("dtpEnd");
+        auto* edit = end->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("06/07/2024"));
+        const QFontMetrics fm(edit->font());
+        const int x = edit->contentsRect().left() + 2 + fm.horizontalAdvance(QStringLiteral("06/0"));
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("09"));
+        QCOMPARE(end->date(), QDate(2024, 6, 9));
+        QCOMPARE(w->shootEditMode(), EditorMode::Edit);
+        QVERIFY(button("cmdSave")->isEnabled());
+        QCOMPARE(ctl<DatePicker>("dtpAggDate")->maximumDate(), QDate(2024, 6, 9));
+        QVERIFY(msgs->shown.isEmpty());
+    }
+
     void pastedNameIsFiltered()
     {
         test::ProgramFolder folder;
