@@ -377,6 +377,19 @@ private slots:
         QTest::keyClick(box("txtFirstBench"), Qt::Key_Return);
         QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"}); // the close asked about the change
         QVERIFY(frmShoot::instance());
+
+        // Enter on a button that has the focus is still Close: it does not
+        // press that button.
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        button("cmdSave")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button("cmdSave")));
+        msgs->clear();
+        msgs->answer(false);
+        QTest::keyClick(button("cmdSave"), Qt::Key_Return);
+        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"});
+        QCOMPARE(w->shootEditMode(), EditorMode::Edit); // not saved
+        QCOMPARE(count("SELECT FirstBench FROM Shoot WHERE gShootKey = ?", {world.shoot}), 2);
     }
 
     void reloadLeavesNothingOfThePreviousShoot()
