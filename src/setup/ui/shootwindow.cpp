@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
+#include "platform/ui/textboxfilter.h"
 #include "platform/ui/placement.h"
 #include "setup/shootdata.h"
 #include "setup/ui/shootaggtab.h"
@@ -166,6 +167,11 @@ void frmShoot::buildControls()
     bottom->addStretch();
     bottom->addWidget(cmdClose);
     outer->addLayout(bottom);
+
+    // Typed text passes the shared filter in every box (the name and benches
+    // boxes have theirs from their key filters).
+    for (QLineEdit* box : {txtFirstBench, txtLastBench})
+        TextBoxFilter::of(box);
 
     // The handlers.
     connect(txtShootName, &QLineEdit::textChanged, this, [this] { txtShootName_Change(); });

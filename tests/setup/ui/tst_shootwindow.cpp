@@ -272,6 +272,31 @@ private slots:
         QCOMPARE(w->shootEditMode(), EditorMode::View);
     }
 
+    // A date typed after a click on its day is the user's change: the shoot
+    // is in edit mode and the agg date keeps to the new bounds.
+    void typedDateIsAUserChange()
+    {
+        test::ProgramFolder folder;
+        World world;
+        test::MessageScope msgs;
+        frmShoot::ShowForm(world.shoot);
+        frmShoot* w = frmShoot::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* end = ctl<DatePicker>("dtpEnd");
+        auto* edit = end->findChild<QLineEdit*>();
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QStringLiteral("06/07/2024"));
+        const QFontMetrics fm(edit->font());
+        const int x = edit->contentsRect().left() + 2 + fm.horizontalAdvance(QStringLiteral("06/0"));
+        QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("09"));
+        QCOMPARE(end->date(), QDate(2024, 6, 9));
+        QCOMPARE(w->shootEditMode(), EditorMode::Edit);
+        QVERIFY(button("cmdSave")->isEnabled());
+        QCOMPARE(ctl<DatePicker>("dtpAggDate")->maximumDate(), QDate(2024, 6, 9));
+        QVERIFY(msgs->shown.isEmpty());
+    }
+
     void pastedNameIsFiltered()
     {
         test::ProgramFolder folder;
@@ -352,6 +377,19 @@ private slots:
         QTest::keyClick(box("txtFirstBench"), Qt::Key_Return);
         QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"}); // the close asked about the change
         QVERIFY(frmShoot::instance());
+
+        // Enter on a button that has the focus is still Close: it does not
+        // press that button.
+        w->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        button("cmdSave")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button("cmdSave")));
+        msgs->clear();
+        msgs->answer(false);
+        QTest::keyClick(button("cmdSave"), Qt::Key_Return);
+        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"});
+        QCOMPARE(w->shootEditMode(), EditorMode::Edit); // not saved
+        QCOMPARE(count("SELECT FirstBench FROM Shoot WHERE gShootKey = ?", {world.shoot}), 2);
     }
 
     void reloadLeavesNothingOfThePreviousShoot()
