@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/ui/editengine.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "platform/ui/textboxfilter.h"
 
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -191,7 +193,11 @@ void limitToColumns(QWidget* window, const Recordset& rs)
 
 void showChild(QWidget* window)
 {
-    const QSize size = window->size();
+    if (QMdiArea* area = clientArea())
+        ui::FitToText(window, area->viewport()->size() - QSize(8, 30));
+    QSize size = window->size();
+    if (QMdiArea* area = clientArea())
+        size = size.boundedTo(area->viewport()->size() - QSize(8, 30));
     QMdiSubWindow* frame = ShowChild(window);
     if (!frame) {
         window->setFixedSize(size);

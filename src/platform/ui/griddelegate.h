@@ -13,6 +13,13 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override;
     void setEditorData(QWidget* editor, const QModelIndex& idx) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override;
+    // A check-box column shows its box centred in the cell, and a click on
+    // the box (or Space) toggles it.
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const override;
+    bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& idx) override;
+
+    static QRect checkRect(const QStyleOptionViewItem& option);
 
 private:
     DbGrid* g;

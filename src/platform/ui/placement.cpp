@@ -1,5 +1,7 @@
 #include "platform/ui/placement.h"
 
+#include "platform/ui/textfit.h"
+
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMdiArea>
@@ -64,8 +66,11 @@ QMdiSubWindow* ShowChild(QWidget* w)
         frame->raise();
         return frame;
     }
+    // The window grows to its captions, within the client area.
+    const QSize room = area->viewport()->size() - QSize(8, 30);
+    ui::FitToText(w, room);
     const bool sized = w->testAttribute(Qt::WA_Resized);
-    const QSize size = w->size();
+    const QSize size = w->size().boundedTo(room);
     frame = area->addSubWindow(w);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->move(0, 0);

@@ -9,6 +9,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -31,6 +33,11 @@ constexpr int GridLeft = 120;
 constexpr int MinFormWidth = 5295;
 constexpr int FormHeight = 4455;
 constexpr int CaptionHeight = 345; // the tool window's title bar
+// The room inside the window: the designed height less the title bar, and at
+// least down to the buttons' lower edge and a margin below them.
+constexpr int ButtonTop = 3960;
+constexpr int ButtonHeight = 375;
+constexpr int ClientHeight = std::max(FormHeight - CaptionHeight, ButtonTop + ButtonHeight + 120);
 
 QRect twipRect(int left, int top, int width, int height)
 {
@@ -121,7 +128,7 @@ frmSelectList::frmSelectList(QWidget* parent) : QDialog(parent)
             cmdOK_Click();
     });
 
-    setFixedSize(twips(MinFormWidth), twips(FormHeight - CaptionHeight));
+    setFixedSize(twips(MinFormWidth), twips(ClientHeight));
 }
 
 frmSelectList::~frmSelectList() = default;
@@ -257,8 +264,9 @@ void frmSelectList::SetColumns(const QString& sColumns)
 
 void frmSelectList::layoutColumns(bool fromQuery)
 {
-    int left = GridLeft;
-    int box = 0;
+    QList<int> shown;
+    QList<int> widths;
+    int sum = 0;
     for (int c = 0; c < dbg->columnCount(); ++c) {
         if (dbg->dataField(c).compare(m_retField, Qt::CaseInsensitive) == 0) {
             dbg->setColumnVisible(c, false);
@@ -266,7 +274,35 @@ void frmSelectList::layoutColumns(bool fromQuery)
         }
         const FieldInfo& f = m_rs.field(dbg->dataField(c));
         const int width = int(std::lround(TextWidthTwips(this, QString(f.definedSize + 2, QLatin1Char('X')))));
-        dbg->setColumnWidth(c, width);
+        shown << c;
+        widths << width;
+        sum += width;
+    }
+
+    int gridWidth = sum + 2 * GridLeft;
+    int formWidth = std::max(gridWidth + 2 * GridLeft, MinFormWidth);
+    if (fromQuery) {
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        const int screenTwips = s ? toTwips(s->geometry().width()) : formWidth;
+        if (formWidth > screenTwips)
+            formWidth = screenTwips - 360;
+    }
+    // Never wider than the work area; the grid then takes the window's width.
+    formWidth = std::min(formWidth, toTwips(ui::RoomFor(this).width()));
+    if (fromQuery || gridWidth + 2 * GridLeft > formWidth)
+        gridWidth = formWidth - 2 * GridLeft;
+    // Columns wider than the grid share its width in proportion, each box
+    // staying above its column.
+    const int usable = gridWidth - 2 * GridLeft;
+    if (sum > usable && sum > 0) {
+        for (int& w : widths)
+            w = int(std::floor(double(w) * usable / sum));
+    }
+
+    int left = GridLeft;
+    for (int box = 0; box < shown.size(); ++box) {
+        const int c = shown[box];
+        dbg->setColumnWidth(c, widths[box]);
         if (box >= txtField.size()) {
             auto* lbl = new QLabel(this);
             lbl->setObjectName(QStringLiteral("lblField%1").arg(box));
@@ -277,12 +313,12 @@ void frmSelectList::layoutColumns(bool fromQuery)
             setTabOrder(txtField[box - 1], txt);
         }
         lblField[box]->setText(dbg->columnCaption(c));
-        lblField[box]->setGeometry(twipRect(left, 480, width, 255));
-        txtField[box]->setGeometry(twipRect(left, 720, width, 285));
+        lblField[box]->setGeometry(twipRect(left, 480, widths[box], 255));
+        txtField[box]->setGeometry(twipRect(left, 720, widths[box], 285));
         m_boxColumn.append(c);
-        left += width;
-        ++box;
+        left += widths[box];
     }
+    const int box = int(shown.size());
     // A column list that shows only the return field leaves the designed box unused.
     for (int b = box; b < txtField.size(); ++b) {
         txtField[b]->hide();
@@ -293,18 +329,10 @@ void frmSelectList::layoutColumns(bool fromQuery)
         connect(txtField[b], &QLineEdit::textChanged, this, &frmSelectList::txtField_Change);
     }
 
-    int gridWidth = (left - GridLeft) + 2 * GridLeft;
-    int formWidth = std::max(gridWidth + 2 * GridLeft, MinFormWidth);
-    if (fromQuery) {
-        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        const int screenTwips = s ? toTwips(s->geometry().width()) : formWidth;
-        if (formWidth > screenTwips)
-            formWidth = screenTwips - 360;
-        gridWidth = formWidth - 2 * GridLeft;
-    }
     dbg->setGeometry(twipRect(GridLeft, 1080, gridWidth, 2340));
-    setFixedSize(twips(formWidth), twips(FormHeight - CaptionHeight));
+    setFixedSize(twips(formWidth), twips(ClientHeight));
     lblPrompt->setGeometry(0, twips(120), twips(formWidth), twips(255));
+    ui::FitToText(this);
 }
 
 int frmSelectList::boxColumnType(int index) const

@@ -8,6 +8,7 @@
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
 #include "setup/shooterdata.h"
+#include "platform/ui/textfit.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -80,6 +81,7 @@ QString frmEditShooterOrg::ShowForm(const QString& gShooterKey, const QString& g
     Trap(kUnit, "ShowForm", [&] {
         PlaceAtTwips(&dlg, iLeft, iTop);
         dlg.load();
+        ui::FitToText(&dlg);
         dlg.exec();
     });
     return dlg.m_result;

@@ -177,7 +177,7 @@ void ShootAggTab::SetupAggGrid()
             bool centred;
         } columns[] = {{"AggDate", "Date", true},        {"Description", "Description", false},
                        {"Distance", "Dist", true},       {"Shots", "Shots", true},
-                       {"MatchCount", "MatchCount", false}, {"Warmup", "Warmup", true}};
+                       {"MatchCount", "MatchCount", false}, {"Warmup", "Warmup", false}};
         for (const auto& c : columns) {
             const int col = dbgAgg->columnIndex(QString::fromLatin1(c.field));
             if (col < 0)

@@ -4,6 +4,7 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 
 #include <QKeyEvent>
 #include <QPushButton>
@@ -61,6 +62,7 @@ QString frmShooterPopup::GetNewShooter()
     frmShooterPopup dlg;
     Trap(kUnit, "GetNewShooter", [&] {
         dlg.m_resultKey.clear();
+        ui::FitToText(&dlg);
         dlg.move(0, 0);
         CenterForm(&dlg);
         dlg.m_boxes.openNone();
@@ -76,6 +78,7 @@ void frmShooterPopup::EditShooter(const QString& gShooterKey)
     frmShooterPopup dlg;
     Trap(kUnit, "EditShooter", [&] {
         dlg.m_resultKey.clear();
+        ui::FitToText(&dlg);
         dlg.move(0, 0);
         CenterForm(&dlg);
         dlg.m_boxes.open(gShooterKey);

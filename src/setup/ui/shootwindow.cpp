@@ -196,10 +196,15 @@ void frmShoot::buildControls()
 void frmShoot::Form_Load()
 {
     Trap(kUnit, "Form_Load", [&] {
-        if (QMdiSubWindow* frame = ShowChild(this))
+        if (QMdiSubWindow* frame = ShowChild(this)) {
+            // A child window like the other editors: no minimise or maximise button.
+            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            frame->show();
             frame->move(0, 0);
-        else
+        } else {
             move(0, 0);
+        }
     });
 }
 

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <algorithm>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -127,6 +128,12 @@ void frmAbout::Form_Load()
         m_lblTitle->setText(title);
         m_lblDescription->setText(QStringLiteral("Benchrest Group Scoring System\n\n") + LegalNotice());
         m_lblDisclaimer->setText(DisclaimerText());
+        // Each caption keeps its place and width and takes the height its
+        // text needs in this platform's fonts.
+        for (QLabel* l : findChildren<QLabel*>()) {
+            if (l->pixmap().isNull() && !l->text().isEmpty())
+                l->resize(l->width(), std::max(l->height(), l->heightForWidth(l->width())));
+        }
         CenterForm(this);
     });
 }

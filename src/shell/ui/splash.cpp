@@ -5,6 +5,7 @@
 #include "platform/version.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <QPixmap>
 #include <QTimer>
 
@@ -63,6 +64,10 @@ frmSplash::frmSplash(QWidget* parent)
 void frmSplash::Form_Load()
 {
     m_lbl0->setText(QStringLiteral("Vorlane ") + version::displayText());
+    // The captions keep their places on the picture and take the height
+    // their text needs in this platform's fonts.
+    for (QLabel* l : {m_lbl0, m_lbl1})
+        l->resize(l->width(), std::max({l->height(), l->heightForWidth(l->width()), l->fontMetrics().height()}));
     resize(m_picPP->size());
     move(0, 0);
     CenterForm(this);

@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QImage>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 using namespace vl;
 
@@ -323,6 +326,31 @@ private slots:
         QCOMPARE(m->index(1, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
         QCOMPARE(m->index(0, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(m->index(0, 4).data(Qt::DisplayRole).toString().isEmpty());
+    }
+    // A check-box column draws its box in the middle of the cell.
+    void checkBoxesAreCentred()
+    {
+        grid->setCheckBox(4, true);
+        grid->setColumnWidth(4, 150 * 15);
+        QTableView* v = grid->view(0);
+        grid->resize(900, 300);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        const QRect cell = v->visualRect(v->model()->index(1, 4));
+        QVERIFY(cell.width() >= 140);
+        const QImage image = v->viewport()->grab().toImage();
+        const QRgb background = image.pixel(cell.left() + 2, cell.center().y());
+        int left = cell.right();
+        int right = cell.left();
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+            for (int x = cell.left() + 1; x < cell.right(); ++x)
+                if (image.pixel(x, y) != background) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(left < right, "no check box drawn");
+        QVERIFY2(std::abs((left + right) / 2 - cell.center().x()) <= 2,
+                 qPrintable(QStringLiteral("box %1..%2 in cell %3..%4").arg(left).arg(right).arg(cell.left()).arg(cell.right())));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "../shooterfixture.h"
 #include "platform/connection.h"
 #include "platform/ui/dialoghook.h"
+#include "platform/ui/textfit.h"
 #include "setup/shooterdata.h"
 #include "setup/ui/shooterwindow.h"
 #include "shell/ui/mainwindow.h"
@@ -441,7 +442,12 @@ private slots:
         QVERIFY(frame);
         QCOMPARE(frame->mdiArea(), m.clientArea());
         QCOMPARE(frame->pos(), QPoint(0, 0));
-        QCOMPARE(w->size(), QSize(11070 / 15, 5655 / 15));
+        // The designed 11070 by 5655 twips, grown as a whole by the factor this
+        // platform's fonts need, so that every caption fits.
+        const double f = double(w->width()) / (11070 / 15);
+        QVERIFY(f >= 1.0);
+        QVERIFY(qAbs(w->height() - 5655 / 15 * f) <= 2);
+        QCOMPARE(ui::TextFitFactor(w), 1.0);
         QVERIFY(!(frame->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(frame->windowFlags() & Qt::WindowMaximizeButtonHint));
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
 
 using namespace vl;
 
@@ -49,7 +50,9 @@ void TestAbout::textsAndLayout()
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QCOMPARE(ok->geometry(), QRect(twips(9120), twips(7320), twips(1260), twips(345)));
     QVERIFY(ok->isDefault());
-    QCOMPARE(version->geometry(), QRect(twips(4770), twips(6840), twips(3885), twips(225)));
+    // The designed place and width; the height the text needs in this platform's font, at least the designed one.
+    QCOMPARE(version->geometry(), QRect(twips(4770), twips(6840), twips(3885),
+                                        std::max(twips(225), version->heightForWidth(twips(3885)))));
     QCOMPARE(version->font().bold(), true);
 
     // Centred on the screen.

@@ -1,0 +1,161 @@
+#include "platform/ui/textfit.h"
+
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/placement.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace vl::ui {
+namespace {
+
+QString plainCaption(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// Containers whose children are placed by hand (a tab control's pages too).
+bool isPlainContainer(const QWidget* w)
+{
+    const char* cls = w->metaObject()->className();
+    return qstrcmp(cls, "QWidget") == 0 || qstrcmp(cls, "QFrame") == 0 || qobject_cast<const QGroupBox*>(w);
+}
+
+// Calls fn for every child placed by hand, parents before their children.
+void forHandPlaced(QWidget* container, const std::function<void(QWidget*)>& fn)
+{
+    QList<QWidget*> kids;
+    if (auto* tabs = qobject_cast<QTabWidget*>(container)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (QWidget* page = tabs->widget(i); page && !page->layout())
+                for (QObject* o : page->children())
+                    if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow())
+                        kids << w;
+    } else {
+        const QLayout* layout = container->layout();
+        for (QObject* o : container->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow() || (layout && layout->indexOf(w) >= 0))
+                continue;
+            kids << w;
+        }
+    }
+    for (QWidget* w : kids) {
+        fn(w);
+        if (isPlainContainer(w) || qobject_cast<QTabWidget*>(w))
+            forHandPlaced(w, fn);
+    }
+}
+
+// What the caption of a hand-placed control needs beyond what it has.
+double need(const QWidget* w)
+{
+    const QFontMetrics fm(w->font());
+    double widthNeeded = 0;
+    double widthGiven = 1;
+    double heightGiven = 1;
+    if (auto* l = qobject_cast<const QLabel*>(w)) {
+        if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
+            return 1;
+        const QRect c = l->contentsRect();
+        widthNeeded = fm.horizontalAdvance(l->textFormat() == Qt::PlainText ? l->text() : plainCaption(l->text()));
+        widthGiven = c.width();
+        heightGiven = c.height();
+    } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        if (b->text().isEmpty())
+            return 1;
+        widthNeeded = fm.horizontalAdvance(plainCaption(b->text()));
+        if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b))
+            widthNeeded += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
+                           b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);
+        else
+            widthNeeded += 6; // the button's frame
+        widthGiven = b->width();
+        heightGiven = b->height();
+    } else {
+        return 1;
+    }
+    if (widthGiven <= 0 || heightGiven <= 0)
+        return 1;
+    return std::max(widthNeeded / widthGiven, double(fm.height()) / heightGiven);
+}
+
+QRect grown(const QRect& r, double f)
+{
+    // Edges, not sizes, are scaled, so that neighbours stay neighbours.
+    const int left = int(std::floor(r.left() * f));
+    const int top = int(std::floor(r.top() * f));
+    const int right = int(std::ceil((r.right() + 1) * f));
+    const int bottom = int(std::ceil((r.bottom() + 1) * f));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+} // namespace
+
+QSize RoomFor(const QWidget* window)
+{
+    if (window->parentWidget() && !window->isWindow()) {
+        // A child window of the main window: its client area.
+        if (QMdiArea* area = clientArea())
+            return area->viewport()->size() - QSize(8, 30);
+    }
+    QScreen* s = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    QSize room = s ? s->availableGeometry().size() : QSize(1024, 768);
+    QSize frame = window->frameGeometry().size() - window->size();
+    if (!window->isVisible() || frame.isEmpty())
+        frame = QSize(8, 30);
+    return room - frame;
+}
+
+double TextFitFactor(const QWidget* window)
+{
+    double f = 1;
+    forHandPlaced(const_cast<QWidget*>(window), [&](QWidget* w) {
+        if (!w->isHidden())
+            f = std::max(f, need(w));
+    });
+    return f;
+}
+
+double FitToText(QWidget* window, QSize room)
+{
+    double f = TextFitFactor(window);
+    if (!room.isValid())
+        room = RoomFor(window);
+    const QSize size = window->size();
+    if (size.width() > 0 && size.height() > 0)
+        f = std::min({f, double(room.width()) / size.width(), double(room.height()) / size.height()});
+    if (f <= 1.0)
+        return 1.0;
+    f = std::ceil(f * 100) / 100;
+    forHandPlaced(window, [&](QWidget* w) {
+        w->setGeometry(grown(w->geometry(), f));
+        if (auto* g = qobject_cast<DbGrid*>(w))
+            for (int c = 0; c < g->columnCount(); ++c)
+                g->setColumnWidth(c, g->columnWidth(c) * f);
+    });
+    const QSize target(int(std::ceil(size.width() * f)), int(std::ceil(size.height() * f)));
+    if (window->minimumSize() == window->maximumSize())
+        window->setFixedSize(target);
+    else
+        window->resize(target);
+    return f;
+}
+
+} // namespace vl::ui
