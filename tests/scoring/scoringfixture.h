@@ -49,10 +49,10 @@ inline void addShoot(int matchCount, int distance, bool warmup)
 // warm-up), Match1, ... separated by commas, an empty place or a missing one
 // being no group ("207 $ 0.150,0.250,,0.300"). The shooter is "F207 L207".
 // The stored agg value is CalcAggValue's (0 at a distance of 0).
-inline void addShooter(const QString& spec, const QString& agg = kAgg)
+inline void addShooter(const QString& entry, const QString& agg = kAgg)
 {
-    const QStringList parts = spec.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QVERIFY2(parts.size() >= 2, qPrintable(spec));
+    const QStringList parts = entry.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QVERIFY2(parts.size() >= 2, qPrintable(entry));
     const int number = parts[0].toInt();
     const QString flags = parts[1];
     const QStringList groups = parts.size() > 2 ? parts[2].split(QLatin1Char(',')) : QStringList();
