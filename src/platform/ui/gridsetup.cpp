@@ -6,6 +6,10 @@
 #include "platform/ui/placement.h"
 
 #include <QFontMetricsF>
+#include <QHeaderView>
+#include <QLayout>
+#include <QStyle>
+#include <QTableView>
 #include <QWidget>
 #include <cmath>
 
@@ -55,9 +59,52 @@ void SetProportionalColumnWidths(QWidget* form, DbGrid* grid, const Recordset& r
         }
         if (total <= 0)
             return;
+        QList<double> width(grid->columnCount(), 0.0);
+        for (int c = 0; c < grid->columnCount(); ++c)
+            width[c] = usable * natural[c] / total;
+        // A grid in a window's layout keeps room for every caption in the
+        // header's font; the other columns share what is left in proportion.
+        // (A grid not yet given its width, narrower than all captions
+        // together, keeps the plain shares until it is.)
+        if (grid->parentWidget() && grid->parentWidget()->layout() && grid->view()) {
+            const QHeaderView* header = grid->view()->horizontalHeader();
+            const QFontMetricsF hm(header->font());
+            const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            auto least = [&](int c) {
+                return std::ceil(hm.horizontalAdvance(grid->columnCaption(c)) + 2 * margin + 1) * TwipsPerPixel;
+            };
+            double allCaptions = 0;
+            for (int c = 0; c < grid->columnCount(); ++c)
+                if (grid->columnVisible(c))
+                    allCaptions += least(c);
+            QList<bool> held(grid->columnCount(), false);
+            for (bool again = allCaptions <= usable; again;) {
+                again = false;
+                double room = usable;
+                double share = 0;
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    if (!grid->columnVisible(c))
+                        continue;
+                    if (held[c])
+                        room -= width[c];
+                    else
+                        share = std::round(share + natural[c]);
+                }
+                for (int c = 0; c < grid->columnCount(); ++c) {
+                    if (!grid->columnVisible(c) || held[c])
+                        continue;
+                    width[c] = share > 0 ? std::max(0.0, room) * natural[c] / share : 0;
+                    if (width[c] < least(c)) {
+                        width[c] = least(c);
+                        held[c] = true;
+                        again = true;
+                    }
+                }
+            }
+        }
         for (int c = 0; c < grid->columnCount(); ++c) {
             if (grid->columnVisible(c))
-                grid->setColumnWidth(c, usable * natural[c] / total);
+                grid->setColumnWidth(c, width[c]);
         }
     });
 }

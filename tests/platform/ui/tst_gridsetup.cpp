@@ -4,9 +4,13 @@
 #include "platform/ui/gridsetup.h"
 #include "uitestsupport.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
 
 using namespace vl;
 
@@ -84,6 +88,33 @@ private slots:
         QVERIFY(msgs->shown.isEmpty());
         for (int i = 0; i < letters.size(); ++i)
             QCOMPARE(g.columnWidth(i), usable * natural(&form, letters[i]) / total);
+    }
+
+    // In a window's layout the grid keeps room for each caption in its
+    // header's font; the columns still fill the same width.
+    void laidOutGridKeepsRoomForCaptions()
+    {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT * FROM Sized"));
+        auto* g = new DbGrid;
+        layout->addWidget(g);
+        g->addColumn(QStringLiteral("Shots"), QStringLiteral("Shots fired"));
+        g->addColumn(QStringLiteral("LongName"), QStringLiteral("Name"));
+        g->setDataSource(&rs);
+        g->setWidthTwips(2800);
+        const double usable = std::round(double(g->widthTwips()) - 285);
+        test::MessageScope msgs;
+        SetProportionalColumnWidths(&form, g, rs);
+        QVERIFY(msgs->shown.isEmpty());
+        const QHeaderView* h = g->view()->horizontalHeader();
+        const int margin = h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+        const double caption = (QFontMetricsF(h->font()).horizontalAdvance(QStringLiteral("Shots fired")) + 2 * margin) * 15;
+        QVERIFY2(g->columnWidth(0) >= caption, qPrintable(QString::number(g->columnWidth(0))));
+        // Without the layout the plain share is narrower than the caption.
+        QVERIFY(usable * natural(&form, 13) / std::round(std::round(natural(&form, 13)) + natural(&form, 52)) < caption);
+        QVERIFY(std::abs(g->columnWidth(0) + g->columnWidth(1) - usable) < 1); // within a twip
     }
 
     void hiddenColumnsKeepTheirWidths()

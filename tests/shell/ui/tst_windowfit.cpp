@@ -327,10 +327,6 @@ private slots:
         for (const QString& p : std::as_const(headers))
             problems.removeAll(p);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
-        // Known: these two grids share a width too small for their captions
-        // among columns sized by their fields; they need wider grids.
-        if (row == QLatin1String("organization editor") || row == QLatin1String("shoot editor"))
-            QEXPECT_FAIL("", "grid columns narrower than their captions", Continue);
         QVERIFY2(headers.isEmpty(), qPrintable(headers.join(QLatin1Char('\n'))));
     }
 
