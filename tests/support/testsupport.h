@@ -89,4 +89,10 @@ private:
     bool m_ok = false;
 };
 
+// A scratch database holding one table, Range, with three rows.
+class RangeTableDatabase : public ScratchDatabase {
+public:
+    RangeTableDatabase();
+};
+
 } // namespace vl::test

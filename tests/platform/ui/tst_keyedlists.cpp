@@ -23,19 +23,7 @@ using namespace vl;
 
 namespace {
 
-// A small database of its own with one table, opened on the shared connection.
-class Fixture : public test::ScratchDatabase {
-public:
-    Fixture()
-    {
-        if (ok()) {
-            run("CREATE TABLE Range (gRangeKey TEXT(38) PRIMARY KEY, RangeName TEXT(30), "
-                "Benches LONG NOT NULL DEFAULT 0, Opened DATETIME, Covered BOOLEAN)");
-            run("INSERT INTO Range VALUES ('{R1}', 'Alpha', 20, '2020-05-01', 1), "
-                "('{R2}', 'Bravo', 10, NULL, 0), ('{R3}', 'Charlie', 30, NULL, 0)");
-        }
-    }
-};
+using Fixture = test::RangeTableDatabase;
 
 } // namespace
 
