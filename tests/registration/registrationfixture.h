@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace vl::test::reg {
 
@@ -48,6 +49,30 @@ struct Shoots {
         bart = addShooter(key('B', 2), "Brand", "Bart", "Bo");
         carl = addShooter(key('B', 3), "Oakes", "Carl", "Al", "Jr");
     }
+};
+
+// A program folder of its own with the two shoots, made afresh for every
+// test function: start() in init(), stop() in cleanup().
+class FreshShoots {
+public:
+    bool start()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        if (!m_folder->isValid())
+            return false;
+        m_shoots = std::make_unique<Shoots>();
+        return true;
+    }
+    void stop()
+    {
+        m_shoots.reset();
+        m_folder.reset();
+    }
+    Shoots* operator->() const { return m_shoots.get(); }
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<Shoots> m_shoots;
 };
 
 inline int count(const QString& sql, const QVariantList& params = {})

@@ -15,14 +15,11 @@ class TestCashOption : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
     }
     void cleanup()
     {
-        m.reset();
-        m_folder.reset();
+        m.stop();
     }
 
     void addTestRemove()
@@ -92,8 +89,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestCashOption)

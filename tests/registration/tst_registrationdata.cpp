@@ -16,14 +16,11 @@ class TestRegistrationData : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
     }
     void cleanup()
     {
-        m.reset();
-        m_folder.reset();
+        m.stop();
     }
 
     // One row per agg with only the two keys; the other columns take their
@@ -205,8 +202,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestRegistrationData)

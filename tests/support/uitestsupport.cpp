@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -20,6 +21,11 @@ void onNextModal(std::function<void(QWidget*)> act, int deadlineMs)
             timer->stop();
             timer->deleteLater();
             act(modal);
+            // A check that failed in act closes the dialog, so that the test
+            // ends instead of waiting on it.
+            if (QTest::currentTestFailed() && modal->isVisible())
+                if (auto* d = qobject_cast<QDialog*>(modal))
+                    d->reject();
             return;
         }
         if (clock->elapsed() > deadlineMs) {
@@ -31,6 +37,21 @@ void onNextModal(std::function<void(QWidget*)> act, int deadlineMs)
         }
     });
     timer->start();
+}
+
+void clickEnabled(QWidget* parent, const char* name)
+{
+    QPushButton* b = child<QPushButton>(parent, QString::fromLatin1(name));
+    QVERIFY2(b && b->isEnabled(), name);
+    b->click();
+}
+
+QStringList columnTexts(const QAbstractItemModel* model, int column)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, column).data().toString();
+    return out;
 }
 
 } // namespace vl::test

@@ -23,17 +23,11 @@ frmCashOption* form()
 }
 void click(const char* name)
 {
-    QPushButton* b = test::child<QPushButton>(form(), QString::fromLatin1(name));
-    QVERIFY2(b && b->isEnabled(), name);
-    b->click();
+    test::clickEnabled(form(), name);
 }
 QStringList listed()
 {
-    QAbstractItemModel* model = form()->grid()->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, 0).data().toString();
-    return out;
+    return test::columnTexts(form()->grid()->view(0)->model(), 0);
 }
 } // namespace
 
@@ -42,9 +36,7 @@ class TestCashOptionWindow : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
         for (const QString& s : {m->amos, m->bart, m->carl})
             QVERIFY(RegisterShooter(m->spring, s));
     }
@@ -53,8 +45,7 @@ private slots:
         for (QWidget* w : forms::loaded())
             delete w;
         QVERIFY(!form());
-        m.reset();
-        m_folder.reset();
+        m.stop();
     }
 
     void addAndRemove()
@@ -124,8 +115,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestCashOptionWindow)

@@ -40,14 +40,11 @@ class TestRegisterShooter : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
     }
     void cleanup()
     {
-        m.reset();
-        m_folder.reset();
+        m.stop();
     }
 
     // A shooter without rows gets one per agg; Cancel with Yes takes exactly
@@ -131,8 +128,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestRegisterShooter)

@@ -31,19 +31,12 @@ QString label(const char* name)
 }
 void click(const char* name)
 {
-    QPushButton* b = test::child<QPushButton>(form(), QString::fromLatin1(name));
-    QVERIFY2(b && b->isEnabled(), name);
-    b->click();
+    test::clickEnabled(form(), name);
 }
 QStringList listed()
 {
     DbGrid* g = form()->registrationGrid();
-    QAbstractItemModel* model = g->view(0)->model();
-    const int col = g->columnIndex(QStringLiteral("ShooterName"));
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, col).data().toString();
-    return out;
+    return test::columnTexts(g->view(0)->model(), g->columnIndex(QStringLiteral("ShooterName")));
 }
 } // namespace
 
@@ -52,17 +45,14 @@ class TestRegistrationWindow : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
     }
     void cleanup()
     {
         for (QWidget* w : forms::loaded())
             delete w;
         QVERIFY(!form());
-        m.reset();
-        m_folder.reset();
+        m.stop();
     }
 
     void opensTheShoot()
@@ -299,8 +289,7 @@ private slots:
 private:
     bool RegisterShooterFor(const QString& shooter) { return RegisterShooter(m->spring, shooter); }
 
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestRegistrationWindow)

@@ -43,9 +43,7 @@ QPushButton* button(const char* name)
 }
 void click(const char* name)
 {
-    QPushButton* b = button(name);
-    QVERIFY2(b && b->isEnabled(), name);
-    b->click();
+    test::clickEnabled(form(), name);
 }
 DbGrid* grid()
 {

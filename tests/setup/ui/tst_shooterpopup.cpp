@@ -28,18 +28,6 @@ QPushButton* cmd(QWidget* w, const char* name)
 }
 
 
-// Acts on the next modal dialog; a check that fails there closes the dialog
-// so that the test ends instead of waiting.
-void onModal(std::function<void(QWidget*)> act)
-{
-    test::onNextModal([act = std::move(act)](QWidget* dlg) {
-        act(dlg);
-        if (QTest::currentTestFailed() && dlg->isVisible())
-            if (auto* d = qobject_cast<QDialog*>(dlg))
-                d->reject();
-    });
-}
-
 } // namespace
 
 class TestShooterPopup : public QObject {
@@ -59,7 +47,7 @@ private slots:
     {
         test::MessageScope msgs;
         bool stayedOpen = false;
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             QCOMPARE(dlg->objectName(), QStringLiteral("frmShooterPopup"));
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Shooter"));
             QVERIFY(dlg->isModal());
@@ -112,7 +100,7 @@ private slots:
         QFETCH(QString, how);
         test::MessageScope msgs;
         const bool asks = !typed.isEmpty() && how != QLatin1String("close");
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             QTest::keyClicks(box(dlg, "txtFirstName"), typed);
             auto press = [&] {
                 if (how == QLatin1String("escape"))
@@ -145,7 +133,7 @@ private slots:
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         db::exec(QStringLiteral("UPDATE Shooter SET SSId = 1234567890, Country = 'Norway' WHERE gShooterKey = ?"),
                  {key});
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             QCOMPARE(box(dlg, "txtFirstName")->text(), QStringLiteral("Amos"));
             QCOMPARE(box(dlg, "txtSSID")->text(), QStringLiteral("1234567890"));
             QVERIFY(!cmd(dlg, "cmdSaveAndClose")->isEnabled());
@@ -168,13 +156,13 @@ private slots:
     {
         test::MessageScope msgs;
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        onModal([&](QWidget* dlg) { cmd(dlg, "cmdCancel")->click(); });
+        test::onNextModal([&](QWidget* dlg) { cmd(dlg, "cmdCancel")->click(); });
         frmShooterPopup::EditShooter(key);
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(shooterdata::LoadShooter(key)->text(QStringLiteral("FullName")), QStringLiteral("Amos   Kestrel "));
 
         // A key without a row leaves the boxes empty.
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             QCOMPARE(box(dlg, "txtLastName")->text(), QString());
             cmd(dlg, "cmdCancel")->click();
         });

@@ -51,18 +51,6 @@ QString column(const QString& sql, const QVariantList& params = {})
 }
 
 
-// Acts on the next modal dialog; a check that fails there closes the dialog
-// so that the test ends instead of waiting.
-void onModal(std::function<void(QWidget*)> act)
-{
-    test::onNextModal([act = std::move(act)](QWidget* dlg) {
-        act(dlg);
-        if (QTest::currentTestFailed() && dlg->isVisible())
-            if (auto* d = qobject_cast<QDialog*>(dlg))
-                d->reject();
-    });
-}
-
 } // namespace
 
 class TestShooter : public QObject {
@@ -458,7 +446,7 @@ private slots:
 
         m_pickAnswers << kelvo;
         QPoint placed;
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             placed = dlg->pos();
             dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
         });
@@ -490,7 +478,7 @@ private slots:
         // Add, then Cancel in the dialog: no membership stays.
         m_pickAnswers << kelvo;
         bool sawRow = false;
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             sawRow = shooterdata::MembershipExists(a, kelvo);
             QCOMPARE(dlg->windowTitle(), QStringLiteral("Select/Edit Shooter Org Info"));
             QCOMPARE(dlg->findChild<QLabel*>(QStringLiteral("lblOrgName"))->text(), QStringLiteral("Kelvo"));
@@ -505,7 +493,7 @@ private slots:
 
         // Add with an invalid date first, then Ok.
         m_pickAnswers << kelvo;
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             auto* region = dlg->findChild<QComboBox*>(QStringLiteral("cboRegion"));
             QCOMPARE(region->count(), 2);
             QCOMPARE(region->itemText(0), QStringLiteral("A Western"));
@@ -537,7 +525,7 @@ private slots:
         QVERIFY(cmd(w, "cmdRemoveOrg")->isEnabled());
 
         // Edit: the dialog shows the stored values; Ok writes the change.
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             QCOMPARE(dlg->findChild<QComboBox*>(QStringLiteral("cboRegion"))->currentText(),
                      QStringLiteral("B Eastern"));
             QCOMPARE(dlg->findChild<QLineEdit*>(QStringLiteral("txtExpirationDate"))->text(),
@@ -555,7 +543,7 @@ private slots:
         QCOMPARE(grid->cellText(2), QString());
 
         // Edit, Cancel: nothing changes.
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             dlg->findChild<QLineEdit*>(QStringLiteral("txtMemberType"))->setText(QStringLiteral("Junior"));
             dlg->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
         });
@@ -597,7 +585,7 @@ private slots:
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         QVERIFY(cmd(w, "cmdAddOrg")->isEnabled());
         m_pickAnswers << kelvo;
-        onModal([](QWidget* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click(); });
+        test::onNextModal([](QWidget* dlg) { dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click(); });
         cmd(w, "cmdAddOrg")->click();
         msgs->answer(true);
         cmd(w, "cmdCancel")->click();
@@ -614,7 +602,7 @@ private slots:
         frmShooter::ShowForm(a);
         frmShooter* w = frmShooter::instance();
         m_pickAnswers << kelvo;
-        onModal([&](QWidget* dlg) {
+        test::onNextModal([&](QWidget* dlg) {
             // The row goes away under the dialog: Ok cannot write it.
             shooterdata::RemoveMembership(a, kelvo);
             dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
