@@ -85,6 +85,7 @@ bool OpenDatabase()
                 ShowWarning(DamagedDatabaseText(check.detail), QStringLiteral("Damaged Database"));
             return false;
         }
+        db::useWriteAheadLog();
         if (!(g_chain ? g_chain() : DoDatabaseUpdates()))
             return false;
     } catch (...) {

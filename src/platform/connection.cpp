@@ -96,6 +96,15 @@ void close()
     g_depth = 0;
 }
 
+bool useWriteAheadLog()
+{
+    QSqlQuery q(connection());
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) || !q.next() ||
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return false;
+    return q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
 bool isOpen()
 {
     return QSqlDatabase::contains(kConnectionName) && connection().isOpen();

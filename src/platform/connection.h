@@ -29,6 +29,13 @@ bool open(const QString& path);
 // when the file was missing or the last open succeeded) and its text.
 int lastOpenError();
 QString lastOpenErrorText();
+// Turns the open file to a write-ahead log with a full sync: each commit
+// is on disk when it returns, at one sync instead of the three a rollback
+// journal needs. It changes the file's header, so it is for a file already
+// known to be ours. Answers false, the file staying as it was, when the
+// engine cannot switch (another program holds a lock): the rollback journal
+// is as safe, only slower.
+bool useWriteAheadLog();
 // Closes and opens the same file again. Throws AppError when it fails.
 void reopen();
 void close();

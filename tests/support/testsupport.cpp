@@ -59,7 +59,13 @@ ProgramFolder::ProgramFolder(Content content)
             qWarning("starting database: %s", qPrintable(error));
     }
     if (m_ok && content == OpenDatabase)
-        m_ok = db::open(databasePath()) && DoDatabaseUpdates();
+    {
+        m_ok = db::open(databasePath());
+        if (m_ok) {
+            db::useWriteAheadLog(); // as the program opens it
+            m_ok = DoDatabaseUpdates();
+        }
+    }
 }
 
 ProgramFolder::~ProgramFolder()
