@@ -139,7 +139,7 @@ frmTeams::frmTeams()
     all->setContentsMargins(8, 8, 8, 8);
     all->addLayout(typeColumn, 1);
     all->addLayout(teamColumn, 1);
-    all->addLayout(memberColumn, 3);
+    all->addLayout(memberColumn, 4);
 
     connect(cmdAddTeamType, &QPushButton::clicked, this, [this] { cmdAddTeamType_Click(); });
     connect(cmdRemoveTeamType, &QPushButton::clicked, this, [this] { cmdRemoveTeamType_Click(); });
@@ -151,7 +151,7 @@ frmTeams::frmTeams()
     connect(lstTeams, &QListWidget::currentRowChanged, this, [this] { lstTeams_Click(); });
     connect(dbgTeam, &DbGrid::rowColChange, this, [this] { SetEnableStates(); });
     PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
-    resize(twips(11400), twips(5400));
+    resize(twips(14400), twips(5400));
     SetEnableStates();
 }
 
