@@ -3,6 +3,7 @@
 
 #include "registration/ui/cashoptionwindow.h"
 #include "registration/ui/registrationwindow.h"
+#include "registration/ui/teamswindow.h"
 
 namespace vl {
 
@@ -12,6 +13,7 @@ void fillRegistrationEntries(Entries& e)
     // frmTeams_ShowForm, frmTargetLabels_ShowForm.
     e.frmRegistration_ShowForm = [](const QString& gShootKey) { frmRegistration::ShowForm(gShootKey); };
     e.frmCashOption_ShowForm = [](const QString& gShootKey) { frmCashOption::ShowForm(gShootKey); };
+    e.frmTeams_ShowForm = [](const QString& gShootKey) { frmTeams::ShowForm(gShootKey); };
 }
 
 } // namespace vl
