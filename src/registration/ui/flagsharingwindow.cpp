@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -41,10 +40,12 @@ QLabel* valueLabel(QWidget* parent, const char* name)
     return l;
 }
 
+// The stored date in the program's one short form, whatever the machine's
+// locale says.
 QString shortDate(const QVariant& v)
 {
     const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? QLocale::system().toString(dt.date(), QLocale::ShortFormat) : QString();
+    return dt.isValid() ? dt.date().toString(QStringLiteral("M/d/yyyy")) : QString();
 }
 
 } // namespace
@@ -169,7 +170,10 @@ void frmFlagSharing::load(const QString& gShootKey)
                 lstFlagGrp->addItem(QString::number(g));
         }
         if (lstFlagGrp->count() > 0) {
-            lstFlagGrp->setCurrentRow(0);
+            {
+                const QSignalBlocker block(lstFlagGrp);
+                lstFlagGrp->setCurrentRow(0);
+            }
             RetrieveFlagGrp();
         }
         lstFlagGrp->setFocus();

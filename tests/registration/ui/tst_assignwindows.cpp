@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "registration/ui/benchassignwindow.h"
 #include "registration/ui/flagsharingwindow.h"
+#include "registration/ui/registrationentries.h"
 #include "uitestsupport.h"
 
 #include <QCheckBox>
@@ -90,6 +91,28 @@ private slots:
         m_folder.reset();
     }
 
+    // The main window's slots open the two windows.
+    void entriesOpenBothWindows()
+    {
+        Squad s(2);
+        Entries e;
+        fillRegistrationEntries(e);
+        QVERIFY(e.frmFlagSharing_ShowForm && e.frmAssign2_ShowForm);
+        e.frmFlagSharing_ShowForm(s.shoot);
+        QVERIFY(flags());
+        QCOMPARE(flags()->objectName(), QStringLiteral("frmFlagSharing"));
+        e.frmAssign2_ShowForm(s.shoot);
+        QVERIFY(assign());
+        QCOMPARE(assign()->objectName(), QStringLiteral("frmAssign2"));
+        QCOMPARE(assign()->grid()->caption(),
+                 QStringLiteral("Competitor Number Assignment Sorted by CompetitorNumber"));
+        QCOMPARE(assign()->grid()->columnCaption(1), QStringLiteral("Flag Rot"));
+        // A second call points the one window at the shoot again.
+        frmAssign2* first = assign();
+        e.frmAssign2_ShowForm(s.shoot);
+        QCOMPARE(assign(), first);
+    }
+
     // ---- flag sharing ----
 
     void flagListRunsToTheBenchCount()
@@ -99,6 +122,8 @@ private slots:
         frmFlagSharing::ShowForm(s.shoot);
         QCOMPARE(flags()->windowTitle(), QStringLiteral("Flag Sharing - Spring"));
         QCOMPARE(in<QLabel>(flags(), "lblShootName")->text(), QStringLiteral("Spring"));
+        QCOMPARE(in<QLabel>(flags(), "lblStartDate")->text(), QStringLiteral("6/5/2024"));
+        QCOMPARE(in<QLabel>(flags(), "lblEndDate")->text(), QStringLiteral("6/7/2024"));
         QCOMPARE(flags()->groupList()->count(), 12);
         QCOMPARE(flags()->groupList()->item(11)->text(), QStringLiteral("12"));
         QCOMPARE(flags()->selectedGroup(), 1);
