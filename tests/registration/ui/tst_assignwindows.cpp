@@ -237,6 +237,30 @@ private slots:
         QCOMPARE(shootInt(s.shoot, "LastBench"), 0);
     }
 
+    // Pointed at another shoot, the window first stores the bench settings
+    // of the one it showed; a failed entry then closes it, storing nothing
+    // for the new shoot.
+    void repointStoresTheShootShownBefore()
+    {
+        Squad s(3);
+        db::exec(QStringLiteral("UPDATE Shoot SET Benches = 4, FirstBench = 2, LastBench = 3 WHERE gShootKey = ?"),
+                 {s.other});
+        frmAssign2::ShowForm(s.shoot);
+        QPointer<frmAssign2> w = assign();
+        arrow("udLastBenchDown");
+        QCOMPARE(text("lblBenches"), QStringLiteral("9"));
+        test::MessageScope msgs;
+        frmAssign2::ShowForm(s.other); // an agg, but nobody registered
+        QCOMPARE(msgs->titles(), QStringList({"Nothing To Do"}));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(shootInt(s.shoot, "Benches"), 9);
+        QCOMPARE(shootInt(s.shoot, "LastBench"), 9);
+        QCOMPARE(shootInt(s.other, "Benches"), 4);
+        QCOMPARE(shootInt(s.other, "FirstBench"), 2);
+        QCOMPARE(shootInt(s.other, "LastBench"), 3);
+    }
+
     // 25 shooters on benches 1 to 10: 3 relays, the down arrow stops there,
     // the up arrow at 9; the minimum follows the bench range.
     void relayArrows()
