@@ -1,7 +1,9 @@
 // Registration and squadding.
 #include "registration/ui/registrationentries.h"
 
+#include "registration/ui/benchassignwindow.h"
 #include "registration/ui/cashoptionwindow.h"
+#include "registration/ui/flagsharingwindow.h"
 #include "registration/ui/registrationwindow.h"
 #include "registration/ui/teamswindow.h"
 
@@ -9,10 +11,11 @@ namespace vl {
 
 void fillRegistrationEntries(Entries& e)
 {
-    // Still empty here: frmFlagSharing_ShowForm, frmAssign2_ShowForm,
-    // frmTeams_ShowForm, frmTargetLabels_ShowForm.
+    // Still empty here: frmTargetLabels_ShowForm.
     e.frmRegistration_ShowForm = [](const QString& gShootKey) { frmRegistration::ShowForm(gShootKey); };
     e.frmCashOption_ShowForm = [](const QString& gShootKey) { frmCashOption::ShowForm(gShootKey); };
+    e.frmFlagSharing_ShowForm = [](const QString& gShootKey) { frmFlagSharing::ShowForm(gShootKey); };
+    e.frmAssign2_ShowForm = [](const QString& gShootKey) { frmAssign2::ShowForm(gShootKey); };
     e.frmTeams_ShowForm = [](const QString& gShootKey) { frmTeams::ShowForm(gShootKey); };
 }
 

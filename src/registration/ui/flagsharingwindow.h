@@ -1,0 +1,50 @@
+#pragma once
+// The flag-sharing groups of one shoot: a list of group numbers and the
+// members of the selected group, with Add Shooter and Remove Shooter. A
+// child window of the main window; one instance at a time.
+#include "platform/recordset.h"
+
+#include <QWidget>
+
+class QCloseEvent;
+class QLabel;
+class QListWidget;
+
+namespace vl {
+
+class DbGrid;
+
+class frmFlagSharing : public QWidget {
+    Q_OBJECT
+public:
+    static void ShowForm(const QString& gShootKey);
+    static frmFlagSharing* instance();
+
+    DbGrid* grid() const { return dbgFlagGrp; }
+    QListWidget* groupList() const { return lstFlagGrp; }
+    // The selected group number; 0 when none is selected.
+    int selectedGroup() const;
+    void cmdAddShooterToGrp_Click();
+    void cmdRemoveShooterFromGrp_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    frmFlagSharing();
+    ~frmFlagSharing() override;
+    void load(const QString& gShootKey);
+    void RetrieveFlagGrp();
+    bool HandleKeydown(int key);
+
+    QString m_shootKey;
+    Recordset m_shoot;
+    Recordset m_members;
+    QListWidget* lstFlagGrp = nullptr;
+    QLabel* lblShootName = nullptr;
+    QLabel* lblStartDate = nullptr;
+    QLabel* lblEndDate = nullptr;
+    DbGrid* dbgFlagGrp = nullptr;
+};
+
+} // namespace vl
