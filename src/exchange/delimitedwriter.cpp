@@ -106,6 +106,14 @@ QString QuotedCell(const QString& text, const QString& delimiter)
     return delimiter + inner + delimiter;
 }
 
+QString LineText(const QString& text, const QString& delimiter, const QString& separator)
+{
+    const bool plain = !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
+                       && (delimiter.isEmpty() || !text.contains(delimiter))
+                       && (separator.isEmpty() || !text.contains(separator));
+    return plain ? text : QuotedCell(text, delimiter);
+}
+
 QString NumberAsTextCell(const QString& number, const QString& delimiter)
 {
     return delimiter + QLatin1Char('=') + delimiter + delimiter + number + delimiter + delimiter + delimiter;
@@ -133,13 +141,13 @@ bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString
 
         QStringList lines;
         if (vShootHeader.value_or(false) && !gShootKey.isEmpty()) {
-            lines << GetShootNameFromKey(gShootKey);
-            lines << sDelimiter + GetRangeNameCityStateFromShootKey(gShootKey) + sDelimiter;
+            lines << LineText(GetShootNameFromKey(gShootKey), sDelimiter, sSeparator);
+            lines << QuotedCell(GetRangeNameCityStateFromShootKey(gShootKey), sDelimiter);
             lines << GetShootDateRangeFromKey(gShootKey);
         }
         if (vTitle) {
             lines << QString();
-            lines << *vTitle;
+            lines << LineText(*vTitle, sDelimiter, sSeparator);
         }
         if (bFieldNames) {
             QStringList names;

@@ -71,6 +71,9 @@ QString GetSmallGroup(const QString& gAggKey, int iMatchCount);
 bool ReadsAsNumber(const QString& text);
 // The text between delimiters, every delimiter inside doubled.
 QString QuotedCell(const QString& text, const QString& delimiter);
+// A line of one text (the shoot name, a title): unchanged, or a quoted
+// cell when it holds the delimiter, the separator or a line break.
+QString LineText(const QString& text, const QString& delimiter, const QString& separator);
 // The "=" form of a number's text.
 QString NumberAsTextCell(const QString& number, const QString& delimiter);
 
