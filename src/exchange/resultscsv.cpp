@@ -10,10 +10,7 @@
 #include "platform/messages.h"
 #include "platform/version.h"
 #include "scoring/aggreport.h"
-#if __has_include("scoring/comboaggreport.h")
 #include "scoring/comboaggreport.h"
-#define VL_HAVE_COMBO_PREP 1
-#endif
 
 #include <QDir>
 #include <QFile>
@@ -132,16 +129,11 @@ std::vector<ComboEntry> readCombos(const QString& gShootKey)
     return combos;
 }
 
-// Refills ComboAggReport for the combination agg.
+// Refills ComboAggReport for the combination agg. A preparation that finds
+// nothing to report has warned and left the table empty.
 void prepareCombo(const QString& gShootKey, const ComboEntry& combo)
 {
-#ifdef VL_HAVE_COMBO_PREP
     PrepComboAggReport(gShootKey, combo.key, combo.name);
-#else
-    Q_UNUSED(gShootKey);
-    Q_UNUSED(combo);
-    db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
-#endif
 }
 
 // The rows of MatchRankReport in rank order: agg value, then the number of

@@ -29,6 +29,7 @@ QString key(char kind, int n)
 QString aggKey(int n) { return key('B', n); }
 QString typeKey(int n) { return key('C', n); }
 QString shooterKey(int n) { return key('D', n); }
+QString comboKey(int n) { return key('E', n); }
 
 void clearAll()
 {
@@ -92,6 +93,15 @@ void addScore(int agg, int shooter, const QString& groups, bool dq = false)
              values);
 }
 
+void addCombo(int n, const QString& name, const QList<int>& aggs)
+{
+    db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, ?)"),
+             {comboKey(n), kShoot, name});
+    for (int agg : aggs)
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
+                 {comboKey(n), aggKey(agg)});
+}
+
 // The small shoot of the expected files: a two-match agg with a tie and a
 // disqualified small group, and a three-match agg with a warm-up.
 void smallShoot()
@@ -111,6 +121,7 @@ void smallShoot()
     addScore(1, 4, QStringLiteral(",0.150,0.400"), true);
     addScore(2, 1, QStringLiteral("0.400,0.200,0.300,0.100"));
     addScore(2, 2, QStringLiteral(",0.150,0.250,0.350"));
+    addCombo(1, QStringLiteral("Two Gun"), {1, 2});
     t.commit();
 }
 
@@ -188,6 +199,10 @@ private slots:
     void nothingToExportRemovesStaleFiles();
     void emptyFirstAggStartsFileAnew();
     void unwritableFolderFails();
+    void largeCombination();
+    void unscoredCombinationHasNoSection();
+    void equipmentFile();
+    void illegalFileNameEndsExport();
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
@@ -392,7 +407,7 @@ void TestResultsCsv::awkwardNamesReadBack()
     QCOMPARE(r[7].size(), r[5].size());
 
     const QList<QStringList> a = readCsv(assoc);
-    QCOMPARE(a.size(), 6);
+    QCOMPARE(a.size(), 10);
     for (const QStringList& row : a)
         QCOMPARE(row.size(), 17);
     QCOMPARE(a[2].value(5), name);
@@ -410,13 +425,19 @@ void TestResultsCsv::warmupKeepsColumns()
     ExportShootKelvoFormat(assoc, kShoot);
     const QList<QStringList> r = readCsv(results);
     int width = 0;
+    int warmupSections = 0;
     for (const QStringList& row : r) {
-        if (row.value(0) == QLatin1String("Rank"))
+        if (row.value(0) == QLatin1String("Rank")) {
             width = row.size();
-        else if (width > 0 && row.size() > 1)
+            if (row.value(3) == QLatin1String("Warmup")) {
+                ++warmupSections;
+                QCOMPARE(width, 9);
+            }
+        } else if (width > 0 && row.size() > 1) {
             QCOMPARE(row.size(), width);
+        }
     }
-    QCOMPARE(width, 9); // the warm-up section
+    QCOMPARE(warmupSections, 1);
     for (const QStringList& row : readCsv(assoc))
         QCOMPARE(row.size(), 17);
 }
@@ -479,6 +500,114 @@ void TestResultsCsv::unwritableFolderFails()
                                    false));
     QVERIFY(!ExportShootKelvoFormat(m_out->filePath(QStringLiteral("no/such/x_KELVO.csv")), kShoot));
     QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
+}
+
+// Nine member aggs: every title has its column in the results file; the
+// association file keeps its fixed 17 columns with the first eight.
+void TestResultsCsv::largeCombination()
+{
+    {
+        db::Transaction t;
+        clearAll();
+        addShoot();
+        addShooter(1, QStringLiteral("Kestrel"), QStringLiteral("Ace"), QStringLiteral("12345"));
+        addShooter(2, QStringLiteral("Brandt"), QStringLiteral("Lee"));
+        QList<int> members;
+        for (int i = 1; i <= 9; ++i) {
+            addAgg(i, QStringLiteral("A%1").arg(i), QStringLiteral("Agg %1").arg(i),
+                   QStringLiteral("2024-06-0%1").arg(i), 1, i == 1);
+            addScore(i, 1, QStringLiteral("0.1,0.%1").arg(i));
+            addScore(i, 2, QStringLiteral(",0.6"));
+            members << i;
+        }
+        addCombo(1, QStringLiteral("Nine Gun"), members);
+        t.commit();
+    }
+    const QString results = m_out->filePath(QStringLiteral("n.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("n_KELVO.csv"));
+    QVERIFY(exportResults(results));
+    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
+
+    const QList<QStringList> r = readCsv(results);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < r.size(); ++i)
+        if (r[i] == QStringList{QStringLiteral("Nine Gun")})
+            at = i;
+    QVERIFY(at > 0);
+    QStringList titles{QStringLiteral("Rank"), QStringLiteral("Shooter"), QStringLiteral("Kelvo Id")};
+    for (int i = 1; i <= 9; ++i)
+        titles << QStringLiteral("A%1").arg(i);
+    titles << QStringLiteral("GrandAgg") << QStringLiteral("T");
+    QCOMPARE(r[at + 1], titles);
+    QCOMPARE(r[at + 2].size(), titles.size());
+    QCOMPARE(r[at + 2].value(0), QStringLiteral("=\"1\""));
+    QCOMPARE(r[at + 2].value(11), QStringLiteral("=\".9000\""));
+    QCOMPARE(r[at + 3].size(), titles.size());
+
+    const QList<QStringList> a = readCsv(assoc);
+    QCOMPARE(a.size(), 1 + 9 * 2 + 3);
+    for (const QStringList& row : a)
+        QCOMPARE(row.size(), 17);
+    QCOMPARE(a[19].mid(7, 8), titles.mid(3, 8));
+    QCOMPARE(a[20].value(14), QStringLiteral(".8000"));
+    QCOMPARE(a[20].value(15), QStringLiteral(".5000")); // the grand agg of all nine
+}
+
+void TestResultsCsv::unscoredCombinationHasNoSection()
+{
+    smallShoot();
+    {
+        db::Transaction t;
+        addAgg(3, QStringLiteral("SP"), QStringLiteral("Sporter"), QStringLiteral("2024-06-07"), 5, false);
+        addCombo(2, QStringLiteral("Empty Gun"), {3});
+        t.commit();
+    }
+    const QString results = m_out->filePath(QStringLiteral("u.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("u_KELVO.csv"));
+    QVERIFY(exportResults(results));
+    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
+    QVERIFY(!readAll(results).contains("Empty Gun"));
+    QVERIFY(!readAll(assoc).contains("Empty Gun"));
+    QVERIFY(!readAll(results).contains("Sporter")); // an agg without rows has no section either
+}
+
+void TestResultsCsv::equipmentFile()
+{
+    smallShoot();
+    db::exec(QStringLiteral("INSERT INTO Equipment (gShooterKey, gComboAggKey, Action, Caliber, Barrel) "
+                            "VALUES (?, ?, 'BAT, \"B\"', '6', 'Krieger')"),
+             {shooterKey(2), comboKey(1)});
+    const QString results = m_out->filePath(QStringLiteral("q.csv"));
+    QString equip = m_out->filePath(QStringLiteral("q Equip.csv"));
+    QVERIFY(ExportShootTextFormat(results, equip, kShoot, true, true, true));
+    QCOMPARE(equip, m_out->filePath(QStringLiteral("q Equip.csv")));
+    const QList<QStringList> e = readCsv(equip);
+    QCOMPARE(e.size(), 11);
+    QCOMPARE(e[0], QStringList{QStringLiteral("Spring Open")});
+    QCOMPARE(e[4], QStringList{QStringLiteral("Two Gun Equipment List")});
+    QCOMPARE(e[5].mid(0, 5), (QStringList{QStringLiteral("Rank"), QStringLiteral("Shooter"), QStringLiteral("Action"),
+                                          QStringLiteral("Caliber"), QStringLiteral("Barrel")}));
+    QCOMPARE(e[5].size(), 15);
+    QCOMPARE(e[7].mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("Sam O\"Neil "),
+                                          QStringLiteral("BAT, \"B\""), QStringLiteral("=\"6\""),
+                                          QStringLiteral("Krieger")}));
+    QCOMPARE(e[8].size(), 15);
+    QCOMPARE(e[10], QStringList{VorlaneSignature()});
+}
+
+// A results path the exchange with Windows peers cannot carry ends the
+// export at the combination aggs: what was written stays, with no signature,
+// and the answer says the file is not whole.
+void TestResultsCsv::illegalFileNameEndsExport()
+{
+    smallShoot();
+    const QString results = m_out->filePath(QStringLiteral("a:b.csv"));
+    QVERIFY(!exportResults(results));
+    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Illegal Export Filename")));
+    const QByteArray bytes = readAll(results);
+    QVERIFY(bytes.contains("Heavy Varmint"));
+    QVERIFY(!bytes.contains("Two Gun"));
+    QVERIFY(!bytes.contains("Vorlane Benchrest"));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)
