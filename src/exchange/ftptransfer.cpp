@@ -196,8 +196,7 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
 
     if (r.ok()) {
         s.state(8);
-        s.state(12);
-        for (int next : {9, 10})
+        for (int next : {12, 9, 10})
             if (states)
                 states(next);
     } else {
