@@ -57,6 +57,7 @@ def main():
     authorizer.add_user(user, password, root, perm="elradfmwMT")
     Handler.authorizer = authorizer
     Handler.passive_ports = None
+    Handler.auth_failed_timeout = 0.1  # refuse at once, the tests need no delay
     if tls:
         Handler.certfile = sys.argv[6]
     server = FTPServer(("127.0.0.1", 0), Handler)

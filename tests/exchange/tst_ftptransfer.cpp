@@ -1,6 +1,7 @@
 // FTP transfers against a real FTP server on the loopback interface
 // (ftpserver.py, Debian's python3-pyftpdlib).
 #include "exchange/ftptransfer.h"
+#include "ftpserverprocess.h"
 #include "platform/apperror.h"
 
 #include <QCoreApplication>
@@ -16,81 +17,9 @@
 
 using namespace vl;
 using namespace vl::exchange;
+using namespace vl::test::ftp;
 
 namespace {
-
-const QString kUser = QStringLiteral("director");
-const QString kPassword = QStringLiteral("Pa55-w0rd!x");
-
-QString scriptPath()
-{
-    const QFileInfo source(QStringLiteral(__FILE__));
-    QString dir = source.path();
-    // A relative source name is relative to the build folder, the parent of
-    // the test programs' folder.
-    if (source.isRelative())
-        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../") + dir;
-    return QDir::cleanPath(dir + QStringLiteral("/ftpserver.py"));
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-// One server process with its own root folder and command log.
-class FtpServer {
-public:
-    explicit FtpServer(bool tls = false)
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("home"));
-        QStringList args{scriptPath(), root(), kUser, kPassword, commandLog()};
-        if (tls)
-            args << QStringLiteral("--tls") << m_dir.filePath(QStringLiteral("server.pem"));
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"), args);
-        if (!m_process.waitForStarted(10000))
-            return;
-        while (m_process.waitForReadyRead(15000) || m_process.canReadLine()) {
-            if (!m_process.canReadLine())
-                continue;
-            const QByteArray line = m_process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                m_port = line.mid(5).toInt();
-                break;
-            }
-        }
-    }
-    ~FtpServer()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool ok() const { return m_port > 0; }
-    QString host() const { return QStringLiteral("ftp://127.0.0.1:%1").arg(m_port); }
-    QString root() const { return m_dir.filePath(QStringLiteral("home")); }
-    QString commandLog() const { return m_dir.filePath(QStringLiteral("commands.log")); }
-    QStringList commands() const
-    {
-        return QString::fromLatin1(fileBytes(commandLog())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
-};
 
 QByteArray sample(int size)
 {
