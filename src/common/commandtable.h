@@ -39,6 +39,7 @@ struct Entries {
     PlainEntry frmEmailArchiveResults_ShowForm; // modal; returns when closed
     PlainEntry frmPurgeShootData_Show;         // modeless
     PlainEntry frmSettings_Show;               // modeless
+    PlainEntry frmFtp_Show;                    // modeless; only the hidden Ftp button opens it
     FileOperation bImportShoot;
     FileOperation bExportShooterData;
     FileOperation bImportShooterData;

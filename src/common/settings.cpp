@@ -96,7 +96,8 @@ QString readSealed(const QString& name, const QString& head)
 
 bool IsSecretSetting(const QString& settingName)
 {
-    return settingName.compare(QLatin1String("SmtpPassword"), Qt::CaseInsensitive) == 0;
+    return settingName.compare(QLatin1String("SmtpPassword"), Qt::CaseInsensitive) == 0 ||
+           settingName.compare(QLatin1String("FtpPassword"), Qt::CaseInsensitive) == 0;
 }
 
 QString GetSetting(const QString& settingName)

@@ -3,7 +3,7 @@
 // name, names compared without regard to letter case. Both procedures report
 // their own errors (unit modVorlane); no message or log line carries a value.
 //
-// Secret settings (SmtpPassword) are sealed by the secret store before they
+// Secret settings (SmtpPassword, FtpPassword) are sealed by the secret store before they
 // reach the database. The sealed text is longer than the 50 characters of
 // SettingValue, so it is kept in numbered part rows ("SmtpPassword#1",
 // "SmtpPassword#2", ...) under a head row "SmtpPassword" that holds only the

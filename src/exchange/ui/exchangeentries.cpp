@@ -2,6 +2,8 @@
 #include "exchange/ui/exchangeentries.h"
 
 #include "exchange/exchangefiles.h"
+#include "exchange/ui/ftpwindow.h"
+#include "exchange/ui/purgewindow.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/waitmessage.h"
 
@@ -23,8 +25,9 @@ bool withImportWindow(const QString& path, const std::function<bool()>& work)
 
 void fillExchangeEntries(Entries& e)
 {
-    // frmExport_ShowForm, frmEmailArchiveResults_ShowForm, frmPurgeShootData_Show,
-    // frmSettings_Show
+    // frmExport_ShowForm, frmEmailArchiveResults_ShowForm, frmSettings_Show
+    e.frmPurgeShootData_Show = [] { frmPurgeShootData::Show(); };
+    e.frmFtp_Show = [] { frmFtp::Show(); };
     e.bImportShoot = [](const QString& path, QString& errorText) {
         return withImportWindow(path, [&] { return exchange::bImportShoot(path, errorText); });
     };

@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/version.h"
+#include "shell/ui/entries.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/startup.h"
 
@@ -337,7 +338,9 @@ void frmMain::mnuFileExit_Click()
 
 void frmMain::cmdFTP_Click()
 {
-    // The file-transfer window is not part of this program; the button is never shown.
+    // The button is never shown, so no user reaches the file-transfer window this way.
+    if (entries().frmFtp_Show)
+        entries().frmFtp_Show();
 }
 
 } // namespace vl

@@ -1,0 +1,123 @@
+#include "exchange/ui/purgewindow.h"
+
+#include "exchange/shootpurge.h"
+#include "platform/messages.h"
+#include "platform/ui/editorkit.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/keyedlists.h"
+#include "platform/ui/placement.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+QPointer<frmPurgeShootData> g_instance;
+}
+
+frmPurgeShootData::frmPurgeShootData()
+    : QWidget(nullptr, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmPurgeShootData"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Purge Shoot Data"));
+    forms::add(this);
+
+    auto* prompt = new QLabel(QStringLiteral("Select 1 or more shoots to purge"), this);
+    lstShoot = new QListWidget(this);
+    lstShoot->setObjectName(QStringLiteral("lstShoot"));
+    // Each click selects or deselects one line.
+    lstShoot->setSelectionMode(QAbstractItemView::MultiSelection);
+    prompt->setBuddy(lstShoot);
+    lblStatus = new QLabel(this);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setAlignment(Qt::AlignCenter);
+    QFont bold = lblStatus->font();
+    bold.setBold(true);
+    lblStatus->setFont(bold);
+    cmdPurge = editorkit::button(this, "cmdPurge", "&Purge");
+    cmdClose = editorkit::button(this, "cmdClose", "&Close");
+    cmdPurge->setEnabled(false);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdPurge);
+    buttons->addWidget(cmdClose);
+    auto* all = new QVBoxLayout(this);
+    all->setContentsMargins(8, 8, 8, 8);
+    all->addWidget(prompt);
+    all->addWidget(lstShoot, 1);
+    all->addWidget(lblStatus);
+    all->addLayout(buttons);
+
+    connect(lstShoot, &QListWidget::itemSelectionChanged, this, [this] { lstShoot_Click(); });
+    connect(cmdPurge, &QPushButton::clicked, this, [this] { cmdPurge_Click(); });
+    connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    resize(twips(6510), twips(4350));
+}
+
+frmPurgeShootData* frmPurgeShootData::instance()
+{
+    return g_instance.data();
+}
+
+void frmPurgeShootData::Show()
+{
+    if (!g_instance) {
+        g_instance = new frmPurgeShootData;
+        PlaceAsPrompt(g_instance);
+        g_instance->LoadShootList();
+    }
+    g_instance->show();
+    g_instance->raise();
+    g_instance->activateWindow();
+}
+
+void frmPurgeShootData::LoadShootList()
+{
+    lstShoot->clear();
+    adoGuidLoadList(lstShoot, exchange::PurgeShootListQuery(), QStringLiteral("ShootInfo"),
+                    QStringLiteral("gShootKey"), m_keys);
+}
+
+void frmPurgeShootData::lstShoot_Click()
+{
+    cmdPurge->setEnabled(!lstShoot->selectedItems().isEmpty());
+}
+
+void frmPurgeShootData::cmdPurge_Click()
+{
+    cmdPurge->setEnabled(false);
+    if (AskDeleteYesNo(QStringLiteral("Purging shoot data will remove ALL registration and scoring data for the "
+                                      "selected shoots.\r\n\r\nAre you sure you want to purge data for the selected "
+                                      "shoots?"),
+                       QStringLiteral("Confirm Purge of Shoot Data")))
+        PurgeShootData();
+    if (g_instance == this)
+        cmdPurge->setEnabled(true);
+}
+
+void frmPurgeShootData::PurgeShootData()
+{
+    QList<exchange::PurgeItem> items;
+    for (int i = 0; i < lstShoot->count(); ++i)
+        if (lstShoot->item(i)->isSelected())
+            items.append({m_keys.value(i), lstShoot->item(i)->text()});
+    const bool ok = exchange::PurgeShootData(items, [this](const QString& status) {
+        lblStatus->setText(status);
+        QCoreApplication::processEvents();
+    });
+    if (ok)
+        lblStatus->setText(QStringLiteral("Done!"));
+    // The list shows what the database now holds, also after a failure
+    // (the status line then keeps the shoot that failed).
+    LoadShootList();
+}
+
+} // namespace vl

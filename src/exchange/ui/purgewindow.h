@@ -1,0 +1,35 @@
+#pragma once
+// "Purge Shoot Data": the user selects one or more shoots and, after a
+// question, each is deleted with everything that belongs to it. A modeless
+// top-level window (not a child of the main window); one instance at a time.
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace vl {
+
+class frmPurgeShootData : public QWidget {
+    Q_OBJECT
+public:
+    static void Show();
+    static frmPurgeShootData* instance();
+
+    void cmdPurge_Click();
+    void LoadShootList();
+
+private:
+    frmPurgeShootData();
+    void lstShoot_Click();
+    void PurgeShootData();
+
+    QListWidget* lstShoot = nullptr;
+    QLabel* lblStatus = nullptr;
+    QPushButton* cmdPurge = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QStringList m_keys;
+};
+
+} // namespace vl

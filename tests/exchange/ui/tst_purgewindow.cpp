@@ -1,0 +1,187 @@
+// The "Purge Shoot Data" window.
+#include "../purgefixture.h"
+#include "common/activeshoot.h"
+#include "exchange/ui/purgewindow.h"
+#include "platform/hourglass.h"
+#include "platform/ui/forms.h"
+#include "uitestsupport.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace vl;
+using namespace vl::test::purge;
+
+namespace {
+
+frmPurgeShootData* form()
+{
+    return frmPurgeShootData::instance();
+}
+QListWidget* list()
+{
+    return test::child<QListWidget>(form(), QStringLiteral("lstShoot"));
+}
+QPushButton* purgeButton()
+{
+    return test::child<QPushButton>(form(), QStringLiteral("cmdPurge"));
+}
+QString status()
+{
+    return test::child<QLabel>(form(), QStringLiteral("lblStatus"))->text();
+}
+QStringList lines()
+{
+    QStringList out;
+    for (int i = 0; i < list()->count(); ++i)
+        out << list()->item(i)->text();
+    return out;
+}
+// Clicks line i as the user would (a click toggles its selection).
+void clickLine(int i)
+{
+    QListWidget* l = list();
+    const QRect r = l->visualItemRect(l->item(i));
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+const QString kQuestion = QStringLiteral("Purging shoot data will remove ALL registration and scoring data for the "
+                                         "selected shoots.\r\n\r\nAre you sure you want to purge data for the "
+                                         "selected shoots?");
+
+} // namespace
+
+class TestPurgeWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<test::ProgramFolder>();
+        QVERIFY(m_folder->isValid());
+        fillThreeShoots();
+        m_msgs = std::make_unique<test::MessageScope>();
+        frmPurgeShootData::Show();
+        QVERIFY(form());
+        QVERIFY(QTest::qWaitForWindowExposed(form()));
+    }
+    void cleanup()
+    {
+        dropRefusal();
+        CloseActiveShoot();
+        for (QWidget* w : forms::loaded())
+            delete w;
+        QVERIFY(!form());
+        m_msgs.reset();
+        m_folder.reset();
+    }
+
+    void opening()
+    {
+        QCOMPARE(form()->windowTitle(), QStringLiteral("Purge Shoot Data"));
+        QVERIFY(form()->isWindow());
+        QVERIFY(!form()->parentWidget());
+        QCOMPARE(lines(), (QStringList{"05/04/2024 - Spring Open", "05/04/2024 - Fall Classic", "06/01/2024 - Summer Cup"}));
+        QVERIFY(!purgeButton()->isEnabled());
+        // A second Show brings up the same window.
+        frmPurgeShootData::Show();
+        int count = 0;
+        for (QWidget* w : forms::loaded())
+            count += w->objectName() == QLatin1String("frmPurgeShootData");
+        QCOMPARE(count, 1);
+    }
+
+    void clicksSelectAndDeselect()
+    {
+        clickLine(0);
+        clickLine(2);
+        QVERIFY(purgeButton()->isEnabled());
+        QCOMPARE(list()->selectedItems().size(), 2);
+        clickLine(0);
+        QVERIFY(purgeButton()->isEnabled());
+        clickLine(2);
+        QVERIFY(!purgeButton()->isEnabled());
+    }
+
+    void purgeTwoOnYes()
+    {
+        SetActiveShoot(shootKey(2));
+        clickLine(0); // Spring Open, shoot 1
+        clickLine(2); // Summer Cup, shoot 2
+        (**m_msgs).answer(true);
+        purgeButton()->click();
+        QCOMPARE((**m_msgs).shown.size(), 1);
+        QCOMPARE((**m_msgs).shown[0].kind, MessageKind::Question);
+        QCOMPARE((**m_msgs).shown[0].prompt, kQuestion);
+        QCOMPARE((**m_msgs).shown[0].title, QStringLiteral("Confirm Purge of Shoot Data"));
+        QCOMPARE(status(), QStringLiteral("Done!"));
+        QCOMPARE(lines(), QStringList{"05/04/2024 - Fall Classic"});
+        QVERIFY(list()->selectedItems().isEmpty());
+        QVERIFY(purgeButton()->isEnabled());
+        QCOMPARE(shootRows(1), kGone);
+        QCOMPARE(shootRows(2), kGone);
+        QCOMPARE(shootRows(3), kWhole);
+        QCOMPARE(shooterRows(), QStringLiteral("2 2 2"));
+        // The active shoot was among them: the main window has none now.
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QCOMPARE(glHourglassCount, 0);
+
+        // Purge again with nothing selected: asked again, nothing deleted.
+        (**m_msgs).answer(true);
+        purgeButton()->click();
+        QCOMPARE((**m_msgs).shown.size(), 2);
+        QCOMPARE(status(), QStringLiteral("Done!"));
+        QCOMPARE(shootRows(3), kWhole);
+    }
+
+    void refusedDelete()
+    {
+        // The database refuses the second of two: the first stays purged and
+        // the status line keeps the one that failed.
+        clickLine(1);
+        clickLine(2);
+        refuseDelete(2);
+        (**m_msgs).answer(true);
+        purgeButton()->click();
+        QCOMPARE(status(), QStringLiteral("Purging 06/01/2024 - Summer Cup"));
+        QCOMPARE((**m_msgs).titles(),
+                 (QStringList{"Confirm Purge of Shoot Data", "Application Error"}));
+        QCOMPARE(shootRows(3), kGone);
+        QCOMPARE(shootRows(2), kWhole);
+        // The list shows what is left.
+        QCOMPARE(lines(), (QStringList{"05/04/2024 - Spring Open", "06/01/2024 - Summer Cup"}));
+        QVERIFY(purgeButton()->isEnabled());
+        QCOMPARE(glHourglassCount, 0);
+    }
+
+    void noDeletesNothing()
+    {
+        SetActiveShoot(shootKey(1));
+        clickLine(0);
+        (**m_msgs).answer(false);
+        purgeButton()->click();
+        QCOMPARE((**m_msgs).titles(), QStringList{"Confirm Purge of Shoot Data"});
+        for (int n : {1, 2, 3})
+            QCOMPARE(shootRows(n), kWhole);
+        QVERIFY(purgeButton()->isEnabled());
+        QCOMPARE(lines().size(), 3);
+        QCOMPARE(status(), QString());
+        QCOMPARE(gsActiveShootKey, shootKey(1));
+    }
+
+    void closeButton()
+    {
+        test::child<QPushButton>(form(), QStringLiteral("cmdClose"))->click();
+        QTRY_VERIFY(!form());
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmPurgeShootData")));
+    }
+
+private:
+    std::unique_ptr<test::ProgramFolder> m_folder;
+    std::unique_ptr<test::MessageScope> m_msgs;
+};
+
+QTEST_MAIN(TestPurgeWindow)
+#include "tst_purgewindow.moc"
