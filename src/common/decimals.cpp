@@ -39,12 +39,27 @@ bool parseDecimal(const QString& text, Decimal* out)
     return digits;
 }
 
-QString formatDecimal(Decimal d, int decimals, bool leadingZero)
+// Whether dropping the digits after `decimals` rounds the kept ones up: a
+// half goes away from zero, or with halfEven to the even last digit.
+bool roundsUp(const Decimal& d, const QString& kept, int decimals, bool halfEven)
+{
+    if (d.fraction.size() <= decimals)
+        return false;
+    const QChar first = d.fraction[decimals];
+    if (first != u'5' || !halfEven)
+        return first >= u'5';
+    for (qsizetype i = decimals + 1; i < d.fraction.size(); ++i)
+        if (d.fraction[i] != u'0')
+            return true;
+    return !kept.isEmpty() && (kept.back().unicode() - u'0') % 2 == 1;
+}
+
+QString formatDecimal(Decimal d, int decimals, bool leadingZero, bool halfEven = false)
 {
     if (decimals < 0)
         decimals = 0;
     QString digits = d.whole + d.fraction.left(decimals).leftJustified(decimals, QLatin1Char('0'));
-    const bool roundUp = d.fraction.size() > decimals && d.fraction[decimals] >= u'5';
+    const bool roundUp = roundsUp(d, digits, decimals, halfEven);
     if (roundUp) {
         int k = int(digits.size()) - 1;
         for (; k >= 0; --k) {
@@ -129,6 +144,21 @@ double RoundDecimal(double value, int decimals)
     if (!std::isfinite(value))
         return value;
     return QLocale::c().toDouble(FormatDecimals(value, decimals, true));
+}
+
+QString FormatDecimalsHalfEven(double value, int decimals)
+{
+    Decimal d;
+    if (!std::isfinite(value) || !parseDecimal(fifteenDigitText(value), &d))
+        return {};
+    return formatDecimal(d, decimals, true, true);
+}
+
+double RoundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    return QLocale::c().toDouble(FormatDecimalsHalfEven(value, decimals));
 }
 
 QString FormatImpliedDecimals(const QString& text, int decimals)

@@ -24,4 +24,13 @@ QString FormatDecimals(double value, int decimals, bool leadingZero = true);
 // The double rounded half away from zero at `decimals` decimals, in decimal.
 double RoundDecimal(double value, int decimals);
 
+// Rounding of results that are averages of agg values (grand aggs, team
+// aggs): a half goes to the even digit, decided on the 15-digit decimal form
+// as above, never on the binary value. So 1.03125 gives "1.0312" and 1.09375
+// "1.0938" at four decimals. With a leading zero; empty text for a value
+// that is not finite.
+QString FormatDecimalsHalfEven(double value, int decimals);
+// The double rounded half to even at `decimals` decimals, in decimal.
+double RoundHalfEven(double value, int decimals);
+
 } // namespace vl

@@ -14,13 +14,13 @@
 #include "registration/cashoption.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/listkeys.h"
+#include "registration/ui/shootheader.h"
 #include "setup/ui/shooterwindow.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -32,21 +32,6 @@ namespace {
 const char* const kUnit = "frmCashOption";
 QPointer<frmCashOption> g_instance;
 
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
-QString shortDate(const QVariant& v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? QLocale::system().toString(dt.date(), QLocale::ShortFormat) : QString();
-}
-
 } // namespace
 
 frmCashOption::frmCashOption()
@@ -56,19 +41,7 @@ frmCashOption::frmCashOption()
     setWindowTitle(QStringLiteral("Cash Option Shooters"));
     forms::add(this);
 
-    lblShootName = valueLabel(this, "lblShootName");
-    lblStartDate = valueLabel(this, "lblStartDate");
-    lblEndDate = valueLabel(this, "lblEndDate");
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0);
-    top->addWidget(new QLabel(QStringLiteral("Start Date"), this), 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("End Date"), this), 0, 2);
-    top->addWidget(lblShootName, 1, 0);
-    top->addWidget(lblStartDate, 1, 1);
-    top->addWidget(lblEndDate, 1, 2);
-    top->setColumnStretch(0, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(2, 1);
+    QGridLayout* top = shootHeaderRow(this, lblShootName, lblStartDate, lblEndDate);
 
     dbgCashOption = new DbGrid(this);
     dbgCashOption->setObjectName(QStringLiteral("dbgCashOption"));
@@ -137,8 +110,8 @@ void frmCashOption::load(const QString& gShootKey)
         const QString name = m_shoot.text(QStringLiteral("ShootName"));
         setWindowTitle(QStringLiteral("Cash Option Shooters - ") + name);
         lblShootName->setText(name);
-        lblStartDate->setText(shortDate(m_shoot.value(QStringLiteral("StartDate"))));
-        lblEndDate->setText(shortDate(m_shoot.value(QStringLiteral("EndDate"))));
+        lblStartDate->setText(shootDateText(m_shoot.value(QStringLiteral("StartDate"))));
+        lblEndDate->setText(shootDateText(m_shoot.value(QStringLiteral("EndDate"))));
         requery();
     });
 }

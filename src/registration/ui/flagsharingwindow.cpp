@@ -13,6 +13,7 @@
 #include "registration/flagsharing.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/listkeys.h"
+#include "registration/ui/shootheader.h"
 #include "setup/ui/shooterwindow.h"
 
 #include <QCloseEvent>
@@ -31,23 +32,6 @@ namespace {
 const char* const kUnit = "frmFlagSharing";
 QPointer<frmFlagSharing> g_instance;
 
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
-// The stored date in the program's one short form, whatever the machine's
-// locale says.
-QString shortDate(const QVariant& v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? dt.date().toString(QStringLiteral("M/d/yyyy")) : QString();
-}
-
 } // namespace
 
 frmFlagSharing::frmFlagSharing()
@@ -65,19 +49,7 @@ frmFlagSharing::frmFlagSharing()
     left->addWidget(new QLabel(QStringLiteral("Flag Sharing Group"), this));
     left->addWidget(lstFlagGrp, 1);
 
-    lblShootName = valueLabel(this, "lblShootName");
-    lblStartDate = valueLabel(this, "lblStartDate");
-    lblEndDate = valueLabel(this, "lblEndDate");
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0);
-    top->addWidget(new QLabel(QStringLiteral("Start Date"), this), 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("End Date"), this), 0, 2);
-    top->addWidget(lblShootName, 1, 0);
-    top->addWidget(lblStartDate, 1, 1);
-    top->addWidget(lblEndDate, 1, 2);
-    top->setColumnStretch(0, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(2, 1);
+    QGridLayout* top = shootHeaderRow(this, lblShootName, lblStartDate, lblEndDate);
 
     dbgFlagGrp = new DbGrid(this);
     dbgFlagGrp->setObjectName(QStringLiteral("dbgFlagGrp"));
@@ -161,8 +133,8 @@ void frmFlagSharing::load(const QString& gShootKey)
         const QString name = m_shoot.text(QStringLiteral("ShootName"));
         setWindowTitle(QStringLiteral("Flag Sharing - ") + name);
         lblShootName->setText(name);
-        lblStartDate->setText(shortDate(m_shoot.value(QStringLiteral("StartDate"))));
-        lblEndDate->setText(shortDate(m_shoot.value(QStringLiteral("EndDate"))));
+        lblStartDate->setText(shootDateText(m_shoot.value(QStringLiteral("StartDate"))));
+        lblEndDate->setText(shootDateText(m_shoot.value(QStringLiteral("EndDate"))));
         const int groups = FlagGroupCount(gShootKey);
         {
             const QSignalBlocker block(lstFlagGrp);

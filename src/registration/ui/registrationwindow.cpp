@@ -13,6 +13,7 @@
 #include "platform/ui/recordpicker.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/listkeys.h"
+#include "registration/ui/shootheader.h"
 #include "setup/ui/shooterpopup.h"
 #include "setup/ui/shooterwindow.h"
 
@@ -22,7 +23,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,20 +34,12 @@ namespace {
 const char* const kUnit = "frmRegistration";
 QPointer<frmRegistration> g_instance;
 
-QLabel* valueLabel(QWidget* parent, const char* name)
+// A value label at least wide enough for a date.
+QLabel* wideValueLabel(QWidget* parent, const char* name)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    QLabel* l = wideValueLabel(parent, name);
     l->setMinimumWidth(twips(1800));
     return l;
-}
-
-QString shortDate(const QVariant& v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? QLocale::system().toString(dt.date(), QLocale::ShortFormat) : QString();
 }
 
 } // namespace
@@ -67,9 +59,9 @@ frmRegistration::frmRegistration()
     bold.setBold(true);
     lblShooterCount->setFont(bold);
 
-    lblShootName = valueLabel(this, "lblShootName");
-    lblStartDate = valueLabel(this, "lblStartDate");
-    lblEndDate = valueLabel(this, "lblEndDate");
+    lblShootName = wideValueLabel(this, "lblShootName");
+    lblStartDate = wideValueLabel(this, "lblStartDate");
+    lblEndDate = wideValueLabel(this, "lblEndDate");
     auto* shootBox = new QGridLayout;
     shootBox->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0, 1, 2);
     shootBox->addWidget(lblShootName, 1, 0, 1, 2);
@@ -80,7 +72,7 @@ frmRegistration::frmRegistration()
 
     auto* frame = new QGroupBox(QStringLiteral("Agg Details"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    lblShooterName = valueLabel(frame, "lblShooterName");
+    lblShooterName = wideValueLabel(frame, "lblShooterName");
     dbgMatches = new DbGrid(frame);
     dbgMatches->setObjectName(QStringLiteral("dbgMatches"));
     auto* frameLayout = new QVBoxLayout(frame);
@@ -170,8 +162,8 @@ void frmRegistration::load(const QString& gShootKey)
         const QString name = m_shoot.text(QStringLiteral("ShootName"));
         setWindowTitle(QStringLiteral("Shoot Registration - ") + name);
         lblShootName->setText(name);
-        lblStartDate->setText(shortDate(m_shoot.value(QStringLiteral("StartDate"))));
-        lblEndDate->setText(shortDate(m_shoot.value(QStringLiteral("EndDate"))));
+        lblStartDate->setText(shootDateText(m_shoot.value(QStringLiteral("StartDate"))));
+        lblEndDate->setText(shootDateText(m_shoot.value(QStringLiteral("EndDate"))));
         m_sortField = QStringLiteral("ShooterName");
         m_sortCaption = QStringLiteral("Shooter Name");
         RegGridRefresh();

@@ -17,6 +17,7 @@
 #include "registration/registrationdata.h"
 #include "registration/teams.h"
 #include "registration/ui/listkeys.h"
+#include "registration/ui/shootheader.h"
 #include "setup/ui/shooterwindow.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,21 +35,6 @@ namespace {
 
 const char* const kUnit = "frmTeams";
 QPointer<frmTeams> g_instance;
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
-QString shortDate(const QVariant& v)
-{
-    const QDateTime dt = v.toDateTime();
-    return dt.isValid() ? QLocale::system().toString(dt.date(), QLocale::ShortFormat) : QString();
-}
 
 QListWidget* keyedList(QWidget* parent, const char* name)
 {
@@ -76,19 +61,7 @@ frmTeams::frmTeams()
     setWindowTitle(QStringLiteral("Shoot Teams"));
     forms::add(this);
 
-    lblShootName = valueLabel(this, "lblShootName");
-    lblStartDate = valueLabel(this, "lblStartDate");
-    lblEndDate = valueLabel(this, "lblEndDate");
-    auto* top = new QGridLayout;
-    top->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0);
-    top->addWidget(new QLabel(QStringLiteral("Start Date"), this), 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("End Date"), this), 0, 2);
-    top->addWidget(lblShootName, 1, 0);
-    top->addWidget(lblStartDate, 1, 1);
-    top->addWidget(lblEndDate, 1, 2);
-    top->setColumnStretch(0, 2);
-    top->setColumnStretch(1, 1);
-    top->setColumnStretch(2, 1);
+    QGridLayout* top = shootHeaderRow(this, lblShootName, lblStartDate, lblEndDate);
 
     lstTeamType = keyedList(this, "lstTeamType");
     lstTeams = keyedList(this, "lstTeams");
@@ -201,8 +174,8 @@ void frmTeams::load(const QString& gShootKey)
         const QString name = shoot.text(QStringLiteral("ShootName"));
         setWindowTitle(QStringLiteral("Shoot Teams - ") + name);
         lblShootName->setText(name);
-        lblStartDate->setText(shortDate(shoot.value(QStringLiteral("StartDate"))));
-        lblEndDate->setText(shortDate(shoot.value(QStringLiteral("EndDate"))));
+        lblStartDate->setText(shootDateText(shoot.value(QStringLiteral("StartDate"))));
+        lblEndDate->setText(shootDateText(shoot.value(QStringLiteral("EndDate"))));
         shoot.close();
         LoadTeamTypeList();
         lstTeamType->setFocus();
