@@ -1,13 +1,17 @@
 // Scoring and results.
 #include "scoring/ui/scoringentries.h"
 
+#include "scoring/ui/scoringgridwindow.h"
+#include "scoring/ui/scoringwindow.h"
+
 namespace vl {
 
 void fillScoringEntries(Entries& e)
 {
-    // frmScoring_ShowForm, frmScoring2_ShowForm, frmReport_ShowForm,
-    // frmEquipmentList_ShowForm, GenerateShooterPoints
-    (void)e;
+    // Still empty here: frmReport_ShowForm, frmEquipmentList_ShowForm,
+    // GenerateShooterPoints.
+    e.frmScoring_ShowForm = [](const QString& gAggKey) { frmScoring::ShowForm(gAggKey); };
+    e.frmScoring2_ShowForm = [](const QString& gAggKey) { frmScoring2::ShowForm(gAggKey); };
 }
 
 } // namespace vl
