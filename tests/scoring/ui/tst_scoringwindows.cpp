@@ -330,7 +330,10 @@ private slots:
         QCOMPARE(w->reportControl().reportFileName, expected);
         QCOMPARE(w->reportControl().formula(0), QStringLiteral("SmallGroup = '103   L103, F103   0.100'"));
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM MatchRankReport")).toInt(), 2);
-        QCOMPARE(fe->titles, QStringList({QStringLiteral("Scoring Spring Open - Light Varmint")}));
+        // Without a template nothing reaches the preview; the failure is told.
+        QCOMPARE(fe->titles, file.isEmpty() ? QStringList()
+                                            : QStringList({QStringLiteral("Scoring Spring Open - Light Varmint")}));
+        QVERIFY(fe->maximised || file.isEmpty());
         QCOMPARE(fe->painted, !file.isEmpty());
         QCOMPARE((**m_msgs).anyTitled(QStringLiteral("Report Error")), file.isEmpty());
         QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
