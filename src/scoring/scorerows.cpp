@@ -65,7 +65,6 @@ bool inRelay(int number, int t)
     return number >= t * 100 && number < (t + 1) * 100;
 }
 
-constexpr int kDivisionByZero = 11;
 const QString kWhere = QStringLiteral(" WHERE gAggKey = ? AND gShooterKey = ?");
 
 [[noreturn]] void noRow()
@@ -202,7 +201,7 @@ std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShoo
     try {
         agg = writeStoredAgg(gAggKey, gShooterKey, scale);
     } catch (const AppError& e) {
-        if (e.number() != kDivisionByZero)
+        if (e.number() != kAggValueFailed)
             throw;
         aggError = e;
     }

@@ -80,6 +80,8 @@ ScoreEdit ChangedColumns(const ScoreValues& loaded, const ScoreValues& now);
 // 13). The row must exist (else "No current record", 3021). When the agg
 // value cannot be computed (a distance of 0 with a group shot: "Division by
 // zero", 11) the groups are kept and the error raised after the commit.
+// The error StoreScoreRow raises after it stored the groups.
+constexpr int kAggValueFailed = 11; // "Division by zero"
 std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale,
                                     const ScoreEdit& edit);
 

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
+#include <QAbstractItemDelegate>
 #include <QTableView>
 
 namespace vl {
@@ -102,6 +103,8 @@ frmScoring2::frmScoring2()
 
 frmScoring2::~frmScoring2()
 {
+    // Deleted without a close: the grid's last events find nothing here.
+    disconnect(dbgScoring, nullptr, this, nullptr);
     dbgScoring->setDataSource(nullptr);
 }
 
@@ -226,11 +229,18 @@ bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
         if (exceptCurrent && key == current)
             continue;
         const ScoreValues now = m_changed.value(key);
+        bool groupsStored = false;
         const bool stored = Trap(kUnit, procedure, [&] {
             const ScoreEdit edit = ChangedColumns(m_stored.value(key), now);
-            StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
+            try {
+                StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
+            } catch (const AppError& e) {
+                // Without an agg value the groups are stored all the same.
+                groupsStored = e.number() == kAggValueFailed;
+                throw;
+            }
         });
-        if (!stored) {
+        if (!stored && !groupsStored) {
             ok = false;
             continue;
         }
@@ -251,6 +261,7 @@ void frmScoring2::dbgScoring_RowColChange(const QVariant& lastBookmark)
 void frmScoring2::dbgScoring_LostFocus()
 {
     Trap(kUnit, "dbgScoring_LostFocus", [&] {
+        commitEditor();
         if (dbgScoring->dataChanged())
             dbgScoring->update();
     });
@@ -263,12 +274,13 @@ void frmScoring2::commitEditor()
         QTableView* v = dbgScoring->view(s);
         if (!v)
             continue;
-        if (auto* editor = v->viewport()->findChild<QLineEdit*>()) {
-            if (editor->isModified()) {
-                dbgScoring->update();
-                // Handed over: the view's own commit on closing has nothing left to write.
-                editor->setModified(false);
-            }
+        // Only the open editor: one already closed may wait for its deletion.
+        for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>()) {
+            if (!editor->isVisible() || !editor->isModified())
+                continue;
+            emit v->itemDelegate()->commitData(editor);
+            // Handed over: the view's own commit on closing has nothing left to write.
+            editor->setModified(false);
         }
     }
 }
@@ -314,10 +326,11 @@ void frmScoring2::dbgScoring_KeyDown(int& keyCode)
             // An open editor's text goes: the cell is emptied.
             for (int s = 0; s < 2; ++s)
                 if (QTableView* v = dbgScoring->view(s))
-                    if (auto* editor = v->viewport()->findChild<QLineEdit*>()) {
-                        editor->clear();
-                        editor->setModified(false);
-                    }
+                    for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>())
+                        if (editor->isVisible()) {
+                            editor->clear();
+                            editor->setModified(false);
+                        }
             m_clearing = true;
             const bool written = dbgScoring->setCellValue(col, QVariant());
             m_clearing = false;

@@ -191,6 +191,7 @@ frmScoring::frmScoring()
 frmScoring::~frmScoring()
 {
     qApp->removeEventFilter(this);
+    disconnect(dbgScoring, nullptr, this, nullptr);
     dbgScoring->setDataSource(nullptr);
 }
 
@@ -229,6 +230,7 @@ void frmScoring::load(const QString& gAggKey)
         if (!m_rows.isOpen())
             return;
         SetGridDefaults(dbgScoring);
+        dbgScoring->setMarqueeStyle(1, DbGrid::HighlightRow);
         ConfigureScreen();
         m_noSave = true;
         dbgScoring->setDataSource(&m_rows);
@@ -354,7 +356,7 @@ bool frmScoring::SaveMatchesRecord()
             StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
         } catch (const AppError& e) {
             // The groups are stored even when the agg value cannot be had.
-            if (e.number() != 11)
+            if (e.number() != kAggValueFailed)
                 throw;
             aggFailure = e;
         }

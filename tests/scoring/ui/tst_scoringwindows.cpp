@@ -47,9 +47,13 @@ QStringList gridColumn(DbGrid* grid, int col)
     return out;
 }
 
+// The open cell editor (a closed one may wait for its deletion).
 QLineEdit* cellEditor(QTableView* v)
 {
-    return v->viewport()->findChild<QLineEdit*>();
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
 }
 
 // Types into the current cell as a user does: the first key opens the editor.
@@ -219,6 +223,17 @@ private slots:
         // Enter on the last row stays there.
         QTest::keyClick(v, Qt::Key_Return);
         QCOMPARE(g->row(), 1);
+
+        // A click on another row while the cell editor is open: the typed
+        // group goes with the row it was typed in.
+        typeIntoCell(v, QStringLiteral("25"));
+        const QPoint first = v->visualRect(v->model()->index(0, Grid::matchColumn(2))).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, first);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 0);
+        QCOMPARE(stored(102, QStringLiteral("Match1")).toDouble(), 0.025);
+        QCOMPARE(gridColumn(g, Grid::matchColumn(1))[1], QStringLiteral("0.025"));
+        QVERIFY(stored(101, QStringLiteral("Match2")).isNull());
     }
 
     void aggRecomputedAndStoredOnLeaving()
@@ -235,6 +250,23 @@ private slots:
         QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.35);
         QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.3);
         QVERIFY(stored(101, QStringLiteral("Match2")).isNull());
+    }
+
+    // An agg type without a distance: the agg value cannot be had, the
+    // groups are kept all the same and the failure is told once per store.
+    void gridWithoutDistance()
+    {
+        fillShoot(3, 0, false, {"101 - ", "102 - "});
+        Grid::ShowForm(kAgg);
+        DbGrid* g = Grid::instance()->grid();
+        QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
+        QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Procedure CalcAgg")));
+        (**m_msgs).clear();
+        g->moveNext();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.25);
+        QCOMPARE((**m_msgs).shown.size(), 1);
+        g->moveFirst();
+        QCOMPARE((**m_msgs).shown.size(), 1);
     }
 
     void storedOnLostFocusAndClose()
