@@ -422,11 +422,17 @@ void frmScoring2::resizeEvent(QResizeEvent* event)
     const int frameTop = h - 1200;
     const int frameWidth = std::max(0, w - 480);
     fraButtons->setGeometry(0, twips(frameTop), twips(frameWidth), twips(1100));
-    const int rightEdge = frameWidth;
-    cmdPrint->setGeometry(twips(rightEdge - 1200), twips(450), twips(1100), twips(400));
-    chkPreview->setGeometry(twips(rightEdge - 1200), twips(60), twips(1500), twips(330));
-    optRank->setGeometry(twips(rightEdge - 3900), twips(60), twips(2600), twips(330));
-    optCompNo->setGeometry(twips(rightEdge - 3900), twips(450), twips(2600), twips(330));
+    // Print and Print Preview stand 1200 in from the frame's right end, the
+    // sort options 3900 in; further in where the captions need the room.
+    const auto need = [](QWidget* w, int atLeast) { return std::max(atLeast, toTwips(w->sizeHint().width())); };
+    const int printWidth = std::max(need(cmdPrint, 1100), need(chkPreview, 1100));
+    const int printLeft = frameWidth - std::max(1200, printWidth + 100);
+    const int optWidth = std::max(need(optRank, 2600), need(optCompNo, 2600));
+    const int optLeft = std::min(frameWidth - 3900, printLeft - optWidth - 150);
+    chkPreview->setGeometry(twips(printLeft), twips(60), twips(printWidth), twips(330));
+    cmdPrint->setGeometry(twips(printLeft), twips(450), twips(printWidth), twips(400));
+    optRank->setGeometry(twips(optLeft), twips(60), twips(optWidth), twips(330));
+    optCompNo->setGeometry(twips(optLeft), twips(450), twips(optWidth), twips(330));
     dbgScoring->setGeometry(0, 0, twips(std::max(0, w - 200)), twips(std::max(0, frameTop - 240)));
 }
 

@@ -512,12 +512,13 @@ bool frmScoring::Form_KeyDown(int key)
         case Qt::Key_Return:
         case Qt::Key_Enter: {
             // Next is the default button; another button with the focus
-            // takes Enter itself.
-            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
-            if (button && button != cmdNext)
-                return;
+            // is pressed itself.
             consumed = true;
-            cmdNext_Click();
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (button && button != cmdNext && isAncestorOf(button))
+                button->click();
+            else
+                cmdNext_Click();
             return;
         }
         default:
