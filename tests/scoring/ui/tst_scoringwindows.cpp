@@ -407,6 +407,24 @@ private slots:
         QVERIFY(!w->matchBox(0)->isVisible());
     }
 
+    void oneAllExcluded()
+    {
+        fillShoot(2, 100, false, {"101 X ,0.1,0.2"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(w);
+        QCOMPARE(w->grid()->rowCount(), 0);
+        QCOMPARE(w->relayCount(), 1);
+        QVERIFY(test::child<QLineEdit>(w, QStringLiteral("txtShooterName"))->text().isEmpty());
+        QVERIFY(w->matchBox(1)->text().isEmpty());
+        w->cmdNext_Click();
+        w->cmdPrev_Click();
+        w->udRelays_UpClick();
+        QVERIFY(forms::unload(w));
+        QCOMPARE((**m_msgs).shown.size(), 0);
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+    }
+
     void oneMoves()
     {
         fillShoot(2, 100, false, {"0 - ,0.1,0.1", "101 - ,0.1,0.2", "102 D ,,", "201 - ,0.3,0.1"});
