@@ -392,7 +392,10 @@ bool DbGrid::writeCell(int r, int c, const QVariant& value)
         v = CellTextValue(v.toString(), m_rs->field(fi).type);
     const QVariant old = m_model->rawValue(r, c);
     bool cancel = false;
+    m_editValue = v;
     emit beforeColUpdate(c, old, cancel);
+    v = m_editValue;
+    m_editValue = QVariant();
     if (cancel)
         return false;
     try {

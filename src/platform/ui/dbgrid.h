@@ -108,6 +108,10 @@ public:
     // Writes the cell of the current row through the same path as an edit
     // (before/after column update). Answers false when cancelled or refused.
     bool setCellValue(int col, const QVariant& value);
+    // While beforeColUpdate runs: the value the edit is about to write (the
+    // cell's text for a typed entry). A handler may replace it.
+    QVariant editValue() const { return m_editValue; }
+    void setEditValue(const QVariant& value) { m_editValue = value; }
 
     // Splits: 1 or 2. With 2, split 0 is a fixed left part showing the first
     // `leftColumns` columns and split 1 scrolls and shows the rest; both show
@@ -229,6 +233,7 @@ private:
     int m_guard = 0;     // programmatic current-index changes
     int m_keyGuard = 0;  // re-sent key events
     int m_lastCol = -1;
+    QVariant m_editValue;
     bool m_hasFocus = false;
 };
 

@@ -1,0 +1,353 @@
+#include "scoring/scorerows.h"
+
+#include "common/decimals.h"
+#include "common/names.h"
+#include "platform/connection.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace vl {
+
+namespace {
+
+const char* const kGroupColumns[kScoreColumns] = {"Match0", "Match1", "Match2", "Match3", "Match4",
+                                                  "Match5", "Match6", "Match7", "Match8"};
+
+QString groupColumn(int i)
+{
+    return QString::fromLatin1(kGroupColumns[i]);
+}
+
+bool isNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// A group as it is written: Null, or a finite number.
+QVariant groupForStore(const QVariant& v)
+{
+    if (isNull(v))
+        return {};
+    if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
+        return {};
+    bool ok = false;
+    const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        raise(err::TypeMismatch, QStringLiteral("Type mismatch"));
+    return d;
+}
+
+bool sameGroup(const QVariant& a, const QVariant& b)
+{
+    const QVariant x = groupForStore(a);
+    const QVariant y = groupForStore(b);
+    if (isNull(x) || isNull(y))
+        return isNull(x) == isNull(y);
+    return GroupMicroUnits(x.toDouble()) == GroupMicroUnits(y.toDouble());
+}
+
+bool truth(const QVariant& v)
+{
+    return !isNull(v) && v.toBool();
+}
+
+int wholeNumber(const QVariant& v)
+{
+    return isNull(v) ? 0 : int(std::lround(v.toDouble()));
+}
+
+// The relay of a number: relay t holds t*100 .. t*100+99.
+bool inRelay(int number, int t)
+{
+    return number >= t * 100 && number < (t + 1) * 100;
+}
+
+const QString kWhere = QStringLiteral(" WHERE gAggKey = ? AND gShooterKey = ?");
+
+[[noreturn]] void noRow()
+{
+    raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+}
+
+// Reads the row's stored groups and writes their agg value into Agg.
+double writeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale)
+{
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Match1, Match2, Match3, Match4, Match5, Match6, Match7, Match8 "
+                                          "FROM Matches") + kWhere,
+                           {gAggKey, gShooterKey});
+    if (!q.next())
+        noRow();
+    MatchGroups stored;
+    for (int i = 0; i < kMaxMatches; ++i)
+        stored[size_t(i)] = q.value(i);
+    q.finish();
+    const double agg = CalcAggValue(stored, scale);
+    db::exec(QStringLiteral("UPDATE Matches SET Agg = ?") + kWhere, {agg, gAggKey, gShooterKey});
+    return agg;
+}
+
+} // namespace
+
+QString ScoringAgg::caption() const
+{
+    return QStringLiteral("Scoring ") + shootName + QStringLiteral(" - ") + description;
+}
+
+ScoringAgg OpenScoringAgg(Recordset& aggRow, const QString& gAggKey)
+{
+    aggRow.close();
+    aggRow.open(QStringLiteral("SELECT Shoot.ShootName, Shoot.Units, Agg.MatchCount, Agg.WarmUp, AggType.Description, "
+                               "AggType.Abbrev, AggType.Distance, AggType.Shots"
+                               " FROM AggType INNER JOIN (Shoot INNER JOIN Agg ON Shoot.gShootKey = Agg.gShootKey)"
+                               " ON AggType.gAggTypeKey = Agg.gAggTypeKey"
+                               " WHERE Agg.gAggKey = ?"),
+                {gAggKey});
+    if (aggRow.bof() && aggRow.eof())
+        raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    ScoringAgg a;
+    a.shootName = aggRow.text(QStringLiteral("ShootName"));
+    a.description = aggRow.text(QStringLiteral("Description"));
+    a.matchCount = std::clamp(wholeNumber(aggRow.value(QStringLiteral("MatchCount"))), 0, kMaxMatches);
+    a.warmUp = truth(aggRow.value(QStringLiteral("WarmUp")));
+    a.distance = wholeNumber(aggRow.value(QStringLiteral("Distance")));
+    return a;
+}
+
+QString ScoringQuery()
+{
+    return QStringLiteral("SELECT Matches.CompetitorNumber, ") + GetShooterNameSql(QStringLiteral("LN|FS")) +
+           QStringLiteral(", Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, Shooter.NickName, "
+                          "Shooter.Suffix, Matches.Match0, Matches.Match1, Matches.Match2, Matches.Match3, "
+                          "Matches.Match4, Matches.Match5, Matches.Match6, Matches.Match7, Matches.Match8, "
+                          "Matches.Agg, Matches.DQ, Matches.gAggKey, Matches.gShooterKey"
+                          " FROM Matches, Shooter"
+                          " WHERE Matches.gAggKey = ? AND Shooter.gShooterKey = Matches.gShooterKey"
+                          " AND Matches.\"Exclude\" = 0"
+                          " ORDER BY Matches.CompetitorNumber, ShooterName");
+}
+
+void OpenScoreRows(Recordset& rows, const QString& gAggKey)
+{
+    Recordset read;
+    read.open(ScoringQuery(), {gAggKey}, CursorType::Static, LockType::ReadOnly);
+    rows = read.disconnectedCopy();
+    if (!(rows.bof() && rows.eof()))
+        rows.moveFirst();
+}
+
+MatchGroups ScoreValues::counted() const
+{
+    MatchGroups g;
+    for (int i = 1; i < kScoreColumns; ++i)
+        g[size_t(i - 1)] = groups[size_t(i)];
+    return g;
+}
+
+ScoreValues ReadScoreValues(const Recordset& rows)
+{
+    ScoreValues v;
+    for (int i = 0; i < kScoreColumns; ++i)
+        v.groups[size_t(i)] = rows.value(groupColumn(i));
+    v.dq = truth(rows.value(QStringLiteral("DQ")));
+    return v;
+}
+
+bool ScoreEdit::isEmpty() const
+{
+    for (const auto& g : groups)
+        if (g)
+            return false;
+    return !dq.has_value();
+}
+
+ScoreEdit ChangedColumns(const ScoreValues& loaded, const ScoreValues& now)
+{
+    ScoreEdit e;
+    for (int i = 0; i < kScoreColumns; ++i)
+        if (!sameGroup(loaded.groups[size_t(i)], now.groups[size_t(i)]))
+            e.groups[size_t(i)] = groupForStore(now.groups[size_t(i)]);
+    if (loaded.dq != now.dq)
+        e.dq = now.dq;
+    return e;
+}
+
+std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale,
+                                    const ScoreEdit& edit)
+{
+    if (edit.isEmpty())
+        return std::nullopt;
+    QStringList sets;
+    QVariantList values;
+    for (int i = 0; i < kScoreColumns; ++i)
+        if (edit.groups[size_t(i)]) {
+            sets << groupColumn(i) + QStringLiteral(" = ?");
+            values << groupForStore(*edit.groups[size_t(i)]);
+        }
+    if (edit.dq) {
+        sets << QStringLiteral("DQ = ?");
+        values << *edit.dq;
+    }
+    values << gAggKey << gShooterKey;
+
+    db::Transaction t;
+    if (db::execute(QStringLiteral("UPDATE Matches SET ") + sets.join(QStringLiteral(", ")) + kWhere, values) == 0)
+        noRow();
+    // The agg value of the row as it now stands, whoever stored its groups.
+    std::optional<AppError> aggError;
+    std::optional<double> agg;
+    try {
+        agg = writeStoredAgg(gAggKey, gShooterKey, scale);
+    } catch (const AppError& e) {
+        if (e.number() != kAggValueFailed)
+            throw;
+        aggError = e;
+    }
+    t.commit();
+    if (aggError)
+        throw *aggError;
+    return agg;
+}
+
+double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale)
+{
+    db::Transaction t;
+    const double agg = writeStoredAgg(gAggKey, gShooterKey, scale);
+    t.commit();
+    return agg;
+}
+
+std::optional<double> TypedGroup(const QString& text)
+{
+    const QString formatted = FormatImpliedDecimals(text, 3);
+    if (formatted.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double d = formatted.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return std::nullopt;
+    return d;
+}
+
+QVariant BoxGroup(const QString& text, bool* ok)
+{
+    const QString t = text.trimmed();
+    *ok = true;
+    if (t.isEmpty())
+        return {};
+    const double d = t.toDouble(ok);
+    if (!*ok || !std::isfinite(d)) {
+        *ok = false;
+        return {};
+    }
+    return d;
+}
+
+QString BoxText(const QVariant& group)
+{
+    if (isNull(group))
+        return {};
+    bool ok = false;
+    const double d = group.toDouble(&ok);
+    return ok ? FormatDecimals(d, 3) : group.toString();
+}
+
+std::optional<ScoreSlot> FindNextSlot(const std::vector<SlotRow>& rows, int firstMatch, int matchCount)
+{
+    for (int m = std::max(0, firstMatch); m <= std::min(matchCount, kMaxMatches); ++m)
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (rows[r].dq)
+                continue;
+            const QVariant& g = rows[r].groups[size_t(m)];
+            if (isNull(g) || g.toDouble() == 0.0)
+                return ScoreSlot{int(r), m};
+        }
+    return std::nullopt;
+}
+
+std::vector<SlotRow> ReadSlotRows(Recordset& rows)
+{
+    std::vector<SlotRow> out;
+    if (!rows.isOpen() || (rows.bof() && rows.eof()))
+        return out;
+    const bool hadRow = !rows.bof() && !rows.eof();
+    const Bookmark here = hadRow ? rows.bookmark() : 0;
+    out.reserve(size_t(rows.recordCount()));
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
+        SlotRow s;
+        s.competitorNumber = wholeNumber(rows.value(QStringLiteral("CompetitorNumber")));
+        const ScoreValues v = ReadScoreValues(rows);
+        s.groups = v.groups;
+        s.dq = v.dq;
+        out.push_back(std::move(s));
+    }
+    if (hadRow)
+        rows.setBookmark(here);
+    else
+        rows.moveFirst();
+    return out;
+}
+
+int RelayUpTarget(int r, int relayCount)
+{
+    if (relayCount <= 0)
+        return r;
+    return (r >= relayCount || r < 0) ? 1 : r + 1;
+}
+
+int RelayDownTarget(int r, int relayCount)
+{
+    if (relayCount <= 0)
+        return r;
+    return (r <= 1 || r > relayCount) ? relayCount : r - 1;
+}
+
+int RelayUpRow(const std::vector<int>& numbers, int t, int relayCount)
+{
+    if (relayCount <= 0 || t < 1 || t > relayCount)
+        return -1;
+    for (int k = 0; k < relayCount; ++k) {
+        const int relay = (t - 1 + k) % relayCount + 1;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            if (inRelay(numbers[i], relay))
+                return int(i);
+    }
+    return -1;
+}
+
+int RelayDownRow(const std::vector<int>& numbers, int t, int relayCount)
+{
+    if (relayCount <= 0 || t < 1 || t > relayCount)
+        return -1;
+    for (int k = 0; k < relayCount; ++k) {
+        const int relay = ((t - 1 - k) % relayCount + relayCount) % relayCount + 1;
+        for (size_t i = numbers.size(); i-- > 0;)
+            if (inRelay(numbers[i], relay))
+                return int(i);
+    }
+    return -1;
+}
+
+QString RelayText(int competitorNumber)
+{
+    return QString::number(competitorNumber).left(1);
+}
+
+QString RankTemplateFile(int matchCount, bool byCompetitorNumber)
+{
+    if (matchCount != 5 && matchCount != 8)
+        return {};
+    return QString::number(matchCount) +
+           (byCompetitorNumber ? QStringLiteral("MatchRankByCompNo.rpt") : QStringLiteral("MatchRank.rpt"));
+}
+
+QString SmallGroupFormula(const QString& smallGroupText)
+{
+    QString t = smallGroupText;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("SmallGroup = '") + t + QLatin1Char('\'');
+}
+
+} // namespace vl

@@ -1,0 +1,439 @@
+#include "scoring/ui/scoringgridwindow.h"
+
+#include "platform/errorlog.h"
+#include "platform/hourglass.h"
+#include "platform/keyfilters.h"
+#include "platform/messages.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/gridsetup.h"
+#include "platform/ui/placement.h"
+#include "scoring/aggreport.h"
+#include "scoring/aggvalue.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QResizeEvent>
+#include <QAbstractItemDelegate>
+#include <QTableView>
+
+namespace vl {
+
+namespace {
+
+const char* const kUnit = "frmScoring2";
+QPointer<frmScoring2> g_instance;
+
+constexpr int kMinWidth = 11625;
+constexpr int kMinHeight = 4050;
+
+bool isMatchColumn(int col)
+{
+    return col >= frmScoring2::ColWarmup && col < frmScoring2::kColumnCount;
+}
+
+QString groupField(int match)
+{
+    return QStringLiteral("Match%1").arg(match);
+}
+
+} // namespace
+
+frmScoring2::frmScoring2()
+{
+    setObjectName(QStringLiteral("frmScoring2"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Scoring"));
+    forms::add(this);
+
+    dbgScoring = new DbGrid(this);
+    dbgScoring->setObjectName(QStringLiteral("dbgScoring"));
+    dbgScoring->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
+    dbgScoring->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
+    dbgScoring->addColumn(QStringLiteral("Agg"), QStringLiteral("Agg"));
+    dbgScoring->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
+    dbgScoring->addColumn(groupField(0), QStringLiteral("Warmup"));
+    for (int i = 1; i <= kMaxMatches; ++i)
+        dbgScoring->addColumn(groupField(i), QStringLiteral("Match%1").arg(i));
+    for (int m = 0; m <= kMaxMatches; ++m)
+        dbgScoring->setNumberFormat(matchColumn(m), QStringLiteral("0.000"));
+    dbgScoring->setNumberFormat(ColAgg, QStringLiteral("0.0000"));
+    dbgScoring->setCheckBox(ColDQ, true);
+    for (int c : {int(ColCompNo), int(ColShooterName), int(ColAgg), int(ColDQ)})
+        dbgScoring->setColumnLocked(c, true);
+    dbgScoring->setColumnWidth(ColCompNo, 900);
+    dbgScoring->setColumnWidth(ColShooterName, 2800);
+    dbgScoring->setColumnWidth(ColAgg, 1000);
+    dbgScoring->setColumnWidth(ColDQ, 500);
+    dbgScoring->setSplits(2, kLeftColumns);
+
+    fraButtons = new QFrame(this);
+    fraButtons->setObjectName(QStringLiteral("fraButtons"));
+    fraButtons->setFrameShape(QFrame::NoFrame);
+    optRank = new QRadioButton(QStringLiteral("Sort by Rank"), fraButtons);
+    optRank->setObjectName(QStringLiteral("optRank"));
+    optRank->setChecked(true);
+    optCompNo = new QRadioButton(QStringLiteral("Sort by Competitor Number"), fraButtons);
+    optCompNo->setObjectName(QStringLiteral("optCompNo"));
+    chkPreview = new QCheckBox(QStringLiteral("Print Preview"), fraButtons);
+    chkPreview->setObjectName(QStringLiteral("chkPreview"));
+    cmdPrint = new QPushButton(QStringLiteral("Print"), fraButtons);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(dbgScoring, &DbGrid::beforeColUpdate, this,
+            [this](int col, const QVariant&, bool& cancel) { dbgScoring_BeforeColUpdate(col, cancel); });
+    connect(dbgScoring, &DbGrid::afterColUpdate, this, [this](int col) { dbgScoring_AfterColUpdate(col); });
+    // The before-row-change event has nothing to do: the row left is stored
+    // once the grid has left it.
+    connect(dbgScoring, &DbGrid::rowColChange, this,
+            [this](const QVariant& last, int) { dbgScoring_RowColChange(last); });
+    connect(dbgScoring, &DbGrid::keyDown, this, [this](int& key, int) { dbgScoring_KeyDown(key); });
+    connect(dbgScoring, &DbGrid::keyPress, this, [this](int& ascii) { dbgScoring_KeyPress(ascii); });
+    connect(dbgScoring, &DbGrid::lostFocus, this, [this] { dbgScoring_LostFocus(); });
+
+    setMinimumSize(twips(kMinWidth), twips(kMinHeight));
+    resize(twips(kMinWidth), twips(6360));
+}
+
+frmScoring2::~frmScoring2()
+{
+    // Deleted without a close: the grid's last events find nothing here.
+    disconnect(dbgScoring, nullptr, this, nullptr);
+    dbgScoring->setDataSource(nullptr);
+}
+
+frmScoring2* frmScoring2::instance()
+{
+    return g_instance.data();
+}
+
+void frmScoring2::ShowForm(const QString& gAggKey)
+{
+    if (!g_instance)
+        g_instance = new frmScoring2;
+    g_instance->load(gAggKey);
+}
+
+void frmScoring2::load(const QString& gAggKey)
+{
+    HourglassScope hourglass;
+    Trap(kUnit, "ShowForm", [&] {
+        // The agg shown before keeps what was typed for it.
+        if (m_rows.isOpen()) {
+            commitEditor();
+            storeRows(false, "ShowForm");
+        }
+        release();
+        m_aggKey = gAggKey;
+        m_agg = OpenScoringAgg(m_aggRow, gAggKey);
+        setWindowTitle(m_agg.caption());
+
+        Trap(kUnit, "ScoringQuery", [&] { OpenScoreRows(m_rows, gAggKey); });
+        if (!m_rows.isOpen())
+            return;
+        if (!(m_rows.bof() && m_rows.eof())) {
+            for (m_rows.moveFirst(); !m_rows.eof(); m_rows.moveNext())
+                m_stored.insert(m_rows.text(QStringLiteral("gShooterKey")), ReadScoreValues(m_rows));
+            m_rows.moveFirst();
+        }
+
+        SetGridDefaults(dbgScoring);
+        dbgScoring->setAllowUpdate(true);
+        ConfigureScreen();
+        dbgScoring->setDataSource(&m_rows);
+        if (!ShowChild(this))
+            show();
+        raise();
+        activateWindow();
+
+        const int first = matchColumn(m_agg.firstMatch());
+        dbgScoring->setSplit(1);
+        if (dbgScoring->rowCount() > 0)
+            dbgScoring->setRow(0);
+        dbgScoring->setCol(first);
+        dbgScoring->syncFromRecordset();
+    });
+}
+
+void frmScoring2::ConfigureScreen()
+{
+    Trap(kUnit, "ConfigureScreen", [&] {
+        // Columns hidden for an agg shown before come back for this one.
+        dbgScoring->setColumnVisible(matchColumn(0), m_agg.warmUp);
+        for (int i = 1; i <= kMaxMatches; ++i)
+            dbgScoring->setColumnVisible(matchColumn(i), i <= m_agg.matchCount);
+        dbgScoring->setSplitSize(kLeftColumns);
+        dbgScoring->setExtendRightColumn(0, false);
+    });
+}
+
+QString frmScoring2::currentShooterKey() const
+{
+    if (!m_rows.isOpen() || m_rows.bof() || m_rows.eof())
+        return {};
+    return m_rows.text(QStringLiteral("gShooterKey"));
+}
+
+void frmScoring2::dbgScoring_BeforeColUpdate(int col, bool& cancel)
+{
+    Trap(kUnit, "dbgScoring_BeforeColUpdate", [&] {
+        if (!isMatchColumn(col) || m_clearing)
+            return;
+        const QVariant typed = dbgScoring->editValue();
+        const QString text = typed.typeId() == QMetaType::QString ? typed.toString() : DefaultText(typed);
+        const std::optional<double> group = TypedGroup(text);
+        if (!group) {
+            // Not a number, or nothing: the cell keeps its value. Delete
+            // empties a cell.
+            messages().beep();
+            cancel = true;
+            return;
+        }
+        dbgScoring->setEditValue(*group);
+    });
+}
+
+void frmScoring2::dbgScoring_AfterColUpdate(int col)
+{
+    Trap(kUnit, "dbgScoring_AfterColUpdate", [&] {
+        if (!isMatchColumn(col))
+            return;
+        const QString key = currentShooterKey();
+        if (key.isEmpty())
+            return;
+        m_changed.insert(key, ReadScoreValues(m_rows));
+        CalcAgg();
+    });
+}
+
+void frmScoring2::CalcAgg()
+{
+    Trap(kUnit, "CalcAgg", [&] {
+        const double agg = CalcAggValue(ReadScoreValues(m_rows).counted(), m_agg.scale());
+        dbgScoring->setCellValue(ColAgg, agg);
+    });
+}
+
+bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
+{
+    bool ok = true;
+    const QString current = exceptCurrent ? currentShooterKey() : QString();
+    const QStringList keys = m_changed.keys();
+    for (const QString& key : keys) {
+        if (exceptCurrent && key == current)
+            continue;
+        const ScoreValues now = m_changed.value(key);
+        bool groupsStored = false;
+        const bool stored = Trap(kUnit, procedure, [&] {
+            const ScoreEdit edit = ChangedColumns(m_stored.value(key), now);
+            try {
+                StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
+            } catch (const AppError& e) {
+                // Without an agg value the groups are stored all the same.
+                groupsStored = e.number() == kAggValueFailed;
+                throw;
+            }
+        });
+        if (!stored && !groupsStored) {
+            ok = false;
+            continue;
+        }
+        m_stored.insert(key, now);
+        m_changed.remove(key);
+    }
+    return ok;
+}
+
+void frmScoring2::dbgScoring_RowColChange(const QVariant& lastBookmark)
+{
+    const QVariant now = dbgScoring->bookmark();
+    if (m_changed.isEmpty() || (lastBookmark.isValid() && now.isValid() && lastBookmark == now))
+        return;
+    storeRows(true, "dbgScoring_BeforeRowColChange");
+}
+
+void frmScoring2::dbgScoring_LostFocus()
+{
+    Trap(kUnit, "dbgScoring_LostFocus", [&] {
+        commitEditor();
+        if (dbgScoring->dataChanged())
+            dbgScoring->update();
+    });
+    storeRows(false, "dbgScoring_LostFocus");
+}
+
+void frmScoring2::commitEditor()
+{
+    for (int s = 0; s < 2; ++s) {
+        QTableView* v = dbgScoring->view(s);
+        if (!v)
+            continue;
+        // Only the open editor: one already closed may wait for its deletion.
+        for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>()) {
+            if (!editor->isVisible() || !editor->isModified())
+                continue;
+            emit v->itemDelegate()->commitData(editor);
+            // Handed over: the view's own commit on closing has nothing left to write.
+            editor->setModified(false);
+        }
+    }
+}
+
+void frmScoring2::dbgScoring_KeyDown(int& keyCode)
+{
+    Trap(kUnit, "dbgScoring_KeyDown", [&] {
+        const int n = dbgScoring->rowCount();
+        switch (keyCode) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            const bool up = keyCode == Qt::Key_PageUp;
+            keyCode = 0;
+            if (n == 0)
+                return;
+            commitEditor();
+            const int page = std::max(1, dbgScoring->visibleRows());
+            dbgScoring->moveRelative(up ? -page : page);
+            if (dbgScoring->row() < 0) {
+                if (up)
+                    dbgScoring->moveFirst();
+                else
+                    dbgScoring->moveLast();
+            }
+            return;
+        }
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            keyCode = 0;
+            if (n == 0)
+                return;
+            commitEditor();
+            if (dbgScoring->row() >= 0 && dbgScoring->row() < n - 1)
+                dbgScoring->moveRelative(1);
+            return;
+        case Qt::Key_Delete: {
+            const int col = dbgScoring->col();
+            if (col < 0 || !dbgScoring->dataField(col).startsWith(QLatin1String("MATCH"), Qt::CaseInsensitive) ||
+                dbgScoring->row() < 0) {
+                keyCode = 0;
+                return;
+            }
+            // An open editor's text goes: the cell is emptied.
+            for (int s = 0; s < 2; ++s)
+                if (QTableView* v = dbgScoring->view(s))
+                    for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>())
+                        if (editor->isVisible()) {
+                            editor->clear();
+                            editor->setModified(false);
+                        }
+            m_clearing = true;
+            const bool written = dbgScoring->setCellValue(col, QVariant());
+            m_clearing = false;
+            Q_UNUSED(written);
+            return; // the key goes on to the grid
+        }
+        default:
+            return;
+        }
+    });
+    m_clearing = false;
+}
+
+void frmScoring2::dbgScoring_KeyPress(int& keyAscii)
+{
+    Trap(kUnit, "dbgScoring_KeyPress", [&] { keyAscii = DecimalKeyFilter(keyAscii); });
+}
+
+void frmScoring2::cmdPrint_Click()
+{
+    HourglassOn();
+    Trap(kUnit, "cmdPrint_Click", [&] {
+        if (m_aggKey.isEmpty())
+            return;
+        // The small group and the rank table read the stored rows.
+        commitEditor();
+        if (dbgScoring->dataChanged())
+            dbgScoring->update();
+        storeRows(false, "cmdPrint_Click");
+        const QString smallGroup = FindSmallGroup(m_aggKey, m_agg.matchCount, QString::fromLatin1(kUnit));
+        const QString file = RankTemplateFile(m_agg.matchCount, optCompNo->isChecked());
+        if (!file.isEmpty())
+            crpt.reportFileName = report::reportFilePath(file);
+        PrepAggReport(m_aggKey);
+        crpt.setFormula(0, SmallGroupFormula(smallGroup));
+        crpt.run(chkPreview->isChecked(), windowTitle());
+    });
+    HourglassOff();
+    crpt.showError();
+}
+
+void frmScoring2::UpdateAgg()
+{
+    Trap(kUnit, "UpdateAgg", [&] {
+        commitEditor();
+        if (dbgScoring->dataChanged())
+            dbgScoring->update();
+        if (!storeRows(false, "UpdateAgg"))
+            return;
+        const QString key = currentShooterKey();
+        if (key.isEmpty())
+            return;
+        const double agg = RecomputeStoredAgg(m_aggKey, key, m_agg.scale());
+        m_rows.setValue(QStringLiteral("Agg"), agg);
+        dbgScoring->update();
+    });
+}
+
+void frmScoring2::release()
+{
+    dbgScoring->setDataSource(nullptr);
+    m_rows.close();
+    m_aggRow.close();
+    m_stored.clear();
+    m_changed.clear();
+}
+
+void frmScoring2::closeEvent(QCloseEvent* event)
+{
+    Trap(kUnit, "Form_Unload", [&] {
+        if (m_rows.isOpen()) {
+            commitEditor();
+            if (dbgScoring->dataChanged())
+                dbgScoring->update();
+        }
+    });
+    storeRows(false, "Form_Unload");
+    Trap(kUnit, "Form_Unload", [&] { release(); });
+    event->accept();
+}
+
+void frmScoring2::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const int w = toTwips(width());
+    const int h = toTwips(height());
+    const int frameTop = h - 1200;
+    const int frameWidth = std::max(0, w - 480);
+    fraButtons->setGeometry(0, twips(frameTop), twips(frameWidth), twips(1100));
+    // Print and Print Preview stand 1200 in from the frame's right end, the
+    // sort options 3900 in; further in where the captions need the room.
+    const auto need = [](QWidget* w, int atLeast) { return std::max(atLeast, toTwips(w->sizeHint().width())); };
+    const int printWidth = std::max(need(cmdPrint, 1100), need(chkPreview, 1100));
+    const int printLeft = frameWidth - std::max(1200, printWidth + 100);
+    const int optWidth = std::max(need(optRank, 2600), need(optCompNo, 2600));
+    const int optLeft = std::min(frameWidth - 3900, printLeft - optWidth - 150);
+    chkPreview->setGeometry(twips(printLeft), twips(60), twips(printWidth), twips(330));
+    cmdPrint->setGeometry(twips(printLeft), twips(450), twips(printWidth), twips(400));
+    optRank->setGeometry(twips(optLeft), twips(60), twips(optWidth), twips(330));
+    optCompNo->setGeometry(twips(optLeft), twips(450), twips(optWidth), twips(330));
+    dbgScoring->setGeometry(0, 0, twips(std::max(0, w - 200)), twips(std::max(0, frameTop - 240)));
+}
+
+} // namespace vl

@@ -1,0 +1,99 @@
+#pragma once
+// The grid score window: the group sizes of one agg typed into a grid, one
+// row per competitor in competitor-number order, one column per match. A
+// typed group gets three implied decimals, every committed cell recomputes
+// the row's agg value, and the row is stored when the grid leaves it, loses
+// the focus or the window closes. Print prints the agg's result list with
+// the small group. A child window of the main window; one instance.
+//
+// The grid works on the window's own copy of the rows; a store writes only
+// the groups changed in this window (scoring/scorerows.h), so the
+// one-competitor window open on the same agg loses nothing.
+#include "platform/recordset.h"
+#include "platform/report/reportcontrol.h"
+#include "scoring/scorerows.h"
+
+#include <QHash>
+#include <QSet>
+#include <QWidget>
+
+class QCheckBox;
+class QCloseEvent;
+class QFrame;
+class QPushButton;
+class QRadioButton;
+class QResizeEvent;
+
+namespace vl {
+
+class DbGrid;
+
+class frmScoring2 : public QWidget {
+    Q_OBJECT
+public:
+    // The grid's columns, in the order they stand: the fixed left part
+    // (number, name, agg, disqualified mark) and the scrolling right part
+    // (the warm-up and the matches).
+    enum Column { ColCompNo = 0, ColShooterName, ColAgg, ColDQ, ColWarmup, ColMatch1 };
+    static constexpr int kColumnCount = ColMatch1 + kMaxMatches;
+    static constexpr int kLeftColumns = ColWarmup;
+    // The grid column of match i (0 = the warm-up).
+    static int matchColumn(int match) { return ColWarmup + match; }
+
+    static void ShowForm(const QString& gAggKey);
+    static frmScoring2* instance();
+
+    DbGrid* grid() const { return dbgScoring; }
+    report::ReportControl& reportControl() { return crpt; }
+    QString aggKey() const { return m_aggKey; }
+    void cmdPrint_Click();
+    // Recomputes the current row's agg value from its stored groups and
+    // stores the row. No command invokes it.
+    void UpdateAgg();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    frmScoring2();
+    ~frmScoring2() override;
+    void load(const QString& gAggKey);
+    void ConfigureScreen();
+    void CalcAgg();
+    // Stores every row changed in this window (but the current one when
+    // asked); a row whose store fails stays to be stored. False on a failure.
+    bool storeRows(bool exceptCurrent, const char* procedure);
+    // Hands an open cell editor's text to the grid, so a move the window
+    // makes keeps what was typed.
+    void commitEditor();
+    void release();
+    QString currentShooterKey() const;
+
+    void dbgScoring_BeforeColUpdate(int col, bool& cancel);
+    void dbgScoring_AfterColUpdate(int col);
+    void dbgScoring_RowColChange(const QVariant& lastBookmark);
+    void dbgScoring_KeyDown(int& keyCode);
+    void dbgScoring_KeyPress(int& keyAscii);
+    void dbgScoring_LostFocus();
+
+    QString m_aggKey;
+    Recordset m_aggRow;
+    ScoringAgg m_agg;
+    Recordset m_rows;
+    // Per shooter key: the groups as last read or stored, and as the window
+    // now holds them for the rows changed since.
+    QHash<QString, ScoreValues> m_stored;
+    QHash<QString, ScoreValues> m_changed;
+    bool m_clearing = false;
+
+    DbGrid* dbgScoring = nullptr;
+    QFrame* fraButtons = nullptr;
+    QRadioButton* optRank = nullptr;
+    QRadioButton* optCompNo = nullptr;
+    QCheckBox* chkPreview = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    report::ReportControl crpt;
+};
+
+} // namespace vl

@@ -1,0 +1,590 @@
+#include "scoring/ui/scoringwindow.h"
+
+#include "common/lookups.h"
+#include "platform/errorlog.h"
+#include "platform/hourglass.h"
+#include "platform/keyfilters.h"
+#include "platform/messages.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/gridsetup.h"
+#include "platform/ui/keyedlists.h"
+#include "platform/ui/keyfilterattach.h"
+#include "platform/ui/placement.h"
+#include "scoring/aggreport.h"
+#include "scoring/aggvalue.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+const char* const kUnit = "frmScoring";
+QPointer<frmScoring> g_instance;
+
+constexpr int kMinWidth = 11660;
+constexpr int kMinHeight = 4050;
+constexpr int kGridTop = 2400;
+
+QString groupField(int match)
+{
+    return QStringLiteral("Match%1").arg(match);
+}
+
+QFont boxFont(bool bold)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSize(12);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, int left, int top, int width)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(boxFont(false));
+    l->setGeometry(twips(left), twips(top), twips(width), twips(300));
+    return l;
+}
+
+QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int width, bool readOnly, bool centred)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setFont(boxFont(true));
+    e->setReadOnly(readOnly);
+    if (centred)
+        e->setAlignment(Qt::AlignCenter);
+    e->setGeometry(twips(left), twips(top), twips(width), twips(420));
+    return e;
+}
+
+void paintBox(QLineEdit* e, bool focused)
+{
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, focused ? QColor(Qt::yellow) : QColor(Qt::white));
+    e->setPalette(p);
+}
+
+} // namespace
+
+frmScoring::frmScoring()
+{
+    setObjectName(QStringLiteral("frmScoring"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Scoring"));
+    forms::add(this);
+
+    label(this, QStringLiteral("lblShooterName"), QStringLiteral("Name"), 120, 60, 4200);
+    txtShooterName = box(this, QStringLiteral("txtShooterName"), 120, 360, 4200, true, false);
+    label(this, QStringLiteral("lblCompNo"), QStringLiteral("Comp No"), 4440, 60, 1100);
+    txtCompNo = box(this, QStringLiteral("txtCompNo"), 4440, 360, 1100, true, true);
+    label(this, QStringLiteral("lblRelay"), QStringLiteral("Relay"), 5660, 60, 900);
+    txtRelay = box(this, QStringLiteral("txtRelay"), 5660, 360, 700, true, true);
+    udRelays = new QWidget(this);
+    udRelays->setObjectName(QStringLiteral("udRelays"));
+    udRelays->setGeometry(twips(6360), twips(360), twips(300), twips(420));
+    auto* ud = new QVBoxLayout(udRelays);
+    ud->setContentsMargins(0, 0, 0, 0);
+    ud->setSpacing(0);
+    udUp = new QToolButton(udRelays);
+    udUp->setObjectName(QStringLiteral("udRelaysUp"));
+    udUp->setArrowType(Qt::UpArrow);
+    udDown = new QToolButton(udRelays);
+    udDown->setObjectName(QStringLiteral("udRelaysDown"));
+    udDown->setArrowType(Qt::DownArrow);
+    for (QToolButton* b : {udUp, udDown}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        ud->addWidget(b);
+    }
+
+    for (int m = 0; m < kScoreColumns; ++m) {
+        const int left = 120 + m * 1250;
+        lblMatch[size_t(m)] = label(this, QStringLiteral("lblMatch%1").arg(m),
+                                    m == 0 ? QStringLiteral("Warmup") : QStringLiteral("Match %1").arg(m), left, 900,
+                                    1150);
+        lblMatch[size_t(m)]->setAlignment(Qt::AlignCenter);
+        QLineEdit* e = box(this, QStringLiteral("txtMatch%1").arg(m), left, 1200, 1150, false, true);
+        ui::AttachKeyFilter(e, DecimalKeyFilter);
+        txtMatch[size_t(m)] = e;
+    }
+
+    chkDQ = new QCheckBox(QStringLiteral("Disqualified"), this);
+    chkDQ->setObjectName(QStringLiteral("chkDQ"));
+    chkDQ->setFont(boxFont(false));
+    chkDQ->setGeometry(twips(120), twips(1800), twips(2200), twips(360));
+    cmdPrev = new QPushButton(QStringLiteral("<<- &Previous"), this);
+    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
+    cmdPrev->setFont(boxFont(true));
+    cmdPrev->setGeometry(twips(3700), twips(1740), twips(2000), twips(480));
+    cmdNext = new QPushButton(QStringLiteral("&Next ->>"), this);
+    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdNext->setFont(boxFont(true));
+    cmdNext->setGeometry(twips(5850), twips(1740), twips(2000), twips(480));
+    cmdNext->setDefault(true);
+    chkPreview = new QCheckBox(QStringLiteral("Print Preview"), this);
+    chkPreview->setObjectName(QStringLiteral("chkPreview"));
+    chkPreview->setGeometry(twips(8300), twips(1800), twips(1500), twips(360));
+    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
+    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint->setGeometry(twips(9900), twips(1740), twips(1200), twips(480));
+    chkAssumeDecimal = new QCheckBox(QStringLiteral("Assume Decimal"), this);
+    chkAssumeDecimal->setObjectName(QStringLiteral("chkAssumeDecimal"));
+    chkAssumeDecimal->hide();
+
+    dbgScoring = new DbGrid(this);
+    dbgScoring->setObjectName(QStringLiteral("dbgScoring"));
+    dbgScoring->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
+    dbgScoring->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
+    dbgScoring->addColumn(QStringLiteral("Agg"), QStringLiteral("Agg"));
+    dbgScoring->addColumn(groupField(0), QStringLiteral("Warmup"));
+    for (int i = 1; i <= kMaxMatches; ++i)
+        dbgScoring->addColumn(groupField(i), QStringLiteral("Match%1").arg(i));
+    for (int m = 0; m < kScoreColumns; ++m)
+        dbgScoring->setNumberFormat(matchColumn(m), QStringLiteral("0.000"));
+    dbgScoring->setNumberFormat(ColAgg, QStringLiteral("0.0000"));
+    dbgScoring->setColumnWidth(ColCompNo, 900);
+    dbgScoring->setColumnWidth(ColShooterName, 2800);
+    dbgScoring->setColumnWidth(ColAgg, 1000);
+    dbgScoring->setSplits(2, ColWarmup);
+    dbgScoring->move(twips(120), twips(kGridTop));
+
+    connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
+    connect(cmdPrev, &QPushButton::clicked, this, [this] { cmdPrev_Click(); });
+    connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
+    connect(udUp, &QToolButton::clicked, this, [this] { udRelays_UpClick(); });
+    connect(udDown, &QToolButton::clicked, this, [this] { udRelays_DownClick(); });
+    connect(dbgScoring, &DbGrid::beforeRowColChange, this, [this](bool& cancel) {
+        Trap(kUnit, "dbgScoring_BeforeRowColChange", [&] {
+            if (!m_noSave && !SaveMatchesRecord())
+                cancel = true;
+        });
+    });
+    connect(dbgScoring, &DbGrid::rowColChange, this, [this](const QVariant& last, int) {
+        Trap(kUnit, "dbgScoring_RowColChange", [&] {
+            const QVariant now = dbgScoring->bookmark();
+            if (!m_rowShown || last != now)
+                LoadMatchesRecord();
+        });
+    });
+
+    // The window sees every key before the control that has the focus.
+    qApp->installEventFilter(this);
+    setMinimumSize(twips(kMinWidth), twips(kMinHeight));
+    resize(twips(kMinWidth), twips(6360));
+}
+
+frmScoring::~frmScoring()
+{
+    qApp->removeEventFilter(this);
+    disconnect(dbgScoring, nullptr, this, nullptr);
+    dbgScoring->setDataSource(nullptr);
+}
+
+frmScoring* frmScoring::instance()
+{
+    return g_instance.data();
+}
+
+void frmScoring::ShowForm(const QString& gAggKey)
+{
+    if (!g_instance)
+        g_instance = new frmScoring;
+    g_instance->load(gAggKey);
+}
+
+bool frmScoring::hasCurrentRow() const
+{
+    return m_rows.isOpen() && !m_rows.bof() && !m_rows.eof();
+}
+
+void frmScoring::load(const QString& gAggKey)
+{
+    HourglassScope hourglass;
+    Trap(kUnit, "ShowForm", [&] {
+        // The competitor shown for the agg before is stored first; a box
+        // that is not a number keeps the window on him.
+        if (m_rows.isOpen() && !SaveMatchesRecord())
+            return;
+        release();
+        m_aggKey = gAggKey;
+        m_agg = OpenScoringAgg(m_aggRow, gAggKey);
+        setWindowTitle(m_agg.caption());
+        m_relayCount = GetRelayCountFromAggKey(gAggKey);
+
+        Trap(kUnit, "ScoringQuery", [&] { OpenScoreRows(m_rows, gAggKey); });
+        if (!m_rows.isOpen())
+            return;
+        SetGridDefaults(dbgScoring);
+        dbgScoring->setMarqueeStyle(1, DbGrid::HighlightRow);
+        ConfigureScreen();
+        m_noSave = true;
+        dbgScoring->setDataSource(&m_rows);
+        dbgScoring->syncFromRecordset();
+        m_noSave = false;
+        LoadMatchesRecord();
+        if (!ShowChild(this))
+            show();
+        raise();
+        activateWindow();
+        FindNextSlot();
+    });
+}
+
+void frmScoring::ConfigureScreen()
+{
+    Trap(kUnit, "ConfigureScreen", [&] {
+        // What was hidden for an agg shown before comes back for this one.
+        for (int m = 0; m < kScoreColumns; ++m) {
+            const bool shown = m == 0 ? m_agg.warmUp : m <= m_agg.matchCount;
+            lblMatch[size_t(m)]->setVisible(shown);
+            txtMatch[size_t(m)]->setVisible(shown);
+            dbgScoring->setColumnVisible(matchColumn(m), shown);
+        }
+        dbgScoring->setSplitSize(ColWarmup);
+        dbgScoring->setExtendRightColumn(0, false);
+    });
+}
+
+void frmScoring::FindNextSlot()
+{
+    Trap(kUnit, "FindNextSlot", [&] {
+        if (!hasCurrentRow()) {
+            showRelayOfCurrent();
+            return;
+        }
+        const std::vector<SlotRow> rows = ReadSlotRows(m_rows);
+        const std::optional<ScoreSlot> slot = vl::FindNextSlot(rows, m_agg.firstMatch(), m_agg.matchCount);
+        if (slot) {
+            // The search moves the row itself: the boxes hold nothing typed yet.
+            m_noSave = true;
+            dbgScoring->setRow(slot->row);
+            m_noSave = false;
+            txtMatch[size_t(slot->match)]->setFocus();
+        } else {
+            // Every group is in: the first row stays and Next has the focus.
+            cmdNext->setFocus();
+        }
+        showRelayOfCurrent();
+    });
+    m_noSave = false;
+}
+
+void frmScoring::showRelayOfCurrent()
+{
+    txtRelay->setText(hasCurrentRow()
+                          ? RelayText(int(m_rows.value(QStringLiteral("CompetitorNumber")).toLongLong()))
+                          : QString());
+}
+
+void frmScoring::LoadMatchesRecord()
+{
+    Trap(kUnit, "LoadMatchesRecord", [&] {
+        m_rowShown = hasCurrentRow();
+        if (!m_rowShown) {
+            txtShooterName->clear();
+            txtCompNo->clear();
+            for (int m = 0; m < kScoreColumns; ++m) {
+                txtMatch[size_t(m)]->clear();
+                m_shownText[size_t(m)].clear();
+            }
+            chkDQ->setChecked(false);
+            return;
+        }
+        txtShooterName->setText(m_rows.text(QStringLiteral("ShooterName")));
+        txtCompNo->setText(m_rows.text(QStringLiteral("CompetitorNumber")));
+        const ScoreValues v = ReadScoreValues(m_rows);
+        for (int m = 0; m < kScoreColumns; ++m) {
+            const QString t = BoxText(v.groups[size_t(m)]);
+            txtMatch[size_t(m)]->setText(t);
+            m_shownText[size_t(m)] = t;
+        }
+        chkDQ->setChecked(v.dq);
+        for (int m = m_agg.firstMatch(); m <= m_agg.matchCount; ++m)
+            if (txtMatch[size_t(m)]->text().isEmpty()) {
+                txtMatch[size_t(m)]->setFocus();
+                break;
+            }
+    });
+}
+
+bool frmScoring::SaveMatchesRecord()
+{
+    bool ok = true;
+    Trap(kUnit, "SaveMatchesRecord", [&] {
+        if (!m_rowShown || !hasCurrentRow())
+            return;
+        const int first = m_agg.firstMatch();
+        const int last = m_agg.matchCount;
+        std::array<QVariant, kScoreColumns> typed;
+        for (int m = first; m <= last; ++m) {
+            bool number = false;
+            typed[size_t(m)] = BoxGroup(txtMatch[size_t(m)]->text(), &number);
+            if (!number) {
+                ok = false;
+                ShowWarning(lblMatch[size_t(m)]->text() + QStringLiteral(" is not a number. Type the group as ") +
+                                QStringLiteral("a number such as .250, or leave the box empty."),
+                            QStringLiteral("Invalid Group"));
+                txtMatch[size_t(m)]->setFocus();
+                SelectAllText(txtMatch[size_t(m)]);
+                return;
+            }
+        }
+        ScoreEdit edit;
+        for (int m = first; m <= last; ++m)
+            if (txtMatch[size_t(m)]->text() != m_shownText[size_t(m)])
+                edit.groups[size_t(m)] = typed[size_t(m)];
+        edit.dq = chkDQ->isChecked();
+        const QString key = m_rows.text(QStringLiteral("gShooterKey"));
+
+        std::optional<AppError> aggFailure;
+        try {
+            StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
+        } catch (const AppError& e) {
+            // The groups are stored even when the agg value cannot be had.
+            if (e.number() != kAggValueFailed)
+                throw;
+            aggFailure = e;
+        }
+        // The window's own copy follows what it stored.
+        for (int m = first; m <= last; ++m)
+            if (edit.groups[size_t(m)]) {
+                m_rows.setValue(groupField(m), typed[size_t(m)]);
+                m_shownText[size_t(m)] = txtMatch[size_t(m)]->text();
+            }
+        m_rows.setValue(QStringLiteral("DQ"), *edit.dq);
+        if (!aggFailure)
+            m_rows.setValue(QStringLiteral("Agg"), CalcAggValue(ReadScoreValues(m_rows).counted(), m_agg.scale()));
+        dbgScoring->update();
+        if (aggFailure)
+            throw *aggFailure;
+    });
+    return ok;
+}
+
+void frmScoring::NextMatchesRecord()
+{
+    Trap(kUnit, "NextMatchesRecord", [&] {
+        const int n = dbgScoring->rowCount();
+        if (n == 0)
+            return;
+        const int r = dbgScoring->row();
+        if (r < 0 || r >= n - 1)
+            dbgScoring->moveFirst();
+        else
+            dbgScoring->moveRelative(1);
+        showRelayOfCurrent();
+    });
+}
+
+void frmScoring::PreviousMatchesRecord()
+{
+    Trap(kUnit, "PreviousMatchesRecord", [&] {
+        const int n = dbgScoring->rowCount();
+        if (n == 0)
+            return;
+        const int r = dbgScoring->row();
+        if (r <= 0)
+            dbgScoring->moveLast();
+        else
+            dbgScoring->moveRelative(-1);
+        showRelayOfCurrent();
+    });
+}
+
+void frmScoring::cmdNext_Click()
+{
+    Trap(kUnit, "cmdNext_Click", [&] { NextMatchesRecord(); });
+}
+
+void frmScoring::cmdPrev_Click()
+{
+    Trap(kUnit, "cmdPrev_Click", [&] { PreviousMatchesRecord(); });
+}
+
+void frmScoring::udRelays_UpClick()
+{
+    Trap(kUnit, "udRelays_UpClick", [&] {
+        const int r = txtRelay->text().trimmed().toInt();
+        const int t = RelayUpTarget(r, m_relayCount);
+        txtRelay->setText(QString::number(t));
+        if (t != r && hasCurrentRow()) {
+            std::vector<int> numbers;
+            for (const SlotRow& s : ReadSlotRows(m_rows))
+                numbers.push_back(s.competitorNumber);
+            const int row = RelayUpRow(numbers, t, m_relayCount);
+            if (row >= 0)
+                dbgScoring->setRow(row);
+        }
+        showRelayOfCurrent();
+    });
+}
+
+void frmScoring::udRelays_DownClick()
+{
+    Trap(kUnit, "udRelays_DownClick", [&] {
+        const int r = txtRelay->text().trimmed().toInt();
+        const int t = RelayDownTarget(r, m_relayCount);
+        txtRelay->setText(QString::number(t));
+        if (t != r && hasCurrentRow()) {
+            std::vector<int> numbers;
+            for (const SlotRow& s : ReadSlotRows(m_rows))
+                numbers.push_back(s.competitorNumber);
+            const int row = RelayDownRow(numbers, t, m_relayCount);
+            if (row >= 0)
+                dbgScoring->setRow(row);
+        }
+        showRelayOfCurrent();
+    });
+}
+
+void frmScoring::cmdPrint_Click()
+{
+    HourglassOn();
+    Trap(kUnit, "cmdPrint_Click", [&] {
+        if (m_aggKey.isEmpty())
+            return;
+        // The report shows the current competitor as last stored.
+        const QString smallGroup = FindSmallGroup(m_aggKey, m_agg.matchCount, QString::fromLatin1(kUnit));
+        const QString file = RankTemplateFile(m_agg.matchCount, false);
+        if (!file.isEmpty())
+            crpt.reportFileName = report::reportFilePath(file);
+        PrepAggReport(m_aggKey);
+        crpt.setFormula(0, SmallGroupFormula(smallGroup));
+        crpt.run(chkPreview->isChecked(), windowTitle());
+    });
+    HourglassOff();
+    crpt.showError();
+}
+
+bool frmScoring::Form_KeyDown(int key)
+{
+    bool consumed = false;
+    Trap(kUnit, "Form_KeyDown", [&] {
+        const int n = dbgScoring->rowCount();
+        switch (key) {
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown: {
+            consumed = true;
+            if (n == 0)
+                return;
+            const bool up = key == Qt::Key_PageUp;
+            const int page = std::max(1, dbgScoring->visibleRows());
+            dbgScoring->moveRelative(up ? -page : page);
+            if (dbgScoring->row() < 0)
+                up ? dbgScoring->moveFirst() : dbgScoring->moveLast();
+            return;
+        }
+        case Qt::Key_Up:
+            consumed = true;
+            if (dbgScoring->row() > 0)
+                dbgScoring->moveRelative(-1);
+            return;
+        case Qt::Key_Down:
+            consumed = true;
+            if (dbgScoring->row() >= 0 && dbgScoring->row() < n - 1)
+                dbgScoring->moveRelative(1);
+            return;
+        case Qt::Key_Right:
+            consumed = true;
+            if (m_currentBox < m_agg.matchCount)
+                txtMatch[size_t(m_currentBox + 1)]->setFocus();
+            return;
+        case Qt::Key_Left:
+            consumed = true;
+            if (m_currentBox > m_agg.firstMatch())
+                txtMatch[size_t(m_currentBox - 1)]->setFocus();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            // Next is the default button; another button with the focus
+            // is pressed itself.
+            consumed = true;
+            auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            if (button && button != cmdNext && isAncestorOf(button))
+                button->click();
+            else
+                cmdNext_Click();
+            return;
+        }
+        default:
+            return;
+        }
+    });
+    return consumed;
+}
+
+bool frmScoring::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn || type == QEvent::FocusOut) {
+        for (int m = 0; m < kScoreColumns; ++m)
+            if (watched == txtMatch[size_t(m)]) {
+                QLineEdit* e = txtMatch[size_t(m)];
+                paintBox(e, type == QEvent::FocusIn);
+                if (type == QEvent::FocusIn) {
+                    m_currentBox = m;
+                    // After the click or key that brought the focus has placed the cursor.
+                    QTimer::singleShot(0, e, [e] { SelectAllText(e); });
+                    SelectAllText(e);
+                }
+                break;
+            }
+        return false;
+    }
+    if (type != QEvent::KeyPress || !isVisible())
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || (w != this && !isAncestorOf(w)) || w->window() != window())
+        return false;
+    // A key a child leaves goes on to its parents and passes here again; only
+    // keys that are consumed are acted on, so that is harmless.
+    return Form_KeyDown(static_cast<QKeyEvent*>(event)->key());
+}
+
+void frmScoring::release()
+{
+    dbgScoring->setDataSource(nullptr);
+    m_rows.close();
+    m_aggRow.close();
+    m_rowShown = false;
+    m_currentBox = 0;
+}
+
+void frmScoring::closeEvent(QCloseEvent* event)
+{
+    // A box that is not a number keeps the window open: nothing typed is lost.
+    if (!SaveMatchesRecord()) {
+        event->ignore();
+        return;
+    }
+    Trap(kUnit, "Form_Unload", [&] { release(); });
+    event->accept();
+}
+
+void frmScoring::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isMinimized())
+        return;
+    const int w = toTwips(width());
+    const int h = toTwips(height());
+    dbgScoring->setGeometry(twips(120), twips(kGridTop), twips(std::max(0, w - 420)),
+                            twips(std::max(0, h - kGridTop - 600)));
+}
+
+} // namespace vl

@@ -1,0 +1,110 @@
+#pragma once
+// The one-competitor score window: one competitor of an agg at a time in
+// large boxes (name, number, relay, the warm-up and match groups, the
+// disqualified mark) above a read-only grid of all the agg's competitors.
+// It opens on the first group still to be entered and walks the
+// competitors with Next and Previous, by relay and with the keyboard;
+// leaving a competitor stores him. A child window of the main window; one
+// instance; File > Close Shoot closes it.
+//
+// A store writes only the boxes changed since the competitor was shown,
+// his disqualified mark and the agg value of his row as stored
+// (scoring/scorerows.h), so the grid score window open on the same agg
+// loses nothing. A box that is not a number stops the move (and the close)
+// with a warning, so nothing typed is lost.
+#include "platform/recordset.h"
+#include "platform/report/reportcontrol.h"
+#include "scoring/scorerows.h"
+
+#include <QWidget>
+#include <array>
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QResizeEvent;
+class QToolButton;
+
+namespace vl {
+
+class DbGrid;
+
+class frmScoring : public QWidget {
+    Q_OBJECT
+public:
+    // The grid's columns: the fixed left part (number, name, agg) and the
+    // scrolling right part (the warm-up and the matches).
+    enum Column { ColCompNo = 0, ColShooterName, ColAgg, ColWarmup };
+    static constexpr int kColumnCount = ColWarmup + kScoreColumns;
+    static int matchColumn(int match) { return ColWarmup + match; }
+
+    static void ShowForm(const QString& gAggKey);
+    static frmScoring* instance();
+
+    DbGrid* grid() const { return dbgScoring; }
+    QLineEdit* matchBox(int match) const { return txtMatch[size_t(match)]; }
+    report::ReportControl& reportControl() { return crpt; }
+    int relayCount() const { return m_relayCount; }
+    int currentBox() const { return m_currentBox; }
+
+    void cmdNext_Click();
+    void cmdPrev_Click();
+    void cmdPrint_Click();
+    void udRelays_UpClick();
+    void udRelays_DownClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    frmScoring();
+    ~frmScoring() override;
+    void load(const QString& gAggKey);
+    void ConfigureScreen();
+    void FindNextSlot();
+    void LoadMatchesRecord();
+    // Stores the boxes into the current row. False only when a box is not a
+    // number: the warning was shown, that box has the focus and the move
+    // that asked must not go on.
+    bool SaveMatchesRecord();
+    void NextMatchesRecord();
+    void PreviousMatchesRecord();
+    bool Form_KeyDown(int key);
+    void showRelayOfCurrent();
+    bool hasCurrentRow() const;
+    void release();
+
+    QString m_aggKey;
+    Recordset m_aggRow;
+    ScoringAgg m_agg;
+    int m_relayCount = 0;
+    int m_currentBox = 0;
+    Recordset m_rows;
+    // The box texts as the current competitor was shown or last stored.
+    std::array<QString, kScoreColumns> m_shownText;
+    bool m_rowShown = false;
+    bool m_noSave = false;
+
+    QLineEdit* txtShooterName = nullptr;
+    QLineEdit* txtCompNo = nullptr;
+    QLineEdit* txtRelay = nullptr;
+    QWidget* udRelays = nullptr;
+    QToolButton* udUp = nullptr;
+    QToolButton* udDown = nullptr;
+    std::array<QLineEdit*, kScoreColumns> txtMatch{};
+    std::array<QLabel*, kScoreColumns> lblMatch{};
+    QCheckBox* chkDQ = nullptr;
+    QPushButton* cmdPrev = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QCheckBox* chkPreview = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QCheckBox* chkAssumeDecimal = nullptr;
+    DbGrid* dbgScoring = nullptr;
+    report::ReportControl crpt;
+};
+
+} // namespace vl

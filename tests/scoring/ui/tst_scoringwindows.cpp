@@ -1,0 +1,645 @@
+// The two score windows: the grid score window and the one-competitor
+// window, alone and both open on one agg.
+#include "../scoringfixture.h"
+#include "platform/connection.h"
+#include "platform/report/reportcontrol.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/forms.h"
+#include "scoring/scorerows.h"
+#include "scoring/ui/scoringgridwindow.h"
+#include "scoring/ui/scoringwindow.h"
+#include "uitestsupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+using Grid = frmScoring2;
+using One = frmScoring;
+
+QVariant stored(int number, const QString& column, const QString& agg = kAgg)
+{
+    return db::scalar(QStringLiteral("SELECT %1 FROM Matches WHERE gAggKey = ? AND gShooterKey = ?").arg(column),
+                      {agg, shooterKey(number)});
+}
+
+QStringList gridColumn(DbGrid* grid, int col)
+{
+    QAbstractItemModel* m = grid->view(0)->model();
+    QStringList out;
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, col).data().toString();
+    return out;
+}
+
+// The open cell editor (a closed one may wait for its deletion).
+QLineEdit* cellEditor(QTableView* v)
+{
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// Types into the current cell as a user does: the first key opens the editor.
+void typeIntoCell(QTableView* v, const QString& text)
+{
+    QTest::keyClick(v, text[0].toLatin1());
+    QLineEdit* e = cellEditor(v);
+    QVERIFY(e);
+    QTest::keyClicks(e, text.mid(1));
+}
+
+QString reportsFolder()
+{
+    return QStringLiteral(VORLANE_REPORTS_DIR);
+}
+
+// Answers the print control's preview and printer choice, painting the
+// report into a PDF file.
+class RecordingFrontEnd : public report::ReportFrontEnd {
+public:
+    bool preview(const QString& title, bool maximised, const report::RenderFunction& render, QString*) override
+    {
+        titles << title;
+        this->maximised = maximised;
+        QPdfWriter pdf(dir.filePath(QStringLiteral("preview.pdf")));
+        painted = render(&pdf);
+        return true;
+    }
+    QString choosePrinter() override
+    {
+        ++choices;
+        return {};
+    }
+    bool print(const QString&, const QString&, const report::RenderFunction&, QString*) override { return false; }
+    QTemporaryDir dir;
+    QStringList titles;
+    bool maximised = false;
+    bool painted = false;
+    int choices = 0;
+};
+
+} // namespace
+
+class TestScoringWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        QVERIFY(m_folder->isValid());
+        for (const char* f : {"5MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRank.rpt", "8MatchRankByCompNo.rpt"})
+            QVERIFY(QFile::copy(reportsFolder() + QLatin1Char('/') + QLatin1String(f),
+                                m_folder->file(QLatin1String(f))));
+    }
+    void init() { m_msgs = std::make_unique<MessageScope>(); }
+    void cleanup()
+    {
+        for (QWidget* w : forms::loaded())
+            delete w;
+        QVERIFY(!Grid::instance());
+        QVERIFY(!One::instance());
+        report::installReportFrontEnd(nullptr);
+        m_msgs.reset();
+    }
+    void cleanupTestCase() { m_folder.reset(); }
+
+    // ------------------------------------------------------------ the grid
+
+    void gridOpens()
+    {
+        fillShoot(5, 100, false, {"101 - ,0.25", "102 X ", "103 - ", "0 - "});
+        Grid::ShowForm(kAgg);
+        Grid* w = Grid::instance();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Scoring Spring Open - Light Varmint"));
+        DbGrid* g = w->grid();
+        QCOMPARE(gridColumn(g, Grid::ColCompNo), QStringList({"0", "101", "103"}));
+        QCOMPARE(gridColumn(g, Grid::matchColumn(1))[1], QStringLiteral("0.250"));
+        QTableView* right = g->view(1);
+        QTableView* left = g->view(0);
+        QVERIFY(right->isColumnHidden(Grid::matchColumn(0)));
+        QVERIFY(!right->isColumnHidden(Grid::matchColumn(5)));
+        QVERIFY(right->isColumnHidden(Grid::matchColumn(6)));
+        QVERIFY(right->isColumnHidden(Grid::matchColumn(8)));
+        for (int c : {int(Grid::ColCompNo), int(Grid::ColShooterName), int(Grid::ColAgg), int(Grid::ColDQ)}) {
+            QVERIFY(!left->isColumnHidden(c));
+            QVERIFY(right->isColumnHidden(c));
+        }
+        QCOMPARE(g->row(), 0);
+        QCOMPARE(g->col(), Grid::matchColumn(1));
+        QCOMPARE(g->split(), 1);
+
+        // Shown again for an agg with a warm-up and eight matches: its
+        // columns come back and the first cell is the warm-up.
+        db::exec(QStringLiteral("UPDATE Agg SET MatchCount = 8, Warmup = 1 WHERE gAggKey = ?"), {kOtherAgg});
+        addShooter(QStringLiteral("201 - 0.1"), kOtherAgg);
+        Grid::ShowForm(kOtherAgg);
+        QCOMPARE(Grid::instance(), w);
+        QCOMPARE(gridColumn(g, Grid::ColCompNo), QStringList({"201"}));
+        QVERIFY(!right->isColumnHidden(Grid::matchColumn(0)));
+        QVERIFY(!right->isColumnHidden(Grid::matchColumn(8)));
+        QCOMPARE(g->col(), Grid::matchColumn(0));
+    }
+
+    void gridAllExcluded()
+    {
+        fillShoot(5, 100, false, {"101 X "});
+        Grid::ShowForm(kAgg);
+        QVERIFY(Grid::instance());
+        QCOMPARE(Grid::instance()->grid()->rowCount(), 0);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    void typedEntries_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("beeps");
+        QTest::newRow("187 gives .187") << "187" << "0.187" << 0;
+        QTest::newRow("250 gives .250") << "250" << "0.250" << 0;
+        QTest::newRow("25 gives .025") << "25" << "0.025" << 0;
+        QTest::newRow("7 gives .007") << "7" << "0.007" << 0;
+        QTest::newRow("1250 gives 1.250") << "1250" << "1.250" << 0;
+        QTest::newRow("1.5 kept") << "1.5" << "1.500" << 0;
+        QTest::newRow(".25 kept") << ".25" << "0.250" << 0;
+        QTest::newRow("empty refused") << "" << "0.300" << 1;
+        QTest::newRow("lone point refused") << "." << "0.300" << 1;
+        QTest::newRow("abc refused") << "abc" << "0.300" << 1;
+    }
+    void typedEntries()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, beeps);
+        fillShoot(3, 100, false, {"101 - ,0.3", "102 - "});
+        Grid::ShowForm(kAgg);
+        DbGrid* g = Grid::instance()->grid();
+        QCOMPARE(g->setCellValue(Grid::matchColumn(1), typed), beeps == 0);
+        QCOMPARE(g->cellText(Grid::matchColumn(1)), shown);
+        QCOMPARE((**m_msgs).beeps, beeps);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    void typingInTheGrid()
+    {
+        fillShoot(3, 100, false, {"101 - ", "102 - "});
+        Grid::ShowForm(kAgg);
+        Grid* w = Grid::instance();
+        DbGrid* g = w->grid();
+        QTableView* v = g->view(1);
+        v->setFocus();
+        typeIntoCell(v, QStringLiteral("1x8.7"));
+        QCOMPARE(cellEditor(v)->text(), QStringLiteral("18.7")); // only digits and the point reach it
+        QTest::keyClick(cellEditor(v), Qt::Key_Backspace);
+        QTest::keyClick(cellEditor(v), Qt::Key_Backspace);
+        QTest::keyClick(cellEditor(v), '7');
+        // Enter: the entry is taken, the grid goes down a row in the same
+        // column and the row left is stored.
+        QTest::keyClick(cellEditor(v), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(g->col(), Grid::matchColumn(1));
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.187);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), CalcAggValue({0.187}, AggScale{3, 100}));
+        QCOMPARE(gridColumn(g, Grid::matchColumn(1))[0], QStringLiteral("0.187"));
+        // Enter on the last row stays there.
+        QTest::keyClick(v, Qt::Key_Return);
+        QCOMPARE(g->row(), 1);
+
+        // A click on another row while the cell editor is open: the typed
+        // group goes with the row it was typed in.
+        typeIntoCell(v, QStringLiteral("25"));
+        const QPoint first = v->visualRect(v->model()->index(0, Grid::matchColumn(2))).center();
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, first);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 0);
+        QCOMPARE(stored(102, QStringLiteral("Match1")).toDouble(), 0.025);
+        QCOMPARE(gridColumn(g, Grid::matchColumn(1))[1], QStringLiteral("0.025"));
+        QVERIFY(stored(101, QStringLiteral("Match2")).isNull());
+    }
+
+    void aggRecomputedAndStoredOnLeaving()
+    {
+        fillShoot(3, 100, false, {"101 - ", "102 - "});
+        Grid::ShowForm(kAgg);
+        DbGrid* g = Grid::instance()->grid();
+        QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
+        QVERIFY(g->setCellValue(Grid::matchColumn(3), QStringLiteral("350")));
+        QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.3000"));
+        QVERIFY(stored(101, QStringLiteral("Match1")).isNull()); // not before the grid leaves the row
+        g->moveNext();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.25);
+        QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.35);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.3);
+        QVERIFY(stored(101, QStringLiteral("Match2")).isNull());
+    }
+
+    // An agg type without a distance: the agg value cannot be had, the
+    // groups are kept all the same and the failure is told once per store.
+    void gridWithoutDistance()
+    {
+        fillShoot(3, 0, false, {"101 - ", "102 - "});
+        Grid::ShowForm(kAgg);
+        DbGrid* g = Grid::instance()->grid();
+        QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
+        QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Procedure CalcAgg")));
+        (**m_msgs).clear();
+        g->moveNext();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.25);
+        QCOMPARE((**m_msgs).shown.size(), 1);
+        g->moveFirst();
+        QCOMPARE((**m_msgs).shown.size(), 1);
+    }
+
+    void storedOnLostFocusAndClose()
+    {
+        fillShoot(3, 100, false, {"101 - ", "102 - "});
+        Grid::ShowForm(kAgg);
+        Grid* w = Grid::instance();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->grid();
+        g->view(1)->setFocus();
+        QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("200")));
+        test::child<QPushButton>(w, QStringLiteral("cmdPrint"))->setFocus();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.2);
+        g->moveLast();
+        QVERIFY(g->setCellValue(Grid::matchColumn(2), QStringLiteral("400")));
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(102, QStringLiteral("Match2")).toDouble(), 0.4);
+        QCOMPARE(stored(102, QStringLiteral("Agg")).toDouble(), 0.4);
+    }
+
+    void deleteKey()
+    {
+        fillShoot(3, 100, false, {"101 - ,0.2,0.4", "102 - "});
+        Grid::ShowForm(kAgg);
+        DbGrid* g = Grid::instance()->grid();
+        QTableView* v = g->view(1);
+        v->setFocus();
+        g->setCol(Grid::matchColumn(2));
+        QTest::keyClick(v, Qt::Key_Delete);
+        QCOMPARE(g->cellText(Grid::matchColumn(2)), QString());
+        QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.2000"));
+        QCOMPARE((**m_msgs).beeps, 0);
+        // Elsewhere Delete does nothing.
+        g->setSplit(0);
+        g->setCol(Grid::ColCompNo);
+        QTest::keyClick(g->view(0), Qt::Key_Delete);
+        QCOMPARE(g->cellText(Grid::ColCompNo), QStringLiteral("101"));
+        g->moveNext();
+        QVERIFY(stored(101, QStringLiteral("Match2")).isNull());
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.2);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.2);
+    }
+
+    void pageKeys()
+    {
+        QStringList rows;
+        for (int i = 1; i <= 60; ++i)
+            rows << QStringLiteral("%1 - ").arg(100 + i);
+        fillShoot(3, 100, false, rows);
+        Grid::ShowForm(kAgg);
+        DbGrid* g = Grid::instance()->grid();
+        QTableView* v = g->view(1);
+        v->setFocus();
+        const int page = g->visibleRows();
+        QVERIFY(page > 1 && page < 58);
+        QTest::keyClick(v, Qt::Key_PageDown);
+        QCOMPARE(g->row(), page);
+        g->setRow(58);
+        QTest::keyClick(v, Qt::Key_PageDown);
+        QCOMPARE(g->row(), 59);
+        g->setRow(1);
+        QTest::keyClick(v, Qt::Key_PageUp);
+        QCOMPARE(g->row(), 0);
+    }
+
+    void gridPrint_data()
+    {
+        QTest::addColumn<int>("matchCount");
+        QTest::addColumn<bool>("byCompNo");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("5 by rank") << 5 << false << "5MatchRank.rpt";
+        QTest::newRow("5 by number") << 5 << true << "5MatchRankByCompNo.rpt";
+        QTest::newRow("8 by rank") << 8 << false << "8MatchRank.rpt";
+        QTest::newRow("8 by number") << 8 << true << "8MatchRankByCompNo.rpt";
+        QTest::newRow("6: no template") << 6 << false << "";
+    }
+    void gridPrint()
+    {
+        QFETCH(int, matchCount);
+        QFETCH(bool, byCompNo);
+        QFETCH(QString, file);
+        auto fe = std::make_shared<RecordingFrontEnd>();
+        report::installReportFrontEnd(fe);
+        fillShoot(matchCount, 100, false, {"101 - ,0.3,0.2", "102 - ,0.25", "103 D ,0.1"});
+        Grid::ShowForm(kAgg);
+        Grid* w = Grid::instance();
+        // A group typed and not yet stored is printed too.
+        QVERIFY(w->grid()->setCellValue(Grid::matchColumn(2), QStringLiteral("150")));
+        test::child<QRadioButton>(w, byCompNo ? QStringLiteral("optCompNo") : QStringLiteral("optRank"))->setChecked(true);
+        test::child<QCheckBox>(w, QStringLiteral("chkPreview"))->setChecked(true);
+        w->cmdPrint_Click();
+        const QString expected = file.isEmpty() ? QString() : report::reportFilePath(file);
+        QCOMPARE(w->reportControl().reportFileName, expected);
+        QCOMPARE(w->reportControl().formula(0), QStringLiteral("SmallGroup = '103   L103, F103   0.100'"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM MatchRankReport")).toInt(), 2);
+        // Without a template nothing reaches the preview; the failure is told.
+        QCOMPARE(fe->titles, file.isEmpty() ? QStringList()
+                                            : QStringList({QStringLiteral("Scoring Spring Open - Light Varmint")}));
+        QVERIFY(fe->maximised || file.isEmpty());
+        QCOMPARE(fe->painted, !file.isEmpty());
+        QCOMPARE((**m_msgs).anyTitled(QStringLiteral("Report Error")), file.isEmpty());
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+    }
+
+    // ------------------------------------------------- the one-competitor window
+
+    void oneOpensOnTheNextSlot()
+    {
+        fillShoot(3, 100, true,
+                  {"101 - 0.1,0.1,0.2,0.3", "102 - 0.1,0.1,,", "103 D ,,,", "201 - ,0.1,0.2,0.3", "202 - 0.1,,,"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(w->windowTitle(), QStringLiteral("Scoring Spring Open - Light Varmint"));
+        QCOMPARE(w->relayCount(), 2);
+        // The warm-up comes first: 201 has none, though 102 misses later matches.
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("201"));
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(), QStringLiteral("2"));
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(0));
+        QCOMPARE(w->currentBox(), 0);
+        QCOMPARE(w->matchBox(1)->text(), QStringLiteral("0.100"));
+        QVERIFY(w->matchBox(0)->isVisible());
+        QVERIFY(!w->matchBox(4)->isVisible());
+        QVERIFY(w->grid()->view(1)->isColumnHidden(One::matchColumn(4)));
+        // Opening stored nothing.
+        QVERIFY(stored(101, QStringLiteral("Agg")).toDouble() > 0);
+    }
+
+    void oneOpensWithEverythingShot()
+    {
+        fillShoot(2, 100, false, {"101 - ,0.1,0.2", "102 D ,,", "103 - ,0.3,0.1"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        QCOMPARE(QApplication::focusWidget(), test::child<QPushButton>(w, QStringLiteral("cmdNext")));
+        QVERIFY(!w->matchBox(0)->isVisible());
+    }
+
+    void oneAllExcluded()
+    {
+        fillShoot(2, 100, false, {"101 X ,0.1,0.2"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(w);
+        QCOMPARE(w->grid()->rowCount(), 0);
+        QCOMPARE(w->relayCount(), 1);
+        QVERIFY(test::child<QLineEdit>(w, QStringLiteral("txtShooterName"))->text().isEmpty());
+        QVERIFY(w->matchBox(1)->text().isEmpty());
+        w->cmdNext_Click();
+        w->cmdPrev_Click();
+        w->udRelays_UpClick();
+        QVERIFY(forms::unload(w));
+        QCOMPARE((**m_msgs).shown.size(), 0);
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+    }
+
+    void oneMoves()
+    {
+        fillShoot(2, 100, false, {"0 - ,0.1,0.1", "101 - ,0.1,0.2", "102 D ,,", "201 - ,0.3,0.1"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
+        auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
+        // The opening search skips the disqualified 102: all shot, first row.
+        QCOMPARE(compNo(), QStringLiteral("0"));
+        QCOMPARE(relay(), QStringLiteral("0"));
+        w->cmdPrev_Click(); // before the first: the last
+        QCOMPARE(compNo(), QStringLiteral("201"));
+        w->cmdNext_Click(); // after the last: the first
+        QCOMPARE(compNo(), QStringLiteral("0"));
+        w->cmdNext_Click();
+        w->cmdNext_Click(); // the disqualified are reached by Next
+        QCOMPARE(compNo(), QStringLiteral("102"));
+        QVERIFY(test::child<QCheckBox>(w, QStringLiteral("chkDQ"))->isChecked());
+        QCOMPARE(relay(), QStringLiteral("1"));
+        // Keys, seen by the window first.
+        QWidget* focus = w->matchBox(1);
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Down);
+        QCOMPARE(compNo(), QStringLiteral("201"));
+        QTest::keyClick(focus, Qt::Key_Down); // the last row stays
+        QCOMPARE(compNo(), QStringLiteral("201"));
+        QCOMPARE(relay(), QStringLiteral("1")); // keys leave the relay box alone
+        QTest::keyClick(focus, Qt::Key_PageUp);
+        QCOMPARE(compNo(), QStringLiteral("0"));
+        QTest::keyClick(focus, Qt::Key_Up);
+        QCOMPARE(compNo(), QStringLiteral("0"));
+        // Right and Left walk the boxes from the first match to the count.
+        w->matchBox(1)->setFocus();
+        QTest::keyClick(w->matchBox(1), Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(1));
+        QTest::keyClick(w->matchBox(1), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(2));
+        QTest::keyClick(w->matchBox(2), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(2));
+        // Enter presses Next.
+        QTest::keyClick(w->matchBox(2), Qt::Key_Return);
+        QCOMPARE(compNo(), QStringLiteral("101"));
+    }
+
+    void oneRelays()
+    {
+        fillShoot(2, 100, false,
+                  {"0 - ,0.1,0.1", "101 - ,0.1,0.1", "105 - ,0.1,0.1", "201 - ,0.1,0.1", "203 - ,0.1,0.1",
+                   "301 - ,0.1,0.1", "302 - ,0.1,0.1", "401 X ,0.1,0.1"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
+        auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
+        QCOMPARE(w->relayCount(), 4); // the excluded 401 counts
+        QCOMPARE(relay(), QStringLiteral("0"));
+        w->udRelays_UpClick(); // from 0 to relay 1
+        QCOMPARE(compNo(), QStringLiteral("101"));
+        w->udRelays_UpClick();
+        QCOMPARE(compNo(), QStringLiteral("201"));
+        QCOMPARE(relay(), QStringLiteral("2"));
+        w->udRelays_UpClick();
+        QCOMPARE(compNo(), QStringLiteral("301"));
+        // Relay 4 has nobody in the window: on round to relay 1.
+        w->udRelays_UpClick();
+        QCOMPARE(compNo(), QStringLiteral("101"));
+        QCOMPARE(relay(), QStringLiteral("1"));
+        // Down from relay 1: relay 4 is empty, so the last of relay 3.
+        w->udRelays_DownClick();
+        QCOMPARE(compNo(), QStringLiteral("302"));
+        QCOMPARE(relay(), QStringLiteral("3"));
+        w->udRelays_DownClick();
+        QCOMPARE(compNo(), QStringLiteral("203"));
+        w->udRelays_DownClick();
+        QCOMPARE(compNo(), QStringLiteral("105"));
+    }
+
+    void oneSingleRelay()
+    {
+        fillShoot(2, 100, false, {"101 - ,0.1,0.1", "105 - ,0.1,0.1"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        w->cmdNext_Click();
+        w->udRelays_UpClick();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("105"));
+        w->udRelays_DownClick();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("105"));
+    }
+
+    void oneStoresAsTyped()
+    {
+        fillShoot(3, 100, true, {"101 - ,0.1,,0.3", "102 - "});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        w->grid()->moveFirst();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        w->matchBox(0)->setText(QStringLiteral(".25"));
+        w->matchBox(2)->setText(QStringLiteral("250"));
+        w->matchBox(3)->clear();
+        test::child<QCheckBox>(w, QStringLiteral("chkDQ"))->setChecked(true);
+        w->cmdNext_Click();
+        QCOMPARE(stored(101, QStringLiteral("Match0")).toDouble(), 0.25);
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 250.0); // no implied decimals here
+        QVERIFY(stored(101, QStringLiteral("Match3")).isNull());
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), CalcAggValue({0.1, 250.0}, AggScale{3, 100}));
+        w->cmdPrev_Click();
+        QCOMPARE(w->matchBox(0)->text(), QStringLiteral("0.250"));
+        QCOMPARE(w->matchBox(2)->text(), QStringLiteral("250.000"));
+        QCOMPARE(gridColumn(w->grid(), One::matchColumn(0))[0], QStringLiteral("0.250"));
+    }
+
+    void oneRefusesANonNumber()
+    {
+        fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        w->grid()->moveFirst();
+        w->matchBox(1)->setText(QStringLiteral("0.2"));
+        w->matchBox(2)->setText(QStringLiteral("1..2"));
+        w->cmdNext_Click();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        QVERIFY((**m_msgs).anyTitled(QStringLiteral("Invalid Group")));
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(2));
+        QCOMPARE(w->matchBox(2)->text(), QStringLiteral("1..2"));
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+        // A click in the grid is refused too, and so is closing.
+        w->grid()->moveLast();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        QVERIFY(!forms::unload(w));
+        QVERIFY(One::instance());
+        // Mended, the move goes on.
+        w->matchBox(2)->setText(QStringLiteral("."));
+        w->cmdNext_Click();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        w->matchBox(2)->setText(QStringLiteral("0.3"));
+        w->cmdNext_Click();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.3);
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.2);
+    }
+
+    void oneStoresOnClose()
+    {
+        fillShoot(2, 100, false, {"101 - ", "102 - "});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        w->matchBox(1)->setText(QStringLiteral("0.2"));
+        // File > Close Shoot unloads the window by its name.
+        QVERIFY(forms::unload(forms::find(QStringLiteral("frmScoring"))));
+        QVERIFY(!One::instance());
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.2);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.2);
+    }
+
+    void onePrint()
+    {
+        auto fe = std::make_shared<RecordingFrontEnd>();
+        report::installReportFrontEnd(fe);
+        fillShoot(8, 100, false, {"101 - ,0.3", "102 - ,0.2"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        w->cmdPrint_Click(); // no preview: the printer choice, cancelled
+        QCOMPARE(fe->choices, 1);
+        QCOMPARE(w->reportControl().reportFileName, report::reportFilePath(QStringLiteral("8MatchRank.rpt")));
+        QCOMPARE(w->reportControl().formula(0), QStringLiteral("SmallGroup = '102   L102, F102   0.200'"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM MatchRankReport")).toInt(), 2);
+        QVERIFY(!(**m_msgs).anyTitled(QStringLiteral("Report Error")));
+    }
+
+    // ------------------------------------------------------------ both
+
+    void bothWindowsKeepBothUsersGroups()
+    {
+        fillShoot(3, 100, false, {"101 - ", "102 - "});
+        Grid::ShowForm(kAgg);
+        One::ShowForm(kAgg);
+        Grid* grid = Grid::instance();
+        One* one = One::instance();
+        QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+
+        // The grid enters Match1 of 101 and leaves the row.
+        QVERIFY(grid->grid()->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
+        grid->grid()->moveNext();
+        // The other window, which never saw it, enters Match2 of 101.
+        one->matchBox(2)->setText(QStringLiteral("0.35"));
+        one->cmdNext_Click();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.25);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.35);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), CalcAggValue({0.25, 0.35}, AggScale{3, 100}));
+
+        // And back: the grid enters Match3 of 101; Match2 stays.
+        grid->grid()->moveFirst();
+        QVERIFY(grid->grid()->setCellValue(Grid::matchColumn(3), QStringLiteral("150")));
+        grid->grid()->moveNext();
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.35);
+        QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.15);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), CalcAggValue({0.25, 0.35, 0.15}, AggScale{3, 100}));
+
+        // Closing the one-competitor window on 102 writes nothing of 101.
+        QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+        one->matchBox(1)->setText(QStringLiteral("0.4"));
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.15);
+        QCOMPARE(stored(102, QStringLiteral("Match1")).toDouble(), 0.4);
+    }
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageScope> m_msgs;
+};
+
+QTEST_MAIN(TestScoringWindows)
+#include "tst_scoringwindows.moc"
