@@ -83,7 +83,7 @@ void exportShoot(benchmark::State& state)
 
 void importShoot(benchmark::State& state)
 {
-    g_msgs->clear();
+    (*g_msgs)->clear();
     (*g_msgs)->answer(true);
     QString error;
     if (!exchange::bImportShoot(file("shoot.vnl"), error) || !(*g_msgs)->anyTitled(QStringLiteral("Import Complete")))
@@ -116,7 +116,7 @@ void BM_ShooterFileRoundTrip(benchmark::State& state)
 {
     for (auto _ : state) {
         QString error;
-        g_msgs->clear();
+        (*g_msgs)->clear();
         if (!exchange::bExportShooterData(file("shooters.vns"), error)
             || !exchange::bImportShooterData(file("shooters.vns"), error))
             state.SkipWithError("the shooter file failed");

@@ -10,6 +10,7 @@
 #include "platform/sqlmeta.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QHash>
 
 #include <algorithm>
@@ -148,7 +149,26 @@ TableLoad checkTable(const BlockDataSet& b, const QStringList& allowed, const QS
     return t;
 }
 
-// Adds the row, or writes the columns of the matching row that differ.
+QSqlQuery prepared(const QString& sql)
+{
+    QSqlQuery q(db::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw db::toAppError(q.lastError());
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw db::toAppError(q.lastError());
+}
+
+// Adds the row, or writes the columns of the matching row that differ. The
+// look-up and the insert are prepared once for the block: preparing them for
+// every row cost more than the rows themselves.
 void loadTable(const TableLoad& t)
 {
     QStringList cols;
@@ -158,24 +178,28 @@ void loadTable(const TableLoad& t)
     for (int k : t.keyColumns)
         where << cols.at(k) + QStringLiteral(" = ?");
     const QString table = sqlmeta::quoteIdentifier(t.table);
-    const QString find = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
-                             .arg(cols.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND ")));
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, cols.join(QStringLiteral(", ")),
-                                    QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery find = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
+                                  .arg(cols.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND "))));
+    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, cols.join(QStringLiteral(", ")),
+                                         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     for (const QVariantList& row : t.rows) {
         QVariantList keys;
         for (int k : t.keyColumns)
             keys << row.at(k);
-        QSqlQuery q = db::exec(find, keys);
-        if (!q.next()) {
-            db::exec(insert, row);
+        run(find, keys);
+        if (!find.next()) {
+            if (find.lastError().isValid())
+                throw db::toAppError(find.lastError());
+            find.finish();
+            run(insert, row);
+            insert.finish();
             continue;
         }
         QStringList set;
         QVariantList values;
         for (int i = 0; i < t.columns.size(); ++i) {
-            const QVariant have = q.value(i + 1);
+            const QVariant have = find.value(i + 1);
             const QVariant& want = row.at(i);
             const bool same = (have.isNull() && want.isNull())
                               || (!have.isNull() && !want.isNull()
@@ -185,10 +209,10 @@ void loadTable(const TableLoad& t)
                 values << want;
             }
         }
+        values << find.value(0);
+        find.finish();
         if (set.isEmpty())
             continue;
-        values << q.value(0);
-        q.finish();
         db::exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set.join(QStringLiteral(", "))), values);
     }
 }
