@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -106,6 +107,12 @@ TableLoad checkTable(const BlockDataSet& b, const QStringList& allowed, const QS
     }
     const int shootAt = int(t.columns.indexOf(QStringLiteral("gShootKey")));
     const bool owned = !shootKey.isEmpty() && kOwnedByShoot.contains(t.table);
+    // A row of the shoot is matched within the shoot only, so that no block
+    // can reach a row of another shoot through its search fields.
+    if (owned && (shootAt < 0 || shootAt >= headerCount))
+        refuse(QStringLiteral("the block has no gShootKey column"));
+    if (owned && !t.keyColumns.contains(shootAt))
+        t.keyColumns << shootAt;
 
     for (qsizetype r = 1; r < b.Lines.size(); ++r) {
         const QStringList cells = b.Lines.at(r).split(QLatin1Char('\t'));
@@ -142,7 +149,7 @@ TableLoad checkTable(const BlockDataSet& b, const QStringList& allowed, const QS
             if (values.at(k).isNull() || values.at(k).toString().isEmpty())
                 refuse(QStringLiteral("row %1: the search field %2 is empty").arg(r).arg(t.columns.at(k)));
         }
-        if (owned && shootAt >= 0 && values.at(shootAt).toString().compare(shootKey, Qt::CaseInsensitive) != 0)
+        if (owned && values.at(shootAt).toString().compare(shootKey, Qt::CaseInsensitive) != 0)
             refuse(QStringLiteral("row %1 belongs to another shoot").arg(r));
         t.rows << values;
     }
@@ -217,6 +224,50 @@ void loadTable(const TableLoad& t)
     }
 }
 
+// Rows of a shoot file that hang from a row of the shoot (a score row from
+// one of its aggs, ...) must name a parent row that the file carries:
+// otherwise they would change another shoot of the database.
+struct ParentLink {
+    const char* table;
+    const char* column;
+    const char* parent;
+};
+const ParentLink kParentLinks[] = {{"Matches", "gAggKey", "Agg"},
+                                   {"ComboAgg_Agg", "gComboAggKey", "ComboAgg"},
+                                   {"ComboAgg_Agg", "gAggKey", "Agg"},
+                                   {"Equipment", "gComboAggKey", "ComboAgg"},
+                                   {"TeamShooter", "gTeamKey", "Team"}};
+
+void checkParents(const QList<TableLoad>& loads)
+{
+    auto keysOf = [&](const QString& table, const QString& column) {
+        QSet<QString> keys;
+        for (const TableLoad& l : loads) {
+            const int at = int(l.columns.indexOf(column));
+            if (l.table != table || at < 0)
+                continue;
+            for (const QVariantList& row : l.rows)
+                keys.insert(row.at(at).toString().toUpper());
+        }
+        return keys;
+    };
+    for (const ParentLink& link : kParentLinks) {
+        const QString column = QString::fromLatin1(link.column);
+        const QSet<QString> parents = keysOf(QString::fromLatin1(link.parent), column);
+        for (const TableLoad& l : loads) {
+            if (l.table != QLatin1String(link.table))
+                continue;
+            const int at = int(l.columns.indexOf(column));
+            if (at < 0)
+                throw Refusal{l.table, QStringLiteral("the block has no %1 column").arg(column)};
+            for (qsizetype r = 0; r < l.rows.size(); ++r) {
+                if (!parents.contains(l.rows.at(r).at(at).toString().toUpper()))
+                    throw Refusal{l.table, QStringLiteral("row %1 belongs to another shoot").arg(r + 1)};
+            }
+        }
+    }
+}
+
 enum class FileKind { Shoot, Shooter };
 
 bool import(FileKind kind, const QString& path)
@@ -285,6 +336,8 @@ bool import(FileKind kind, const QString& path)
                     throw Refusal{t, QStringLiteral("the file has no block for the table")};
             }
         }
+        if (shootFile)
+            checkParents(loads);
     } catch (const Refusal& r) {
         ErrorInfo e{err::InvalidProcedureCall, QStringLiteral("Table %1: %2").arg(r.table, r.reason)};
         HandleError(QString::fromLatin1(kUnit), QStringLiteral("bLoadTable"), e);

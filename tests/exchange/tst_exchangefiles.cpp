@@ -512,6 +512,54 @@ private slots:
         QCOMPARE(dump(), before);
     }
 
+    // A shoot file may not reach into another shoot of the database: not by a
+    // score row of the other shoot's agg, not by an agg block without its
+    // shoot column. Found by a review of what the fuzzer cannot see (such a
+    // file imported without a fault and changed the other shoot).
+    void rowsOfAnotherShootRefused_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("insert");
+        const QByteArray otherAgg = "{0F000000-0000-0000-0000-00000000000A}";
+        QTest::newRow("score row of another shoot's agg")
+            << QByteArray("\tDQ\tExclude\r\n")
+            << otherAgg + "\t" + kShooter.toLatin1() + "\t7\t1\t0.125\t\t\t\t\t\t\t\t\t0.125\tFalse\tFalse\r\n";
+        QTest::newRow("member of another shoot's agg")
+            << QByteArray("gComboAggKey\tgAggKey\r\n") << kCombo.toLatin1() + "\t" + otherAgg + "\r\n";
+        QTest::newRow("agg block without its shoot")
+            << QByteArray("</table>\r\n<table>\r\nname=Agg\r\n")
+            << "searchfields=gAggKey\r\ngAggKey\tMatchCount\r\n" + otherAgg + "\t9\r\n</table>\r\n<table>\r\nname=Agg\r\n";
+    }
+    void rowsOfAnotherShootRefused()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, insert);
+        QTemporaryDir files;
+        const QString path = files.filePath("whole.vnl");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addWholeShoot();
+        const QString other = QStringLiteral("{5A000000-0000-0000-0000-00000000000B}");
+        exec("INSERT INTO Shoot (gShootKey, ShootName, Units) VALUES (?, 'Other', 0)", {other});
+        exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, MatchCount, Warmup) VALUES "
+             "('{0F000000-0000-0000-0000-00000000000A}', ?, ?, 5, 0)",
+             {other, kAggType});
+        exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0) VALUES ('{0F000000-0000-0000-0000-00000000000A}', ?, "
+             "0.5)",
+             {kShooter});
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        const QStringList before = dump();
+        QByteArray bytes = readAll(path);
+        const qsizetype at = bytes.indexOf(after);
+        QVERIFY(at >= 0);
+        writeAll(path, bytes.insert(at + after.size(), insert));
+        msgs->answer(true);
+        QVERIFY(!bImportShoot(path, error));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QCOMPARE(dump(), before);
+    }
+
     void foreignTableRefused_data()
     {
         QTest::addColumn<bool>("shootFile");
