@@ -7,7 +7,7 @@ build="${1:-$here/build}"
 [ $# -gt 0 ] && shift
 
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core

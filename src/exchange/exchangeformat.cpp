@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <iconv.h>
@@ -96,22 +97,45 @@ bool qtHasCp1252()
     return has;
 }
 
+// Windows-1252 holds one byte per character, so each character goes through
+// Qt's converter (ICU) once and the answer is kept: a byte, or -1 for a
+// character the page lacks. Asking the converter for every character of every
+// line made writing a shoot of a few hundred shooters take seconds.
+int cp1252Byte(char16_t unit)
+{
+    thread_local std::array<qint16, 0x10000> known = [] {
+        std::array<qint16, 0x10000> a;
+        a.fill(-2);
+        return a;
+    }();
+    qint16& b = known[unit];
+    if (b == -2) {
+        const QChar c(unit);
+        QStringEncoder enc("windows-1252", QStringConverter::Flag::ConvertInvalidToNull);
+        const QByteArray bytes = enc.encode(QStringView(&c, 1));
+        b = (enc.hasError() || bytes.size() != 1 || (bytes.at(0) == '\0' && unit != 0)) ? -1 : qint16(uchar(bytes.at(0)));
+    }
+    return b;
+}
+
 } // namespace
 
 QByteArray toCp1252(const QString& text)
 {
     if (qtHasCp1252()) {
-        // Qt's converter with ICU: character by character where one fails,
-        // so that a character the page lacks costs only itself.
+        // A character the page cannot hold becomes one "?"; a surrogate pair
+        // is one character.
         QByteArray out;
+        out.reserve(text.size());
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const qsizetype n = (text.at(i).isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
-            QStringEncoder enc("windows-1252", QStringConverter::Flag::ConvertInvalidToNull);
-            QByteArray b = enc.encode(text.mid(i, n));
-            out += (enc.hasError() || b.isEmpty() || (b == QByteArray(1, '\0') && text.at(i) != QChar(0)))
-                       ? QByteArray("?")
-                       : b;
-            i += n - 1;
+            const QChar c = text.at(i);
+            if (c.isHighSurrogate() && i + 1 < text.size()) {
+                out += '?';
+                ++i;
+                continue;
+            }
+            const int b = c.isSurrogate() ? -1 : cp1252Byte(c.unicode());
+            out += b < 0 ? '?' : char(b);
         }
         return out;
     }
@@ -127,12 +151,21 @@ QByteArray toCp1252(const QString& text)
 QString fromCp1252(const QByteArray& bytes)
 {
     if (qtHasCp1252()) {
-        QString out;
-        for (char c : bytes) {
-            QStringDecoder dec("windows-1252");
-            QString s = dec.decode(QByteArrayView(&c, 1));
-            out += (dec.hasError() || s.isEmpty()) ? QString(QChar(uchar(c))) : s;
-        }
+        // The character of each of the 256 bytes, read once through the converter.
+        static const std::array<char16_t, 256> table = [] {
+            std::array<char16_t, 256> t{};
+            for (int b = 0; b < 256; ++b) {
+                const char c = char(b);
+                QStringDecoder dec("windows-1252");
+                const QString s = dec.decode(QByteArrayView(&c, 1));
+                t[size_t(b)] = (dec.hasError() || s.size() != 1) ? char16_t(b) : s.at(0).unicode();
+            }
+            return t;
+        }();
+        QString out(bytes.size(), Qt::Uninitialized);
+        QChar* d = out.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            d[i] = QChar(table[uchar(bytes.at(i))]);
         return out;
     }
     thread_local Iconv cd("UTF-8", "CP1252");

@@ -10,7 +10,9 @@
 #include "platform/sqlmeta.h"
 
 #include <QFile>
+#include <QSqlError>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -105,6 +107,12 @@ TableLoad checkTable(const BlockDataSet& b, const QStringList& allowed, const QS
     }
     const int shootAt = int(t.columns.indexOf(QStringLiteral("gShootKey")));
     const bool owned = !shootKey.isEmpty() && kOwnedByShoot.contains(t.table);
+    // A row of the shoot is matched within the shoot only, so that no block
+    // can reach a row of another shoot through its search fields.
+    if (owned && (shootAt < 0 || shootAt >= headerCount))
+        refuse(QStringLiteral("the block has no gShootKey column"));
+    if (owned && !t.keyColumns.contains(shootAt))
+        t.keyColumns << shootAt;
 
     for (qsizetype r = 1; r < b.Lines.size(); ++r) {
         const QStringList cells = b.Lines.at(r).split(QLatin1Char('\t'));
@@ -141,14 +149,33 @@ TableLoad checkTable(const BlockDataSet& b, const QStringList& allowed, const QS
             if (values.at(k).isNull() || values.at(k).toString().isEmpty())
                 refuse(QStringLiteral("row %1: the search field %2 is empty").arg(r).arg(t.columns.at(k)));
         }
-        if (owned && shootAt >= 0 && values.at(shootAt).toString().compare(shootKey, Qt::CaseInsensitive) != 0)
+        if (owned && values.at(shootAt).toString().compare(shootKey, Qt::CaseInsensitive) != 0)
             refuse(QStringLiteral("row %1 belongs to another shoot").arg(r));
         t.rows << values;
     }
     return t;
 }
 
-// Adds the row, or writes the columns of the matching row that differ.
+QSqlQuery prepared(const QString& sql)
+{
+    QSqlQuery q(db::connection());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        throw db::toAppError(q.lastError());
+    return q;
+}
+
+void run(QSqlQuery& q, const QVariantList& values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    if (!q.exec())
+        throw db::toAppError(q.lastError());
+}
+
+// Adds the row, or writes the columns of the matching row that differ. The
+// look-up and the insert are prepared once for the block: preparing them for
+// every row cost more than the rows themselves.
 void loadTable(const TableLoad& t)
 {
     QStringList cols;
@@ -158,24 +185,28 @@ void loadTable(const TableLoad& t)
     for (int k : t.keyColumns)
         where << cols.at(k) + QStringLiteral(" = ?");
     const QString table = sqlmeta::quoteIdentifier(t.table);
-    const QString find = QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
-                             .arg(cols.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND ")));
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(table, cols.join(QStringLiteral(", ")),
-                                    QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    QSqlQuery find = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
+                                  .arg(cols.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND "))));
+    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                    .arg(table, cols.join(QStringLiteral(", ")),
+                                         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
     for (const QVariantList& row : t.rows) {
         QVariantList keys;
         for (int k : t.keyColumns)
             keys << row.at(k);
-        QSqlQuery q = db::exec(find, keys);
-        if (!q.next()) {
-            db::exec(insert, row);
+        run(find, keys);
+        if (!find.next()) {
+            if (find.lastError().isValid())
+                throw db::toAppError(find.lastError());
+            find.finish();
+            run(insert, row);
+            insert.finish();
             continue;
         }
         QStringList set;
         QVariantList values;
         for (int i = 0; i < t.columns.size(); ++i) {
-            const QVariant have = q.value(i + 1);
+            const QVariant have = find.value(i + 1);
             const QVariant& want = row.at(i);
             const bool same = (have.isNull() && want.isNull())
                               || (!have.isNull() && !want.isNull()
@@ -185,11 +216,55 @@ void loadTable(const TableLoad& t)
                 values << want;
             }
         }
+        values << find.value(0);
+        find.finish();
         if (set.isEmpty())
             continue;
-        values << q.value(0);
-        q.finish();
         db::exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set.join(QStringLiteral(", "))), values);
+    }
+}
+
+// Rows of a shoot file that hang from a row of the shoot (a score row from
+// one of its aggs, ...) must name a parent row that the file carries:
+// otherwise they would change another shoot of the database.
+struct ParentLink {
+    const char* table;
+    const char* column;
+    const char* parent;
+};
+const ParentLink kParentLinks[] = {{"Matches", "gAggKey", "Agg"},
+                                   {"ComboAgg_Agg", "gComboAggKey", "ComboAgg"},
+                                   {"ComboAgg_Agg", "gAggKey", "Agg"},
+                                   {"Equipment", "gComboAggKey", "ComboAgg"},
+                                   {"TeamShooter", "gTeamKey", "Team"}};
+
+void checkParents(const QList<TableLoad>& loads)
+{
+    auto keysOf = [&](const QString& table, const QString& column) {
+        QSet<QString> keys;
+        for (const TableLoad& l : loads) {
+            const int at = int(l.columns.indexOf(column));
+            if (l.table != table || at < 0)
+                continue;
+            for (const QVariantList& row : l.rows)
+                keys.insert(row.at(at).toString().toUpper());
+        }
+        return keys;
+    };
+    for (const ParentLink& link : kParentLinks) {
+        const QString column = QString::fromLatin1(link.column);
+        const QSet<QString> parents = keysOf(QString::fromLatin1(link.parent), column);
+        for (const TableLoad& l : loads) {
+            if (l.table != QLatin1String(link.table))
+                continue;
+            const int at = int(l.columns.indexOf(column));
+            if (at < 0)
+                throw Refusal{l.table, QStringLiteral("the block has no %1 column").arg(column)};
+            for (qsizetype r = 0; r < l.rows.size(); ++r) {
+                if (!parents.contains(l.rows.at(r).at(at).toString().toUpper()))
+                    throw Refusal{l.table, QStringLiteral("row %1 belongs to another shoot").arg(r + 1)};
+            }
+        }
     }
 }
 
@@ -261,6 +336,8 @@ bool import(FileKind kind, const QString& path)
                     throw Refusal{t, QStringLiteral("the file has no block for the table")};
             }
         }
+        if (shootFile)
+            checkParents(loads);
     } catch (const Refusal& r) {
         ErrorInfo e{err::InvalidProcedureCall, QStringLiteral("Table %1: %2").arg(r.table, r.reason)};
         HandleError(QString::fromLatin1(kUnit), QStringLiteral("bLoadTable"), e);

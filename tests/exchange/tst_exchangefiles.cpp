@@ -4,7 +4,10 @@
 #include "platform/connection.h"
 #include "testsupport.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -56,6 +59,37 @@ void addOrdinaryShoot()
     exec("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, Match0, Match1, Agg) VALUES (?, ?, "
          "101, 1, 0.25, 0.1875, 0.21875)",
          {kAgg, kShooter});
+}
+
+// A small ordinary shoot with a little of everything the shoot file carries,
+// none of it in need of the escape: two registered shooters (an apostrophe
+// and accents), two aggs of one agg type (one at an afternoon hour, a
+// warm-up), a combination agg with its members and equipment, a team and a
+// cash-option row.
+void addSmallShoot()
+{
+    addOrdinaryShoot();
+    exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, ?, ?)",
+         {kShooter2, QStringLiteral("O'Neil"), QStringLiteral("José")});
+    exec("INSERT INTO ShooterAddress (gShooterKey, City, State, Email) VALUES (?, ?, 'QC', 'jo@example.org')",
+         {kShooter2, QStringLiteral("Montréal")});
+    exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, "
+         "'2024-06-06 13:30:00', 5, 1)",
+         {kAgg2, kShoot, kAggType});
+    exec("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, Match0, Agg, DQ) VALUES (?, ?, "
+         "102, 2, 0.5, 0.5, 1)",
+         {kAgg2, kShooter2});
+    exec("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Grand LV')", {kCombo, kShoot});
+    exec("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?), (?, ?)", {kCombo, kAgg, kCombo, kAgg2});
+    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, \"Action\", Caliber) VALUES (?, ?, ?, "
+         "'Stiller', '6 PPC')",
+         {kEquip, kShooter2, kCombo});
+    exec("INSERT INTO Team (gTeamKey, gShootKey, TeamName, gTeamTypeKey) VALUES (?, ?, 'Hill Boys', "
+         "'{B20C011D-1862-3D46-AF46-82D3510963DE}')",
+         {kTeam, kShoot});
+    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES (?, ?, ?)",
+         {kTeamShooter, kTeam, kShooter});
+    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)", {kCash, kShoot, kShooter2});
 }
 
 // What a whole shoot adds: teams, cash option, combination aggs, equipment,
@@ -121,6 +155,17 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// A file of data/. QFINDTESTDATA misses it when the compiler was handed a
+// path relative to the build folder (as ccache does); the test program lives
+// one folder below it.
+QString testData(const QString& name)
+{
+    const QFileInfo source(QString::fromUtf8(__FILE__));
+    if (!source.isRelative())
+        return QFINDTESTDATA(name);
+    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source.path() + QLatin1Char('/') + name);
 }
 
 QByteArray withoutDateWritten(QByteArray b)
@@ -282,13 +327,47 @@ private slots:
         QVERIFY(bExportShoot(path, kShoot, error));
         QVERIFY(error.isEmpty());
         QVERIFY(msgs->shown.isEmpty());
-        QFile expectedFile(QFINDTESTDATA("data/ordinary.vnl"));
+        QFile expectedFile(testData("data/ordinary.vnl"));
         QVERIFY(expectedFile.open(QIODevice::ReadOnly));
         const QByteArray written = readAll(path);
         QVERIFY(QRegularExpression("DateWritten=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")
                     .match(QString::fromLatin1(written))
                     .hasMatch());
         QCOMPARE(withoutDateWritten(written), withoutDateWritten(expectedFile.readAll()));
+    }
+
+    // The expected file was written by hand from the file layout, not by the
+    // writer: every byte but the time of writing must match.
+    void smallShootFileAsWrittenByHand()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        test::MessageScope msgs;
+        addSmallShoot();
+        const QString path = folder.file("small.vnl");
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        QVERIFY(msgs->shown.isEmpty());
+        QFile expectedFile(testData("data/small.vnl"));
+        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+        const QByteArray expected = expectedFile.readAll();
+        const QByteArray written = readAll(path);
+        QVERIFY(QRegularExpression("\r\nDateWritten=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")
+                    .match(QString::fromLatin1(written))
+                    .hasMatch());
+        const QList<QByteArray> want = withoutDateWritten(expected).split('\n');
+        const QList<QByteArray> got = withoutDateWritten(written).split('\n');
+        for (qsizetype i = 0; i < qMin(want.size(), got.size()); ++i)
+            QVERIFY2(got.at(i) == want.at(i), qPrintable(QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(got.at(i)))));
+        QCOMPARE(got.size(), want.size());
+        QCOMPARE(withoutDateWritten(written), withoutDateWritten(expected));
+
+        // The hand-written file reads back into an empty database as the same rows.
+        const QStringList before = dump();
+        test::ProgramFolder other;
+        QVERIFY(other.isValid());
+        QVERIFY(bImportShoot(expectedFile.fileName(), error));
+        QCOMPARE(dump(), before);
     }
 
     void wholeShootRoundTrip()
@@ -427,6 +506,54 @@ private slots:
         QByteArray bytes = readAll(path);
         QVERIFY(bytes.contains(from));
         writeAll(path, bytes.replace(from, to));
+        msgs->answer(true);
+        QVERIFY(!bImportShoot(path, error));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QCOMPARE(dump(), before);
+    }
+
+    // A shoot file may not reach into another shoot of the database: not by a
+    // score row of the other shoot's agg, not by an agg block without its
+    // shoot column. Found by a review of what the fuzzer cannot see (such a
+    // file imported without a fault and changed the other shoot).
+    void rowsOfAnotherShootRefused_data()
+    {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("insert");
+        const QByteArray otherAgg = "{0F000000-0000-0000-0000-00000000000A}";
+        QTest::newRow("score row of another shoot's agg")
+            << QByteArray("\tDQ\tExclude\r\n")
+            << otherAgg + "\t" + kShooter.toLatin1() + "\t7\t1\t0.125\t\t\t\t\t\t\t\t\t0.125\tFalse\tFalse\r\n";
+        QTest::newRow("member of another shoot's agg")
+            << QByteArray("gComboAggKey\tgAggKey\r\n") << kCombo.toLatin1() + "\t" + otherAgg + "\r\n";
+        QTest::newRow("agg block without its shoot")
+            << QByteArray("</table>\r\n<table>\r\nname=Agg\r\n")
+            << "searchfields=gAggKey\r\ngAggKey\tMatchCount\r\n" + otherAgg + "\t9\r\n</table>\r\n<table>\r\nname=Agg\r\n";
+    }
+    void rowsOfAnotherShootRefused()
+    {
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, insert);
+        QTemporaryDir files;
+        const QString path = files.filePath("whole.vnl");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addWholeShoot();
+        const QString other = QStringLiteral("{5A000000-0000-0000-0000-00000000000B}");
+        exec("INSERT INTO Shoot (gShootKey, ShootName, Units) VALUES (?, 'Other', 0)", {other});
+        exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, MatchCount, Warmup) VALUES "
+             "('{0F000000-0000-0000-0000-00000000000A}', ?, ?, 5, 0)",
+             {other, kAggType});
+        exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0) VALUES ('{0F000000-0000-0000-0000-00000000000A}', ?, "
+             "0.5)",
+             {kShooter});
+        QString error;
+        QVERIFY(bExportShoot(path, kShoot, error));
+        const QStringList before = dump();
+        QByteArray bytes = readAll(path);
+        const qsizetype at = bytes.indexOf(after);
+        QVERIFY(at >= 0);
+        writeAll(path, bytes.insert(at + after.size(), insert));
         msgs->answer(true);
         QVERIFY(!bImportShoot(path, error));
         QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
