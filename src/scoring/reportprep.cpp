@@ -206,9 +206,12 @@ void PrepMailingList(const QString& gShootKey)
         db::exec(QStringLiteral("DELETE FROM MailingLabels"));
         QSqlQuery q = db::exec(
             QStringLiteral(
-                "SELECT DISTINCT Shooter.FirstName, Shooter.MiddleName, Shooter.LastName, Shooter.Suffix, "
-                "Shooter.NickName, ShooterAddress.Company, ShooterAddress.Address1, ShooterAddress.Address2, "
-                "ShooterAddress.City, ShooterAddress.State, ShooterAddress.Zip "
+                "SELECT DISTINCT ifnull(Shooter.FirstName, '') AS FirstName, ifnull(Shooter.MiddleName, '') AS MiddleName, "
+                "ifnull(Shooter.LastName, '') AS LastName, ifnull(Shooter.Suffix, '') AS Suffix, "
+                "ifnull(Shooter.NickName, '') AS NickName, ifnull(ShooterAddress.Company, '') AS Company, "
+                "ifnull(ShooterAddress.Address1, '') AS Address1, ifnull(ShooterAddress.Address2, '') AS Address2, "
+                "ifnull(ShooterAddress.City, '') AS City, ifnull(ShooterAddress.State, '') AS State, "
+                "ifnull(ShooterAddress.Zip, '') AS Zip "
                 "FROM Shooter LEFT JOIN ShooterAddress ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
                 "WHERE Shooter.gShooterKey IN (SELECT Matches.gShooterKey FROM Matches INNER JOIN Agg ON "
                 "Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?)"),

@@ -132,6 +132,9 @@ QString formatValue(const QVariant& v, const QString& format)
     const double d = v.toDouble(&ok);
     if (!ok)
         return v.toString();
+    // "#" alone: a whole number, empty for 0.
+    if (format == QLatin1String("#"))
+        return d == 0 ? QString() : QString::number(d, 'f', 0);
     const int point = format.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : format.size() - point - 1;
     QString s = QString::number(d, 'f', decimals);
