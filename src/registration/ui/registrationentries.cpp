@@ -3,15 +3,17 @@
 
 #include "registration/ui/cashoptionwindow.h"
 #include "registration/ui/registrationwindow.h"
+#include "registration/ui/targetlabelswindow.h"
 
 namespace vl {
 
 void fillRegistrationEntries(Entries& e)
 {
     // Still empty here: frmFlagSharing_ShowForm, frmAssign2_ShowForm,
-    // frmTeams_ShowForm, frmTargetLabels_ShowForm.
+    // frmTeams_ShowForm.
     e.frmRegistration_ShowForm = [](const QString& gShootKey) { frmRegistration::ShowForm(gShootKey); };
     e.frmCashOption_ShowForm = [](const QString& gShootKey) { frmCashOption::ShowForm(gShootKey); };
+    e.frmTargetLabels_ShowForm = [](const QString& gShootKey) { frmTargetLabels::ShowForm(gShootKey); };
 }
 
 } // namespace vl
