@@ -14,6 +14,7 @@
 #include "scoring/comboaggreport.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -293,8 +294,10 @@ void frmEquipmentList::step(int rows, const char* procedure, QPushButton* button
         if (m_record.mode() != EquipmentRecord::View && ValidateData())
             m_record.save(texts());
         const int before = dbgComboAggRank->row();
+        const int target = std::clamp(before + rows, 0, dbgComboAggRank->rowCount() - 1);
         m_record.reset(); // stored: the grid's own move stores nothing more
-        dbgComboAggRank->moveRelative(rows);
+        if (target != before)
+            dbgComboAggRank->setRow(target);
         if (dbgComboAggRank->row() == before) {
             ClearEquipData();
             LoadEquipmentRecord();
