@@ -93,8 +93,8 @@ frmReport::frmReport()
                                        QStringLiteral("fraMailingList"), 4200, kFrameTop, 1800, kFrameHeight);
     optZipcode = inFrame(fraMailingList, new QRadioButton(QStringLiteral("Zip Code")), "optZipcode", 120, 360, 1560, 300);
     optLastFirst = inFrame(fraMailingList, new QRadioButton(QStringLiteral("Last Name, First Name")), "optLastFirst",
-                           120, 720, 1560, 480);
-    optLastFirst->setStyleSheet(QStringLiteral("QRadioButton { text-align: left; }"));
+                           120, 720, 2880, 300);
+    optZipcode->resize(twips(2880), optZipcode->height());
     optZipcode->setChecked(true);
 
     fraFlagSharing = editorkit::placed(new QGroupBox(QStringLiteral("Flag Sharing"), this),
@@ -102,16 +102,18 @@ frmReport::frmReport()
     auto* lblRelays = inFrame(fraFlagSharing, new QLabel(QStringLiteral("Number of Relays")), "lblRelayCount", 120, 360,
                               1560, 300);
     txtRelayCount = inFrame(fraFlagSharing, new QLineEdit, "txtRelayCount", 360, 720, 720, 330);
+    lblRelays->resize(twips(2880), lblRelays->height());
     txtRelayCount->setReadOnly(true);
     txtRelayCount->setAlignment(Qt::AlignCenter);
     lblRelays->setBuddy(txtRelayCount);
     // The up-down at the box's right edge: only its arrows show.
     udFlagSharingBenchCount =
-        inFrame(fraFlagSharing, new QSpinBox, "udFlagSharingBenchCount", 1080, 720, 300, 330);
+        inFrame(fraFlagSharing, new QSpinBox, "udFlagSharingBenchCount", 1080, 720, 285, 330);
     udFlagSharingBenchCount->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    udFlagSharingBenchCount->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; background: transparent; "
-                                                          "selection-color: transparent; }"));
     udFlagSharingBenchCount->setFocusPolicy(Qt::NoFocus);
+    // Only the arrows are used: the count shows in txtRelayCount.
+    udFlagSharingBenchCount->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; selection-color: "
+                                                          "transparent; selection-background-color: transparent; }"));
     connect(udFlagSharingBenchCount, qOverload<int>(&QSpinBox::valueChanged), this,
             [this](int v) { txtRelayCount->setText(QString::number(v)); });
 
@@ -150,8 +152,6 @@ void frmReport::load(const QString& gShootKey)
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;
-        const QString name = GetShootNameFromKey(gShootKey);
-        setWindowTitle(name.isEmpty() ? QStringLiteral("Reports") : QStringLiteral("Reports - ") + name);
         chkPreview->setChecked(false);
         {
             const QSignalBlocker block(lstReport);
@@ -190,6 +190,11 @@ void frmReport::showFrame(QGroupBox* frame, int widthTwips, int leftTwips)
     } else if (size() != newSize) {
         setFixedSize(newSize);
     }
+    // A frame alone takes the width up to the window's right edge.
+    if (frame != fraTeamType)
+        frame->resize(twips(widthTwips - leftTwips - 240), twips(kFrameHeight));
+    for (QListWidget* list : frame->findChildren<QListWidget*>())
+        list->resize(frame->width() - twips(240), list->height());
     chkPreview->move(twips(kButtonsLeft), chkPreview->y());
     cmdPrint->move(twips(kButtonsLeft), cmdPrint->y());
     frame->move(twips(leftTwips), twips(kFrameTop));
@@ -199,8 +204,6 @@ void frmReport::showFrame(QGroupBox* frame, int widthTwips, int leftTwips)
 void frmReport::ShowcomboAggOptions(int widthTwips, int leftTwips)
 {
     HideOptionFrames();
-    fraComboAgg->resize(twips(widthTwips - leftTwips - 240), twips(kFrameHeight));
-    lstComboAgg->resize(fraComboAgg->width() - twips(240), lstComboAgg->height());
     showFrame(fraComboAgg, widthTwips, leftTwips);
     adoGuidLoadList(lstComboAgg, ReportComboAggListQuery(), QStringLiteral("Name"), QStringLiteral("gComboAggKey"),
                     m_comboAggKeys, {m_shootKey});

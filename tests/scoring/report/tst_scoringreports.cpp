@@ -146,6 +146,7 @@ private slots:
     void init();
     void everyTemplateReads_data();
     void everyTemplateReads();
+    void rankWithCashOptionGroups_data();
     void rankWithCashOptionGroups();
     void competitorListByNumber();
     void competitorListByName();
@@ -238,11 +239,27 @@ void TestScoringReports::everyTemplateReads()
     QVERIFY((**m_msgs).shown.isEmpty());
 }
 
+void TestScoringReports::rankWithCashOptionGroups_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("order");
+    // By rank: Baker .1900, Evans .2520, Adams .2600, O'Brien .3100; Davis
+    // (DQ) is not ranked.
+    const QStringList byRank{"Ann Baker", "Eve Evans", "Bob Adams JR", "Carl O'Brien"};
+    const QStringList byNumber{"Bob Adams JR", "Ann Baker", "Carl O'Brien", "Eve Evans"};
+    QTest::newRow("5 by rank") << "5MatchRank.rpt" << byRank;
+    QTest::newRow("8 by rank") << "8MatchRank.rpt" << byRank;
+    QTest::newRow("5 by number") << "5MatchRankByCompNo.rpt" << byNumber;
+    QTest::newRow("8 by number") << "8MatchRankByCompNo.rpt" << byNumber;
+}
+
 void TestScoringReports::rankWithCashOptionGroups()
 {
+    QFETCH(QString, file);
+    QFETCH(QStringList, order);
     PrepAggReport(kAgg);
     QVERIFY((**m_msgs).shown.isEmpty());
-    const QString path = render(QStringLiteral("5MatchRank.rpt"), [](ReportControl& c) {
+    const QString path = render(file, [](ReportControl& c) {
         c.setFormula(0, QStringLiteral("SmallGroup = ") + quoteFormulaText(QStringLiteral("Match 1  102  Ann Baker  .150")));
     });
     QVERIFY(!path.isEmpty());
@@ -250,10 +267,7 @@ void TestScoringReports::rankWithCashOptionGroups()
         QSKIP("pdftotext is not installed");
     const QString text = pdfText(path);
     QVERIFY2(text.contains(QStringLiteral("06/05/2024")), qPrintable(text));
-    // By rank: Baker .1900, Evans .2520, Adams .2600, O'Brien .3100; Davis
-    // (DQ) is not ranked.
-    verifyOrder(text, {"Ann Baker", "Eve Evans", "Bob Adams JR", "Carl O'Brien", "Small group:",
-                       "Cash Option Best Groups"});
+    verifyOrder(text, order + QStringList{"Small group:", "Cash Option Best Groups"});
     QVERIFY(!text.left(text.indexOf(QStringLiteral("Small group"))).contains(QStringLiteral("Davis")));
     // The cash-option best groups: the warm-up's best, then each match's
     // best cash-option groups in order (Adams, O'Brien, Evans are in it).
