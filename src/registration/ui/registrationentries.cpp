@@ -4,16 +4,17 @@
 #include "registration/ui/cashoptionwindow.h"
 #include "registration/ui/registrationwindow.h"
 #include "registration/ui/targetlabelswindow.h"
+#include "registration/ui/teamswindow.h"
 
 namespace vl {
 
 void fillRegistrationEntries(Entries& e)
 {
-    // Still empty here: frmFlagSharing_ShowForm, frmAssign2_ShowForm,
-    // frmTeams_ShowForm.
+    // Still empty here: frmFlagSharing_ShowForm, frmAssign2_ShowForm.
     e.frmRegistration_ShowForm = [](const QString& gShootKey) { frmRegistration::ShowForm(gShootKey); };
     e.frmCashOption_ShowForm = [](const QString& gShootKey) { frmCashOption::ShowForm(gShootKey); };
     e.frmTargetLabels_ShowForm = [](const QString& gShootKey) { frmTargetLabels::ShowForm(gShootKey); };
+    e.frmTeams_ShowForm = [](const QString& gShootKey) { frmTeams::ShowForm(gShootKey); };
 }
 
 } // namespace vl
