@@ -123,10 +123,18 @@ QString formatValue(const QVariant& v, const QString& format)
         }
         return v.toString();
     }
+    // A date format ("MM/dd/yyyy") shows a stored date or date-time.
+    if (format.contains(QLatin1String("yy")) || format.contains(QLatin1String("dd"))) {
+        const QDateTime dt = v.typeId() == QMetaType::QDateTime ? v.toDateTime() : db::textToDateTime(v.toString());
+        return dt.isValid() ? dt.toString(format) : v.toString();
+    }
     bool ok = false;
     const double d = v.toDouble(&ok);
     if (!ok)
         return v.toString();
+    // "#" alone: a whole number, empty for 0.
+    if (format == QLatin1String("#"))
+        return d == 0 ? QString() : QString::number(d, 'f', 0);
     const int point = format.indexOf(QLatin1Char('.'));
     const int decimals = point < 0 ? 0 : format.size() - point - 1;
     QString s = QString::number(d, 'f', decimals);
@@ -204,6 +212,14 @@ bool readReportRows(const ReportTemplate& tpl, const QStringList& sort, const QS
             r << q.value(i);
         rows.rows << r;
     }
+    if (!tpl.subTable.isEmpty()) {
+        ReportTemplate subTpl;
+        subTpl.table = tpl.subTable;
+        auto sub = std::make_shared<ReportRows>();
+        if (!readReportRows(subTpl, tpl.subSort, QString(), sub.get(), error, fault))
+            return false;
+        rows.sub = sub;
+    }
     *out = rows;
     return true;
 }
@@ -269,18 +285,48 @@ public:
     {
         startPage(true);
         const ReportBand& detail = m_tpl.band(BandKind::Detail);
+        const ReportBand& groupHeader = m_tpl.band(BandKind::GroupHeader);
+        const ReportBand& groupFooter = m_tpl.band(BandKind::GroupFooter);
+        const int groupCol = m_tpl.group.isEmpty() ? -1 : m_rows.indexOf(m_tpl.group);
+        const int columns = qMax(1, m_tpl.columns);
+        const QVariantList* previous = nullptr;
+        int column = 0; // the next free column of the current line
         for (const QVariantList& row : m_rows.rows) {
-            if (!detail.isEmpty() && m_y + detail.height > bottom())
+            const bool newGroup = groupCol >= 0 &&
+                                  (!previous || previous->value(groupCol).toString() != row.value(groupCol).toString());
+            if (newGroup) {
+                if (column > 0) {
+                    m_y += detail.height;
+                    column = 0;
+                }
+                if (previous)
+                    fitAndPaint(groupFooter, previous);
+                // A group header stays with the group's first row.
+                if (!groupHeader.isEmpty() && m_y + groupHeader.height + detail.height > bottom())
+                    newPage();
+                paintBand(groupHeader, &row);
+            }
+            if (column == 0 && !detail.isEmpty() && m_y + detail.height > bottom())
                 newPage();
-            paintBand(detail, &row);
+            if (columns == 1) {
+                paintBand(detail, &row);
+            } else {
+                paintBand(detail, &row, column * m_tpl.columnPitch, false);
+                if (++column == columns) {
+                    column = 0;
+                    m_y += detail.height;
+                }
+            }
+            previous = &row;
         }
-        const ReportBand& footer = m_tpl.band(BandKind::ReportFooter);
+        if (column > 0)
+            m_y += detail.height;
+        if (groupCol >= 0 && previous)
+            fitAndPaint(groupFooter, previous);
         const QVariantList* last = m_rows.rows.isEmpty() ? nullptr : &m_rows.rows.last();
-        if (!footer.isEmpty()) {
-            if (m_y + footer.height > bottom())
-                newPage();
-            paintBand(footer, last);
-        }
+        fitAndPaint(m_tpl.band(BandKind::ReportFooter), last);
+        if (m_rows.sub && !m_rows.sub->rows.isEmpty())
+            paintSubList(*m_rows.sub);
         finishPage();
         return m_page;
     }
@@ -288,6 +334,33 @@ public:
 private:
     double bottom() const { return m_pageHeight - m_tpl.band(BandKind::PageFooter).height; }
     const QVariantList* firstRow() const { return m_rows.rows.isEmpty() ? nullptr : &m_rows.rows.first(); }
+
+    void fitAndPaint(const ReportBand& band, const QVariantList* row, const ReportRows* rows = nullptr)
+    {
+        if (band.isEmpty())
+            return;
+        if (m_y + band.height > bottom())
+            newPage();
+        paintBand(band, row, 0, true, rows);
+    }
+
+    // The second table's rows under their own header, which repeats on each
+    // page they run onto.
+    void paintSubList(const ReportRows& sub)
+    {
+        const ReportBand& header = m_tpl.band(BandKind::SubHeader);
+        const ReportBand& detail = m_tpl.band(BandKind::SubDetail);
+        if (m_y + header.height + detail.height > bottom())
+            newPage();
+        paintBand(header, &sub.rows.first(), 0, true, &sub);
+        for (const QVariantList& row : sub.rows) {
+            if (!detail.isEmpty() && m_y + detail.height > bottom()) {
+                newPage();
+                paintBand(header, &row, 0, true, &sub);
+            }
+            paintBand(detail, &row, 0, true, &sub);
+        }
+    }
 
     void startPage(bool first)
     {
@@ -316,30 +389,54 @@ private:
 
     QPointF at(double x, double y) const { return QPointF(x * m_scale, y * m_scale); }
 
-    void paintBand(const ReportBand& band, const QVariantList* row)
+    // Paints the band at the current height, dx points to the right; moves
+    // down by its height when advance is set.
+    void paintBand(const ReportBand& band, const QVariantList* row, double dx = 0, bool advance = true,
+                   const ReportRows* rows = nullptr)
     {
         if (band.isEmpty())
             return;
-        for (const ReportItem& item : band.items) {
+        const ReportRows& source = rows ? *rows : m_rows;
+        // Texts first, so that collapsed items can lift the ones below them.
+        QList<QString> texts;
+        texts.reserve(band.items.size());
+        QList<double> lift(band.items.size(), 0.0);
+        for (const ReportItem& item : band.items)
+            texts << (item.kind == ReportItem::Text ? expandContent(item.content, source, row, m_formulas, m_page)
+                                                    : QString());
+        for (int i = 0; i < band.items.size(); ++i) {
+            const ReportItem& gone = band.items[i];
+            if (gone.kind != ReportItem::Text || !gone.collapse || !texts[i].trimmed().isEmpty())
+                continue;
+            for (int j = 0; j < band.items.size(); ++j) {
+                if (band.items[j].y > gone.y)
+                    lift[j] += gone.height;
+            }
+        }
+        for (int i = 0; i < band.items.size(); ++i) {
+            const ReportItem& item = band.items[i];
+            const double y = m_y - lift[i];
             if (item.kind == ReportItem::Line) {
                 QPen pen(Qt::black);
                 pen.setWidthF(item.penWidth * m_scale);
                 m_p->setPen(pen);
-                m_p->drawLine(at(item.x, m_y + item.y), at(item.width, m_y + item.height));
+                m_p->drawLine(at(dx + item.x, y + item.y), at(dx + item.width, y + item.height));
                 continue;
             }
+            if (item.collapse && texts[i].trimmed().isEmpty())
+                continue;
             QFont font(m_tpl.fontFamily);
             font.setPointSizeF(item.fontSize > 0 ? item.fontSize : m_tpl.fontSize);
             font.setBold(item.bold);
             font.setItalic(item.italic);
             m_p->setFont(font);
             m_p->setPen(Qt::black);
-            const QString text = expandContent(item.content, m_rows, row, m_formulas, m_page);
-            const QRectF rect(at(item.x, m_y + item.y), at(item.x + item.width, m_y + item.y + item.height));
-            const QString shown = m_p->fontMetrics().elidedText(text, Qt::ElideRight, int(rect.width()));
+            const QRectF rect(at(dx + item.x, y + item.y), at(dx + item.x + item.width, y + item.y + item.height));
+            const QString shown = m_p->fontMetrics().elidedText(texts[i], Qt::ElideRight, int(rect.width()));
             m_p->drawText(rect, int(item.align | Qt::AlignVCenter | Qt::TextSingleLine), shown);
         }
-        m_y += band.height;
+        if (advance)
+            m_y += band.height;
     }
 
     const ReportTemplate& m_tpl;

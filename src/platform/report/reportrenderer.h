@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
 
 class QPagedPaintDevice;
 
@@ -16,12 +17,15 @@ namespace vl::report {
 struct ReportRows {
     QStringList columns;
     QList<QVariantList> rows;
+    // The rows of the template's sub-list table, when it names one.
+    std::shared_ptr<const ReportRows> sub;
     int indexOf(const QString& column) const;
 };
 
 // Reads the rows of the template's table in the given sort order (entries
 // as parseSortField reads them; empty entries are skipped) and under the
-// selection (empty: every row). Columns are checked against the table; values
+// selection (empty: every row), and the sub-list table's rows in its own
+// sort. Columns are checked against the table; values
 // enter the query as bound parameters. Answers false with a message.
 enum class RowsFault { Sort, Selection, Data };
 bool readReportRows(const ReportTemplate& tpl, const QStringList& sort, const QString& selection,

@@ -117,6 +117,8 @@ bool parseText(const QString& value, ReportItem* item, QString* why)
             item->bold = true;
         else if (w == QLatin1String("italic"))
             item->italic = true;
+        else if (w == QLatin1String("collapse"))
+            item->collapse = true;
         else {
             *why = QStringLiteral("unknown text option \"%1\"").arg(words[i]);
             return false;
@@ -161,8 +163,11 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
     ReportTemplate t;
     static const QStringList bandNames{QStringLiteral("reportheader"), QStringLiteral("pageheader"),
                                        QStringLiteral("detail"), QStringLiteral("pagefooter"),
-                                       QStringLiteral("reportfooter")};
-    enum { None, Report, Formula, Band } section = None;
+                                       QStringLiteral("reportfooter"), QStringLiteral("groupheader"),
+                                       QStringLiteral("groupfooter"), QStringLiteral("subheader"),
+                                       QStringLiteral("subdetail")};
+    static const QRegularExpression ident(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
+    enum { None, Report, Formula, Band, Sub } section = None;
     ReportBand* band = nullptr;
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (int i = 0; i < lines.size(); ++i) {
@@ -180,6 +185,8 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                 section = Report;
             } else if (name == QLatin1String("formulas")) {
                 section = Formula;
+            } else if (name == QLatin1String("sublist")) {
+                section = Sub;
             } else if (bandNames.contains(name)) {
                 section = Band;
                 band = &t.bands[bandNames.indexOf(name)];
@@ -200,7 +207,6 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
             return fail(QStringLiteral("\"%1\" before any section").arg(key));
         case Report:
             if (k == QLatin1String("table")) {
-                static const QRegularExpression ident(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
                 if (!ident.match(value).hasMatch())
                     return fail(QStringLiteral("bad table name"));
                 t.table = value;
@@ -236,8 +242,34 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                 t.sort << value;
             } else if (k == QLatin1String("selection")) {
                 t.selection = value;
+            } else if (k == QLatin1String("columns")) {
+                QList<double> n;
+                const QStringList words = value.simplified().split(QLatin1Char(' '));
+                if (words.size() != 2 || !numbers(words, 2, &n) || n[0] < 1 || n[0] != int(n[0]) || n[1] < 0)
+                    return fail(QStringLiteral("columns are a count and the pitch in points"));
+                t.columns = int(n[0]);
+                t.columnPitch = n[1];
+            } else if (k == QLatin1String("group")) {
+                if (!ident.match(value).hasMatch())
+                    return fail(QStringLiteral("bad group column"));
+                t.group = value;
             } else {
                 return fail(QStringLiteral("unknown report setting \"%1\"").arg(key));
+            }
+            break;
+        case Sub:
+            if (k == QLatin1String("table")) {
+                if (!ident.match(value).hasMatch())
+                    return fail(QStringLiteral("bad table name"));
+                t.subTable = value;
+            } else if (k == QLatin1String("sort")) {
+                QString table, column;
+                bool desc = false;
+                if (!parseSortField(value, &table, &column, &desc))
+                    return fail(QStringLiteral("bad sort entry \"%1\"").arg(value));
+                t.subSort << value;
+            } else {
+                return fail(QStringLiteral("unknown sub-list setting \"%1\"").arg(key));
             }
             break;
         case Formula: {
@@ -275,6 +307,11 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
     if (t.table.isEmpty()) {
         if (error)
             *error = QStringLiteral("the template names no table");
+        return false;
+    }
+    if (t.subTable.isEmpty() && !t.band(BandKind::SubDetail).isEmpty()) {
+        if (error)
+            *error = QStringLiteral("[subdetail] needs the table of a [sublist]");
         return false;
     }
     *out = t;

@@ -21,6 +21,9 @@ struct ReportItem {
     Qt::Alignment align = Qt::AlignLeft;
     bool bold = false;
     bool italic = false;
+    // An item whose text comes out empty is left out, and the items below it
+    // in the band move up by its height (address lines on labels).
+    bool collapse = false;
     double fontSize = 0; // 0: the template's font size
     double penWidth = 0.5;
     QString content;     // literal text with {Column}, {Column:0.000}, {@Formula}, {#Page}
@@ -32,7 +35,22 @@ struct ReportBand {
     bool isEmpty() const { return height <= 0; }
 };
 
-enum class BandKind { ReportHeader, PageHeader, Detail, PageFooter, ReportFooter, Count };
+// GroupHeader and GroupFooter print around the rows of each group (rows in a
+// row with the same value of the template's group column); SubHeader and
+// SubDetail print the rows of the template's second table after the report
+// footer.
+enum class BandKind {
+    ReportHeader,
+    PageHeader,
+    Detail,
+    PageFooter,
+    ReportFooter,
+    GroupHeader,
+    GroupFooter,
+    SubHeader,
+    SubDetail,
+    Count
+};
 
 struct ReportTemplate {
     QString table; // the work table or stored query the template reads
@@ -47,6 +65,16 @@ struct ReportTemplate {
     // replaced by the print control's sort field i.
     QStringList sort;
     QString selection;
+    // The detail band printed in columns across the page, then down (label
+    // sheets): the number of columns and the distance from one column's left
+    // edge to the next, in points. One column by default.
+    int columns = 1;
+    double columnPitch = 0;
+    // The column whose change of value starts a new group; empty: no groups.
+    QString group;
+    // A second table listed after the report footer, with its own sort.
+    QString subTable;
+    QStringList subSort;
     ReportBand bands[int(BandKind::Count)];
 
     ReportBand& band(BandKind kind) { return bands[int(kind)]; }

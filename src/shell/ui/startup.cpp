@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/qtmessages.h"
+#include "platform/ui/reportpreview.h"
 #include "platform/ui/waitcursor.h"
 #include "shell/ui/mainwindow.h"
 #include "shell/ui/splash.h"
@@ -101,6 +102,7 @@ int RunProgram(int argc, char** argv)
     Application app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     installMessageService(std::make_shared<QtMessageService>());
+    installQtReportFrontEnd();
     ui::InstallHourglassCursor();
     appenv::setExecutableName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 

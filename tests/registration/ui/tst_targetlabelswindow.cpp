@@ -1,0 +1,175 @@
+// The target label window: the shoot's aggs and benches on opening, the
+// refusals of Print in their order, and the labels built and previewed.
+#include "../../scoring/scoringfixture.h"
+#include "platform/connection.h"
+#include "platform/ui/dialoghook.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/reportpreview.h"
+#include "registration/ui/targetlabelswindow.h"
+#include "uitestsupport.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+frmTargetLabels* form()
+{
+    return frmTargetLabels::instance();
+}
+
+QLineEdit* box(const char* name)
+{
+    return child<QLineEdit>(form(), QString::fromLatin1(name));
+}
+
+int labels()
+{
+    return db::scalar(QStringLiteral("SELECT count(*) FROM TargetLabels")).toInt();
+}
+
+} // namespace
+
+class TestTargetLabelsWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        QVERIFY(m_folder->isValid());
+        QVERIFY(QFile::copy(QStringLiteral(VORLANE_SOURCE_REPORTS "/TargetLabels.rpt"),
+                            m_folder->file(QStringLiteral("TargetLabels.rpt"))));
+        installQtReportFrontEnd();
+        m_previous = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
+            asked << r.kind + QLatin1Char('|') + r.title;
+            if (r.kind == QLatin1String("ReportPreview"))
+                return m_folder->file(QStringLiteral("labels.pdf"));
+            if (r.kind == QLatin1String("SelectPrinter"))
+                return QString();
+            return std::nullopt;
+        });
+    }
+    void cleanupTestCase() { installDialogHook(m_previous); }
+    void init()
+    {
+        fillShoot(5, 100, true, {"101 - 0.1"});
+        db::exec(QStringLiteral("UPDATE Shoot SET FirstBench = 3, LastBench = 12"));
+        db::exec(QStringLiteral("DELETE FROM TargetLabels"));
+        asked.clear();
+        m_msgs = std::make_unique<MessageScope>();
+        frmTargetLabels::ShowForm(kShoot);
+        QVERIFY(form());
+    }
+    void cleanup()
+    {
+        for (QWidget* w : forms::loaded())
+            delete w;
+        m_msgs.reset();
+    }
+
+    void opens();
+    void refusals_data();
+    void refusals();
+    void noAggSelected();
+    void printPreview();
+    void printerCancelled();
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageScope> m_msgs;
+    DialogHook m_previous;
+    QStringList asked;
+};
+
+void TestTargetLabelsWindow::opens()
+{
+    QCOMPARE(form()->windowTitle(), QStringLiteral("Print Target Labels"));
+    QCOMPARE(child<QLabel>(form(), QStringLiteral("lblShootName"))->text(), QStringLiteral("Spring Open"));
+    QCOMPARE(box("txtFromRelay")->text(), QStringLiteral("1"));
+    QCOMPARE(box("txtToRelay")->text(), QStringLiteral("2"));
+    QCOMPARE(box("txtFirstBench")->text(), QStringLiteral("3"));
+    QCOMPARE(box("txtLastBench")->text(), QStringLiteral("12"));
+    auto* aggs = child<QListWidget>(form(), QStringLiteral("lstAggs"));
+    QCOMPARE(aggs->count(), 2);
+    QCOMPARE(aggs->item(0)->text(), QStringLiteral("LV - Light Varmint"));
+    QCOMPARE(aggs->selectedItems().size(), 2);
+    // Digits only.
+    box("txtFirstBench")->setFocus();
+    box("txtFirstBench")->clear();
+    QTest::keyClicks(box("txtFirstBench"), QStringLiteral("1a-2"));
+    QCOMPARE(box("txtFirstBench")->text(), QStringLiteral("12"));
+}
+
+void TestTargetLabelsWindow::refusals_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("from relay") << QStringList{"", "2", "1", "10"} << "Invalid Relay From" << "txtFromRelay";
+    QTest::newRow("to relay") << QStringList{"1", "0", "1", "10"} << "Invalid Relay To" << "txtToRelay";
+    QTest::newRow("bench range") << QStringList{"1", "2", "11", "10"} << "Invalid Bench Range" << "txtFirstBench";
+    QTest::newRow("relay range") << QStringList{"2", "1", "1", "10"} << "Invalid Relay Range" << "txtFromRelay";
+}
+
+void TestTargetLabelsWindow::refusals()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, title);
+    QFETCH(QString, focus);
+    db::exec(QStringLiteral("INSERT INTO TargetLabels (\"Label\", ShootName) VALUES ('old', 'old')"));
+    const char* names[] = {"txtFromRelay", "txtToRelay", "txtFirstBench", "txtLastBench"};
+    for (int i = 0; i < 4; ++i)
+        box(names[i])->setText(boxes[i]);
+    form()->activateWindow();
+    child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
+    QCOMPARE((**m_msgs).titles(), QStringList{title});
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box(qPrintable(focus))));
+    // Nothing built, nothing printed.
+    QCOMPARE(labels(), 1);
+    QVERIFY(asked.isEmpty());
+}
+
+void TestTargetLabelsWindow::noAggSelected()
+{
+    child<QListWidget>(form(), QStringLiteral("lstAggs"))->clearSelection();
+    child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
+    QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("No Aggs Selected")});
+    QCOMPARE((**m_msgs).last()->prompt, QStringLiteral("You must select at least one agg !"));
+    QCOMPARE(labels(), 0);
+}
+
+void TestTargetLabelsWindow::printPreview()
+{
+    // Only the second agg; relays 1 to 2, benches 3 to 12.
+    child<QListWidget>(form(), QStringLiteral("lstAggs"))->item(0)->setSelected(false);
+    child<QCheckBox>(form(), QStringLiteral("chkPreview"))->setChecked(true);
+    child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
+    QVERIFY((**m_msgs).shown.isEmpty());
+    QCOMPARE(asked, QStringList{QStringLiteral("ReportPreview|Spring Open Target Labels")});
+    QCOMPARE(labels(), 6 * 2 * 10);
+    QVERIFY(QFile::exists(m_folder->file(QStringLiteral("labels.pdf"))));
+}
+
+void TestTargetLabelsWindow::printerCancelled()
+{
+    child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
+    QCOMPARE(asked, QStringList{QStringLiteral("SelectPrinter|Print")});
+    // The table is refilled, nothing prints.
+    QCOMPARE(labels(), 2 * 6 * 2 * 10);
+    QVERIFY((**m_msgs).shown.isEmpty());
+    child<QPushButton>(form(), QStringLiteral("cmdCancel"))->click();
+    QTRY_VERIFY(!form());
+}
+
+QTEST_MAIN(TestTargetLabelsWindow)
+#include "tst_targetlabelswindow.moc"
