@@ -1,0 +1,221 @@
+// The delimited-text row writer and the small-group line of the results files.
+#include "exchange/delimitedwriter.h"
+
+#include "common/decimals.h"
+#include "common/lookups.h"
+#include "exchange/exchangeformat.h"
+#include "platform/connection.h"
+#include "platform/errorlog.h"
+#include "scoring/aggvalue.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <cmath>
+
+namespace vl::exchange {
+
+namespace {
+
+// A number of a numeric column in its plain decimal form: an integer as its
+// digits, other values without exponent and without trailing zeros.
+QString plainNumber(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::ULongLong
+        || v.typeId() == QMetaType::UInt)
+        return QString::number(v.toLongLong());
+    const double d = v.toDouble();
+    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(static_cast<qint64>(d));
+    return doubleText(d, 15);
+}
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct CellRules {
+    QString delimiter;
+    bool numbersAsText = false;
+};
+
+QString cell(const QVariant& value, int decimals, const CellRules& rules)
+{
+    if (!value.isValid() || value.isNull())
+        return rules.delimiter + rules.delimiter;
+    QString number;
+    if (isNumeric(value)) {
+        number = decimals >= 0 ? FormatDecimals(value.toDouble(), decimals, false) : plainNumber(value);
+    } else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
+        const QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();
+        return QuotedCell(d.toString(QStringLiteral("MM/dd/yyyy")), rules.delimiter);
+    } else if (value.typeId() == QMetaType::Bool) {
+        return QuotedCell(value.toBool() ? QStringLiteral("True") : QStringLiteral("False"), rules.delimiter);
+    } else {
+        const QString text = value.toString();
+        if (!ReadsAsNumber(text))
+            return QuotedCell(text, rules.delimiter);
+        // A number kept as text takes its column's pattern too.
+        number = decimals >= 0 ? FormatDecimals(text, decimals, false) : text;
+    }
+    return rules.numbersAsText ? NumberAsTextCell(number, rules.delimiter) : number;
+}
+
+} // namespace
+
+bool ReadsAsNumber(const QString& text)
+{
+    int i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    int digits = 0;
+    int points = 0;
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('.')) {
+            if (++points > 1)
+                return false;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            ++digits;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+QString QuotedCell(const QString& text, const QString& delimiter)
+{
+    if (delimiter.isEmpty())
+        return text;
+    QString inner = text;
+    inner.replace(delimiter, delimiter + delimiter);
+    return delimiter + inner + delimiter;
+}
+
+QString LineText(const QString& text, const QString& delimiter, const QString& separator)
+{
+    const bool plain = !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))
+                       && (delimiter.isEmpty() || !text.contains(delimiter))
+                       && (separator.isEmpty() || !text.contains(separator));
+    return plain ? text : QuotedCell(text, delimiter);
+}
+
+QString NumberAsTextCell(const QString& number, const QString& delimiter)
+{
+    return delimiter + QLatin1Char('=') + delimiter + delimiter + number + delimiter + delimiter + delimiter;
+}
+
+bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString& sDelimiter,
+                const QString& sSeparator, bool bFieldNames, bool bAppend, bool bRecNbr, const QString& sRecNbrName,
+                const QString& gShootKey, const std::optional<QString>& vTitle,
+                const std::optional<bool>& vShootHeader, int iMatchCount, const QString& gAggKey,
+                bool bNumbersAsText, bool bSmallGroup, int* rowsWritten)
+{
+    if (rowsWritten)
+        *rowsWritten = 0;
+    QFile file(sFileName);
+    return Trap(kRowWriterUnit, "ExportData", [&] {
+        QSqlQuery q = db::exec(sSql.sql, sSql.params);
+        if (!q.next())
+            return; // no rows: the file stays as it is
+
+        const QSqlRecord rec = q.record();
+        QList<int> decimals;
+        for (int i = 0; i < rec.count(); ++i)
+            decimals << sSql.decimals.value(rec.fieldName(i).toLower(), -1);
+        const CellRules rules{sDelimiter, bNumbersAsText};
+
+        QStringList lines;
+        if (vShootHeader.value_or(false) && !gShootKey.isEmpty()) {
+            lines << LineText(GetShootNameFromKey(gShootKey), sDelimiter, sSeparator);
+            lines << QuotedCell(GetRangeNameCityStateFromShootKey(gShootKey), sDelimiter);
+            lines << GetShootDateRangeFromKey(gShootKey);
+        }
+        if (vTitle) {
+            lines << QString();
+            lines << LineText(*vTitle, sDelimiter, sSeparator);
+        }
+        if (bFieldNames) {
+            QStringList names;
+            if (bRecNbr)
+                names << QuotedCell(sRecNbrName.isEmpty() ? QStringLiteral("RecNbr") : sRecNbrName, sDelimiter);
+            for (int i = 0; i < rec.count(); ++i) {
+                const QString name = rec.fieldName(i);
+                names << QuotedCell(name.compare(QLatin1String("ShooterName"), Qt::CaseInsensitive) == 0
+                                        ? QStringLiteral("Shooter")
+                                        : name,
+                                    sDelimiter);
+            }
+            lines << names.join(sSeparator);
+        }
+        int row = 0;
+        do {
+            ++row;
+            QStringList cells;
+            if (bRecNbr)
+                cells << sDelimiter + QString::number(row) + sDelimiter;
+            for (int i = 0; i < rec.count(); ++i)
+                cells << cell(q.value(i), decimals[i], rules);
+            lines << cells.join(sSeparator);
+        } while (q.next());
+        if (!gAggKey.isEmpty() && bSmallGroup)
+            lines << GetSmallGroup(gAggKey, iMatchCount);
+
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += toCp1252(line) + kLineEnd;
+        const QIODevice::OpenMode mode =
+            bAppend ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
+        if (!file.open(mode))
+            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, file.errorString()));
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, file.errorString()));
+        file.close();
+        if (rowsWritten)
+            *rowsWritten = row;
+    });
+}
+
+QString GetSmallGroup(const QString& gAggKey, int iMatchCount)
+{
+    QString line;
+    Trap(kRowWriterUnit, "GetSmallGroup", [&] {
+        const std::optional<SmallGroup> small = FindAggSmallGroup(gAggKey, iMatchCount);
+        if (!small)
+            return;
+        // Built from the name's parts rather than by cutting the display
+        // form at its first comma, so a comma inside a name cannot move it.
+        const QString last = small->lastName.toString().trimmed();
+        if (last.isEmpty())
+            return;
+        const QString nick = small->nickName.toString().trimmed();
+        QString first = nick.isEmpty() ? small->firstName.toString().trimmed() : nick;
+        const QString suffix = small->suffix.toString().trimmed();
+        const QString upper = suffix.toUpper();
+        for (const char* s : {"JR", "SR", "II", "III", "IV", "V"}) {
+            if (upper.startsWith(QLatin1String(s))) {
+                first = first.isEmpty() ? suffix : first + QLatin1Char(' ') + suffix;
+                break;
+            }
+        }
+        line = QStringLiteral("Small Group - ") + first + QLatin1Char(' ') + last + QStringLiteral("   ")
+               + FormatDecimals(small->group, 3, true);
+    });
+    return line;
+}
+
+} // namespace vl::exchange

@@ -1,0 +1,476 @@
+// The results CSV file, its equipment file and the association results file.
+#include "exchange/resultscsv.h"
+
+#include "common/lookups.h"
+#include "exchange/delimitedwriter.h"
+#include "platform/connection.h"
+#include "platform/errorlog.h"
+#include "platform/files.h"
+#include "platform/hourglass.h"
+#include "platform/messages.h"
+#include "platform/version.h"
+#include "scoring/aggreport.h"
+#include "scoring/comboaggreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace vl::exchange {
+
+namespace {
+
+constexpr const char* kUnit = "modImportExport";
+constexpr const char* kVorlaneUnit = "modVorlane";
+
+const QString kDelimiter = QStringLiteral("\"");
+const QString kSeparator = QStringLiteral(",");
+const QString kExportError = QStringLiteral("Export Error");
+const QString kNothingToExport = QStringLiteral("Nothing to Export");
+
+// Member aggs the combination work table has columns for (Agg1..Agg12,
+// AggAbbrev1..AggAbbrev12).
+constexpr int kComboAggColumns = 12;
+// Match and member-agg columns of the association file.
+constexpr int kFixedColumns = 8;
+
+// A file built beside its target and put in place by one rename, so the
+// target holds either a whole new export or, after a failure, nothing.
+class StagedFile {
+public:
+    explicit StagedFile(QString target) : m_target(std::move(target)) {}
+    ~StagedFile()
+    {
+        if (!m_temp.isEmpty())
+            QFile::remove(m_temp);
+    }
+    StagedFile(const StagedFile&) = delete;
+    StagedFile& operator=(const StagedFile&) = delete;
+
+    // Creates the empty temporary file; raises when the folder cannot take it.
+    void create()
+    {
+        const QFileInfo info(m_target);
+        QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
+        temp.setAutoRemove(false);
+        if (!temp.open())
+            raise(err::FileIo, QStringLiteral("Could not create a file in %1: %2")
+                                   .arg(info.absolutePath(), temp.errorString()));
+        m_temp = temp.fileName();
+        temp.close();
+    }
+    QString path() const { return m_temp; }
+    const QString& target() const { return m_target; }
+
+    // Puts the file in place of the target; raises when it cannot.
+    void commit()
+    {
+        if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
+            raise(err::FileIo, QStringLiteral("Could not write %1").arg(m_target));
+        m_temp.clear();
+    }
+    // Drops the temporary file and any file of an earlier export.
+    void discard()
+    {
+        if (!m_temp.isEmpty())
+            QFile::remove(m_temp);
+        m_temp.clear();
+        if (QFileInfo(m_target).isFile())
+            QFile::remove(m_target);
+    }
+
+private:
+    QString m_target;
+    QString m_temp;
+};
+
+struct AggEntry {
+    QString key;
+    int matchCount = 0;
+    bool warmup = false;
+    QString abbrev;
+    QString description;
+};
+
+struct ComboEntry {
+    QString key;
+    QString name;
+};
+
+// The shoot's aggs, in order of their date and type.
+std::vector<AggEntry> readAggs(const QString& gShootKey)
+{
+    std::vector<AggEntry> aggs;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Agg.gAggKey, Agg.MatchCount, Agg.Warmup, AggType.Abbrev, "
+                                          "AggType.Description FROM Agg INNER JOIN AggType ON "
+                                          "AggType.gAggTypeKey = Agg.gAggTypeKey WHERE Agg.gShootKey = ? "
+                                          "ORDER BY Agg.AggDate, AggType.Description, Agg.gAggKey"),
+                           {gShootKey});
+    while (q.next())
+        aggs.push_back({q.value(0).toString(), std::clamp(q.value(1).toInt(), 0, kFixedColumns), q.value(2).toBool(),
+                        q.value(3).toString(), q.value(4).toString()});
+    return aggs;
+}
+
+std::vector<ComboEntry> readCombos(const QString& gShootKey)
+{
+    std::vector<ComboEntry> combos;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT gComboAggKey, Name FROM ComboAgg WHERE gShootKey = ? "
+                                          "ORDER BY Name, gComboAggKey"),
+                           {gShootKey});
+    while (q.next())
+        combos.push_back({q.value(0).toString(), q.value(1).toString()});
+    return combos;
+}
+
+// Refills ComboAggReport for the combination agg. A preparation that finds
+// nothing to report has warned and left the table empty.
+void prepareCombo(const QString& gShootKey, const ComboEntry& combo)
+{
+    PrepComboAggReport(gShootKey, combo.key, combo.name);
+}
+
+// The rows of MatchRankReport in rank order: agg value, then the number of
+// the tie mark ("T2" before "T10").
+const QString kRankOrder =
+    QStringLiteral(" FROM MatchRankReport ORDER BY Agg, CAST(SUBSTR(Tie, 2) AS INTEGER), \"Rank\", RecId");
+
+bool invalidPath(const QString& sFileName, const ComboEntry& combo)
+{
+    if (IsValidPathName(sFileName))
+        return false;
+    HourglassOff();
+    ShowWarning(sFileName + QStringLiteral(" is an invalid file name. Data for Combination Agg ") + combo.name
+                    + QStringLiteral(" cannot be exported.\nPlease change the Combo Agg name to eliminate illegal "
+                                     "characters and try again."),
+                QStringLiteral("Illegal Export Filename"));
+    HourglassOn(); // balanced by the scope of the export
+    return true;
+}
+
+// Where the export stands: a section that wrote rows takes the shoot header
+// (or field-name line) and starts the file; later ones append.
+struct Marks {
+    bool headerPending = true;
+    bool createNew = true;
+    bool wroteRows = false;
+    bool allWritten = true;
+    void written(int rows)
+    {
+        if (rows > 0) {
+            headerPending = false;
+            createNew = false;
+            wroteRows = true;
+        }
+    }
+};
+
+// Puts the file in place when it holds rows, else removes an earlier one.
+bool finish(StagedFile& file, const Marks& marks)
+{
+    if (!marks.wroteRows) {
+        file.discard();
+        return false;
+    }
+    file.commit();
+    return marks.allWritten;
+}
+
+} // namespace
+
+QString VorlaneSignature()
+{
+    return QStringLiteral("Vorlane Benchrest Scoring System Version ") + QString::number(version::major())
+           + QLatin1Char('.') + QString::number(version::minor()) + QLatin1Char('.')
+           + QString::number(version::revision());
+}
+
+void AppendVorlaneSignature(const QString& sFileName)
+{
+    Trap(kVorlaneUnit, "AppendVorlaneSignature", [&] {
+        if (!QFileInfo(sFileName).isFile())
+            return;
+        QFile file(sFileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, file.errorString()));
+        const QByteArray bytes = QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n";
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, file.errorString()));
+    });
+}
+
+int GetComboAggAggCount(const QString& gComboAggKey)
+{
+    int count = 0;
+    Trap(kUnit, "GetComboAggAggCount", [&] {
+        count = db::scalar(QStringLiteral("SELECT COUNT(*) FROM ComboAgg_Agg INNER JOIN Agg ON Agg.gAggKey = "
+                                          "ComboAgg_Agg.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ? AND "
+                                          "Agg.MatchCount IS NOT NULL"),
+                           {gComboAggKey})
+                    .toInt();
+    });
+    return count;
+}
+
+bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, const QString& gShootKey, bool bAggs,
+                           bool bComboAggs, bool bEquipment)
+{
+    HourglassScope wait;
+    bool answer = false;
+    StagedFile results(sFileName);
+    StagedFile equipment(sEquipFileName);
+    const bool withEquipment = bEquipment && !sEquipFileName.isEmpty();
+    const bool ok = Trap(kUnit, "ExportShootTextFormat", [&] {
+        const QString shootName = GetShootNameFromKey(gShootKey);
+        results.create();
+        Marks marks;
+
+        if (bAggs) {
+            const std::vector<AggEntry> aggs = readAggs(gShootKey);
+            if (aggs.empty())
+                ShowWarning(QStringLiteral("No aggs found to export for shoot ") + shootName, kNothingToExport);
+            for (const AggEntry& agg : aggs) {
+                PrepAggReport(agg.key);
+                ExportQuery query;
+                QString sql = QStringLiteral("SELECT ShooterName, KelvoId");
+                if (agg.warmup) {
+                    sql += QStringLiteral(", Match0 AS Warmup");
+                    query.withDecimals(QStringLiteral("Warmup"), 3);
+                }
+                for (int i = 1; i <= agg.matchCount; ++i) {
+                    sql += QStringLiteral(", Match%1").arg(i);
+                    query.withDecimals(QStringLiteral("Match%1").arg(i), 3);
+                }
+                sql += QStringLiteral(", Agg, Tie AS T") + kRankOrder;
+                query.sql = sql;
+                query.withDecimals(QStringLiteral("Agg"), 4);
+                int rows = 0;
+                if (ExportData(query, results.path(), kDelimiter, kSeparator, true, !marks.createNew, true,
+                               QStringLiteral("Rank"), gShootKey, agg.description, marks.headerPending,
+                               agg.matchCount, agg.key, true, true, &rows)) {
+                    marks.written(rows);
+                } else {
+                    marks.allWritten = false;
+                    ShowWarning(QStringLiteral("Error Exporting Agg Data"), kExportError);
+                }
+            }
+        }
+
+        bool ended = false;
+        if (bComboAggs) {
+            const std::vector<ComboEntry> combos = readCombos(gShootKey);
+            if (combos.empty())
+                ShowWarning(QStringLiteral("No Combination Aggs found to export for shoot ") + shootName,
+                            kNothingToExport);
+            bool equipmentStarted = false;
+            Marks equipMarks;
+            for (const ComboEntry& combo : combos) {
+                const int n = std::min(GetComboAggAggCount(combo.key), kComboAggColumns);
+                prepareCombo(gShootKey, combo);
+                if (invalidPath(sFileName, combo)) {
+                    ended = true;
+                    break;
+                }
+                // Column titles: one row, one title per member agg.
+                ExportQuery titles;
+                titles.sql = QStringLiteral("SELECT 'Rank' AS C1, 'Shooter' AS C2, 'Kelvo Id' AS C3");
+                for (int i = 1; i <= n; ++i)
+                    titles.sql += QStringLiteral(", AggAbbrev%1").arg(i);
+                titles.sql += QStringLiteral(", 'GrandAgg' AS C4, 'T' AS C5 FROM ComboAggReport "
+                                             "WHERE gComboAggKey = ? LIMIT 1");
+                titles.params = {combo.key};
+                int rows = 0;
+                if (!ExportData(titles, results.path(), kDelimiter, kSeparator, false, !marks.createNew, false,
+                                QString(), gShootKey, combo.name, marks.headerPending, 0, QString(), true, false,
+                                &rows)) {
+                    marks.allWritten = false;
+                    ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
+                    continue;
+                }
+                marks.written(rows);
+                if (rows == 0)
+                    continue; // nobody scored: no section at all
+                ExportQuery values;
+                values.sql = QStringLiteral("SELECT \"Rank\", ShooterName AS Shooter, KelvoId");
+                for (int i = 1; i <= n; ++i) {
+                    values.sql += QStringLiteral(", Agg%1").arg(i);
+                    values.withDecimals(QStringLiteral("Agg%1").arg(i), 4);
+                }
+                values.sql += QStringLiteral(", GrandAgg, Tie FROM ComboAggReport WHERE gComboAggKey = ? "
+                                             "ORDER BY \"Rank\", Tie");
+                values.params = {combo.key};
+                values.withDecimals(QStringLiteral("GrandAgg"), 4);
+                if (!ExportData(values, results.path(), kDelimiter, kSeparator, false, true, false, QString(),
+                                QString(), std::nullopt, std::nullopt, 0, QString(), true, false)) {
+                    marks.allWritten = false;
+                    ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
+                }
+
+                if (withEquipment) {
+                    if (!equipmentStarted) {
+                        equipmentStarted = true;
+                        equipment.create();
+                    }
+                    ExportQuery list;
+                    list.sql = QStringLiteral(
+                        "SELECT c.ShooterName, e.Action, e.Caliber, e.Barrel, e.Smith, e.Stock, e.Stocker, "
+                        "e.Blt_Wgt, e.Pwdr_Wgt, e.Scope_Pwr, e.Primer, e.\"Case\", e.Tuner, e.\"Trigger\" "
+                        "FROM ComboAggReport AS c LEFT JOIN Equipment AS e ON e.gShooterKey = c.gShooterKey "
+                        "AND e.gComboAggKey = c.gComboAggKey WHERE c.gComboAggKey = ? "
+                        "ORDER BY c.GrandAgg, c.\"Rank\"");
+                    list.params = {combo.key};
+                    int listRows = 0;
+                    if (ExportData(list, equipment.path(), kDelimiter, kSeparator, true, !equipMarks.createNew,
+                                   true, QStringLiteral("Rank"), gShootKey,
+                                   combo.name + QStringLiteral(" Equipment List"), equipMarks.headerPending, 0,
+                                   QString(), true, false, &listRows)) {
+                        equipMarks.written(listRows);
+                    } else {
+                        equipMarks.allWritten = false;
+                        ShowWarning(QStringLiteral("Error Exporting Equipment List"), kExportError);
+                    }
+                }
+            }
+            if (withEquipment) {
+                if (!ended && equipMarks.wroteRows)
+                    AppendVorlaneSignature(equipment.path());
+                bool equipOk = false;
+                if (equipmentStarted)
+                    equipOk = finish(equipment, equipMarks) && !ended;
+                else
+                    equipment.discard();
+                if (!equipOk)
+                    sEquipFileName.clear();
+            }
+        }
+        if (!ended && marks.wroteRows)
+            AppendVorlaneSignature(results.path());
+        answer = finish(results, marks) && !ended;
+    });
+    if (!ok) {
+        // Stopped part way: no file of an earlier export stays behind.
+        answer = false;
+        results.discard();
+        if (withEquipment) {
+            equipment.discard();
+            sEquipFileName.clear();
+        }
+    }
+    if (bEquipment && !bComboAggs)
+        sEquipFileName.clear();
+    return answer;
+}
+
+bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
+{
+    HourglassScope wait;
+    bool answer = false;
+    StagedFile file(sFileName);
+    const bool ok = Trap(kUnit, "ExportShootKelvoFormat", [&] {
+        const QString shootName = GetShootNameFromKey(gShootKey);
+        const QString startDate = GetShootStartDateFromKey(gShootKey);
+        const QString endDate = GetShootEndDateFromKey(gShootKey);
+        file.create();
+        Marks marks; // headerPending: the field-name line
+
+        const std::vector<AggEntry> aggs = readAggs(gShootKey);
+        if (aggs.empty())
+            ShowWarning(QStringLiteral("No aggs found to export for shoot ") + shootName, kNothingToExport);
+        for (const AggEntry& agg : aggs) {
+            PrepAggReport(agg.key);
+            ExportQuery query;
+            query.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS AggType, "
+                                       "\"Rank\", ShooterName, KelvoId");
+            query.params = {shootName, startDate, endDate, agg.abbrev};
+            for (int i = 1; i <= kFixedColumns; ++i) {
+                if (i <= agg.matchCount) {
+                    query.sql += QStringLiteral(", Match%1").arg(i);
+                    query.withDecimals(QStringLiteral("Match%1").arg(i), 3);
+                } else {
+                    query.sql += QStringLiteral(", NULL AS Match%1").arg(i);
+                }
+            }
+            query.sql += QStringLiteral(", Agg, Tie") + kRankOrder;
+            query.withDecimals(QStringLiteral("Agg"), 4);
+            int rows = 0;
+            if (ExportData(query, file.path(), kDelimiter, kSeparator, marks.headerPending, !marks.createNew, false,
+                           QString(), gShootKey, std::nullopt, std::nullopt, agg.matchCount, agg.key, false, false,
+                           &rows)) {
+                marks.written(rows);
+            } else {
+                marks.allWritten = false;
+                ShowWarning(QStringLiteral("Error Exporting Agg Data"), kExportError);
+            }
+        }
+
+        bool ended = false;
+        const std::vector<ComboEntry> combos = readCombos(gShootKey);
+        if (combos.empty())
+            ShowWarning(QStringLiteral("No Combination Aggs found to export for shoot ") + shootName,
+                        kNothingToExport);
+        for (const ComboEntry& combo : combos) {
+            // The file has room for eight member aggs; the grand agg counts them all.
+            const int n = std::min(GetComboAggAggCount(combo.key), kFixedColumns);
+            prepareCombo(gShootKey, combo);
+            if (invalidPath(sFileName, combo)) {
+                ended = true;
+                break;
+            }
+            ExportQuery titles;
+            titles.sql = QStringLiteral("SELECT 'ShootName' AS C1, 'StartDate' AS C2, 'EndDate' AS C3, "
+                                        "'ComboAggName' AS C4, 'Rank' AS C5, 'Shooter' AS C6, 'Kelvo Id' AS C7");
+            for (int i = 1; i <= kFixedColumns; ++i)
+                titles.sql += i <= n ? QStringLiteral(", AggAbbrev%1").arg(i)
+                                     : QStringLiteral(", 'Agg%1' AS T%1").arg(i);
+            titles.sql += QStringLiteral(", 'GrandAgg' AS C8, 'Tie' AS C9 FROM ComboAggReport "
+                                         "WHERE gComboAggKey = ? LIMIT 1");
+            titles.params = {combo.key};
+            int rows = 0;
+            if (!ExportData(titles, file.path(), kDelimiter, kSeparator, false, !marks.createNew, false, QString(),
+                            gShootKey, std::nullopt, std::nullopt, 0, QString(), true, false, &rows)) {
+                marks.allWritten = false;
+                ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
+                continue;
+            }
+            if (rows == 0)
+                continue;
+            // The field-name line stays pending for a later agg only; combination
+            // blocks carry their own titles.
+            marks.createNew = false;
+            marks.wroteRows = true;
+            ExportQuery values;
+            values.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS ComboAggName, "
+                                        "\"Rank\", ShooterName AS Shooter, KelvoId");
+            values.params = {shootName, startDate, endDate, combo.name};
+            for (int i = 1; i <= kFixedColumns; ++i) {
+                if (i <= n) {
+                    values.sql += QStringLiteral(", Agg%1").arg(i);
+                    values.withDecimals(QStringLiteral("Agg%1").arg(i), 4);
+                } else {
+                    values.sql += QStringLiteral(", NULL AS Agg%1").arg(i);
+                }
+            }
+            values.sql += QStringLiteral(", GrandAgg, Tie FROM ComboAggReport WHERE gComboAggKey = ? "
+                                         "ORDER BY \"Rank\", Tie");
+            values.params << combo.key;
+            values.withDecimals(QStringLiteral("GrandAgg"), 4);
+            if (!ExportData(values, file.path(), kDelimiter, kSeparator, false, true, false, QString(), QString(),
+                            std::nullopt, std::nullopt, 0, QString(), false, false)) {
+                marks.allWritten = false;
+                ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
+            }
+        }
+        answer = finish(file, marks) && !ended;
+    });
+    if (!ok)
+        file.discard(); // stopped part way: no file of an earlier export stays behind
+    return ok && answer;
+}
+
+} // namespace vl::exchange

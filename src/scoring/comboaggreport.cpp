@@ -1,0 +1,405 @@
+#include "scoring/comboaggreport.h"
+
+#include "common/lookups.h"
+#include "common/names.h"
+#include "common/scoretests.h"
+#include "db/catalog.h"
+#include "platform/connection.h"
+#include "platform/errorlog.h"
+#include "platform/messages.h"
+#include "scoring/aggreport.h"
+#include "scoring/evenrounding.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+#include <numeric>
+
+namespace vl {
+
+namespace {
+
+constexpr const char* kUnit = "modVorlane";
+constexpr double kNoScoreRow = 999.9999;
+
+bool isEmpty(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+QSqlQuery prepared(const QString& sql)
+{
+    QSqlQuery q(db::connection());
+    if (!q.prepare(sql))
+        throw db::toAppError(q.lastError());
+    return q;
+}
+
+void run(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw db::toAppError(q.lastError());
+}
+
+struct MemberAgg {
+    QString key;
+    QString abbrev;
+    bool scored = false;
+};
+
+struct ScoreRow {
+    QVariant agg;
+    bool exclude = false;
+    bool dq = false;
+    QVariant competitorNumber;
+};
+
+struct Shooter {
+    QString key;
+    QString name;
+    QVariant kelvoId;
+};
+
+struct Headers {
+    QString shootName, orgName, regionName, range, dateRange;
+};
+
+std::vector<MemberAgg> readMemberAggs(const QString& gComboAggKey)
+{
+    std::vector<MemberAgg> aggs;
+    QSqlQuery q = db::exec(QStringLiteral(
+                               "SELECT Agg.gAggKey, AggType.Abbrev FROM ComboAgg"
+                               " INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gComboAggKey = ComboAgg.gComboAggKey"
+                               " INNER JOIN Agg ON Agg.gAggKey = ComboAgg_Agg.gAggKey"
+                               " INNER JOIN AggType ON AggType.gAggTypeKey = Agg.gAggTypeKey"
+                               " WHERE ComboAgg.gComboAggKey = ? ORDER BY AggType.Abbrev, Agg.AggDate, Agg.gAggKey"),
+                           {gComboAggKey});
+    while (q.next())
+        aggs.push_back({q.value(0).toString(), q.value(1).toString(), false});
+    return aggs;
+}
+
+std::vector<Shooter> readShooters(const QString& gComboAggKey)
+{
+    std::vector<Shooter> shooters;
+    QSqlQuery q = db::exec(
+        QStringLiteral("SELECT Shooter.gShooterKey, Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, "
+                       "Shooter.Suffix, Shooter.NickName, Shooter.KelvoId FROM Shooter WHERE Shooter.gShooterKey IN "
+                       "(SELECT Matches.gShooterKey FROM Matches INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = "
+                       "Matches.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ?) "
+                       "ORDER BY Shooter.LastName, Shooter.FirstName, Shooter.gShooterKey"),
+        {gComboAggKey});
+    const QString nameCode = QStringLiteral("N|FLS");
+    while (q.next()) {
+        Shooter s;
+        s.key = q.value(0).toString();
+        QString name = FormatName(q.value(2), q.value(3), q.value(1), q.value(4), q.value(5), nameCode);
+        s.name = name.replace(QLatin1Char('\''), QChar(0x2019));
+        s.kelvoId = q.value(6);
+        shooters.push_back(std::move(s));
+    }
+    return shooters;
+}
+
+// The score rows of the member aggs, by agg key and then shooter key (both
+// upper-cased: keys compare without letter case).
+QHash<QString, QHash<QString, ScoreRow>> readScoreRows(const QString& gComboAggKey)
+{
+    QHash<QString, QHash<QString, ScoreRow>> rows;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Matches.gAggKey, Matches.gShooterKey, Matches.Agg, "
+                                          "Matches.\"Exclude\", Matches.DQ, Matches.CompetitorNumber FROM Matches "
+                                          "INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = Matches.gAggKey "
+                                          "WHERE ComboAgg_Agg.gComboAggKey = ?"),
+                           {gComboAggKey});
+    while (q.next()) {
+        ScoreRow r;
+        r.agg = q.value(2);
+        r.exclude = q.value(3).toBool();
+        r.dq = q.value(4).toBool();
+        r.competitorNumber = q.value(5);
+        rows[q.value(0).toString().toUpper()][q.value(1).toString().toUpper()] = r;
+    }
+    return rows;
+}
+
+// Writes the member-agg pairs, grand agg and competitor number of every
+// shooter who is neither disqualified nor excluded.
+void insertShooters(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName,
+                    const std::vector<MemberAgg>& aggs, const std::vector<Shooter>& shooters)
+{
+    const auto scores = readScoreRows(gComboAggKey);
+    QString sql = QStringLiteral("INSERT INTO ComboAggReport (gShootKey, gComboAggKey, ComboAggName, gShooterKey, "
+                                 "ShooterName, KelvoId, CompetitorNumber, GrandAgg");
+    for (size_t i = 1; i <= aggs.size(); ++i)
+        sql += QStringLiteral(", Agg%1, AggAbbrev%1").arg(i);
+    sql += QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?");
+    for (size_t i = 1; i <= aggs.size(); ++i)
+        sql += QStringLiteral(", ?, ?");
+    sql += QLatin1Char(')');
+    QSqlQuery insert = prepared(sql);
+
+    for (const Shooter& s : shooters) {
+        double sum = 0.0;
+        int count = 0;
+        bool out = false;
+        QVariant competitorNumber = 0;
+        std::vector<QVariant> values(aggs.size() * 2);
+        for (size_t i = 0; i < aggs.size() && !out; ++i) {
+            values[2 * i + 1] = aggs[i].abbrev;
+            const auto agg = scores.constFind(aggs[i].key.toUpper());
+            const ScoreRow* row = nullptr;
+            if (agg != scores.constEnd()) {
+                const auto it = agg->constFind(s.key.toUpper());
+                if (it != agg->constEnd())
+                    row = &*it;
+            }
+            if (!row) {
+                values[2 * i] = kNoScoreRow;
+                continue;
+            }
+            // A row without an agg value is a row not yet scored.
+            const double value = isEmpty(row->agg) ? 0.0 : row->agg.toDouble();
+            if (value > 0) {
+                sum += value;
+                ++count;
+            }
+            values[2 * i] = value;
+            competitorNumber = isEmpty(row->competitorNumber) ? QVariant(0) : row->competitorNumber;
+            if (row->dq || row->exclude)
+                out = true;
+        }
+        if (out)
+            continue;
+        insert.bindValue(0, gShootKey);
+        insert.bindValue(1, gComboAggKey);
+        insert.bindValue(2, comboAggName);
+        insert.bindValue(3, s.key);
+        insert.bindValue(4, s.name);
+        insert.bindValue(5, s.kelvoId);
+        insert.bindValue(6, competitorNumber);
+        insert.bindValue(7, count > 0 ? RoundHalfEven(sum / count, 4) : 0.0);
+        for (size_t k = 0; k < values.size(); ++k)
+            insert.bindValue(int(8 + k), values[k]);
+        run(insert);
+    }
+}
+
+void markTies()
+{
+    struct Tied {
+        qint64 recId = 0;
+        double grandAgg = 0.0;
+        std::array<float, 8> avg{};
+    };
+    std::vector<Tied> tied;
+    {
+        QSqlQuery q = db::exec(QStringLiteral(
+            "SELECT RecId, GrandAgg, gComboAggKey, gShooterKey FROM ComboAggReport WHERE GrandAgg IN "
+            "(SELECT GrandAgg FROM ComboAggReport GROUP BY GrandAgg HAVING COUNT(*) > 1) ORDER BY GrandAgg, RecId"));
+        QSqlQuery groups = prepared(QStringLiteral(
+            "SELECT Matches.Match1, Matches.Match2, Matches.Match3, Matches.Match4, Matches.Match5, Matches.Match6, "
+            "Matches.Match7, Matches.Match8 FROM Matches INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = "
+            "Matches.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ? AND Matches.Agg > 0 AND Matches.gShooterKey = ?"));
+        while (q.next()) {
+            Tied t;
+            t.recId = q.value(0).toLongLong();
+            t.grandAgg = q.value(1).toDouble();
+            groups.bindValue(0, q.value(2));
+            groups.bindValue(1, q.value(3));
+            run(groups);
+            std::vector<std::vector<QVariant>> rows;
+            while (groups.next()) {
+                std::vector<QVariant> g(8);
+                for (int i = 0; i < 8; ++i)
+                    g[i] = groups.value(i);
+                SortComboAggGroups(g);
+                rows.push_back(std::move(g));
+            }
+            groups.finish();
+            t.avg = ComboAggMatchAverages(rows);
+            tied.push_back(t);
+        }
+    }
+    db::exec(QStringLiteral("UPDATE ComboAggReport SET Tie = NULL, MatchAvg1 = 0, MatchAvg2 = 0, MatchAvg3 = 0, "
+                            "MatchAvg4 = 0, MatchAvg5 = 0, MatchAvg6 = 0, MatchAvg7 = 0, MatchAvg8 = 0"));
+    if (tied.empty())
+        return;
+    std::stable_sort(tied.begin(), tied.end(), [](const Tied& a, const Tied& b) {
+        if (a.grandAgg != b.grandAgg)
+            return a.grandAgg < b.grandAgg;
+        return a.avg < b.avg;
+    });
+    QSqlQuery update = prepared(QStringLiteral("UPDATE ComboAggReport SET Tie = ?, MatchAvg1 = ?, MatchAvg2 = ?, "
+                                               "MatchAvg3 = ?, MatchAvg4 = ?, MatchAvg5 = ?, MatchAvg6 = ?, "
+                                               "MatchAvg7 = ?, MatchAvg8 = ? WHERE RecId = ?"));
+    int n = 0;
+    for (size_t k = 0; k < tied.size(); ++k) {
+        n = (k == 0 || tied[k].grandAgg > tied[k - 1].grandAgg) ? 1 : n + 1;
+        update.bindValue(0, TieMark(n));
+        for (int i = 0; i < 8; ++i)
+            update.bindValue(1 + i, double(tied[k].avg[i]));
+        update.bindValue(9, tied[k].recId);
+        run(update);
+    }
+}
+
+// Rank 1..N by grand agg, then tie number, then order written; "$" for the
+// shoot's cash-option shooters.
+void writeRanks(const QString& gShootKey)
+{
+    struct Row {
+        qint64 recId;
+        double grandAgg;
+        int tie;
+        bool cash;
+    };
+    std::vector<Row> rows;
+    {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT RecId, GrandAgg, Tie, EXISTS (SELECT 1 FROM CashOption WHERE "
+                                              "CashOption.gShootKey = ? AND CashOption.gShooterKey = "
+                                              "ComboAggReport.gShooterKey) FROM ComboAggReport ORDER BY RecId"),
+                               {gShootKey});
+        while (q.next())
+            rows.push_back({q.value(0).toLongLong(), q.value(1).toDouble(), TieNumber(q.value(2).toString()),
+                            q.value(3).toBool()});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+        if (a.grandAgg != b.grandAgg)
+            return a.grandAgg < b.grandAgg;
+        return a.tie < b.tie;
+    });
+    QSqlQuery update = prepared(QStringLiteral("UPDATE ComboAggReport SET \"Rank\" = ?, CashOption = ? WHERE RecId = ?"));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        update.bindValue(0, int(k + 1));
+        update.bindValue(1, rows[k].cash ? QVariant(QStringLiteral("$")) : QVariant());
+        update.bindValue(2, rows[k].recId);
+        run(update);
+    }
+}
+
+enum class Outcome { Filled, NothingScored, NoShooters };
+
+Outcome prepare(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName,
+                const Headers& headers)
+{
+    db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+    std::vector<MemberAgg> aggs = readMemberAggs(gComboAggKey);
+    bool anyScored = false;
+    for (MemberAgg& a : aggs) {
+        a.scored = AggScored(a.key);
+        anyScored = anyScored || a.scored;
+    }
+    if (!anyScored)
+        return Outcome::NothingScored;
+    if (int(aggs.size()) > catalog::kComboAggPairs)
+        raise(err::ItemNotFound, QStringLiteral("Item cannot be found in the collection corresponding to the "
+                                                "requested name or ordinal."));
+
+    const std::vector<Shooter> shooters = readShooters(gComboAggKey);
+    if (shooters.empty())
+        return Outcome::NoShooters;
+    insertShooters(gShootKey, gComboAggKey, comboAggName, aggs, shooters);
+
+    // A shooter not yet scored in a member agg that others are scored in
+    // leaves the list; no score row (999.9999) does not.
+    for (size_t i = 1; i <= aggs.size(); ++i)
+        if (aggs[i - 1].scored)
+            db::exec(QStringLiteral("DELETE FROM ComboAggReport WHERE Agg%1 = 0").arg(i));
+
+    markTies();
+    writeRanks(gShootKey);
+    db::exec(QStringLiteral("UPDATE ComboAggReport SET ShootName = ?, OrgName = ?, RegionName = ?, "
+                            "RangeNameCityState = ?, ShootDateRange = ?"),
+             {headers.shootName, headers.orgName, headers.regionName, headers.range, headers.dateRange});
+    return Outcome::Filled;
+}
+
+} // namespace
+
+void SortComboAggGroups(std::vector<QVariant>& groups)
+{
+    int end = int(groups.size()); // the first position not sorted
+    for (int i = 1; i < int(groups.size()); ++i) {
+        if (isEmpty(groups[i]) || groups[i].toDouble() == 0.0) {
+            end = i;
+            break;
+        }
+    }
+    BubbleSort(groups, end - 1);
+}
+
+std::array<float, 8> ComboAggMatchAverages(const std::vector<std::vector<QVariant>>& rows)
+{
+    std::array<float, 8> avg{};
+    for (int k = 0; k < 8; ++k) {
+        float sum = 0.0f;
+        int count = 0;
+        for (const auto& row : rows) {
+            if (k >= int(row.size()) || isEmpty(row[k]))
+                continue;
+            const float g = float(row[k].toDouble());
+            if (g > 0.0f) {
+                sum += g;
+                ++count;
+            }
+        }
+        avg[k] = count > 0 ? sum / float(count) : 0.0f;
+    }
+    return avg;
+}
+
+void MarkComboAggTies()
+{
+    Trap(kUnit, "MarkComboAggTies", [] {
+        db::Transaction t;
+        markTies();
+        t.commit();
+    });
+}
+
+bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName)
+{
+    Headers headers;
+    headers.shootName = GetShootNameFromKey(gShootKey);
+    headers.orgName = GetOrgNameFromShootKey(gShootKey);
+    headers.regionName = GetRegionNameFromShootKey(gShootKey);
+    headers.range = GetRangeNameCityStateFromShootKey(gShootKey);
+    headers.dateRange = GetShootDateRangeFromKey(gShootKey);
+
+    ErrorInfo failure;
+    Outcome outcome = Outcome::Filled;
+    try {
+        db::Transaction t;
+        outcome = prepare(gShootKey, gComboAggKey, comboAggName, headers);
+        t.commit();
+    } catch (...) {
+        failure = currentError();
+    }
+    if (failure.pending()) {
+        // The run was rolled back: an empty table rather than the last
+        // combination agg's rows.
+        try {
+            db::Transaction t;
+            db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+            t.commit();
+        } catch (...) {
+        }
+        HandleError(QString::fromLatin1(kUnit), QStringLiteral("PrepComboAggReport"), failure);
+        return false;
+    }
+    switch (outcome) {
+    case Outcome::NothingScored:
+        ShowWarning(QStringLiteral("No aggs have been scored for this Combination Agg."),
+                    QStringLiteral("Nothing To Report"));
+        return false;
+    case Outcome::NoShooters:
+        ShowWarning(QStringLiteral("No Shooters found for this Combo Agg!"), QStringLiteral("No Records Found"));
+        return false;
+    case Outcome::Filled:
+        break;
+    }
+    return true;
+}
+
+} // namespace vl

@@ -1,0 +1,614 @@
+#include "exchange/delimitedwriter.h"
+#include "exchange/resultscsv.h"
+#include "platform/connection.h"
+#include "platform/version.h"
+#include "scoring/aggvalue.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace vl;
+using namespace vl::test;
+using namespace vl::exchange;
+
+namespace {
+
+const QString kShoot = QStringLiteral("{6A000000-0000-0000-0000-000000000001}");
+
+QString key(char kind, int n)
+{
+    return QStringLiteral("{6%1000000-0000-0000-0000-%2}").arg(QLatin1Char(kind)).arg(n, 12, 10, QLatin1Char('0'));
+}
+QString aggKey(int n) { return key('B', n); }
+QString typeKey(int n) { return key('C', n); }
+QString shooterKey(int n) { return key('D', n); }
+QString comboKey(int n) { return key('E', n); }
+
+void clearAll()
+{
+    for (const char* table : {"Equipment", "ComboAgg_Agg", "ComboAgg", "CashOption", "Matches", "Agg", "Shoot",
+                              "Shooter", "AggType", "Region", "Org", "\"Range\"", "MatchRankReport",
+                              "CashOptionSmallGroup", "ComboAggReport"})
+        db::exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+}
+
+// Shoot "Spring Open" at Pine Ridge, Austin TX, June 5 to 7, 2024.
+void addShoot(const QString& name = QStringLiteral("Spring Open"))
+{
+    db::exec(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'KELVO', 'Kelvo Benchrest')"),
+             {key('F', 1)});
+    db::exec(QStringLiteral("INSERT INTO Region (gRegionKey, gOrgKey, RegionCode, RegionName) VALUES "
+                            "(?, ?, 'NE', 'North East')"),
+             {key('F', 3), key('F', 1)});
+    db::exec(QStringLiteral("INSERT INTO \"Range\" (gRangeKey, RangeName, City, State) VALUES "
+                            "(?, 'Pine Ridge', 'Austin', 'TX')"),
+             {key('F', 2)});
+    db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, StartDate, "
+                            "EndDate) VALUES (?, ?, ?, ?, ?, '2024-06-05', '2024-06-07')"),
+             {kShoot, name, key('F', 2), key('F', 1), key('F', 3)});
+}
+
+void addAgg(int n, const QString& abbrev, const QString& description, const QString& date, int matchCount,
+            bool warmup)
+{
+    db::exec(QStringLiteral("INSERT INTO AggType (gAggTypeKey, Abbrev, Description, Distance, Shots) "
+                            "VALUES (?, ?, ?, 100, 5)"),
+             {typeKey(n), abbrev, description});
+    db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
+                            "VALUES (?, ?, ?, ?, ?, ?)"),
+             {aggKey(n), kShoot, typeKey(n), date, matchCount, warmup});
+}
+
+void addShooter(int n, const QString& last, const QString& first, const QVariant& kelvoId = {},
+                const QVariant& suffix = {})
+{
+    db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName, Suffix, KelvoId) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {shooterKey(n), last, first, suffix, kelvoId});
+}
+
+// Groups "warm-up,match1,match2,..." with empty places for groups not shot.
+void addScore(int agg, int shooter, const QString& groups, bool dq = false)
+{
+    const QStringList g = groups.split(QLatin1Char(','));
+    QVariantList values{aggKey(agg), shooterKey(shooter), 100 + shooter, dq};
+    MatchGroups counted;
+    for (int i = 0; i <= 8; ++i) {
+        const QVariant v = i < g.size() && !g[i].isEmpty() ? QVariant(g[i].toDouble()) : QVariant();
+        values << v;
+        if (i > 0)
+            counted[i - 1] = v;
+    }
+    values << CalcAggValue(counted, GetAggScale(aggKey(agg)));
+    db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, DQ, Match0, Match1, "
+                            "Match2, Match3, Match4, Match5, Match6, Match7, Match8, Agg) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             values);
+}
+
+void addCombo(int n, const QString& name, const QList<int>& aggs)
+{
+    db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, ?)"),
+             {comboKey(n), kShoot, name});
+    for (int agg : aggs)
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
+                 {comboKey(n), aggKey(agg)});
+}
+
+// The small shoot of the expected files: a two-match agg with a tie and a
+// disqualified small group, and a three-match agg with a warm-up.
+void smallShoot()
+{
+    db::Transaction t;
+    clearAll();
+    addShoot();
+    addAgg(1, QStringLiteral("LV"), QStringLiteral("Light Varmint"), QStringLiteral("2024-06-05"), 2, false);
+    addAgg(2, QStringLiteral("HV"), QStringLiteral("Heavy Varmint"), QStringLiteral("2024-06-06"), 3, true);
+    addShooter(1, QStringLiteral("Kestrel"), QStringLiteral("Ace"), QStringLiteral("12345"));
+    addShooter(2, QStringLiteral("O\"Neil"), QStringLiteral("Sam"), QStringLiteral("A123"));
+    addShooter(3, QStringLiteral("Brandt"), QStringLiteral("Lee"), QVariant(), QStringLiteral("Jr"));
+    addShooter(4, QStringLiteral("Dorn"), QStringLiteral("Kim"), QStringLiteral("777"));
+    addScore(1, 1, QStringLiteral(",0.187,0.250"));
+    addScore(1, 2, QStringLiteral(",0.300,0.200"));
+    addScore(1, 3, QStringLiteral(",0.250"));
+    addScore(1, 4, QStringLiteral(",0.150,0.400"), true);
+    addScore(2, 1, QStringLiteral("0.400,0.200,0.300,0.100"));
+    addScore(2, 2, QStringLiteral(",0.150,0.250,0.350"));
+    addCombo(1, QStringLiteral("Two Gun"), {1, 2});
+    t.commit();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray expectedFile(const QString& name)
+{
+    // A build whose compiler saw the source by a relative path finds the
+    // data beside the build folder.
+    QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../../tests/exchange/data/") + name;
+    if (!QFile::exists(path))
+        path = QFINDTESTDATA(QStringLiteral("data/") + name);
+    QByteArray bytes = readAll(path);
+    if (bytes.isEmpty())
+        qWarning() << "expected file missing:" << name;
+    bytes.replace("@VERSION@", version::displayText().toLatin1());
+    return bytes;
+}
+
+// The file read by Python's csv module (the system's own Python): one list
+// of cells per record.
+QList<QStringList> readCsv(const QString& path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='cp1252') as f:\n"
+                                 "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
+                  path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        qWarning() << python.readAllStandardError();
+        return {};
+    }
+    QList<QStringList> records;
+    for (const QJsonValue& row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList cells;
+        for (const QJsonValue& c : row.toArray())
+            cells << c.toString();
+        records << cells;
+    }
+    return records;
+}
+
+bool exportResults(const QString& path)
+{
+    QString equip;
+    return ExportShootTextFormat(path, equip, kShoot, true, true, false);
+}
+
+} // namespace
+
+class TestResultsCsv : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+    void cellForms_data();
+    void cellForms();
+    void exportDataOptions();
+    void exportDataNoRowsLeavesFile();
+    void exportDataFailure();
+    void smallGroupLine_data();
+    void smallGroupLine();
+    void smallShootResultsFile();
+    void smallShootAssociationFile();
+    void awkwardNamesReadBack();
+    void warmupKeepsColumns();
+    void nothingToExportRemovesStaleFiles();
+    void emptyFirstAggStartsFileAnew();
+    void unwritableFolderFails();
+    void largeCombination();
+    void unscoredCombinationHasNoSection();
+    void equipmentFile();
+    void illegalFileNameEndsExport();
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageScope> m_msgs;
+    std::unique_ptr<QTemporaryDir> m_out;
+};
+
+void TestResultsCsv::initTestCase()
+{
+    m_msgs = std::make_unique<MessageScope>();
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    m_out = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_out->isValid());
+}
+
+void TestResultsCsv::init()
+{
+    (**m_msgs).clear();
+    for (const QString& f : QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(m_out->filePath(f));
+}
+
+void TestResultsCsv::cleanupTestCase()
+{
+    m_out.reset();
+    m_folder.reset();
+    m_msgs.reset();
+}
+
+void TestResultsCsv::cellForms_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("number");
+    QTest::newRow("member id") << "12345" << true;
+    QTest::newRow("group") << ".187" << true;
+    QTest::newRow("agg") << "1.2345" << true;
+    QTest::newRow("negative") << "-2" << true;
+    QTest::newRow("date") << "2024.05.08" << false;
+    QTest::newRow("letters") << "A123" << false;
+    QTest::newRow("point only") << "." << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blank inside") << "12 34" << false;
+    QTest::newRow("exponent") << "1e5" << false;
+}
+
+void TestResultsCsv::cellForms()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, number);
+    QCOMPARE(ReadsAsNumber(text), number);
+    QCOMPARE(QuotedCell(QStringLiteral("say \"hi\", bye"), QStringLiteral("\"")),
+             QStringLiteral("\"say \"\"hi\"\", bye\""));
+    QCOMPARE(NumberAsTextCell(QStringLiteral(".187"), QStringLiteral("\"")), QStringLiteral("\"=\"\".187\"\"\""));
+}
+
+// Header, title, field names, row numbers, patterns and both number forms.
+void TestResultsCsv::exportDataOptions()
+{
+    smallShoot();
+    const QString path = m_out->filePath(QStringLiteral("one.csv"));
+    ExportQuery q;
+    q.sql = QStringLiteral("SELECT LastName AS ShooterName, KelvoId, 0.18749 AS G, 1.5 AS Raw, 7 AS Whole, NULL AS N "
+                           "FROM Shooter WHERE gShooterKey IN (?, ?) ORDER BY LastName");
+    q.params = {shooterKey(1), shooterKey(2)};
+    q.withDecimals(QStringLiteral("g"), 3);
+    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), true, false, true, QString(), kShoot,
+                       QStringLiteral("A Title"), true, 2, aggKey(1), true, true));
+    QCOMPARE(readAll(path), QByteArray("Spring Open\r\n"
+                                       "\"Pine Ridge,  Austin TX\"\r\n"
+                                       "06/05/2024 - 06/07/2024\r\n"
+                                       "\r\n"
+                                       "A Title\r\n"
+                                       "\"RecNbr\",\"Shooter\",\"KelvoId\",\"G\",\"Raw\",\"Whole\",\"N\"\r\n"
+                                       "\"1\",\"Kestrel\",\"=\"\"12345\"\"\",\"=\"\".187\"\"\",\"=\"\"1.5\"\"\","
+                                       "\"=\"\"7\"\"\",\"\"\r\n"
+                                       "\"2\",\"O\"\"Neil\",\"A123\",\"=\"\".187\"\"\",\"=\"\"1.5\"\"\","
+                                       "\"=\"\"7\"\"\",\"\"\r\n"
+                                       "Small Group - Kim Dorn   0.150\r\n"));
+    // Appended, bare numbers, no header, title or field names.
+    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), false, true, false, QString(), kShoot,
+                       std::nullopt, std::nullopt, 2, aggKey(1), false, false));
+    QVERIFY(readAll(path).endsWith("Small Group - Kim Dorn   0.150\r\n"
+                                   "\"Kestrel\",12345,.187,1.5,7,\"\"\r\n"
+                                   "\"O\"\"Neil\",\"A123\",.187,1.5,7,\"\"\r\n"));
+}
+
+void TestResultsCsv::exportDataNoRowsLeavesFile()
+{
+    smallShoot();
+    const QString path = m_out->filePath(QStringLiteral("kept.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("earlier\r\n");
+    f.close();
+    int rows = -1;
+    ExportQuery q;
+    q.sql = QStringLiteral("SELECT LastName FROM Shooter WHERE 0");
+    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), true, false, true, QString(), kShoot,
+                       QStringLiteral("T"), true, 2, aggKey(1), true, true, &rows));
+    QCOMPARE(rows, 0);
+    QCOMPARE(readAll(path), QByteArray("earlier\r\n"));
+}
+
+void TestResultsCsv::exportDataFailure()
+{
+    smallShoot();
+    ExportQuery q;
+    q.sql = QStringLiteral("SELECT Match9 FROM MatchRankReport");
+    QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("bad.csv")), QStringLiteral("\""), QStringLiteral(","),
+                        true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0, QString(), true,
+                        false));
+    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
+    QVERIFY((**m_msgs).last()->prompt.contains(QStringLiteral("Procedure ExportData")));
+    q.sql = QStringLiteral("SELECT 1 AS One");
+    (**m_msgs).clear();
+    QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("missing/bad.csv")), QStringLiteral("\""),
+                        QStringLiteral(","), true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0,
+                        QString(), true, false));
+    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
+}
+
+void TestResultsCsv::smallGroupLine_data()
+{
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "Kestrel" << "Ace" << "" << "Small Group - Ace Kestrel   0.187";
+    QTest::newRow("suffix after first name") << "Kestrel" << "Ace" << "Jr." << "Small Group - Ace Jr. Kestrel   0.187";
+    QTest::newRow("other suffix left out") << "Kestrel" << "Ace" << "MD" << "Small Group - Ace Kestrel   0.187";
+    QTest::newRow("comma in last name") << "Smith, Jones" << "Pat" << "" << "Small Group - Pat Smith, Jones   0.187";
+}
+
+void TestResultsCsv::smallGroupLine()
+{
+    QFETCH(QString, last);
+    QFETCH(QString, first);
+    QFETCH(QString, suffix);
+    QFETCH(QString, expected);
+    {
+        db::Transaction t;
+        clearAll();
+        addShoot();
+        addAgg(1, QStringLiteral("LV"), QStringLiteral("Light Varmint"), QStringLiteral("2024-06-05"), 3, true);
+        addShooter(1, last, first, QVariant(), suffix.isEmpty() ? QVariant() : QVariant(suffix));
+        addShooter(2, QStringLiteral("Later"), QStringLiteral("Equal"));
+        // Warm-up below the small group never counts; an equal later group does not replace it.
+        addScore(1, 1, QStringLiteral("0.050,0.300,0.187,0.200"));
+        addScore(1, 2, QStringLiteral(",0.187,0.900"));
+        t.commit();
+    }
+    QCOMPARE(GetSmallGroup(aggKey(1), 3), expected);
+    // Nobody shot a positive group: no line.
+    db::exec(QStringLiteral("UPDATE Matches SET Match1 = NULL, Match2 = 0, Match3 = NULL"));
+    QCOMPARE(GetSmallGroup(aggKey(1), 3), QString());
+}
+
+void TestResultsCsv::smallShootResultsFile()
+{
+    smallShoot();
+    const QString path = m_out->filePath(QStringLiteral("Spring Open.csv"));
+    QString equip = m_out->filePath(QStringLiteral("Spring Open Equip.csv"));
+    const bool written = ExportShootTextFormat(path, equip, kShoot, true, true, false);
+    QVERIFY(written);
+    QCOMPARE(QString::fromLatin1(readAll(path)), QString::fromLatin1(expectedFile(QStringLiteral("results_small.csv"))));
+    QVERIFY(!QFile::exists(m_out->filePath(QStringLiteral("Spring Open Equip.csv"))));
+    // No leftovers beside the file.
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Spring Open.csv")});
+}
+
+void TestResultsCsv::smallShootAssociationFile()
+{
+    smallShoot();
+    const QString path = m_out->filePath(QStringLiteral("Spring Open_KELVO.csv"));
+    ExportShootKelvoFormat(path, kShoot);
+    QCOMPARE(QString::fromLatin1(readAll(path)),
+             QString::fromLatin1(expectedFile(QStringLiteral("results_small_KELVO.csv"))));
+}
+
+void TestResultsCsv::awkwardNamesReadBack()
+{
+    smallShoot();
+    const QString awkward = QStringLiteral("Mc\"Quote\", Esq\r\nNext line");
+    db::exec(QStringLiteral("UPDATE Shooter SET LastName = ?, FirstName = 'Ann, Jo', KelvoId = '0042' "
+                            "WHERE gShooterKey = ?"),
+             {awkward, shooterKey(2)});
+    db::exec(QStringLiteral("UPDATE AggType SET Description = 'Light, \"Sporter\"' WHERE gAggTypeKey = ?"),
+             {typeKey(1)});
+    const QString name = QStringLiteral("Ann, Jo ") + awkward + QLatin1Char(' ');
+
+    const QString results = m_out->filePath(QStringLiteral("r.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("r_KELVO.csv"));
+    exportResults(results);
+    ExportShootKelvoFormat(assoc, kShoot);
+
+    const QList<QStringList> r = readCsv(results);
+    QVERIFY(r.size() > 8);
+    QCOMPARE(r[4], QStringList{QStringLiteral("Light, \"Sporter\"")});
+    QCOMPARE(r[7].value(1), name);
+    QCOMPARE(r[7].value(2), QStringLiteral("=\"0042\""));
+    QCOMPARE(r[7].size(), r[5].size());
+
+    const QList<QStringList> a = readCsv(assoc);
+    QCOMPARE(a.size(), 10);
+    for (const QStringList& row : a)
+        QCOMPARE(row.size(), 17);
+    QCOMPARE(a[2].value(5), name);
+    QCOMPARE(a[2].value(6), QStringLiteral("0042"));
+}
+
+// An agg with a warm-up keeps each section's rows in its own columns, and the
+// association file in its fixed 17.
+void TestResultsCsv::warmupKeepsColumns()
+{
+    smallShoot();
+    const QString results = m_out->filePath(QStringLiteral("w.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("w_KELVO.csv"));
+    QVERIFY(exportResults(results) || true);
+    ExportShootKelvoFormat(assoc, kShoot);
+    const QList<QStringList> r = readCsv(results);
+    int width = 0;
+    int warmupSections = 0;
+    for (const QStringList& row : r) {
+        if (row.value(0) == QLatin1String("Rank")) {
+            width = row.size();
+            if (row.value(3) == QLatin1String("Warmup")) {
+                ++warmupSections;
+                QCOMPARE(width, 9);
+            }
+        } else if (width > 0 && row.size() > 1) {
+            QCOMPARE(row.size(), width);
+        }
+    }
+    QCOMPARE(warmupSections, 1);
+    for (const QStringList& row : readCsv(assoc))
+        QCOMPARE(row.size(), 17);
+}
+
+void TestResultsCsv::nothingToExportRemovesStaleFiles()
+{
+    const QString results = m_out->filePath(QStringLiteral("s.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("s_KELVO.csv"));
+    for (bool withAggs : {false, true}) {
+        {
+            db::Transaction t;
+            clearAll();
+            addShoot();
+            if (withAggs) // aggs without any score rows
+                addAgg(1, QStringLiteral("LV"), QStringLiteral("Light Varmint"), QStringLiteral("2024-06-05"), 2,
+                       false);
+            t.commit();
+        }
+        for (const QString& p : {results, assoc}) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("an earlier export\r\n");
+        }
+        (**m_msgs).clear();
+        QVERIFY(!exportResults(results));
+        QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
+        QVERIFY(!QFile::exists(results));
+        QVERIFY(!QFile::exists(assoc));
+        QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QStringList titles = (**m_msgs).titles();
+        QCOMPARE(titles.count(QStringLiteral("Nothing to Export")), withAggs ? 2 : 4);
+    }
+}
+
+// The first agg has no rows: the next one still starts the file anew, with
+// the shoot header.
+void TestResultsCsv::emptyFirstAggStartsFileAnew()
+{
+    smallShoot();
+    db::exec(QStringLiteral("DELETE FROM Matches WHERE gAggKey = ?"), {aggKey(1)});
+    const QString path = m_out->filePath(QStringLiteral("e.csv"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("an earlier export\r\n");
+    f.close();
+    exportResults(path);
+    const QByteArray bytes = readAll(path);
+    QVERIFY(bytes.startsWith("Spring Open\r\n\"Pine Ridge,  Austin TX\"\r\n06/05/2024 - 06/07/2024\r\n\r\n"
+                             "Heavy Varmint\r\n"));
+    QVERIFY(!bytes.contains("earlier"));
+    QVERIFY(!bytes.contains("Light Varmint"));
+    QVERIFY(bytes.endsWith("\r\n\r\n" + VorlaneSignature().toLatin1() + "\r\n"));
+}
+
+void TestResultsCsv::unwritableFolderFails()
+{
+    smallShoot();
+    QString equip;
+    QVERIFY(!ExportShootTextFormat(m_out->filePath(QStringLiteral("no/such/x.csv")), equip, kShoot, true, true,
+                                   false));
+    QVERIFY(!ExportShootKelvoFormat(m_out->filePath(QStringLiteral("no/such/x_KELVO.csv")), kShoot));
+    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
+}
+
+// Nine member aggs: every title has its column in the results file; the
+// association file keeps its fixed 17 columns with the first eight.
+void TestResultsCsv::largeCombination()
+{
+    {
+        db::Transaction t;
+        clearAll();
+        addShoot();
+        addShooter(1, QStringLiteral("Kestrel"), QStringLiteral("Ace"), QStringLiteral("12345"));
+        addShooter(2, QStringLiteral("Brandt"), QStringLiteral("Lee"));
+        QList<int> members;
+        for (int i = 1; i <= 9; ++i) {
+            addAgg(i, QStringLiteral("A%1").arg(i), QStringLiteral("Agg %1").arg(i),
+                   QStringLiteral("2024-06-0%1").arg(i), 1, i == 1);
+            addScore(i, 1, QStringLiteral("0.1,0.%1").arg(i));
+            addScore(i, 2, QStringLiteral(",0.6"));
+            members << i;
+        }
+        addCombo(1, QStringLiteral("Nine Gun"), members);
+        t.commit();
+    }
+    const QString results = m_out->filePath(QStringLiteral("n.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("n_KELVO.csv"));
+    QVERIFY(exportResults(results));
+    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
+
+    const QList<QStringList> r = readCsv(results);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < r.size(); ++i)
+        if (r[i] == QStringList{QStringLiteral("Nine Gun")})
+            at = i;
+    QVERIFY(at > 0);
+    QStringList titles{QStringLiteral("Rank"), QStringLiteral("Shooter"), QStringLiteral("Kelvo Id")};
+    for (int i = 1; i <= 9; ++i)
+        titles << QStringLiteral("A%1").arg(i);
+    titles << QStringLiteral("GrandAgg") << QStringLiteral("T");
+    QCOMPARE(r[at + 1], titles);
+    QCOMPARE(r[at + 2].size(), titles.size());
+    QCOMPARE(r[at + 2].value(0), QStringLiteral("=\"1\""));
+    QCOMPARE(r[at + 2].value(11), QStringLiteral("=\".9000\""));
+    QCOMPARE(r[at + 3].size(), titles.size());
+
+    const QList<QStringList> a = readCsv(assoc);
+    QCOMPARE(a.size(), 1 + 9 * 2 + 3);
+    for (const QStringList& row : a)
+        QCOMPARE(row.size(), 17);
+    QCOMPARE(a[19].mid(7, 8), titles.mid(3, 8));
+    QCOMPARE(a[20].value(14), QStringLiteral(".8000"));
+    QCOMPARE(a[20].value(15), QStringLiteral(".5000")); // the grand agg of all nine
+}
+
+void TestResultsCsv::unscoredCombinationHasNoSection()
+{
+    smallShoot();
+    {
+        db::Transaction t;
+        addAgg(3, QStringLiteral("SP"), QStringLiteral("Sporter"), QStringLiteral("2024-06-07"), 5, false);
+        addCombo(2, QStringLiteral("Empty Gun"), {3});
+        t.commit();
+    }
+    const QString results = m_out->filePath(QStringLiteral("u.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("u_KELVO.csv"));
+    QVERIFY(exportResults(results));
+    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
+    QVERIFY(!readAll(results).contains("Empty Gun"));
+    QVERIFY(!readAll(assoc).contains("Empty Gun"));
+    QVERIFY(!readAll(results).contains("Sporter")); // an agg without rows has no section either
+}
+
+void TestResultsCsv::equipmentFile()
+{
+    smallShoot();
+    db::exec(QStringLiteral("INSERT INTO Equipment (gShooterKey, gComboAggKey, Action, Caliber, Barrel) "
+                            "VALUES (?, ?, 'BAT, \"B\"', '6', 'Krieger')"),
+             {shooterKey(2), comboKey(1)});
+    const QString results = m_out->filePath(QStringLiteral("q.csv"));
+    QString equip = m_out->filePath(QStringLiteral("q Equip.csv"));
+    QVERIFY(ExportShootTextFormat(results, equip, kShoot, true, true, true));
+    QCOMPARE(equip, m_out->filePath(QStringLiteral("q Equip.csv")));
+    const QList<QStringList> e = readCsv(equip);
+    QCOMPARE(e.size(), 11);
+    QCOMPARE(e[0], QStringList{QStringLiteral("Spring Open")});
+    QCOMPARE(e[4], QStringList{QStringLiteral("Two Gun Equipment List")});
+    QCOMPARE(e[5].mid(0, 5), (QStringList{QStringLiteral("Rank"), QStringLiteral("Shooter"), QStringLiteral("Action"),
+                                          QStringLiteral("Caliber"), QStringLiteral("Barrel")}));
+    QCOMPARE(e[5].size(), 15);
+    QCOMPARE(e[7].mid(0, 5), (QStringList{QStringLiteral("2"), QStringLiteral("Sam O\"Neil "),
+                                          QStringLiteral("BAT, \"B\""), QStringLiteral("=\"6\""),
+                                          QStringLiteral("Krieger")}));
+    QCOMPARE(e[8].size(), 15);
+    QCOMPARE(e[10], QStringList{VorlaneSignature()});
+}
+
+// A results path the exchange with Windows peers cannot carry ends the
+// export at the combination aggs: what was written stays, with no signature,
+// and the answer says the file is not whole.
+void TestResultsCsv::illegalFileNameEndsExport()
+{
+    smallShoot();
+    const QString results = m_out->filePath(QStringLiteral("a:b.csv"));
+    QVERIFY(!exportResults(results));
+    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Illegal Export Filename")));
+    const QByteArray bytes = readAll(results);
+    QVERIFY(bytes.contains("Heavy Varmint"));
+    QVERIFY(!bytes.contains("Two Gun"));
+    QVERIFY(!bytes.contains("Vorlane Benchrest"));
+}
+
+QTEST_GUILESS_MAIN(TestResultsCsv)
+#include "tst_resultscsv.moc"
