@@ -2,6 +2,9 @@
 #include "exchange/ui/exchangeentries.h"
 
 #include "exchange/exchangefiles.h"
+#include "exchange/ui/archivemailwindow.h"
+#include "exchange/ui/exportwindow.h"
+#include "exchange/ui/settingsdialog.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/waitmessage.h"
 
@@ -23,8 +26,10 @@ bool withImportWindow(const QString& path, const std::function<bool()>& work)
 
 void fillExchangeEntries(Entries& e)
 {
-    // frmExport_ShowForm, frmEmailArchiveResults_ShowForm, frmPurgeShootData_Show,
-    // frmSettings_Show
+    // frmPurgeShootData_Show
+    e.frmExport_ShowForm = [](const QString& gShootKey) { frmExport::ShowForm(gShootKey); };
+    e.frmEmailArchiveResults_ShowForm = [] { frmEmailArchiveResults::ShowForm(); };
+    e.frmSettings_Show = [] { frmSettings::Show(); };
     e.bImportShoot = [](const QString& path, QString& errorText) {
         return withImportWindow(path, [&] { return exchange::bImportShoot(path, errorText); });
     };
