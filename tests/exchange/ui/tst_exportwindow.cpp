@@ -219,6 +219,10 @@ private slots:
         QCOMPARE(text("lblShootName"), QStringLiteral("Fall"));
         QCOMPARE(text("txtFilename"), QStringLiteral("Fall.csv"));
         QVERIFY(in<QRadioButton>(form(), "optText")->isChecked());
+
+        // Escape closes the window.
+        QTest::keyClick(form(), Qt::Key_Escape);
+        QTRY_VERIFY(!form());
     }
 
     void exchangeFileExport()
