@@ -153,7 +153,9 @@ frmExport::frmExport()
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { editorkit::closeWindow(this); });
     editorkit::makeDefaultAndCancel(this, nullptr, cmdClose);
-    resize(twips(6855), twips(5850));
+    cmdBrowse->setFixedWidth(cmdBrowse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
+    fraExport->setMinimumWidth(fraExport->sizeHint().width());
+    resize(sizeHint().expandedTo(QSize(twips(6855), twips(5850))));
 }
 
 frmExport* frmExport::instance()
