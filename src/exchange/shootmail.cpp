@@ -166,10 +166,6 @@ void EmailArchiveResults(const ArchiveRun& run)
     QDir().rmdir(folder);
 }
 
-} // namespace vl::exchange
-
-namespace vl::exchange {
-
 bool IsSmtpPasswordStored()
 {
     bool stored = false;

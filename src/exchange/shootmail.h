@@ -81,10 +81,6 @@ struct ArchiveRun {
 };
 void EmailArchiveResults(const ArchiveRun& run);
 
-} // namespace vl::exchange
-
-namespace vl::exchange {
-
 // True when a password of the mail account is stored (its value is not read).
 bool IsSmtpPasswordStored();
 
