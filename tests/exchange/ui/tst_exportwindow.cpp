@@ -241,6 +241,53 @@ private slots:
         QCOMPARE(msgs->last()->prompt, QStringLiteral("Export of Spring Open data complete!"));
     }
 
+    void browse()
+    {
+        test::MessageScope msgs;
+        QList<DialogRequest> asked;
+        QString answer;
+        const DialogHook previous = installDialogHook([&](const DialogRequest& r) -> std::optional<QString> {
+            asked << r;
+            return answer;
+        });
+        frmExport::ShowForm(test::kShoot);
+        auto* browse = in<QPushButton>(form(), "cmdBrowse");
+        // The exchange file: the chosen file's folder becomes the export
+        // folder, but the file is still named after the shoot.
+        answer = GetAppPath() + QStringLiteral("Chosen/renamed.vnl");
+        QVERIFY(QDir().mkdir(GetAppPath() + QStringLiteral("Chosen")));
+        browse->click();
+        QCOMPARE(asked.last().kind, QStringLiteral("OpenFile"));
+        QCOMPARE(asked.last().title, QStringLiteral("Select Export File"));
+        QCOMPARE(asked.last().args.value("fileName").toString(), QStringLiteral("Spring Open.vnl"));
+        QCOMPARE(asked.last().args.value("filter").toString(),
+                 QStringLiteral("Vorlane (*.vnl)|*.vnl|All Files (*.*)|*.*"));
+        QCOMPARE(text("txtDestination"), GetAppPath() + QStringLiteral("Chosen/"));
+        QCOMPARE(text("txtFilename"), QStringLiteral("renamed.vnl"));
+        QVERIFY(browse->isEnabled());
+        clickExport();
+        QVERIFY(QFile::exists(GetAppPath() + QStringLiteral("Chosen/Spring Open.vnl")));
+        QVERIFY(!QFile::exists(GetAppPath() + QStringLiteral("Chosen/renamed.vnl")));
+
+        // The CSV files: the folder chooser; an empty answer changes nothing.
+        choose("optText");
+        answer = QString();
+        browse->click();
+        QCOMPARE(asked.last().kind, QStringLiteral("SelectFolder"));
+        QCOMPARE(asked.last().title, QStringLiteral("Select Export Destination"));
+        QCOMPARE(text("txtDestination"), GetAppPath() + QStringLiteral("Chosen/"));
+        answer = GetAppPath() + QStringLiteral("Other");
+        browse->click();
+        QCOMPARE(text("txtDestination"), GetAppPath() + QStringLiteral("Other"));
+
+        // Email: nothing happens.
+        const int count = asked.size();
+        choose("optSendEmail");
+        browse->click();
+        QCOMPARE(asked.size(), count);
+        installDialogHook(previous);
+    }
+
     void refusedDestinations()
     {
         test::MessageScope msgs;
