@@ -17,13 +17,7 @@ const QString kPassword = QStringLiteral("Pa55-w0rd!x");
 
 inline QString scriptPath()
 {
-    const QFileInfo source(QStringLiteral(__FILE__)); // this header lies beside the script
-    QString dir = source.path();
-    // A relative source name is relative to the build folder, the parent of
-    // the test programs' folder.
-    if (source.isRelative())
-        dir = QCoreApplication::applicationDirPath() + QStringLiteral("/../") + dir;
-    return QDir::cleanPath(dir + QStringLiteral("/ftpserver.py"));
+    return QStringLiteral(VORLANE_TESTS_DIR "/exchange/ftpserver.py");
 }
 
 inline QByteArray fileBytes(const QString& path)

@@ -157,15 +157,10 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-// A file of data/. QFINDTESTDATA misses it when the compiler was handed a
-// path relative to the build folder (as ccache does); the test program lives
-// one folder below it.
+// A file below this test's folder.
 QString testData(const QString& name)
 {
-    const QFileInfo source(QString::fromUtf8(__FILE__));
-    if (!source.isRelative())
-        return QFINDTESTDATA(name);
-    return QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(source.path() + QLatin1Char('/') + name);
+    return QStringLiteral(VORLANE_TESTS_DIR "/exchange/") + name;
 }
 
 QByteArray withoutDateWritten(QByteArray b)

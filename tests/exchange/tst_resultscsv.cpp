@@ -133,12 +133,7 @@ QByteArray readAll(const QString& path)
 
 QByteArray expectedFile(const QString& name)
 {
-    // A build whose compiler saw the source by a relative path finds the
-    // data beside the build folder.
-    QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/../../tests/exchange/data/") + name;
-    if (!QFile::exists(path))
-        path = QFINDTESTDATA(QStringLiteral("data/") + name);
-    QByteArray bytes = readAll(path);
+    QByteArray bytes = readAll(QStringLiteral(VORLANE_TESTS_DIR "/exchange/data/") + name);
     if (bytes.isEmpty())
         qWarning() << "expected file missing:" << name;
     bytes.replace("@VERSION@", version::displayText().toLatin1());

@@ -2,8 +2,11 @@
 #include "exchange/ui/exchangeentries.h"
 
 #include "exchange/exchangefiles.h"
+#include "exchange/ui/archivemailwindow.h"
+#include "exchange/ui/exportwindow.h"
 #include "exchange/ui/ftpwindow.h"
 #include "exchange/ui/purgewindow.h"
+#include "exchange/ui/settingsdialog.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/waitmessage.h"
 
@@ -25,8 +28,10 @@ bool withImportWindow(const QString& path, const std::function<bool()>& work)
 
 void fillExchangeEntries(Entries& e)
 {
-    // frmExport_ShowForm, frmEmailArchiveResults_ShowForm, frmSettings_Show
+    e.frmExport_ShowForm = [](const QString& gShootKey) { frmExport::ShowForm(gShootKey); };
+    e.frmEmailArchiveResults_ShowForm = [] { frmEmailArchiveResults::ShowForm(); };
     e.frmPurgeShootData_Show = [] { frmPurgeShootData::Show(); };
+    e.frmSettings_Show = [] { frmSettings::Show(); };
     e.frmFtp_Show = [] { frmFtp::Show(); };
     e.bImportShoot = [](const QString& path, QString& errorText) {
         return withImportWindow(path, [&] { return exchange::bImportShoot(path, errorText); });

@@ -47,7 +47,7 @@ private slots:
     {
         m_folder = std::make_unique<ProgramFolder>();
         QVERIFY(m_folder->isValid());
-        QVERIFY(QFile::copy(QStringLiteral(VORLANE_SOURCE_REPORTS "/TargetLabels.rpt"),
+        QVERIFY(QFile::copy(QStringLiteral(VORLANE_REPORTS_DIR "/TargetLabels.rpt"),
                             m_folder->file(QStringLiteral("TargetLabels.rpt"))));
         installQtReportFrontEnd();
         m_previous = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {

@@ -80,7 +80,7 @@ private slots:
     {
         m_folder = std::make_unique<ProgramFolder>();
         QVERIFY(m_folder->isValid());
-        const QDir templates(QStringLiteral(VORLANE_SOURCE_REPORTS));
+        const QDir templates(QStringLiteral(VORLANE_REPORTS_DIR));
         for (const QString& f : templates.entryList({QStringLiteral("*.rpt")}))
             QVERIFY(QFile::copy(templates.filePath(f), m_folder->file(f)));
         installQtReportFrontEnd();

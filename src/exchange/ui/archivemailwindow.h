@@ -1,0 +1,41 @@
+#pragma once
+// frmEmailArchiveResults: e-mails the files of the chosen shoots, one
+// message per shoot, to the archive address, and lists its progress. A
+// modal dialog that closes only through its Close button, which is off
+// while a run is under way.
+#include <QDialog>
+#include <QStringList>
+
+class QListWidget;
+class QPushButton;
+
+namespace vl {
+
+class frmEmailArchiveResults : public QDialog {
+    Q_OBJECT
+public:
+    // Fills the shoot list, centres the dialog and shows it modally;
+    // returns when it is closed.
+    static void ShowForm();
+    static frmEmailArchiveResults* instance();
+
+    void cmdExport_Click();
+    void cmdClose_Click();
+    bool running() const { return m_running; }
+    // Escape does not close the dialog: only Close does.
+    void reject() override {}
+
+private:
+    frmEmailArchiveResults();
+    void loadShoots();
+    void addMessage(const QString& line);
+
+    QListWidget* lstShoot = nullptr;
+    QListWidget* lstMessage = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdClose = nullptr;
+    QStringList m_keys;
+    bool m_running = false;
+};
+
+} // namespace vl

@@ -1,0 +1,178 @@
+#include "exchange/ui/settingsdialog.h"
+
+#include "common/settings.h"
+#include "exchange/mailaddress.h"
+#include "exchange/mailsender.h"
+#include "exchange/shootmail.h"
+#include "platform/errorlog.h"
+#include "platform/messages.h"
+#include "platform/ui/editorkit.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vl {
+
+namespace {
+
+const char* const kUnit = "frmSettings";
+QPointer<frmSettings> g_instance;
+
+// Typing limit: the width of a stored setting.
+constexpr int kSettingWidth = 50;
+
+} // namespace
+
+frmSettings::frmSettings() : QDialog(mainWindow())
+{
+    setObjectName(QStringLiteral("frmSettings"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Vorlane Settings"));
+    // A fixed dialog border, no minimise or maximise box, no task-bar entry.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    forms::add(this);
+
+    txtTargetEmail = editorkit::lineEdit(this, "txtTargetEmail");
+    txtArchiveEmail = editorkit::lineEdit(this, "txtArchiveEmail");
+    txtSmtpServer = editorkit::lineEdit(this, "txtSmtpServer");
+    txtSmtpSender = editorkit::lineEdit(this, "txtSmtpSender");
+    txtSmtpPassword = new QLineEdit(this);
+    txtSmtpPassword->setObjectName(QStringLiteral("txtSmtpPassword"));
+    txtSmtpPassword->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* box : {txtTargetEmail, txtArchiveEmail, txtSmtpServer, txtSmtpSender, txtSmtpPassword})
+        box->setMaxLength(kSettingWidth);
+
+    auto* addresses = new QFormLayout;
+    addresses->addRow(editorkit::caption(this, "Target Email Address", txtTargetEmail), txtTargetEmail);
+    addresses->addRow(editorkit::caption(this, "Archive Email Address", txtArchiveEmail), txtArchiveEmail);
+
+    auto* account = new QGroupBox(QStringLiteral("Outgoing Mail Account"), this);
+    account->setObjectName(QStringLiteral("fraMailAccount"));
+    auto* accountRows = new QFormLayout(account);
+    accountRows->addRow(editorkit::caption(account, "Mail Server (SMTP)", txtSmtpServer), txtSmtpServer);
+    accountRows->addRow(editorkit::caption(account, "Sender Email Address", txtSmtpSender), txtSmtpSender);
+    accountRows->addRow(editorkit::caption(account, "Password", txtSmtpPassword), txtSmtpPassword);
+
+    OKButton = editorkit::button(this, "OKButton", "OK");
+    CancelButton = editorkit::button(this, "CancelButton", "Cancel");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKButton);
+    buttons->addWidget(CancelButton);
+
+    auto* all = new QVBoxLayout(this);
+    all->addLayout(addresses);
+    all->addWidget(account);
+    all->addLayout(buttons);
+
+    connect(txtTargetEmail, &QLineEdit::textEdited, this, [this] { m_targetChanged = true; });
+    connect(txtArchiveEmail, &QLineEdit::textEdited, this, [this] { m_archiveChanged = true; });
+    connect(txtSmtpServer, &QLineEdit::textEdited, this, [this] { m_serverChanged = true; });
+    connect(txtSmtpSender, &QLineEdit::textEdited, this, [this] { m_senderChanged = true; });
+    connect(txtSmtpPassword, &QLineEdit::textEdited, this, [this] { m_passwordChanged = true; });
+    connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
+    OKButton->setDefault(true);
+    resize(twips(6600), sizeHint().height());
+}
+
+frmSettings* frmSettings::instance()
+{
+    return g_instance.data();
+}
+
+void frmSettings::Show()
+{
+    if (!g_instance) {
+        g_instance = new frmSettings;
+        g_instance->Form_Load();
+        CenterForm(g_instance);
+    }
+    g_instance->show();
+    g_instance->raise();
+    g_instance->activateWindow();
+}
+
+void frmSettings::Form_Load()
+{
+    Trap(kUnit, "Form_Load", [&] {
+        txtTargetEmail->setText(GetSetting(QStringLiteral("EmailTarget")));
+        txtArchiveEmail->setText(GetSetting(QStringLiteral("ArchiveEmailTarget")));
+        txtSmtpServer->setText(GetSetting(QStringLiteral("SmtpServer")));
+        txtSmtpSender->setText(GetSetting(QStringLiteral("SmtpSender")));
+        // The stored password is never read into the window.
+        txtSmtpPassword->clear();
+        txtSmtpPassword->setPlaceholderText(exchange::IsSmtpPasswordStored()
+                                                ? QStringLiteral("(stored - type a new one to replace it)")
+                                                : QStringLiteral("(none stored)"));
+    });
+    m_targetChanged = m_archiveChanged = m_serverChanged = m_senderChanged = m_passwordChanged = false;
+}
+
+void frmSettings::OKButton_Click()
+{
+    Trap(kUnit, "OKButton_Click", [&] {
+        const auto address = [](bool changed, QLineEdit* box, const char* name, const char* title) {
+            if (!changed)
+                return;
+            const QString text = box->text();
+            if (mail::IsValidEmailAddress(text))
+                SaveSetting(QString::fromLatin1(name), text);
+            else
+                ShowWarning(text + QStringLiteral(" is not a valid email address!"), QString::fromLatin1(title));
+        };
+        address(m_targetChanged, txtTargetEmail, "EmailTarget", "Invalid Email Address");
+        address(m_archiveChanged, txtArchiveEmail, "ArchiveEmailTarget", "Invalid Archive Email Address");
+
+        if (m_serverChanged) {
+            const QString server = txtSmtpServer->text().trimmed();
+            if (mail::IsValidServerName(server))
+                SaveSetting(QStringLiteral("SmtpServer"), server);
+            else
+                ShowWarning(txtSmtpServer->text() + QStringLiteral(" is not a valid mail server name!"),
+                            QStringLiteral("Invalid Mail Server"));
+        }
+        if (m_senderChanged) {
+            const QString sender = txtSmtpSender->text();
+            if (mail::IsSendableAddress(sender))
+                SaveSetting(QStringLiteral("SmtpSender"), sender);
+            else
+                ShowWarning(sender + QStringLiteral(" is not a valid email address!"),
+                            QStringLiteral("Invalid Sender Email Address"));
+        }
+        // An empty box keeps the stored password; its text is never shown
+        // in a message.
+        if (m_passwordChanged && !txtSmtpPassword->text().isEmpty()) {
+            if (mail::HasControlCharacters(txtSmtpPassword->text()))
+                ShowWarning(QStringLiteral("The password holds characters that cannot be sent."),
+                            QStringLiteral("Invalid Password"));
+            else
+                SaveSetting(QStringLiteral("SmtpPassword"), txtSmtpPassword->text());
+        }
+    });
+    txtSmtpPassword->clear();
+    close();
+}
+
+void frmSettings::CancelButton_Click()
+{
+    txtSmtpPassword->clear();
+    close();
+}
+
+void frmSettings::closeEvent(QCloseEvent* event)
+{
+    txtSmtpPassword->clear();
+    event->accept();
+}
+
+} // namespace vl
