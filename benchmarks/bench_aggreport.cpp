@@ -1,6 +1,7 @@
 // Agg result preparation on an agg of 300 shooters with 8 matches, beside
 // the bare cost of reading the same rows and writing the rank table through
 // the SQLite C API. The preparation should stay within 5x of the bare cost.
+#include "benchshoot.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
 #include "platform/appenv.h"
@@ -14,51 +15,9 @@
 #include <sqlite3.h>
 
 using namespace vl;
+using namespace vl::bench;
 
 namespace {
-
-const QString kAgg = QStringLiteral("{AGG-1}");
-constexpr int kShooters = 300;
-
-void fill()
-{
-    db::Transaction t;
-    db::exec(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES ('{ORG}', 'KELVO', 'Kelvo Benchrest')"));
-    db::exec(QStringLiteral("INSERT INTO Region (gRegionKey, gOrgKey, RegionName) VALUES ('{REG}', '{ORG}', 'North')"));
-    db::exec(QStringLiteral("INSERT INTO \"Range\" (gRangeKey, RangeName, City, State) VALUES ('{RNG}', 'Pine Ridge', "
-                            "'Austin', 'TX')"));
-    db::exec(QStringLiteral("INSERT INTO AggType (gAggTypeKey, Description, Distance) VALUES ('{TYPE}', 'Heavy "
-                            "Varmint', 100)"));
-    db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey) VALUES "
-                            "('{SHOOT}', 'Spring Open', '{RNG}', '{ORG}', '{REG}')"));
-    db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES "
-                            "(?, '{SHOOT}', '{TYPE}', '2024-06-05', 8, 1)"),
-             {kAgg});
-    for (int s = 0; s < kShooters; ++s) {
-        const QString key = QStringLiteral("{SHOOTER-%1}").arg(s);
-        db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName, Suffix, KelvoId) "
-                                "VALUES (?, ?, 'Pat', 'Jr', ?)"),
-                 {key, QStringLiteral("Last%1").arg(s), QStringLiteral("K%1").arg(s)});
-        if (s % 10 == 0)
-            db::exec(QStringLiteral("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, "
-                                    "'{SHOOT}', ?)"),
-                     {QStringLiteral("{CASH-%1}").arg(s), key});
-        // Groups that repeat every 40 shooters in another match order: ties.
-        MatchGroups groups;
-        QVariantList values{kAgg, key, 100 + s, 0.1 + 0.001 * (s % 50)};
-        for (int m = 0; m < 8; ++m) {
-            const double g = 0.150 + 0.010 * ((s % 40 + m * 7 + s / 40) % 30);
-            groups[m] = g;
-            values << g;
-        }
-        values << CalcAggValue(groups, 8, 100);
-        db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, Match0, Match1, Match2, "
-                                "Match3, Match4, Match5, Match6, Match7, Match8, Agg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?, ?)"),
-                 values);
-    }
-    t.commit();
-}
 
 void check(int rc)
 {
@@ -133,7 +92,7 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("vorlane.mdb"));
     if (!CreateStartingDatabase(path) || !db::open(path) || !DoDatabaseUpdates())
         return 1;
-    fill();
+    fillRankedAgg();
     // The preparation must really fill the table, or the figure means nothing.
     PrepAggReport(kAgg);
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport WHERE Rank > 0")).toInt() != kShooters)

@@ -5,6 +5,7 @@
 // within 16 ms a cell edit.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
+#include "benchshoot.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
 #include "platform/appenv.h"
@@ -19,31 +20,14 @@
 #include <benchmark/benchmark.h>
 
 using namespace vl;
+using namespace vl::bench;
 
 namespace {
-
-const QString kAgg = QStringLiteral("{AGG-1}");
-constexpr int kShooters = 300;
-
-QString shooterKey(int s)
-{
-    return QStringLiteral("{SHOOTER-%1}").arg(s);
-}
 
 void fill()
 {
     db::Transaction t;
-    db::exec(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES ('{ORG}', 'KELVO', 'Kelvo Benchrest')"));
-    db::exec(QStringLiteral("INSERT INTO Region (gRegionKey, gOrgKey, RegionName) VALUES ('{REG}', '{ORG}', 'North')"));
-    db::exec(QStringLiteral("INSERT INTO \"Range\" (gRangeKey, RangeName, City, State) VALUES ('{RNG}', 'Pine Ridge', "
-                            "'Austin', 'TX')"));
-    db::exec(QStringLiteral("INSERT INTO AggType (gAggTypeKey, Description, Distance) VALUES ('{TYPE}', 'Heavy "
-                            "Varmint', 100)"));
-    db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey) VALUES "
-                            "('{SHOOT}', 'Spring Open', '{RNG}', '{ORG}', '{REG}')"));
-    db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES "
-                            "(?, '{SHOOT}', '{TYPE}', '2024-06-05', 8, 1)"),
-             {kAgg});
+    insertShootAndAgg();
     for (int s = 0; s < kShooters; ++s) {
         db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, ?, 'Pat')"),
                  {shooterKey(s), QStringLiteral("Last%1").arg(s)});
