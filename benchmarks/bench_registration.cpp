@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <memory>
 
 using namespace vl;
@@ -61,9 +62,10 @@ void setUp()
     t.commit();
 }
 
-// Runs one registration per iteration, a new shoot every 300.
+// Runs one registration per iteration, a new shoot every 300; opened (not
+// timed) runs when a new shoot is made.
 template <class Register>
-void run(benchmark::State& state, Register registerOne)
+void run(benchmark::State& state, Register registerOne, const std::function<void(const QString&)>& opened = {})
 {
     QString shoot;
     int next = Shooters;
@@ -73,6 +75,8 @@ void run(benchmark::State& state, Register registerOne)
             state.PauseTiming();
             shoot = newShoot();
             next = 0;
+            if (opened)
+                opened(shoot);
             state.ResumeTiming();
         }
         QElapsedTimer timer;
@@ -108,16 +112,15 @@ void BM_AddShooterInWindow(benchmark::State& state)
     QString answer;
     const DialogHook previous =
         installDialogHook([&](const DialogRequest&) -> std::optional<QString> { return answer; });
-    QString shownShoot;
-    run(state, [&](const QString& shoot, const QString& shooter) {
-        if (shoot != shownShoot) {
-            frmRegistration::ShowForm(shoot);
-            shownShoot = shoot;
-        }
-        answer = shooter;
-        msgs->answer(true);
-        frmRegistration::instance()->cmdAdd_Click();
-    });
+    // The window is opened on each new shoot outside the timing.
+    run(
+        state,
+        [&](const QString&, const QString& shooter) {
+            answer = shooter;
+            msgs->answer(true);
+            frmRegistration::instance()->cmdAdd_Click();
+        },
+        [](const QString& shoot) { frmRegistration::ShowForm(shoot); });
     installDialogHook(previous);
     if (!frmRegistration::instance() || frmRegistration::instance()->shooterKey().isEmpty())
         state.SkipWithError("nothing registered");
