@@ -50,6 +50,11 @@ void addShoots()
     db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey) VALUES (?, ?)"), {kAggShot, kShooter});
 }
 
+// A program folder of its own holding the two shoots.
+struct ShootsFolder : test::ProgramFolder {
+    ShootsFolder() { addShoots(); }
+};
+
 // Every entry of the table records its call ("frmTeams_ShowForm(key)");
 // the table is put back when the scope ends.
 class EntryLog {
@@ -340,8 +345,7 @@ private slots:
         // window makes its own test, and a deleted shoot is the window's to tell.
         QFETCH(QString, command);
         const ShootCommand& c = shootCommand(command);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         SetActiveShoot(kFall);
@@ -374,8 +378,7 @@ private slots:
         QFETCH(bool, grid);
         QFETCH(QString, agg);
         QFETCH(QString, opened);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         Dialogs dialogs;
@@ -421,8 +424,7 @@ private slots:
 
     void aggQueryTakesTheKeyAsAValue()
     {
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         const QString odd = QStringLiteral("{O'BRIEN}");
         db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName) VALUES (?, 'Odd')"), {odd});
         db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey) VALUES ('{ODD-AGG}', ?)"), {odd});
@@ -554,8 +556,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, title);
         appenv::setCommandLine(QStringLiteral("/ADMIN"));
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         m.show();
@@ -596,8 +597,7 @@ private slots:
 
     void shootPickerNewOpensTheShootEditor()
     {
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         Dialogs dialogs;
@@ -631,8 +631,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, call);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         Dialogs dialogs;
@@ -646,8 +645,7 @@ private slots:
 
     void toolbarDisabledWhileACommandRunsAndEnabledAfterAnError()
     {
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         m.show();
@@ -701,8 +699,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, handler);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         EntryLog log;
@@ -733,8 +730,7 @@ private slots:
     {
         // The user closes the program while the picker is open: the command
         // touches neither the closed window nor the closed connection.
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         QPointer<frmMain> m = new frmMain;
         m->show();
@@ -1021,8 +1017,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, call);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         SetActiveShoot(kSpring);
@@ -1037,8 +1032,7 @@ private slots:
     void editorsOpenTheirWindows()
     {
         // The filled entries reach the real editors and the About box.
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         const QString org = QStringLiteral("{66666666-6666-6666-6666-666666666666}");
         const QString range = QStringLiteral("{77777777-7777-7777-7777-777777777777}");
         db::exec(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'NBRSA', 'National')"), {org});
