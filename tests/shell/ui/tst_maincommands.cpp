@@ -10,6 +10,7 @@
 #include "shell/ui/entries.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
+#include "mainwindowfixture.h"
 #include "uitestsupport.h"
 
 #include <QDialog>
@@ -236,17 +237,8 @@ QWidget* loadedWindow(const char* name, bool show)
 class TestMainCommands : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        appenv::setCommandLine(QString());
-        CloseActiveShoot();
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        CloseActiveShoot();
-    }
+    void init() { test::startMainWindowTest(); }
+    void cleanup() { test::endMainWindowTest(); }
 
     // --- Commands on one shoot -------------------------------------------------
 
