@@ -1,6 +1,7 @@
 // Agg result preparation on an agg of 300 shooters with 8 matches, beside
 // the bare cost of reading the same rows and writing the rank table through
 // the SQLite C API. The preparation should stay within 5x of the bare cost.
+#include "benchmain.h"
 #include "benchshoot.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
@@ -88,18 +89,14 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    appenv::setProgramFolder(dir.path());
-    const QString path = dir.filePath(QStringLiteral("vorlane.mdb"));
-    if (!CreateStartingDatabase(path) || !db::open(path) || !DoDatabaseUpdates())
+    if (!openStartingDatabase(dir))
         return 1;
     fillRankedAgg();
     // The preparation must really fill the table, or the figure means nothing.
     PrepAggReport(kAgg);
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport WHERE Rank > 0")).toInt() != kShooters)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     db::close();
     return 0;
 }

@@ -2,6 +2,7 @@
 // it, and one keystroke of the type-ahead filter with the repaint that
 // follows, each beside a bare QTableView over a QStandardItemModel (with a
 // QSortFilterProxyModel for the filter) of the same rows.
+#include "benchmain.h"
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/recordpicker.h"
@@ -19,6 +20,7 @@
 #include <memory>
 
 using namespace vl;
+using namespace vl::bench;
 
 namespace {
 constexpr int Shooters = 20000;
@@ -94,6 +96,16 @@ void BM_BareOpen(benchmark::State& state)
     }
 }
 
+// Types the i-th key of the cycle into the box.
+void typeNext(QLineEdit* box, int i)
+{
+    const int key = Cycle[i % Cycle.size()];
+    if (key == Qt::Key_Backspace)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    else
+        QTest::keyClick(box, char(key));
+}
+
 void BM_PickerKeystroke(benchmark::State& state)
 {
     whenShown([&state](QWidget* dlg) {
@@ -101,11 +113,7 @@ void BM_PickerKeystroke(benchmark::State& state)
         auto* grid = dlg->findChild<DbGrid*>(QStringLiteral("dbg"));
         int i = 0;
         for (auto _ : state) {
-            const int key = Cycle[i++ % Cycle.size()];
-            if (key == Qt::Key_Backspace)
-                QTest::keyClick(box, Qt::Key_Backspace);
-            else
-                QTest::keyClick(box, char(key));
+            typeNext(box, i++);
             grid->view(0)->viewport()->repaint();
             if (i == 1)
                 state.counters["rows_after_s"] = grid->rowCount();
@@ -141,11 +149,7 @@ void BM_BareKeystroke(benchmark::State& state)
     w.show();
     int i = 0;
     for (auto _ : state) {
-        const int key = Cycle[i++ % Cycle.size()];
-        if (key == Qt::Key_Backspace)
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else
-            QTest::keyClick(box, char(key));
+        typeNext(box, i++);
         view->viewport()->repaint();
     }
 }
@@ -158,13 +162,10 @@ BENCHMARK(BM_BareKeystroke)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     makeRoster();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     g_folder.reset();
     return 0;
 }

@@ -1,6 +1,7 @@
 // A 300-shooter 8-match rank report (with its cash-option best groups)
 // rendered through "8MatchRank.rpt" to a PDF file, alone and together with
 // the agg result preparation before it. Target: within 1 s.
+#include "benchmain.h"
 #include "benchshoot.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
@@ -54,13 +55,10 @@ BENCHMARK(BM_PrepareAndRenderRankReportPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    appenv::setProgramFolder(dir.path());
-    const QString path = dir.filePath(QStringLiteral("vorlane.mdb"));
-    if (!CreateStartingDatabase(path) || !db::open(path) || !DoDatabaseUpdates())
+    if (!openStartingDatabase(dir))
         return 1;
     if (!QFile::copy(QStringLiteral(VORLANE_REPORTS_DIR "/8MatchRank.rpt"), dir.filePath(QStringLiteral("8MatchRank.rpt"))))
         return 1;
@@ -71,9 +69,7 @@ int main(int argc, char** argv)
     if (db::scalar(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport WHERE Rank > 0")).toInt() != kShooters ||
         db::scalar(QStringLiteral("SELECT COUNT(*) FROM CashOptionSmallGroup")).toInt() == 0 || renderOnce() < 5)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     db::close();
     return 0;
 }

@@ -5,6 +5,7 @@
 // within 16 ms a cell edit.
 //
 // Run with QT_QPA_PLATFORM=offscreen.
+#include "benchmain.h"
 #include "benchshoot.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
@@ -86,13 +87,10 @@ BENCHMARK(BM_GridCellEdit)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    appenv::setProgramFolder(dir.path());
-    const QString path = dir.filePath(QStringLiteral("vorlane.mdb"));
-    if (!CreateStartingDatabase(path) || !db::open(path) || !DoDatabaseUpdates())
+    if (!openStartingDatabase(dir))
         return 1;
     fill();
     // The edit must really reach the row, or the figure means nothing.
@@ -101,9 +99,7 @@ int main(int argc, char** argv)
     StoreScoreRow(kAgg, shooterKey(0), AggScale{8, 100}, e);
     if (db::scalar(QStringLiteral("SELECT Match8 FROM Matches WHERE gShooterKey = ?"), {shooterKey(0)}).toDouble() != 0.2)
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     db::close();
     return 0;
 }

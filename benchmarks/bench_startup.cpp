@@ -1,6 +1,7 @@
 // Start-up up to the main window with "/SKIPSPLASH" on an up-to-date
 // database, whole and in its three stretches: opening the file, the upgrade
 // chain with the version check, and loading and showing the main window.
+#include "benchmain.h"
 #include "db/opendatabase.h"
 #include "db/upgradechain.h"
 #include "db/versionstamp.h"
@@ -15,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace vl;
+using namespace vl::bench;
 
 namespace {
 
@@ -93,11 +95,8 @@ BENCHMARK(BM_LoadAndShowMainWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    offscreenUnlessSet();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    runBenchmarks(argc, argv);
     return 0;
 }

@@ -1,13 +1,26 @@
 #pragma once
 // The shoot the result benchmarks work on: one 8-match agg with a warm-up,
 // held by an organisation's region at a range, and its shooters.
+#include "db/startingdb.h"
+#include "db/upgradechain.h"
+#include "platform/appenv.h"
 #include "platform/connection.h"
 #include "scoring/aggvalue.h"
 
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariantList>
 
 namespace vl::bench {
+
+// Makes dir the program folder with an up-to-date starting database in it
+// and opens the shared connection on it; false when any step failed.
+inline bool openStartingDatabase(const QTemporaryDir& dir)
+{
+    appenv::setProgramFolder(dir.path());
+    const QString path = dir.filePath(QStringLiteral("vorlane.mdb"));
+    return CreateStartingDatabase(path) && db::open(path) && DoDatabaseUpdates();
+}
 
 inline const QString kAgg = QStringLiteral("{AGG-1}");
 constexpr int kShooters = 300;

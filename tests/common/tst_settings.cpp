@@ -46,8 +46,10 @@ bool holds(const QByteArray& bytes, const QString& text)
     return bytes.contains(text.toUtf8()) || bytes.contains(utf16) || bytes.contains(text.toUtf8().toBase64());
 }
 
+// A program folder of its own; msgs records the boxes shown.
 struct Fixture {
     test::ProgramFolder folder;
+    test::MessageScope msgs;
 };
 
 } // namespace
@@ -73,20 +75,18 @@ private slots:
     void missingSettingReadsEmptyAndAddsNoRow()
     {
         Fixture f;
-        test::MessageScope msgs;
         const int before = rowCount();
         for (const QString& name : {QStringLiteral("SmtpServer"), QStringLiteral("SmtpPassword")}) {
             const QString v = GetSetting(name);
             QVERIFY(v.isEmpty());
         }
         QCOMPARE(rowCount(), before);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     void savingTwiceKeepsOneRow()
     {
         Fixture f;
-        test::MessageScope msgs;
         SaveSetting(QStringLiteral("SmtpServer"), QStringLiteral("mail.example.org"));
         QCOMPARE(rowCount(QStringLiteral("SmtpServer")), 1);
         const QString key = db::scalar(QStringLiteral("SELECT gSettingsKey FROM Settings WHERE SettingName = 'SmtpServer'"))
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(db::scalar(QStringLiteral("SELECT gSettingsKey FROM Settings WHERE SettingName = 'SmtpServer'")).toString(),
                  key);
         QCOMPARE(GetSetting(QStringLiteral("SmtpServer")), QStringLiteral("smtp.example.net"));
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     void valuesComeBackExactly_data()
@@ -117,28 +117,25 @@ private slots:
     {
         QFETCH(QString, value);
         Fixture f;
-        test::MessageScope msgs;
         SaveSetting(QStringLiteral("SmtpSender"), value);
         QCOMPARE(GetSetting(QStringLiteral("SmtpSender")), value);
         QCOMPARE(rowValues(QStringLiteral("SmtpSender")), QStringList{value});
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     void otherLetterCaseFindsTheRow()
     {
         Fixture f;
-        test::MessageScope msgs;
         SaveSetting(QStringLiteral("emailtarget"), QStringLiteral("results@example.org"));
         QCOMPARE(rowCount(QStringLiteral("EmailTarget")), 1);
         QCOMPARE(rowValues(QStringLiteral("EmailTarget")), QStringList{QStringLiteral("results@example.org")});
         QCOMPARE(GetSetting(QStringLiteral("EMAILTARGET")), QStringLiteral("results@example.org"));
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     void bothRowsOfOneNameAreUpdated()
     {
         Fixture f;
-        test::MessageScope msgs;
         db::exec(QStringLiteral("INSERT INTO Settings VALUES ('{00000000-0000-0000-0000-00000000000A}', 'SmtpServer', 'first')"));
         db::exec(QStringLiteral("INSERT INTO Settings VALUES ('{00000000-0000-0000-0000-00000000000B}', 'smtpserver', 'second')"));
         const QString firstReturned =
@@ -148,7 +145,7 @@ private slots:
         SaveSetting(QStringLiteral("SmtpServer"), QStringLiteral("both"));
         QCOMPARE(rowCount(QStringLiteral("SmtpServer")), 2);
         QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingValue = 'both'")).toInt(), 2);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     // The 50 characters hold for what the user gives, secret or not.
@@ -162,17 +159,16 @@ private slots:
     {
         QFETCH(QString, name);
         Fixture f;
-        test::MessageScope msgs;
         const QString old = QStringLiteral("Earlier-Value-7");
         SaveSetting(name, old);
         const int rows = rowCount();
         const QString tooLong = QStringLiteral("Refused-") + QString(43, QLatin1Char('q'));
         QCOMPARE(tooLong.size(), 51);
         SaveSetting(name, tooLong);
-        QCOMPARE(msgs->shown.size(), 1);
-        QCOMPARE(msgs->shown[0].title, QStringLiteral("Application Error"));
-        QVERIFY(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure SaveSetting\r\n")));
-        QVERIFY(!msgs->shown[0].prompt.contains(QStringLiteral("Refused")));
+        QCOMPARE(f.msgs->shown.size(), 1);
+        QCOMPARE(f.msgs->shown[0].title, QStringLiteral("Application Error"));
+        QVERIFY(f.msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure SaveSetting\r\n")));
+        QVERIFY(!f.msgs->shown[0].prompt.contains(QStringLiteral("Refused")));
         QCOMPARE(GetSetting(name), old);
         QCOMPARE(rowCount(), rows);
         const QByteArray log = fileBytes(ErrorLogPath());
@@ -183,23 +179,21 @@ private slots:
     void failingReadIsReportedAndAnswersEmpty()
     {
         Fixture f;
-        test::MessageScope msgs;
         SaveSetting(QStringLiteral("SmtpServer"), QStringLiteral("mail.example.org"));
         db::exec(QStringLiteral("DROP TABLE Settings"));
         QCOMPARE(GetSetting(QStringLiteral("SmtpServer")), QString());
-        QCOMPARE(msgs->shown.size(), 1);
-        QVERIFY(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure GetSetting\r\n")));
+        QCOMPARE(f.msgs->shown.size(), 1);
+        QVERIFY(f.msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure GetSetting\r\n")));
     }
 
     void passwordIsSealedAtRest()
     {
         Fixture f;
-        test::MessageScope msgs;
         const QString password = QStringLiteral("Tr0ub4dor&3-horse");
         SaveSetting(QStringLiteral("SmtpPassword"), password);
         QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), password);
         QCOMPARE(GetSetting(QStringLiteral("smtppassword")), password);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
 
         // A second, longer password replaces the first completely.
         const QString second = QStringLiteral("\u00e9\u00e8-") + QString(47, QChar(0x263A));
@@ -209,7 +203,7 @@ private slots:
         SaveSetting(QStringLiteral("SmtpPassword"), password);
         QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), password);
         QCOMPARE(rowCount(QStringLiteral("SmtpPassword")), 1);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
 
         // Every stored row fits its column; none holds the password.
         QSqlQuery q = db::exec(QStringLiteral("SELECT SettingName, SettingValue FROM Settings"));
@@ -220,8 +214,8 @@ private slots:
         }
         // An error that names the setting must not carry the password either.
         SaveSetting(QStringLiteral("SmtpPassword"), password + QString(40, QLatin1Char('!')));
-        QCOMPARE(msgs->shown.size(), 1);
-        QVERIFY(!msgs->shown[0].prompt.contains(QStringLiteral("horse")));
+        QCOMPARE(f.msgs->shown.size(), 1);
+        QVERIFY(!f.msgs->shown[0].prompt.contains(QStringLiteral("horse")));
 
         db::close();
         const QByteArray file = fileBytes(f.folder.databasePath());
@@ -254,7 +248,6 @@ private slots:
     {
         QFETCH(int, mode);
         Fixture f;
-        test::MessageScope msgs;
         const QString password = QStringLiteral("correct-horse-battery");
         SaveSetting(QStringLiteral("SmtpPassword"), password);
         const QByteArray path = QFile::encodeName(secretstore::keyFilePath());
@@ -263,7 +256,7 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(path.constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     // The database on a machine without the key (a mailed or archived copy)
@@ -278,32 +271,30 @@ private slots:
     {
         QFETCH(bool, otherKey);
         Fixture f;
-        test::MessageScope msgs;
         const QString password = QStringLiteral("correct-horse-battery");
         SaveSetting(QStringLiteral("SmtpPassword"), password);
         QVERIFY(QFile::remove(secretstore::keyFilePath()));
         if (otherKey)
             secretstore::seal(QStringLiteral("anything"));
         QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), QString());
-        QCOMPARE(msgs->shown.size(), 1);
-        QVERIFY(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure GetSetting\r\n")));
-        QVERIFY(!msgs->shown[0].prompt.contains(QStringLiteral("horse")));
+        QCOMPARE(f.msgs->shown.size(), 1);
+        QVERIFY(f.msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure GetSetting\r\n")));
+        QVERIFY(!f.msgs->shown[0].prompt.contains(QStringLiteral("horse")));
         // Entering it again works.
-        msgs->clear();
+        f.msgs->clear();
         SaveSetting(QStringLiteral("SmtpPassword"), password);
         QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), password);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(f.msgs->shown.isEmpty());
     }
 
     void passwordWrittenInTheClearIsNotAnswered()
     {
         Fixture f;
-        test::MessageScope msgs;
         db::exec(QStringLiteral("INSERT INTO Settings VALUES ('{00000000-0000-0000-0000-00000000000C}', "
                                 "'SmtpPassword', 'plain-text')"));
         QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), QString());
-        QCOMPARE(msgs->shown.size(), 1);
-        QVERIFY(!msgs->shown[0].prompt.contains(QStringLiteral("plain-text")));
+        QCOMPARE(f.msgs->shown.size(), 1);
+        QVERIFY(!f.msgs->shown[0].prompt.contains(QStringLiteral("plain-text")));
     }
 };
 

@@ -171,6 +171,22 @@ QByteArray withoutDateWritten(QByteArray b)
     return b;
 }
 
+// The whole shoot in a program folder of its own and the path of its shoot
+// file in another folder; msgs answers the boxes shown.
+struct WholeShootFile {
+    QTemporaryDir files;
+    const QString path = files.filePath("whole.vnl");
+    test::ProgramFolder folder;
+    test::MessageScope msgs;
+    WholeShootFile() { addWholeShoot(); }
+    // Writes the shoot file; false when the export failed.
+    bool write()
+    {
+        QString error;
+        return bExportShoot(path, kShoot, error);
+    }
+};
+
 } // namespace
 
 class TestExchangeFiles : public QObject {
@@ -442,13 +458,11 @@ private slots:
     void damagedFileChangesNothing()
     {
         // Cut at every line end and in the middle of every line.
-        QTemporaryDir files;
-        const QString path = files.filePath("whole.vnl");
-        test::ProgramFolder folder;
-        test::MessageScope msgs;
-        addWholeShoot();
+        WholeShootFile f;
+        const QString& path = f.path;
+        auto& msgs = f.msgs;
+        QVERIFY(f.write());
         QString error;
-        QVERIFY(bExportShoot(path, kShoot, error));
         const QByteArray bytes = readAll(path);
         // The database holds a changed copy of the shoot that a good import would replace.
         exec("UPDATE Shoot SET ShootName = 'Old copy'");
@@ -489,13 +503,11 @@ private slots:
     {
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
-        QTemporaryDir files;
-        const QString path = files.filePath("whole.vnl");
-        test::ProgramFolder folder;
-        test::MessageScope msgs;
-        addWholeShoot();
+        WholeShootFile f;
+        const QString& path = f.path;
+        auto& msgs = f.msgs;
+        QVERIFY(f.write());
         QString error;
-        QVERIFY(bExportShoot(path, kShoot, error));
         exec("UPDATE Shoot SET ShootName = 'Old copy'");
         const QStringList before = dump();
         QByteArray bytes = readAll(path);
@@ -529,11 +541,9 @@ private slots:
     {
         QFETCH(QByteArray, after);
         QFETCH(QByteArray, insert);
-        QTemporaryDir files;
-        const QString path = files.filePath("whole.vnl");
-        test::ProgramFolder folder;
-        test::MessageScope msgs;
-        addWholeShoot();
+        WholeShootFile f;
+        const QString& path = f.path;
+        auto& msgs = f.msgs;
         const QString other = QStringLiteral("{5A000000-0000-0000-0000-00000000000B}");
         exec("INSERT INTO Shoot (gShootKey, ShootName, Units) VALUES (?, 'Other', 0)", {other});
         exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, MatchCount, Warmup) VALUES "
@@ -542,8 +552,8 @@ private slots:
         exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0) VALUES ('{0F000000-0000-0000-0000-00000000000A}', ?, "
              "0.5)",
              {kShooter});
+        QVERIFY(f.write());
         QString error;
-        QVERIFY(bExportShoot(path, kShoot, error));
         const QStringList before = dump();
         QByteArray bytes = readAll(path);
         const qsizetype at = bytes.indexOf(after);
@@ -604,13 +614,10 @@ private slots:
 
     void oldTeamsGetFourManType()
     {
-        QTemporaryDir files;
-        const QString path = files.filePath("whole.vnl");
-        test::ProgramFolder folder;
-        test::MessageScope msgs;
-        addWholeShoot();
+        WholeShootFile f;
+        const QString& path = f.path;
+        QVERIFY(f.write());
         QString error;
-        QVERIFY(bExportShoot(path, kShoot, error));
         exec("DELETE FROM Shoot");
         QByteArray bytes = readAll(path);
         writeAll(path, bytes.replace("VorlaneVersion=1.2.", "VorlaneVersion=1.1."));

@@ -200,23 +200,20 @@ private slots:
     void illegalFileNameEndsExport();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
     std::unique_ptr<QTemporaryDir> m_out;
 };
 
 void TestResultsCsv::initTestCase()
 {
-    m_msgs = std::make_unique<MessageScope>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->isValid());
+    QVERIFY(m_scope.start());
     m_out = std::make_unique<QTemporaryDir>();
     QVERIFY(m_out->isValid());
 }
 
 void TestResultsCsv::init()
 {
-    (**m_msgs).clear();
+    m_scope.msgs().clear();
     for (const QString& f : QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden))
         QFile::remove(m_out->filePath(f));
 }
@@ -224,8 +221,7 @@ void TestResultsCsv::init()
 void TestResultsCsv::cleanupTestCase()
 {
     m_out.reset();
-    m_folder.reset();
-    m_msgs.reset();
+    m_scope.stop();
 }
 
 void TestResultsCsv::cellForms_data()
@@ -310,14 +306,14 @@ void TestResultsCsv::exportDataFailure()
     QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("bad.csv")), QStringLiteral("\""), QStringLiteral(","),
                         true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0, QString(), true,
                         false));
-    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
-    QVERIFY((**m_msgs).last()->prompt.contains(QStringLiteral("Procedure ExportData")));
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
+    QVERIFY(m_scope.msgs().last()->prompt.contains(QStringLiteral("Procedure ExportData")));
     q.sql = QStringLiteral("SELECT 1 AS One");
-    (**m_msgs).clear();
+    m_scope.msgs().clear();
     QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("missing/bad.csv")), QStringLiteral("\""),
                         QStringLiteral(","), true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0,
                         QString(), true, false));
-    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
 }
 
 void TestResultsCsv::smallGroupLine_data()
@@ -456,13 +452,13 @@ void TestResultsCsv::nothingToExportRemovesStaleFiles()
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("an earlier export\r\n");
         }
-        (**m_msgs).clear();
+        m_scope.msgs().clear();
         QVERIFY(!exportResults(results));
         QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
         QVERIFY(!QFile::exists(results));
         QVERIFY(!QFile::exists(assoc));
         QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-        const QStringList titles = (**m_msgs).titles();
+        const QStringList titles = m_scope.msgs().titles();
         QCOMPARE(titles.count(QStringLiteral("Nothing to Export")), withAggs ? 2 : 4);
     }
 }
@@ -494,7 +490,7 @@ void TestResultsCsv::unwritableFolderFails()
     QVERIFY(!ExportShootTextFormat(m_out->filePath(QStringLiteral("no/such/x.csv")), equip, kShoot, true, true,
                                    false));
     QVERIFY(!ExportShootKelvoFormat(m_out->filePath(QStringLiteral("no/such/x_KELVO.csv")), kShoot));
-    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Application Error")));
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
 }
 
 // Nine member aggs: every title has its column in the results file; the
@@ -598,7 +594,7 @@ void TestResultsCsv::illegalFileNameEndsExport()
     smallShoot();
     const QString results = m_out->filePath(QStringLiteral("a:b.csv"));
     QVERIFY(!exportResults(results));
-    QVERIFY((**m_msgs).anyTitled(QStringLiteral("Illegal Export Filename")));
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Illegal Export Filename")));
     const QByteArray bytes = readAll(results);
     QVERIFY(bytes.contains("Heavy Varmint"));
     QVERIFY(!bytes.contains("Two Gun"));

@@ -31,21 +31,18 @@ class TestShootPurge : public QObject {
 private slots:
     void initTestCase()
     {
-        m_msgs = std::make_unique<MessageScope>();
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_scope.start());
     }
     void init()
     {
-        (**m_msgs).clear();
+        m_scope.msgs().clear();
         dropRefusal();
         CloseActiveShoot();
         fillThreeShoots();
     }
     void cleanupTestCase()
     {
-        m_folder.reset();
-        m_msgs.reset();
+        m_scope.stop();
     }
 
     void listOldestFirst()
@@ -77,7 +74,7 @@ private slots:
         QCOMPARE(orphans(), 0);
         QCOMPARE(shooterRows(), shooters);
         QCOMPARE(glHourglassCount, 0);
-        QVERIFY((**m_msgs).shown.isEmpty());
+        QVERIFY(m_scope.msgs().shown.isEmpty());
     }
 
     // The database refuses the second shoot halfway through its cascades: the
@@ -95,8 +92,8 @@ private slots:
         QCOMPARE(shootRows(3), kWhole);
         QCOMPARE(db::transactionDepth(), 0);
         QCOMPARE(glHourglassCount, 0);
-        QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
-        QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Module frmPurgeShootData Procedure PurgeShootData")));
+        QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
+        QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Module frmPurgeShootData Procedure PurgeShootData")));
     }
 
     void activeShoot_data()
@@ -133,8 +130,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestShootPurge)

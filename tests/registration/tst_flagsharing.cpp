@@ -16,18 +16,12 @@ class TestFlagSharing : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
         for (const QString& s : {m->amos, m->bart, m->carl})
             QVERIFY(RegisterShooter(m->spring, s));
         QVERIFY(RegisterShooter(m->autumn, m->amos));
     }
-    void cleanup()
-    {
-        m.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m.stop(); }
 
     // 1 to the bench count, or further when a higher group is still in use
     // in this shoot (another shoot's groups do not count).
@@ -122,8 +116,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestFlagSharing)

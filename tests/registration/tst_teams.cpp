@@ -29,15 +29,9 @@ class TestTeams : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
+        QVERIFY(m.start());
     }
-    void cleanup()
-    {
-        m.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m.stop(); }
 
     void builtInTypes()
     {
@@ -157,8 +151,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
+    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestTeams)

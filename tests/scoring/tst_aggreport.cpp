@@ -69,26 +69,22 @@ private slots:
     void bubbleSort();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 void TestAggReport::initTestCase()
 {
-    m_msgs = std::make_unique<MessageScope>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->isValid());
+    QVERIFY(m_scope.start());
 }
 
 void TestAggReport::init()
 {
-    (**m_msgs).clear();
+    m_scope.msgs().clear();
 }
 
 void TestAggReport::cleanupTestCase()
 {
-    m_folder.reset();
-    m_msgs.reset();
+    m_scope.stop();
 }
 
 void TestAggReport::ties_data()
@@ -144,7 +140,7 @@ void TestAggReport::ties()
     QFETCH(QStringList, expected);
     fillShoot(matchCount, distance, false, shooters);
     PrepAggReport(kAgg);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     QCOMPARE(ranking(), expected);
 }
 
@@ -157,7 +153,7 @@ void TestAggReport::tableProceduresAgree()
     db::exec(QStringLiteral("UPDATE MatchRankReport SET Tie = 'T7', Rank = 0"));
     MarkAggTies(5);
     SetMatchRank();
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     QCOMPARE(ranking(), prepared);
 }
 
@@ -221,7 +217,7 @@ void TestAggReport::noRows()
     if (!missing.isEmpty())
         db::exec(QStringLiteral("DELETE FROM %1").arg(missing));
     PrepAggReport(kAgg);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     QCOMPARE(rows("MatchRankReport"), 0);
     QCOMPARE(rows("CashOptionSmallGroup"), 0);
 }
@@ -261,7 +257,7 @@ void TestAggReport::cashOption()
     QFETCH(QStringList, expected);
     fillShoot(matchCount, 100, warmup, shooters);
     PrepAggReport(kAgg);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     QCOMPARE(cashOptionGroups(), expected);
 }
 
@@ -298,9 +294,9 @@ void TestAggReport::failureLeavesTablesEmpty()
     db::exec(QStringLiteral("DROP TRIGGER FailInsert"));
     QCOMPARE(rows("MatchRankReport"), 0);
     QCOMPARE(rows("CashOptionSmallGroup"), 0);
-    QCOMPARE((**m_msgs).shown.size(), 1);
-    QCOMPARE((**m_msgs).last()->title, QStringLiteral("Application Error"));
-    QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Module modVorlane Procedure PrepAggReport")));
+    QCOMPARE(m_scope.msgs().shown.size(), 1);
+    QCOMPARE(m_scope.msgs().last()->title, QStringLiteral("Application Error"));
+    QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Module modVorlane Procedure PrepAggReport")));
 }
 
 void TestAggReport::noDistance()
@@ -313,8 +309,8 @@ void TestAggReport::noDistance()
     PrepAggReport(kAgg);
     QCOMPARE(rows("MatchRankReport"), 0);
     QCOMPARE(rows("CashOptionSmallGroup"), 0);
-    QVERIFY((**m_msgs).last());
-    QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Error Number 11 - Division by zero")));
+    QVERIFY(m_scope.msgs().last());
+    QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Error Number 11 - Division by zero")));
 }
 
 void TestAggReport::bubbleSort_data()

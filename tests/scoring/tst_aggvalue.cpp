@@ -52,26 +52,22 @@ private slots:
     void smallGroupFailure();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 void TestAggValue::initTestCase()
 {
-    m_msgs = std::make_unique<MessageScope>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->isValid());
+    QVERIFY(m_scope.start());
 }
 
 void TestAggValue::init()
 {
-    (**m_msgs).clear();
+    m_scope.msgs().clear();
 }
 
 void TestAggValue::cleanupTestCase()
 {
-    m_folder.reset();
-    m_msgs.reset();
+    m_scope.stop();
 }
 
 void TestAggValue::aggValue_data()
@@ -204,7 +200,7 @@ void TestAggValue::smallGroup()
     fillShoot(matchCount, 100, true, shooters);
     addShooter(QStringLiteral("900 - ,0.010"), kOtherAgg); // another agg's group
     QCOMPARE(FindSmallGroup(kAgg, matchCount, QStringLiteral("frmScoring")), text);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 void TestAggValue::smallGroupFailure()
@@ -214,9 +210,9 @@ void TestAggValue::smallGroupFailure()
     const QString text = FindSmallGroup(kAgg, 5, QStringLiteral("frmScoring2"));
     db::exec(QStringLiteral("ALTER TABLE MatchesGone RENAME TO Matches"));
     QCOMPARE(text, QString());
-    QVERIFY((**m_msgs).last());
-    QCOMPARE((**m_msgs).last()->title, QStringLiteral("Application Error"));
-    QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Module frmScoring2 Procedure FindSmallGroup")));
+    QVERIFY(m_scope.msgs().last());
+    QCOMPARE(m_scope.msgs().last()->title, QStringLiteral("Application Error"));
+    QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Module frmScoring2 Procedure FindSmallGroup")));
 }
 
 QTEST_GUILESS_MAIN(TestAggValue)

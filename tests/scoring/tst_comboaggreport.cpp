@@ -69,26 +69,22 @@ private slots:
     void markTiesAlone();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 void TestComboAggReport::initTestCase()
 {
-    m_msgs = std::make_unique<MessageScope>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->isValid());
+    QVERIFY(m_scope.start());
 }
 
 void TestComboAggReport::init()
 {
-    (**m_msgs).clear();
+    m_scope.msgs().clear();
 }
 
 void TestComboAggReport::cleanupTestCase()
 {
-    m_folder.reset();
-    m_msgs.reset();
+    m_scope.stop();
 }
 
 void TestComboAggReport::roundHalfEven_data()
@@ -172,7 +168,7 @@ void TestComboAggReport::ranking()
     fillComboAgg(abbrevs, scores);
     QVERIFY(PrepComboAggReport(kShoot, kComboAgg, QStringLiteral("Grand")));
     QCOMPARE(::ranking(), expected);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 void TestComboAggReport::rowValues()
@@ -277,8 +273,8 @@ void TestComboAggReport::nothingToReport()
     fillComboAgg(abbrevs, scores);
     db::exec(QStringLiteral("INSERT INTO ComboAggReport (ShooterName) VALUES ('left over')"));
     QVERIFY(!PrepComboAggReport(kShoot, kComboAgg, QStringLiteral("Grand")));
-    QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Nothing To Report")});
-    QCOMPARE((**m_msgs).last()->prompt, QStringLiteral("No aggs have been scored for this Combination Agg."));
+    QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Nothing To Report")});
+    QCOMPARE(m_scope.msgs().last()->prompt, QStringLiteral("No aggs have been scored for this Combination Agg."));
     QCOMPARE(reportRows(), 0);
 }
 
@@ -293,8 +289,8 @@ void TestComboAggReport::failureLeavesTableEmpty()
     fillComboAgg(abbrevs, scores);
     db::exec(QStringLiteral("INSERT INTO ComboAggReport (ShooterName) VALUES ('left over')"));
     QVERIFY(!PrepComboAggReport(kShoot, kComboAgg, QStringLiteral("Grand")));
-    QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
-    QVERIFY((**m_msgs).last()->prompt.contains(QStringLiteral("PrepComboAggReport")));
+    QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
+    QVERIFY(m_scope.msgs().last()->prompt.contains(QStringLiteral("PrepComboAggReport")));
     QCOMPARE(reportRows(), 0);
     QCOMPARE(db::transactionDepth(), 0);
 }
@@ -309,7 +305,7 @@ void TestComboAggReport::markTiesAlone()
     QCOMPARE(rowOf(101, QStringLiteral("Tie, MatchAvg1"))[1].toDouble(), 0.0);
     QVERIFY(rowOf(101, QStringLiteral("Tie"))[0].isNull());
     QVERIFY(rowOf(102, QStringLiteral("Tie"))[0].isNull());
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestComboAggReport)

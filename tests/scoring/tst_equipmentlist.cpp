@@ -37,15 +37,13 @@ class TestEquipmentList : public QObject {
 private slots:
     void initTestCase()
     {
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m_msgs = std::make_unique<MessageScope>();
+        QVERIFY(m_scope.start());
     }
     void init()
     {
         db::exec(QStringLiteral("DELETE FROM Equipment"));
         fillComboAgg({"LV", "HV"}, {"1 101 - 0.2500 0.2", "1 102 - 0.3000 0.3"});
-        (**m_msgs).clear();
+        m_scope.msgs().clear();
     }
     void fields();
     void newRecord();
@@ -55,8 +53,7 @@ private slots:
     void clearData();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 void TestEquipmentList::fields()
@@ -95,7 +92,7 @@ void TestEquipmentList::newRecord()
     EquipmentRecord other;
     other.load(shooterKey(102), kComboAgg);
     QCOMPARE(other.mode(), EquipmentRecord::New);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 void TestEquipmentList::emptyNewRecordNotStored()
@@ -133,7 +130,7 @@ void TestEquipmentList::editStoredRecord()
     // A text longer than the column is refused, reported, and nothing is written.
     again.changed();
     QVERIFY(!again.save(texts({{kCaliber, "12345678901"}})));
-    QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
+    QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
     QCOMPARE(db::scalar(QStringLiteral("SELECT Caliber FROM Equipment")).toString(), QStringLiteral("6PPC"));
 }
 
@@ -161,7 +158,7 @@ void TestEquipmentList::clearData()
     QCOMPARE(r.mode(), EquipmentRecord::New);
     QVERIFY(r.save(texts({{kTrigger, "Jewell"}}))); // typed after clearing: a new row
     QCOMPARE(equipmentRows(), 1);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestEquipmentList)

@@ -45,14 +45,11 @@ class TestScoreRows : public QObject {
 private slots:
     void initTestCase()
     {
-        m_msgs = std::make_unique<MessageScope>();
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_scope.start());
     }
     void cleanupTestCase()
     {
-        m_folder.reset();
-        m_msgs.reset();
+        m_scope.stop();
     }
 
     void rowsShown()
@@ -323,8 +320,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestScoreRows)

@@ -127,19 +127,16 @@ class TestShooterPoints : public QObject {
 private slots:
     void initTestCase()
     {
-        m_msgs = std::make_unique<MessageScope>();
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_scope.start());
     }
     void init()
     {
-        (**m_msgs).clear();
+        m_scope.msgs().clear();
         fillShoots();
     }
     void cleanupTestCase()
     {
-        m_folder.reset();
-        m_msgs.reset();
+        m_scope.stop();
     }
 
     void pointsOverTheRegionsShoots_data()
@@ -156,7 +153,7 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         GenerateShooterPoints(QStringLiteral("NE"), start, end);
-        QVERIFY((**m_msgs).shown.isEmpty());
+        QVERIFY(m_scope.msgs().shown.isEmpty());
         // 1 and 3 tie on 3 points: 1 placed first in the first counted agg.
         QCOMPARE(soy(), (QStringList{"1|F1 L1|3|1", "3|F3 L3|3|2", "2|F2 L2|1|3", "5|F5 L5|0|4"}));
     }
@@ -198,7 +195,7 @@ private slots:
         QFETCH(QString, end);
         QFETCH(QStringList, expected);
         GenerateShooterPoints(region, start, end);
-        QVERIFY((**m_msgs).shown.isEmpty());
+        QVERIFY(m_scope.msgs().shown.isEmpty());
         QCOMPARE(soy(), expected);
     }
 
@@ -225,8 +222,8 @@ private slots:
         GenerateShooterPoints(QStringLiteral("NE"), start, end);
         QCOMPARE(count("SOY"), 0);
         QCOMPARE(count("Shooter"), 5);
-        QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
-        const QString prompt = (**m_msgs).last()->prompt;
+        QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
+        const QString prompt = m_scope.msgs().last()->prompt;
         QVERIFY2(prompt.contains(QLatin1String("Module modVorlane Procedure GenerateShooterPoints")), qPrintable(prompt));
     }
 
@@ -250,8 +247,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestShooterPoints)

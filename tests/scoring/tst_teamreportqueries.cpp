@@ -90,26 +90,22 @@ private slots:
     void rebuiltForAnotherChoice();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    ClassFolder m_scope;
 };
 
 void TestTeamReportQueries::initTestCase()
 {
-    m_msgs = std::make_unique<MessageScope>();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->isValid());
+    QVERIFY(m_scope.start());
 }
 
 void TestTeamReportQueries::init()
 {
-    (**m_msgs).clear();
+    m_scope.msgs().clear();
 }
 
 void TestTeamReportQueries::cleanupTestCase()
 {
-    m_folder.reset();
-    m_msgs.reset();
+    m_scope.stop();
 }
 
 void TestTeamReportQueries::ranksShareAndSkip()
@@ -122,7 +118,7 @@ void TestTeamReportQueries::ranksShareAndSkip()
     addTeam(4, kTypeB, {106}); // another type: never ranked
     addTeam(5, kTypeA, {107}); // 1.03125 rounds to the even 1.0312
     create();
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     QCOMPARE(teamRanks(), (QStringList{"Team 1 0.2500 1", "Team 2 0.2500 1", "Team 3 0.4000 3", "Team 5 1.0312 4"}));
 }
 
@@ -167,7 +163,7 @@ void TestTeamReportQueries::namesWithApostrophes()
     db::exec(QStringLiteral("UPDATE Shoot SET ShootName = 'Smith''s Open'"));
     addTeam(1, kTypeA, {101}, QStringLiteral("O'Hara's Crew"));
     create(QStringLiteral("Shooter's Choice'); DROP TABLE Team; --"));
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     QSqlQuery q = db::exec(QStringLiteral("SELECT TeamTypeName, ShooterName, TeamName, ShootName FROM TeamShooterQuery"));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("Shooter's Choice'); DROP TABLE Team; --"));
@@ -216,8 +212,8 @@ void TestTeamReportQueries::keysMustBeRecordKeys()
     const QString before =
         db::scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'TeamShooterQuery'")).toString();
     CreateTeamReportQueries(shoot, combo, type, QStringLiteral("Pairs"));
-    QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
-    QVERIFY((**m_msgs).last()->prompt.contains(QStringLiteral("CreateTeamReportQueries")));
+    QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
+    QVERIFY(m_scope.msgs().last()->prompt.contains(QStringLiteral("CreateTeamReportQueries")));
     QCOMPARE(db::scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'TeamShooterQuery'")).toString(),
              before);
     QCOMPARE(db::transactionDepth(), 0);

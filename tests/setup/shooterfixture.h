@@ -2,6 +2,7 @@
 // Rows for the shooter tests, on the starting database.
 #include "platform/connection.h"
 #include "setup/shooterdata.h"
+#include "testsupport.h"
 
 #include <QString>
 
@@ -12,6 +13,24 @@ inline void ensureShooterTables()
 {
     shooterdata::ResetShooterFields();
 }
+
+// A program folder of its own for each test function, with the shooter
+// columns read afresh: start() in init(), stop() in cleanup().
+class ShooterFolder {
+public:
+    bool start()
+    {
+        m_folder = std::make_unique<ProgramFolder>();
+        if (!m_folder->isValid())
+            return false;
+        ensureShooterTables();
+        return true;
+    }
+    void stop() { m_folder.reset(); }
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+};
 
 inline QString addOrg(const QString& key, const QString& abbrev, const QString& name)
 {

@@ -53,11 +53,9 @@ class TestShooterData : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        test::ensureShooterTables();
+        QVERIFY(m_folder.start());
     }
-    void cleanup() { m_folder.reset(); }
+    void cleanup() { m_folder.stop(); }
 
     void keyIsMadeByTheProgram()
     {
@@ -370,7 +368,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::ShooterFolder m_folder;
 };
 
 QTEST_GUILESS_MAIN(TestShooterData)

@@ -73,6 +73,30 @@ private:
     bool m_ok = false;
 };
 
+// A program folder and scripted messages that last for a whole test class:
+// start() in initTestCase(), stop() in cleanupTestCase(). The messages are
+// installed first and removed last, so nothing the folder does reaches a user.
+class ClassFolder {
+public:
+    bool start()
+    {
+        m_msgs = std::make_unique<MessageScope>();
+        m_folder = std::make_unique<ProgramFolder>();
+        return m_folder->isValid();
+    }
+    void stop()
+    {
+        m_folder.reset();
+        m_msgs.reset();
+    }
+    ScriptedMessages& msgs() { return **m_msgs; }
+    const ProgramFolder& folder() const { return *m_folder; }
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageScope> m_msgs;
+};
+
 // An empty database file of its own with the shared connection open on it,
 // for tests of the data layer that need no program folder.
 class ScratchDatabase {

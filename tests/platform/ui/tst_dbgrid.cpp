@@ -29,6 +29,17 @@ void typeIntoCell(QTableView* v, const QString& text)
     QTest::keyClicks(e, text.mid(1));
 }
 
+// Gives the view the focus, types the text into the cell at row, column and
+// ends the edit with Enter.
+void enterIntoCell(QTableView* v, int row, int column, const QString& text)
+{
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(row, column));
+    typeIntoCell(v, text);
+    QTest::keyClick(cellEditor(v), Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor hands its text over after the key
+}
+
 // Five shooters in an order that is not alphabetical.
 void makeShooters()
 {
@@ -197,11 +208,7 @@ private slots:
         });
         QSignalSpy after(grid.get(), &DbGrid::afterColUpdate);
         QTableView* v = grid->view(0);
-        v->setFocus();
-        v->setCurrentIndex(v->model()->index(0, 1));
-        typeIntoCell(v, QStringLiteral("Zed"));
-        QTest::keyClick(cellEditor(v), Qt::Key_Return);
-        QCoreApplication::processEvents(); // the editor hands its text over after the key
+        enterIntoCell(v, 0, 1, QStringLiteral("Zed"));
         QCOMPARE(olds.size(), 1);
         QCOMPARE(olds[0].toString(), QStringLiteral("Miller"));
         QCOMPARE(after.size(), 0);
@@ -217,11 +224,7 @@ private slots:
         grid->setAllowUpdate(true);
         QSignalSpy after(grid.get(), &DbGrid::afterColUpdate);
         QTableView* v = grid->view(0);
-        v->setFocus();
-        v->setCurrentIndex(v->model()->index(1, 1));
-        typeIntoCell(v, QStringLiteral("Zed"));
-        QTest::keyClick(cellEditor(v), Qt::Key_Return);
-        QCoreApplication::processEvents(); // the editor hands its text over after the key
+        enterIntoCell(v, 1, 1, QStringLiteral("Zed"));
         QCOMPARE(after.size(), 1);
         QVERIFY(grid->dataChanged());
         QCOMPARE(grid->cellValue(1).toString(), QStringLiteral("Zed"));

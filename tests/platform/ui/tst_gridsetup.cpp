@@ -14,6 +14,26 @@
 
 using namespace vl;
 
+namespace {
+
+// A window with a grid on the Sized table showing the given fields under
+// the given captions.
+struct SizedGrid {
+    QWidget form;
+    Recordset rs;
+    DbGrid grid{&form};
+    SizedGrid(const QStringList& fields, const QStringList& captions)
+    {
+        rs.open(QStringLiteral("SELECT * FROM Sized"));
+        for (int i = 0; i < fields.size(); ++i)
+            grid.addColumn(fields[i], captions[i]);
+        grid.setDataSource(&rs);
+    }
+    void size() { SetProportionalColumnWidths(&form, &grid, rs); }
+};
+
+} // namespace
+
 class TestGridUtil : public QObject {
     Q_OBJECT
 
@@ -71,23 +91,17 @@ private slots:
         QFETCH(QStringList, fields);
         QFETCH(QStringList, captions);
         QFETCH(QList<int>, letters);
-        QWidget form;
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM Sized"));
-        DbGrid g(&form);
-        for (int i = 0; i < fields.size(); ++i)
-            g.addColumn(fields[i], captions[i]);
-        g.setDataSource(&rs);
-        g.setWidthTwips(4285);
-        const double usable = std::round(double(g.widthTwips()) - 285);
+        SizedGrid w(fields, captions);
+        w.grid.setWidthTwips(4285);
+        const double usable = std::round(double(w.grid.widthTwips()) - 285);
         double total = 0;
         for (int n : letters)
-            total = std::round(total + natural(&form, n));
+            total = std::round(total + natural(&w.form, n));
         test::MessageScope msgs;
-        SetProportionalColumnWidths(&form, &g, rs);
+        w.size();
         QVERIFY(msgs->shown.isEmpty());
         for (int i = 0; i < letters.size(); ++i)
-            QCOMPARE(g.columnWidth(i), usable * natural(&form, letters[i]) / total);
+            QCOMPARE(w.grid.columnWidth(i), usable * natural(&w.form, letters[i]) / total);
     }
 
     // In a window's layout the grid keeps room for each caption in its
@@ -119,56 +133,40 @@ private slots:
 
     void hiddenColumnsKeepTheirWidths()
     {
-        QWidget form;
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM Sized"));
-        DbGrid g(&form);
-        g.addColumn(QStringLiteral("Code"), QStringLiteral("C"));
-        g.addColumn(QStringLiteral("Name"), QStringLiteral("N"));
-        g.setDataSource(&rs);
+        SizedGrid w({"Code", "Name"}, {"C", "N"});
+        DbGrid& g = w.grid;
         g.setColumnWidth(0, 777);
         g.setColumnWidth(1, 888);
         g.setColumnVisible(0, false);
         g.setColumnVisible(1, false);
         g.setWidthTwips(4285);
-        SetProportionalColumnWidths(&form, &g, rs);
+        w.size();
         QCOMPARE(g.columnWidth(0), 777.0);
         QCOMPARE(g.columnWidth(1), 888.0);
         // One hidden: the other takes the whole usable width.
         g.setColumnVisible(1, true);
-        SetProportionalColumnWidths(&form, &g, rs);
+        w.size();
         QCOMPARE(g.columnWidth(0), 777.0);
         QCOMPARE(g.columnWidth(1), std::round(double(g.widthTwips()) - 285));
     }
 
     void narrowGridNeverGivesNegativeWidths()
     {
-        QWidget form;
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM Sized"));
-        DbGrid g(&form);
-        g.addColumn(QStringLiteral("Code"), QStringLiteral("C"));
-        g.addColumn(QStringLiteral("Name"), QStringLiteral("N"));
-        g.setDataSource(&rs);
-        g.setWidthTwips(150);
-        SetProportionalColumnWidths(&form, &g, rs);
-        QCOMPARE(g.columnWidth(0), 0.0);
-        QCOMPARE(g.columnWidth(1), 0.0);
+        SizedGrid w({"Code", "Name"}, {"C", "N"});
+        w.grid.setWidthTwips(150);
+        w.size();
+        QCOMPARE(w.grid.columnWidth(0), 0.0);
+        QCOMPARE(w.grid.columnWidth(1), 0.0);
     }
 
     void unknownFieldIsReportedAndEndsTheSizing()
     {
-        QWidget form;
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT * FROM Sized"));
-        DbGrid g(&form);
-        g.addColumn(QStringLiteral("Code"), QStringLiteral("C"));
-        g.addColumn(QStringLiteral("Nope"), QStringLiteral("N"));
-        g.setDataSource(&rs);
+        SizedGrid w({"Code", "Nope"}, {"C", "N"});
+        DbGrid& g = w.grid;
         g.setColumnWidth(0, 500);
         g.setWidthTwips(4285);
         test::MessageScope msgs;
-        SetProportionalColumnWidths(&form, &g, rs);
+        w.size();
         QCOMPARE(msgs->shown.size(), 1);
         QCOMPARE(msgs->shown[0].title, QStringLiteral("Application Error"));
         QVERIFY(msgs->shown[0].prompt.startsWith(

@@ -1,5 +1,6 @@
 // The shooter pop-up: GetNewShooter and EditShooter.
 #include "../shooterfixture.h"
+#include "shooterwidgets.h"
 #include "platform/connection.h"
 #include "setup/shooterdata.h"
 #include "setup/ui/shooterpopup.h"
@@ -14,32 +15,17 @@
 #include <QTest>
 
 using namespace vl;
-
-namespace {
-
-QLineEdit* box(QWidget* w, const char* name)
-{
-    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-
-QPushButton* cmd(QWidget* w, const char* name)
-{
-    return w->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-
-} // namespace
+using test::box;
+using test::cmd;
 
 class TestShooterPopup : public QObject {
     Q_OBJECT
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        test::ensureShooterTables();
+        QVERIFY(m_folder.start());
     }
-    void cleanup() { m_folder.reset(); }
+    void cleanup() { m_folder.stop(); }
 
     // Refused first, then saved: the answer is the new key, which has one
     // Shooter and one ShooterAddress row holding the typed values.
@@ -171,7 +157,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::ShooterFolder m_folder;
 };
 
 QTEST_MAIN(TestShooterPopup)

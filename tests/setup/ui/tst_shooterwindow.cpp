@@ -1,5 +1,6 @@
 // The shooter editor and its memberships, driven through the window.
 #include "../shooterfixture.h"
+#include "shooterwidgets.h"
 #include "platform/connection.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/textfit.h"
@@ -21,18 +22,10 @@
 #include <QTest>
 
 using namespace vl;
+using test::box;
+using test::cmd;
 
 namespace {
-
-QLineEdit* box(QWidget* w, const char* name)
-{
-    return w->findChild<QLineEdit*>(QString::fromLatin1(name));
-}
-
-QPushButton* cmd(QWidget* w, const char* name)
-{
-    return w->findChild<QPushButton*>(QString::fromLatin1(name));
-}
 
 // Enabled states of Delete, Save, Save && Close, Search, Cancel, Add Org,
 // Edit Org, Remove Org as a string of 0 and 1.
@@ -58,9 +51,7 @@ class TestShooter : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        test::ensureShooterTables();
+        QVERIFY(m_folder.start());
         m_previousHook = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
             m_requests << r;
             if (m_pickAnswers.isEmpty())
@@ -78,7 +69,7 @@ private slots:
         installDialogHook(m_previousHook);
         m_requests.clear();
         m_pickAnswers.clear();
-        m_folder.reset();
+        m_folder.stop();
     }
 
     // A new shooter: refused saves write nothing; the corrected save stores
@@ -616,7 +607,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::ShooterFolder m_folder;
     DialogHook m_previousHook;
     QList<DialogRequest> m_requests;
     QStringList m_pickAnswers;

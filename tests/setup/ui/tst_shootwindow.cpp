@@ -54,15 +54,28 @@ void choose(QComboBox* c, const QString& text)
     QVERIFY2(i >= 0, qPrintable(text));
     c->setCurrentIndex(i);
 }
+constexpr int kAggsTab = 1;
+constexpr int kComboAggsTab = 2;
+
+// Opens the window on a stored shoot at one of its tabs.
+frmShoot* openAt(const QString& shoot, int tab)
+{
+    frmShoot::ShowForm(shoot);
+    ctl<QTabWidget>("tabShoot")->setCurrentIndex(tab);
+    return frmShoot::instance();
+}
 void selectIn(QListWidget* l, int row)
 {
     l->setCurrentRow(row);
     l->item(row)->setSelected(true);
 }
 
-// A shoot with a range, an organisation and a region of its own, two aggs
-// with three registered shooters, and one combination agg.
+// A program folder of its own holding a shoot with a range, an organisation
+// and a region, two aggs with three registered shooters, and one combination
+// agg; the boxes shown meanwhile are answered from msgs.
 struct World {
+    test::ProgramFolder folder;
+    test::MessageScope msgs;
     QString range12, range20, org, org2, north, south, east, lv, hv, shoot, aggA, aggB, combo;
     QStringList shooters;
     World()
@@ -108,9 +121,7 @@ private slots:
 
     void newShootOpensEmpty()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm();
         frmShoot* w = frmShoot::instance();
         QVERIFY(w);
@@ -134,14 +145,12 @@ private slots:
         QVERIFY(!tabs->isTabEnabled(2));
         QCOMPARE(combo("cboRange")->count(), 2);
         QCOMPARE(combo("cboRange")->itemText(0), QStringLiteral("Big Sky")); // by name
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(world.msgs->shown.isEmpty());
     }
 
     void savingANewShootWalksTheRules()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm();
         frmShoot* w = frmShoot::instance();
         box("txtShootName")->setText("  Summer Shoot  ");
@@ -152,7 +161,7 @@ private slots:
 
         button("cmdSave")->click();
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Summer Shoot")); // trimmed into the box
-        QCOMPARE(msgs->last()->title, QStringLiteral("Range Selection Required"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Range Selection Required"));
         QCOMPARE(w->focusWidget(), combo("cboRange"));
         QVERIFY(w->shootKey().isEmpty());
 
@@ -163,8 +172,8 @@ private slots:
         QVERIFY(combo("cboRegion")->isEnabled());
         QCOMPARE(combo("cboRegion")->count(), 2);
         button("cmdSave")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Region Selection Required"));
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("You must select a Region!"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Region Selection Required"));
+        QCOMPARE(world.msgs->last()->prompt, QStringLiteral("You must select a Region!"));
         QCOMPARE(w->focusWidget(), combo("cboOrg"));
         choose(combo("cboRegion"), "North");
         // Another organisation clears the region choice.
@@ -172,16 +181,16 @@ private slots:
         QCOMPARE(combo("cboRegion")->currentIndex(), -1);
         QCOMPARE(combo("cboRegion")->count(), 1);
         button("cmdSave")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Region Selection Required"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Region Selection Required"));
         choose(combo("cboRegion"), "East");
         box("txtFirstBench")->setText("12");
         button("cmdSave")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Valid Bench Range Required"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Valid Bench Range Required"));
         QCOMPARE(w->focusWidget(), box("txtFirstBench"));
         box("txtFirstBench")->setText("3");
-        const int shown = int(msgs->shown.size());
+        const int shown = int(world.msgs->shown.size());
         button("cmdSave")->click();
-        QCOMPARE(msgs->shown.size(), shown);
+        QCOMPARE(world.msgs->shown.size(), shown);
         QCOMPARE(w->shootKey().size(), 38);
         QCOMPARE(w->shootEditMode(), EditorMode::View);
         QVERIFY(!w->shootChanged());
@@ -202,17 +211,15 @@ private slots:
 
     void cancelOnANeverSavedShootKeepsTheText()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm();
         frmShoot* w = frmShoot::instance();
         box("txtShootName")->setText("Typed");
-        msgs->answer(false);
+        world.msgs->answer(false);
         button("cmdCancel")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Cancel"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Cancel"));
         QVERIFY(w->shootChanged());
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdCancel")->click();
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Typed"));
         QCOMPARE(w->shootEditMode(), EditorMode::New);
@@ -222,9 +229,7 @@ private slots:
 
     void existingShootLoadsInViewMode()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
         QCOMPARE(w->shootEditMode(), EditorMode::View);
@@ -254,7 +259,7 @@ private slots:
         QCOMPARE(button("cmdCancelDeleteAgg")->text(), QStringLiteral("&Delete Agg"));
         QVERIFY(button("cmdEditSaveAgg")->isEnabled());
         QVERIFY(!combo("cboAggType")->isEnabled());
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(world.msgs->shown.isEmpty());
 
         // The program setting the dates is no change; the user's keyboard is one.
         auto* start = ctl<DatePicker>("dtpStart");
@@ -266,7 +271,7 @@ private slots:
         QCOMPARE(ctl<DatePicker>("dtpAggDate")->minimumDate(), QDate(2024, 6, 6));
         QCOMPARE(ctl<DatePicker>("dtpAggDate")->date(), QDate(2024, 6, 6));
         QVERIFY(button("cmdCancel")->isEnabled());
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdCancel")->click();
         QCOMPARE(start->date(), QDate(2024, 6, 5));
         QCOMPARE(w->shootEditMode(), EditorMode::View);
@@ -276,9 +281,7 @@ private slots:
     // is in edit mode and the agg date keeps to the new bounds.
     void typedDateIsAUserChange()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
         QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -294,14 +297,12 @@ private slots:
         QCOMPARE(w->shootEditMode(), EditorMode::Edit);
         QVERIFY(button("cmdSave")->isEnabled());
         QCOMPARE(ctl<DatePicker>("dtpAggDate")->maximumDate(), QDate(2024, 6, 9));
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(world.msgs->shown.isEmpty());
     }
 
     void pastedNameIsFiltered()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm();
         QLineEdit* name = box("txtShootName");
         QApplication::clipboard()->setText(QStringLiteral("Day 1: A/B\\C.d,e=f?g%h*i|j\"k<l>m - O'Neil_(x)"));
@@ -314,9 +315,7 @@ private slots:
 
     void closeAsksInOrder()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm();
         box("txtShootName")->setText("Typed");
         QPointer<frmShoot> w = frmShoot::instance();
@@ -327,24 +326,24 @@ private slots:
                                  "without adding Combination Aggs?";
         // Each No keeps the window open and asks nothing more.
         for (int stop = 0; stop < 3; ++stop) {
-            msgs->clear();
+            world.msgs->clear();
             for (int i = 0; i < stop; ++i)
-                msgs->answer(true);
-            msgs->answer(false);
+                world.msgs->answer(true);
+            world.msgs->answer(false);
             QVERIFY(!w->close());
             QVERIFY(w);
-            QCOMPARE(msgs->shown.size(), stop + 1);
+            QCOMPARE(world.msgs->shown.size(), stop + 1);
         }
-        QCOMPARE(msgs->shown[0].prompt, abandon);
-        QCOMPARE(msgs->shown[0].title, QStringLiteral("Confirm Cancel"));
-        QCOMPARE(msgs->shown[1].prompt, noAggs);
-        QCOMPARE(msgs->shown[1].title, QStringLiteral("Shoot Setup Incomplete"));
-        QCOMPARE(msgs->shown[2].prompt, noCombos);
-        QCOMPARE(msgs->shown[2].title, QStringLiteral("Shoot Setup Incomplete"));
-        msgs->clear();
-        msgs->answer(true);
-        msgs->answer(true);
-        msgs->answer(true);
+        QCOMPARE(world.msgs->shown[0].prompt, abandon);
+        QCOMPARE(world.msgs->shown[0].title, QStringLiteral("Confirm Cancel"));
+        QCOMPARE(world.msgs->shown[1].prompt, noAggs);
+        QCOMPARE(world.msgs->shown[1].title, QStringLiteral("Shoot Setup Incomplete"));
+        QCOMPARE(world.msgs->shown[2].prompt, noCombos);
+        QCOMPARE(world.msgs->shown[2].title, QStringLiteral("Shoot Setup Incomplete"));
+        world.msgs->clear();
+        world.msgs->answer(true);
+        world.msgs->answer(true);
+        world.msgs->answer(true);
         QVERIFY(w->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
@@ -352,30 +351,28 @@ private slots:
 
         // A complete shoot closes without a question.
         frmShoot::ShowForm(world.shoot);
-        msgs->clear();
+        world.msgs->clear();
         QVERIFY(frmShoot::instance()->close());
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(world.msgs->shown.isEmpty());
     }
 
     void enterClosesAndEscCancels()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
         QTest::keyClicks(box("txtShootName"), "X");
         QCOMPARE(w->shootEditMode(), EditorMode::Edit);
-        msgs->answer(true);
+        world.msgs->answer(true);
         QTest::keyClick(box("txtShootName"), Qt::Key_Escape);
-        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Cancel"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Cancel"));
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Spring Fling"));
         QCOMPARE(w->shootEditMode(), EditorMode::View);
         QTest::keyClicks(box("txtFirstBench"), "0");
-        msgs->clear();
-        msgs->answer(false);
+        world.msgs->clear();
+        world.msgs->answer(false);
         QTest::keyClick(box("txtFirstBench"), Qt::Key_Return);
-        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"}); // the close asked about the change
+        QCOMPARE(world.msgs->titles(), QStringList{"Confirm Cancel"}); // the close asked about the change
         QVERIFY(frmShoot::instance());
 
         // Enter on a button that has the focus is still Close: it does not
@@ -384,19 +381,17 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         button("cmdSave")->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button("cmdSave")));
-        msgs->clear();
-        msgs->answer(false);
+        world.msgs->clear();
+        world.msgs->answer(false);
         QTest::keyClick(button("cmdSave"), Qt::Key_Return);
-        QCOMPARE(msgs->titles(), QStringList{"Confirm Cancel"});
+        QCOMPARE(world.msgs->titles(), QStringList{"Confirm Cancel"});
         QCOMPARE(w->shootEditMode(), EditorMode::Edit); // not saved
         QCOMPARE(count("SELECT FirstBench FROM Shoot WHERE gShootKey = ?", {world.shoot}), 2);
     }
 
     void reloadLeavesNothingOfThePreviousShoot()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         SetActiveShoot(world.shoot);
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
@@ -413,7 +408,7 @@ private slots:
 
         frmShoot::ShowForm(); // a new shoot in the same window, no question
         QCOMPARE(frmShoot::instance(), w);
-        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(world.msgs->shown.isEmpty());
         QVERIFY(w->shootKey().isEmpty());
         QCOMPARE(w->shootEditMode(), EditorMode::New);
         QCOMPARE(w->aggEditMode(), EditorMode::View);
@@ -463,9 +458,7 @@ private slots:
         QFETCH(QString, active);
         QFETCH(bool, checked);
         QFETCH(bool, enabled);
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         const QString other = addShoot("Other");
         if (active == "this")
             SetActiveShoot(world.shoot);
@@ -484,26 +477,20 @@ private slots:
 
     void tickedBoxNeedsAnAgg()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         const QString bare = addShoot("No aggs yet");
         frmShoot::ShowForm(bare);
         ctl<QCheckBox>("chkMakeActive")->setChecked(true);
-        msgs->answer(true);
-        msgs->answer(true);
+        world.msgs->answer(true);
+        world.msgs->answer(true);
         QVERIFY(frmShoot::instance()->close());
         QVERIFY(gsActiveShootKey.isEmpty());
     }
 
     void newAggMakesScoreRowsForRegisteredShooters()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        frmShoot* w = openAt(world.shoot, kAggsTab);
         button("cmdNewAgg")->click();
         QCOMPARE(w->aggEditMode(), EditorMode::New);
         QCOMPARE(button("cmdEditSaveAgg")->text(), QStringLiteral("&Save Agg"));
@@ -515,17 +502,17 @@ private slots:
         QCOMPARE(box("txtMatches")->text(), QStringLiteral("5"));
         box("txtMatches")->setText("9");
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Invalid Match Count"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Invalid Match Count"));
         QCOMPARE(w->aggEditMode(), EditorMode::New);
         box("txtMatches")->setText("6");
-        msgs->answer(false);
+        world.msgs->answer(false);
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Match Count"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Match Count"));
         QCOMPARE(w->focusWidget(), box("txtMatches"));
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
         ctl<DatePicker>("dtpAggDate")->setDate(QDate(2024, 6, 7));
         ctl<QCheckBox>("chkWarmup")->setChecked(true);
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdEditSaveAgg")->click();
         QCOMPARE(w->aggEditMode(), EditorMode::View);
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 3);
@@ -557,9 +544,7 @@ private slots:
         QFETCH(QString, rule);
         QFETCH(QString, title);
         QFETCH(QString, box);
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         if (rule == "name") {
             frmShoot::ShowForm();
             ::box("txtShootName")->setText("Typed");
@@ -567,8 +552,7 @@ private slots:
             combo("cboRange")->setFocus();
             button("cmdSave")->click();
         } else {
-            frmShoot::ShowForm(world.shoot);
-            ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+            openAt(world.shoot, kAggsTab);
             button("cmdNewAgg")->click();
             if (rule != "type")
                 choose(combo("cboAggType"), "100 Yard Heavy Varmint");
@@ -579,15 +563,13 @@ private slots:
             ctl<QCheckBox>("chkWarmup")->setFocus();
             button("cmdEditSaveAgg")->click();
         }
-        QCOMPARE(msgs->last()->title, title);
+        QCOMPARE(world.msgs->last()->title, title);
         QCOMPARE(frmShoot::instance()->focusWidget(), ctl<QWidget>(box));
     }
 
     void failedShootSaveIsCompletedByTheNextSave()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm();
         frmShoot* w = frmShoot::instance();
         box("txtShootName")->setText("Retry Shoot");
@@ -596,8 +578,8 @@ private slots:
         choose(combo("cboRegion"), "North");
         db::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Shoot BEGIN SELECT RAISE(ABORT, 'refused'); END");
         button("cmdSave")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
-        QVERIFY(msgs->last()->prompt.contains("Procedure SaveShootData"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Application Error"));
+        QVERIFY(world.msgs->last()->prompt.contains("Procedure SaveShootData"));
         QCOMPARE(w->shootEditMode(), EditorMode::New);
         QVERIFY(w->shootChanged());
         QVERIFY(w->shootKey().isEmpty());
@@ -613,11 +595,8 @@ private slots:
 
     void matchCountTakesOneDigit()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
-        frmShoot::ShowForm(world.shoot);
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        openAt(world.shoot, kAggsTab);
         button("cmdNewAgg")->click();
         QLineEdit* matches = box("txtMatches");
         QTest::keyClicks(matches, "a6b7");
@@ -629,18 +608,14 @@ private slots:
 
     void failedNewAggLeavesNothing()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        frmShoot* w = openAt(world.shoot, kAggsTab);
         button("cmdNewAgg")->click();
         choose(combo("cboAggType"), "100 Yard Heavy Varmint");
         db::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON Matches BEGIN SELECT RAISE(ABORT, 'refused'); END");
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
-        QVERIFY(msgs->last()->prompt.contains("Procedure SaveAggData"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Application Error"));
+        QVERIFY(world.msgs->last()->prompt.contains("Procedure SaveAggData"));
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
         QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 6);
         QCOMPARE(w->aggEditMode(), EditorMode::New); // still new, values as typed: the user may try again
@@ -653,12 +628,8 @@ private slots:
 
     void editSavesTheLoadedAggWhereverTheGridIs()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        frmShoot* w = openAt(world.shoot, kAggsTab);
         auto* grid = ctl<DbGrid>("dbgAgg");
         grid->setRow(0);
         button("cmdEditSaveAgg")->click();
@@ -681,23 +652,20 @@ private slots:
 
     void removingAnAgg()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
-        frmShoot::ShowForm(world.shoot);
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(1);
+        openAt(world.shoot, kAggsTab);
         ctl<DbGrid>("dbgAgg")->setRow(1);
-        msgs->answer(false);
+        world.msgs->answer(false);
         button("cmdCancelDeleteAgg")->click();
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("Remove Agg 100 Yard Heavy Varmint 6/6/2024?"));
-        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Agg Removal"));
+        QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Remove Agg 100 Yard Heavy Varmint 6/6/2024?"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Agg Removal"));
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdCancelDeleteAgg")->click();
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 1);
         QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 3);
         QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 1);
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdCancelDeleteAgg")->click();
         QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 0);
         QVERIFY(!ctl<DbGrid>("dbgAgg")->isEnabled());
@@ -707,17 +675,14 @@ private slots:
 
     void comboAggsThroughTheTab()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         QStringList answers;
         QList<DialogRequest> asked;
         installDialogHook([&](const DialogRequest& r) -> std::optional<QString> {
             asked << r;
             return answers.isEmpty() ? std::optional<QString>() : std::optional<QString>(answers.takeFirst());
         });
-        frmShoot::ShowForm(world.shoot);
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(2);
+        openAt(world.shoot, kComboAggsTab);
         QListWidget* combos = list("lstComboAggs");
         QListWidget* members = list("lstComboAggComponents");
         QListWidget* available = list("lstAggs");
@@ -748,7 +713,7 @@ private slots:
         db::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ComboAgg_Agg BEGIN SELECT RAISE(ABORT, 'no'); END");
         selectIn(available, 0);
         button("cmdAddComboAggComponent")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Application Error"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Application Error"));
         QCOMPARE(texts(members), QStringList{"100 Yard Heavy Varmint"});
         QCOMPARE(texts(available), QStringList{"100 Yard Light Varmint"});
         db::exec("DROP TRIGGER refuse");
@@ -776,14 +741,14 @@ private slots:
         QCOMPARE(texts(combos), (QStringList{"Grand", "Grand Two Gun"}));
 
         // Delete the first: its member rows go, the aggs stay.
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdDeleteComboAgg")->click();
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("Are you sure you want to delete Combination Agg Grand?"));
-        QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Record Delete"));
+        QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Are you sure you want to delete Combination Agg Grand?"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Record Delete"));
         QCOMPARE(texts(combos), QStringList{"Grand Two Gun"});
         QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg"), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
-        msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdDeleteComboAgg")->click();
         QCOMPARE(combos->count(), 0);
         QVERIFY(!button("cmdDeleteComboAgg")->isEnabled());
@@ -810,11 +775,8 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QString, typed);
         QFETCH(QStringList, names);
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
-        frmShoot::ShowForm(world.shoot);
-        ctl<QTabWidget>("tabShoot")->setCurrentIndex(2);
+        openAt(world.shoot, kComboAggsTab);
         test::onNextModal([&](QWidget* prompt) {
             auto* txt = test::child<QLineEdit>(prompt, QStringLiteral("txtValue"));
             QVERIFY(txt);
@@ -832,24 +794,22 @@ private slots:
 
     void deleteRefusedForAScoredShoot()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         db::exec("UPDATE Matches SET Agg = 0.2 WHERE gAggKey = ?", {world.aggB});
         frmShoot::ShowForm(world.shoot);
         button("cmdDelete")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Scored Shoot Cannot be Deleted"));
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("Scores have been added to this shoot. Use the Purge option on "
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Scored Shoot Cannot be Deleted"));
+        QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Scores have been added to this shoot. Use the Purge option on "
                                                       "the ? menu to remove all data for this shoot."));
         QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gShootKey = ?", {world.shoot}), 1);
 
         db::exec("UPDATE Matches SET Agg = 0");
-        msgs->clear();
-        msgs->answer(true);
+        world.msgs->clear();
+        world.msgs->answer(true);
         QPointer<frmShoot> w = frmShoot::instance();
         button("cmdDelete")->click();
-        QCOMPARE(msgs->shown.size(), 1);
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("Delete Spring Fling?"));
+        QCOMPARE(world.msgs->shown.size(), 1);
+        QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Delete Spring Fling?"));
         QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gShootKey = ?", {world.shoot}), 0);
         QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -858,9 +818,7 @@ private slots:
 
     void opensAsChildOfTheMainWindow()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         QMainWindow main;
         auto* area = new QMdiArea;
         main.setCentralWidget(area);
@@ -879,12 +837,12 @@ private slots:
         QCOMPARE(frmShoot::instance(), w);
 
         // The frame's close box asks the window's questions; No keeps both.
-        msgs->answer(false);
+        world.msgs->answer(false);
         QVERIFY(!sub->close());
-        QCOMPARE(msgs->last()->title, QStringLiteral("Shoot Setup Incomplete"));
+        QCOMPARE(world.msgs->last()->title, QStringLiteral("Shoot Setup Incomplete"));
         QPointer<QMdiSubWindow> frame = sub;
-        msgs->answer(true);
-        msgs->answer(true);
+        world.msgs->answer(true);
+        world.msgs->answer(true);
         button("cmdClose")->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!frmShoot::instance());
@@ -894,9 +852,7 @@ private slots:
 
     void screenshot()
     {
-        test::ProgramFolder folder;
         World world;
-        test::MessageScope msgs;
         frmShoot::ShowForm(world.shoot);
         frmShoot* w = frmShoot::instance();
         const QString dir = qEnvironmentVariable("VORLANE_SCREENSHOTS");

@@ -10,6 +10,7 @@
 #include "shell/ui/entries.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
+#include "mainwindowfixture.h"
 #include "uitestsupport.h"
 
 #include <QDialog>
@@ -49,6 +50,11 @@ void addShoots()
     db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName) VALUES (?, 'Adams')"), {kShooter});
     db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey) VALUES (?, ?)"), {kAggShot, kShooter});
 }
+
+// A program folder of its own holding the two shoots.
+struct ShootsFolder : test::ProgramFolder {
+    ShootsFolder() { addShoots(); }
+};
 
 // Every entry of the table records its call ("frmTeams_ShowForm(key)");
 // the table is put back when the scope ends.
@@ -231,17 +237,8 @@ QWidget* loadedWindow(const char* name, bool show)
 class TestMainCommands : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        appenv::setCommandLine(QString());
-        CloseActiveShoot();
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        CloseActiveShoot();
-    }
+    void init() { test::startMainWindowTest(); }
+    void cleanup() { test::endMainWindowTest(); }
 
     // --- Commands on one shoot -------------------------------------------------
 
@@ -340,8 +337,7 @@ private slots:
         // window makes its own test, and a deleted shoot is the window's to tell.
         QFETCH(QString, command);
         const ShootCommand& c = shootCommand(command);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         SetActiveShoot(kFall);
@@ -374,8 +370,7 @@ private slots:
         QFETCH(bool, grid);
         QFETCH(QString, agg);
         QFETCH(QString, opened);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         Dialogs dialogs;
@@ -421,8 +416,7 @@ private slots:
 
     void aggQueryTakesTheKeyAsAValue()
     {
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         const QString odd = QStringLiteral("{O'BRIEN}");
         db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName) VALUES (?, 'Odd')"), {odd});
         db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey) VALUES ('{ODD-AGG}', ?)"), {odd});
@@ -554,8 +548,7 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, title);
         appenv::setCommandLine(QStringLiteral("/ADMIN"));
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         m.show();
@@ -596,8 +589,7 @@ private slots:
 
     void shootPickerNewOpensTheShootEditor()
     {
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         Dialogs dialogs;
@@ -631,8 +623,7 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, call);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         EntryLog log;
         Dialogs dialogs;
@@ -646,8 +637,7 @@ private slots:
 
     void toolbarDisabledWhileACommandRunsAndEnabledAfterAnError()
     {
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         m.show();
@@ -701,8 +691,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, handler);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         EntryLog log;
@@ -733,8 +722,7 @@ private slots:
     {
         // The user closes the program while the picker is open: the command
         // touches neither the closed window nor the closed connection.
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         QPointer<frmMain> m = new frmMain;
         m->show();
@@ -1021,8 +1009,7 @@ private slots:
     {
         QFETCH(QString, item);
         QFETCH(QString, call);
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         test::MessageScope msgs;
         frmMain m;
         SetActiveShoot(kSpring);
@@ -1037,8 +1024,7 @@ private slots:
     void editorsOpenTheirWindows()
     {
         // The filled entries reach the real editors and the About box.
-        test::ProgramFolder folder;
-        addShoots();
+        ShootsFolder folder;
         const QString org = QStringLiteral("{66666666-6666-6666-6666-666666666666}");
         const QString range = QStringLiteral("{77777777-7777-7777-7777-777777777777}");
         db::exec(QStringLiteral("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'NBRSA', 'National')"), {org});

@@ -13,6 +13,7 @@
 #include "platform/ui/accesskeys.h"
 #include "platform/ui/dialoghook.h"
 #include "shell/ui/mainwindow.h"
+#include "mainwindowfixture.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
@@ -92,17 +93,8 @@ QAction* item(frmMain& m, const char* name)
 class TestFrmMain : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        appenv::setCommandLine(QString());
-        CloseActiveShoot();
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        CloseActiveShoot();
-    }
+    void init() { test::startMainWindowTest(); }
+    void cleanup() { test::endMainWindowTest(); }
 
     void testScreenIsConfigured()
     {
