@@ -86,8 +86,10 @@ void frmCashOption::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmCashOption;
-    editorkit::showChild(g_instance);
+    // Loaded before it is shown: the frame keeps its fixed border.
     g_instance->load(gShootKey);
+    if (g_instance)
+        editorkit::showChild(g_instance);
 }
 
 void frmCashOption::load(const QString& gShootKey)

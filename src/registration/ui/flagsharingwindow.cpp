@@ -98,8 +98,10 @@ void frmFlagSharing::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmFlagSharing;
-    editorkit::showChild(g_instance);
+    // Loaded before it is shown: the frame keeps its fixed border.
     g_instance->load(gShootKey);
+    if (g_instance)
+        editorkit::showChild(g_instance);
 }
 
 int frmFlagSharing::selectedGroup() const

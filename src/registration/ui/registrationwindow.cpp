@@ -131,8 +131,10 @@ void frmRegistration::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmRegistration;
-    editorkit::showChild(g_instance);
+    // Loaded before it is shown: the frame keeps its fixed border.
     g_instance->load(gShootKey);
+    if (g_instance)
+        editorkit::showChild(g_instance);
 }
 
 void frmRegistration::load(const QString& gShootKey)

@@ -142,8 +142,10 @@ void frmTeams::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmTeams;
-    editorkit::showChild(g_instance);
+    // Loaded before it is shown: the frame keeps its fixed border.
     g_instance->load(gShootKey);
+    if (g_instance)
+        editorkit::showChild(g_instance);
 }
 
 void frmTeams::load(const QString& gShootKey)
