@@ -86,10 +86,8 @@ void frmCashOption::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmCashOption;
-    // Loaded before it is shown: the frame keeps its fixed border.
+    editorkit::showChild(g_instance);
     g_instance->load(gShootKey);
-    if (g_instance)
-        editorkit::showChild(g_instance);
 }
 
 void frmCashOption::load(const QString& gShootKey)

@@ -98,10 +98,8 @@ void frmFlagSharing::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmFlagSharing;
-    // Loaded before it is shown: the frame keeps its fixed border.
+    editorkit::showChild(g_instance);
     g_instance->load(gShootKey);
-    if (g_instance)
-        editorkit::showChild(g_instance);
 }
 
 int frmFlagSharing::selectedGroup() const

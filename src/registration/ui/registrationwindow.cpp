@@ -131,10 +131,8 @@ void frmRegistration::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmRegistration;
-    // Loaded before it is shown: the frame keeps its fixed border.
+    editorkit::showChild(g_instance);
     g_instance->load(gShootKey);
-    if (g_instance)
-        editorkit::showChild(g_instance);
 }
 
 void frmRegistration::load(const QString& gShootKey)

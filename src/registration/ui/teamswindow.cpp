@@ -142,10 +142,8 @@ void frmTeams::ShowForm(const QString& gShootKey)
 {
     if (!g_instance)
         g_instance = new frmTeams;
-    // Loaded before it is shown: the frame keeps its fixed border.
+    editorkit::showChild(g_instance);
     g_instance->load(gShootKey);
-    if (g_instance)
-        editorkit::showChild(g_instance);
 }
 
 void frmTeams::load(const QString& gShootKey)
