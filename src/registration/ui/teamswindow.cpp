@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -125,7 +126,7 @@ frmTeams::frmTeams()
     connect(dbgTeam, &DbGrid::rowColChange, this, [this] { SetEnableStates(); });
     // Tab runs column by column: each list, then the buttons below it.
     const QList<QWidget*> tabs{lstTeamType, cmdAddTeamType, cmdRemoveTeamType, lstTeams, cmdAddTeam, cmdRemoveTeam,
-                               dbgTeam, cmdAddShooterToTeam, cmdRemoveShooterFromTeam};
+                               dbgTeam->view(0), cmdAddShooterToTeam, cmdRemoveShooterFromTeam};
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
     PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
