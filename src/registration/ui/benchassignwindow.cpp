@@ -17,7 +17,9 @@
 #include "registration/compnumbers.h"
 #include "registration/ui/listkeys.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QGridLayout>
@@ -371,6 +373,14 @@ bool frmAssign2::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == txtRelays && event->type() == QEvent::FocusOut && relayCount() < m_minRelays)
         setRelays(m_minRelays);
+    // Enter in the number box assigns the number typed.
+    if (watched == txtCompetitorNumber && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cmdAssign->isEnabled()) {
+            cmdAssign_Click();
+            return true;
+        }
+    }
     if (watched == txtCompetitorNumber && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtCompetitorNumber, [box = txtCompetitorNumber] { SelectAllText(box); });
     return QWidget::eventFilter(watched, event);
@@ -401,6 +411,8 @@ void frmAssign2::optAuto_Click()
 void frmAssign2::cmdAssign_Click()
 {
     QPointer<frmAssign2> self(this);
+    // Disabling the button moves the focus on; it comes back afterwards.
+    QPointer<QWidget> focus = QApplication::focusWidget() == cmdAssign ? cmdAssign : nullptr;
     cmdAssign->setEnabled(false);
     Trap(kUnit, "cmdAssign_Click", [&] {
         if (m_shootKey.isEmpty())
@@ -417,8 +429,11 @@ void frmAssign2::cmdAssign_Click()
         if (self)
             AssignGridRefresh();
     });
-    if (self)
+    if (self) {
         cmdAssign->setEnabled(true);
+        if (focus)
+            focus->setFocus();
+    }
 }
 
 void frmAssign2::Assign()
@@ -551,7 +566,15 @@ void frmAssign2::showCurrentRow()
 bool frmAssign2::HandleKeydown(int key)
 {
     bool consumed = false;
-    Trap(kUnit, "HandleKeydown", [&] { consumed = MoveListByKey(dbgAssign, key); });
+    Trap(kUnit, "HandleKeydown", [&] {
+        // On the mode buttons the arrows switch between the two modes: Tab
+        // stops only on the selected one, so they are the keyboard's way to
+        // the other.
+        QWidget* focus = QApplication::focusWidget();
+        if ((focus == optManual || focus == optAuto) && (key == Qt::Key_Up || key == Qt::Key_Down))
+            return;
+        consumed = MoveListByKey(dbgAssign, key);
+    });
     return consumed;
 }
 

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace vl {
@@ -123,6 +124,11 @@ frmTeams::frmTeams()
     connect(lstTeamType, &QListWidget::currentRowChanged, this, [this] { lstTeamType_Click(); });
     connect(lstTeams, &QListWidget::currentRowChanged, this, [this] { lstTeams_Click(); });
     connect(dbgTeam, &DbGrid::rowColChange, this, [this] { SetEnableStates(); });
+    // Tab runs column by column: each list, then the buttons below it.
+    const QList<QWidget*> tabs{lstTeamType, cmdAddTeamType, cmdRemoveTeamType, lstTeams, cmdAddTeam, cmdRemoveTeam,
+                               dbgTeam->view(0), cmdAddShooterToTeam, cmdRemoveShooterFromTeam};
+    for (qsizetype i = 1; i < tabs.size(); ++i)
+        QWidget::setTabOrder(tabs[i - 1], tabs[i]);
     PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
     resize(twips(14400), twips(5400));
     SetEnableStates();

@@ -9,6 +9,7 @@
 #include "registration/ui/registrationentries.h"
 #include "uitestsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -390,6 +391,50 @@ private slots:
         QCOMPARE(s.number(2), 105);
         QVERIFY(column(assign()->grid(), 0).contains(QStringLiteral("105")));
         QVERIFY(!msgs->ranDry);
+    }
+
+    // The keyboard alone reaches both modes and assigns a typed number.
+    void keyboardModesAndEnterAssigns()
+    {
+        Squad s(3);
+        frmAssign2::ShowForm(s.shoot);
+        assign()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(assign()));
+        auto* manual = in<QRadioButton>(assign(), "optManual");
+        auto* automatic = in<QRadioButton>(assign(), "optAuto");
+        auto* number = in<QLineEdit>(assign(), "txtCompetitorNumber");
+        manual->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(manual));
+        const int row = assign()->grid()->row();
+        // On the mode buttons the arrows switch the mode, not the grid row.
+        QTest::keyClick(manual, Qt::Key_Down);
+        QVERIFY(automatic->isChecked());
+        QVERIFY(!number->isEnabled());
+        QVERIFY(in<QCheckBox>(assign(), "chkReassignAll")->isEnabled());
+        QCOMPARE(assign()->grid()->row(), row);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QVERIFY(manual->isChecked());
+        QVERIFY(number->isEnabled());
+        // Elsewhere the arrows still move the grid.
+        number->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(number));
+        QTest::keyClick(number, Qt::Key_Down);
+        QCOMPARE(assign()->grid()->row(), row + 1);
+        QCOMPARE(text("lblShooterName"), QStringLiteral("Last02, First2"));
+
+        // Enter in the number box assigns it to the current shooter.
+        number->setText(QStringLiteral("107"));
+        QTest::keyClick(number, Qt::Key_Return);
+        QCOMPARE(s.number(1), 107);
+        QCOMPARE(column(assign()->grid(), 2).value(assign()->grid()->row()), QStringLiteral("Last02, First2"));
+        // The Assign button takes the focus back after its run.
+        auto* cmd = in<QPushButton>(assign(), "cmdAssign");
+        cmd->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cmd));
+        number->setText(QStringLiteral("108"));
+        QTest::keyClick(cmd, Qt::Key_Space);
+        QCOMPARE(s.number(1), 108);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cmd));
     }
 
     // The draw goes through the injected source; the grid shows the result.

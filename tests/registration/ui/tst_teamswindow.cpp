@@ -107,6 +107,27 @@ private slots:
         QCOMPARE(button("cmdRemoveTeamType")->text(), QStringLiteral("RemoveTeamType"));
     }
 
+    // Tab runs down each column: a list, then the buttons under it.
+    void tabOrderFollowsTheColumns()
+    {
+        frmTeams::ShowForm(m->spring);
+        QWidget* grid = form()->grid();
+        const QList<QWidget*> expected{form()->teamTypeList(),       button("cmdAddTeamType"),
+                                       button("cmdRemoveTeamType"),  form()->teamList(),
+                                       button("cmdAddTeam"),         button("cmdRemoveTeam"),
+                                       grid,                         button("cmdAddShooterToTeam"),
+                                       button("cmdRemoveShooterFromTeam")};
+        QList<QWidget*> seen;
+        QWidget* w = expected.first();
+        for (int guard = 0; guard < 500 && seen.size() < expected.size(); ++guard) {
+            QWidget* named = w == grid || grid->isAncestorOf(w) ? grid : w;
+            if (expected.contains(named) && !seen.contains(named))
+                seen << named;
+            w = w->nextInFocusChain();
+        }
+        QCOMPARE(seen, expected);
+    }
+
     void teamTypesAddedAndRemoved()
     {
         frmTeams::ShowForm(m->spring);
