@@ -198,16 +198,13 @@ void showChild(QWidget* window)
     QSize size = window->size();
     if (QMdiArea* area = clientArea())
         size = size.boundedTo(area->viewport()->size() - QSize(8, 30));
-    QMdiSubWindow* frame = ShowChild(window);
+    const bool created = !qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QMdiSubWindow* frame = ShowChild(window, kFixedChildFrame);
     if (!frame) {
         window->setFixedSize(size);
         return;
     }
-    const Qt::WindowFlags fixed = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                  | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (frame->windowFlags() != fixed) {
-        frame->setWindowFlags(fixed);
-        frame->show();
+    if (created) {
         if (frame->layout())
             frame->layout()->activate();
         const QSize border = frame->size() - window->size();

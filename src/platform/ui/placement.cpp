@@ -53,7 +53,7 @@ QMdiArea* clientArea()
     return m ? m->findChild<QMdiArea*>() : nullptr;
 }
 
-QMdiSubWindow* ShowChild(QWidget* w)
+QMdiSubWindow* ShowChild(QWidget* w, Qt::WindowFlags flags)
 {
     QMdiArea* area = clientArea();
     if (!area) {
@@ -71,7 +71,7 @@ QMdiSubWindow* ShowChild(QWidget* w)
     ui::FitToText(w, room);
     const bool sized = w->testAttribute(Qt::WA_Resized);
     const QSize size = w->size().boundedTo(room);
-    frame = area->addSubWindow(w);
+    frame = area->addSubWindow(w, flags);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->move(0, 0);
     w->show();

@@ -27,9 +27,16 @@ void PlaceAtTwips(QWidget* w, int leftTwips, int topTwips);
 
 // Opens the window as a child of the main window, at the top left of its
 // client area, keeping the size the window was given (its preferred size
-// otherwise), and shows it. Answers the child's frame, or null when there is
-// no main window with a client area (the window is then shown on its own).
-QMdiSubWindow* ShowChild(QWidget* w);
+// otherwise), and shows it. A new frame is made with flags (the area's
+// default frame when none are given); a frame made earlier keeps its own.
+// Answers the child's frame, or null when there is no main window with a
+// client area (the window is then shown on its own).
+QMdiSubWindow* ShowChild(QWidget* w, Qt::WindowFlags flags = {});
+// The frame of the editor windows: title and close box, no minimise or
+// maximise box. Given when the frame is made: flags set on a frame already
+// shown leave the other frames' title bars showing the old buttons.
+inline constexpr Qt::WindowFlags kFixedChildFrame = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 // The client area of the main window (null when there is none).
 QMdiArea* clientArea();
 

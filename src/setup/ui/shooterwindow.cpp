@@ -140,12 +140,7 @@ void frmShooter::ShowForm(const QString& gShooterKey)
         w->open(gShooterKey);
         // A child window at the top left of the main window's client area,
         // with a fixed border and no minimise or maximise box.
-        if (QMdiSubWindow* frame = ShowChild(w)) {
-            if (created) {
-                frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                      Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-                frame->show();
-            }
+        if (QMdiSubWindow* frame = ShowChild(w, kFixedChildFrame)) {
             if (QMdiArea* area = frame->mdiArea())
                 area->setActiveSubWindow(frame);
         }

@@ -196,11 +196,8 @@ void frmShoot::buildControls()
 void frmShoot::Form_Load()
 {
     Trap(kUnit, "Form_Load", [&] {
-        if (QMdiSubWindow* frame = ShowChild(this)) {
-            // A child window like the other editors: no minimise or maximise button.
-            frame->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-            frame->show();
+        // A child window like the other editors: no minimise or maximise button.
+        if (QMdiSubWindow* frame = ShowChild(this, kFixedChildFrame)) {
             frame->move(0, 0);
         } else {
             move(0, 0);
