@@ -156,6 +156,9 @@ frmExport::frmExport()
     cmdBrowse->setFixedWidth(cmdBrowse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     fraExport->setMinimumWidth(fraExport->sizeHint().width());
     resize(sizeHint().expandedTo(QSize(twips(6855), twips(5850))));
+    // The controls take their places now: the child-window set-up measures
+    // their captions against the room they have before the window shows.
+    layout()->activate();
 }
 
 frmExport* frmExport::instance()
