@@ -176,8 +176,6 @@ void frmReport::fitReportList()
     const int extra = std::max(0, needed - twips(3960));
     m_listExtra = extra > 0 ? toTwips(extra) + 15 : 0;
     lstReport->resize(twips(3960 + m_listExtra), lstReport->height());
-    if (m_listExtra > 0 && width() < twips(9120 + m_listExtra))
-        resize(twips(9120 + m_listExtra), height());
 }
 
 QString frmReport::selectedReportDescription() const
