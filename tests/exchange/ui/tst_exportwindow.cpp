@@ -463,6 +463,8 @@ private slots:
         frmSettings* d = frmSettings::instance();
         QVERIFY(d && d->isVisible());
         QCOMPARE(d->windowTitle(), QStringLiteral("Vorlane Settings"));
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(in<QPushButton>(d, "OKButton")->isDefault());
         auto* password = in<QLineEdit>(d, "txtSmtpPassword");
         QVERIFY(password->text().isEmpty());
         QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -492,6 +494,15 @@ private slots:
         const QVariant stored = db::scalar(
             QStringLiteral("SELECT group_concat(SettingValue, '') FROM Settings WHERE SettingName LIKE 'SmtpPassword%'"));
         QVERIFY(!stored.toString().contains("N3w-pass"));
+
+        // Escape cancels: nothing typed is stored.
+        frmSettings::Show();
+        d = frmSettings::instance();
+        QTest::keyClicks(in<QLineEdit>(d, "txtTargetEmail"), "x");
+        QTest::keyClick(in<QLineEdit>(d, "txtTargetEmail"), Qt::Key_Escape);
+        QTRY_VERIFY(!frmSettings::instance());
+        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(!GetSetting(QStringLiteral("EmailTarget")).endsWith(QLatin1Char('x')));
     }
 
     void settingsCheckAddresses()
