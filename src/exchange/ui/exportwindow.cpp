@@ -106,6 +106,7 @@ frmExport::frmExport()
     items->addWidget(chkEquipmentList);
     items->addWidget(chkMailingList);
     items->addWidget(chkTeamReport);
+    items->addStretch(1);
 
     cmdExport = editorkit::button(this, "cmdExport", "&Export");
     cmdClose = editorkit::button(this, "cmdClose", "&Close");
