@@ -106,6 +106,7 @@ frmExport::frmExport()
     items->addWidget(chkEquipmentList);
     items->addWidget(chkMailingList);
     items->addWidget(chkTeamReport);
+    items->addStretch(1);
 
     cmdExport = editorkit::button(this, "cmdExport", "&Export");
     cmdClose = editorkit::button(this, "cmdClose", "&Close");
@@ -156,6 +157,9 @@ frmExport::frmExport()
     cmdBrowse->setFixedWidth(cmdBrowse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     fraExport->setMinimumWidth(fraExport->sizeHint().width());
     resize(sizeHint().expandedTo(QSize(twips(6855), twips(5850))));
+    // The controls take their places now: the child-window set-up measures
+    // their captions against the room they have before the window shows.
+    layout()->activate();
 }
 
 frmExport* frmExport::instance()

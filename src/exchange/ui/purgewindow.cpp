@@ -59,6 +59,9 @@ frmPurgeShootData::frmPurgeShootData()
     connect(lstShoot, &QListWidget::itemSelectionChanged, this, [this] { lstShoot_Click(); });
     connect(cmdPurge, &QPushButton::clicked, this, [this] { cmdPurge_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { close(); });
+    // Escape presses Close; Enter presses nothing, so a purge is always
+    // asked for with the button.
+    editorkit::makeDefaultAndCancel(this, nullptr, cmdClose);
     resize(twips(6510), twips(4350));
 }
 

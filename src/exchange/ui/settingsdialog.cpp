@@ -82,7 +82,8 @@ frmSettings::frmSettings() : QDialog(mainWindow())
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButton_Click(); });
     OKButton->setDefault(true);
-    resize(twips(6600), sizeHint().height());
+    // A fixed dialog border: the window cannot be resized.
+    setFixedSize(twips(6600), sizeHint().height());
 }
 
 frmSettings* frmSettings::instance()

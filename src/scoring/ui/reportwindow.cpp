@@ -158,6 +158,7 @@ void frmReport::load(const QString& gShootKey)
             adoGuidLoadList(lstReport, ReportListQuery(), QStringLiteral("Description"), QStringLiteral("gReportKey"),
                             m_reportKeys);
         }
+        fitReportList();
         if (lstReport->count() > 0) {
             selectFirst(lstReport);
             lstReport_Click();
@@ -165,6 +166,16 @@ void frmReport::load(const QString& gShootKey)
             lstReport_Click();
         }
     });
+}
+
+void frmReport::fitReportList()
+{
+    // The descriptions come with the database: the list grows to show the
+    // widest of them whole.
+    const int needed = lstReport->count() > 0 ? lstReport->sizeHintForColumn(0) + 2 * lstReport->frameWidth() + 8 : 0;
+    const int extra = std::max(0, needed - twips(3960));
+    m_listExtra = extra > 0 ? toTwips(extra) + 15 : 0;
+    lstReport->resize(twips(3960 + m_listExtra), lstReport->height());
 }
 
 QString frmReport::selectedReportDescription() const
@@ -182,7 +193,7 @@ void frmReport::HideOptionFrames()
 void frmReport::showFrame(QGroupBox* frame, int widthTwips, int leftTwips)
 {
     // The window keeps its fixed frame: the child frame grows with it.
-    const QSize newSize(twips(widthTwips), height());
+    const QSize newSize(twips(widthTwips + m_listExtra), height());
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         const QSize border = sub->size() - size();
         setFixedSize(newSize);
@@ -195,9 +206,9 @@ void frmReport::showFrame(QGroupBox* frame, int widthTwips, int leftTwips)
         frame->resize(twips(widthTwips - leftTwips - 240), twips(kFrameHeight));
     for (QListWidget* list : frame->findChildren<QListWidget*>())
         list->resize(frame->width() - twips(240), list->height());
-    chkPreview->move(twips(kButtonsLeft), chkPreview->y());
-    cmdPrint->move(twips(kButtonsLeft), cmdPrint->y());
-    frame->move(twips(leftTwips), twips(kFrameTop));
+    chkPreview->move(twips(kButtonsLeft + m_listExtra), chkPreview->y());
+    cmdPrint->move(twips(kButtonsLeft + m_listExtra), cmdPrint->y());
+    frame->move(twips(leftTwips + m_listExtra), twips(kFrameTop));
     frame->show();
 }
 
@@ -246,7 +257,7 @@ void frmReport::ShowTeamOptions()
     // The combination aggs beside the team types.
     fraComboAgg->resize(twips(9060 - 6360 - 240), twips(kFrameHeight));
     lstComboAgg->resize(fraComboAgg->width() - twips(240), lstComboAgg->height());
-    fraComboAgg->move(twips(6360), twips(kFrameTop));
+    fraComboAgg->move(twips(6360 + m_listExtra), twips(kFrameTop));
     fraComboAgg->show();
     adoGuidLoadList(lstComboAgg, ReportComboAggListQuery(), QStringLiteral("Name"), QStringLiteral("gComboAggKey"),
                     m_comboAggKeys, {m_shootKey});
@@ -294,6 +305,7 @@ void frmReport::cmdPrint_Click()
     crpt.setSortField(0, QString());
     crpt.setFormula(0, QString());
     crpt.setFormula(1, QString());
+    bool printed = false;
     HourglassOn();
     Trap(kUnit, "cmdPrint_Click", [&] {
         const QString shootName = GetShootNameFromKey(m_shootKey);
@@ -379,11 +391,15 @@ void frmReport::cmdPrint_Click()
         }
         crpt.selectionFormula.clear();
         crpt.run(chkPreview->isChecked(), title);
-        crpt.showError();
+        printed = true;
     });
     HourglassOff();
-    if (self)
-        cmdPrint->setEnabled(true);
+    if (!self)
+        return;
+    // The report error box shows with the normal cursor.
+    if (printed)
+        crpt.showError();
+    cmdPrint->setEnabled(true);
 }
 
 void frmReport::closeEvent(QCloseEvent* event)

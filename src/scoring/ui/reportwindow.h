@@ -34,12 +34,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Twips the report list is widened by, so that no description is cut;
+    // the option frames and buttons move right by as much.
+    int m_listExtra = 0;
     frmReport();
     void load(const QString& gShootKey);
     void HideOptionFrames();
     // Hides the frames, places Preview and Print, sets the window width and
     // shows the frame at its place.
     void showFrame(QGroupBox* frame, int widthTwips, int leftTwips = 4200);
+    void fitReportList();
     void ShowcomboAggOptions(int widthTwips = 9120, int leftTwips = 4200);
     void ShowAggOptions();
     void ShowMailingListOptions();

@@ -66,6 +66,9 @@ QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int widt
     e->setObjectName(name);
     e->setFont(boxFont(true));
     e->setReadOnly(readOnly);
+    // Tab walks the boxes that take a group, not the ones only shown.
+    if (readOnly)
+        e->setFocusPolicy(Qt::ClickFocus);
     if (centred)
         e->setAlignment(Qt::AlignCenter);
     e->setGeometry(twips(left), twips(top), twips(width), twips(420));
@@ -230,6 +233,9 @@ void frmScoring::load(const QString& gAggKey)
         if (!m_rows.isOpen())
             return;
         SetGridDefaults(dbgScoring);
+        // The focus stays in the boxes: both parts of the grid show the
+        // current competitor's row, also while the grid has no focus.
+        dbgScoring->setMarqueeUnique(false);
         dbgScoring->setMarqueeStyle(1, DbGrid::HighlightRow);
         ConfigureScreen();
         m_noSave = true;

@@ -12,6 +12,8 @@
 #include "platform/connection.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "shell/ui/mainwindow.h"
 #include "uitestsupport.h"
 
 #include <QCheckBox>
@@ -21,6 +23,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -223,6 +227,28 @@ private slots:
         // Escape closes the window.
         QTest::keyClick(form(), Qt::Key_Escape);
         QTRY_VERIFY(!form());
+    }
+
+    void opensAtItsOwnSizeInTheMainWindow()
+    {
+        auto* main = new frmMain;
+        struct Gone {
+            QPointer<QWidget> w;
+            ~Gone() { delete w.data(); }
+        } gone{main};
+        main->resize(1500, 950);
+        main->show();
+        frmExport::ShowForm(test::kShoot);
+        QVERIFY(form());
+        auto* frame = qobject_cast<QMdiSubWindow*>(form()->parentWidget());
+        QVERIFY(frame);
+        QCOMPARE(frame->pos(), QPoint(0, 0));
+        // Laid out before it is measured: the captions fit, the window keeps
+        // the size it was made at instead of growing to the client area.
+        const QSize made = form()->sizeHint().expandedTo(QSize(twips(6855), twips(5850)));
+        QVERIFY2(form()->width() <= made.width() + 2, qPrintable(QString::number(form()->width())));
+        QVERIFY2(form()->height() <= made.height() + 2, qPrintable(QString::number(form()->height())));
+        QVERIFY(in<QRadioButton>(form(), "optVorlane")->geometry().right() < form()->width());
     }
 
     void exchangeFileExport()
@@ -437,6 +463,8 @@ private slots:
         frmSettings* d = frmSettings::instance();
         QVERIFY(d && d->isVisible());
         QCOMPARE(d->windowTitle(), QStringLiteral("Vorlane Settings"));
+        QCOMPARE(d->minimumSize(), d->maximumSize());
+        QVERIFY(in<QPushButton>(d, "OKButton")->isDefault());
         auto* password = in<QLineEdit>(d, "txtSmtpPassword");
         QVERIFY(password->text().isEmpty());
         QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -466,6 +494,15 @@ private slots:
         const QVariant stored = db::scalar(
             QStringLiteral("SELECT group_concat(SettingValue, '') FROM Settings WHERE SettingName LIKE 'SmtpPassword%'"));
         QVERIFY(!stored.toString().contains("N3w-pass"));
+
+        // Escape cancels: nothing typed is stored.
+        frmSettings::Show();
+        d = frmSettings::instance();
+        QTest::keyClicks(in<QLineEdit>(d, "txtTargetEmail"), "x");
+        QTest::keyClick(in<QLineEdit>(d, "txtTargetEmail"), Qt::Key_Escape);
+        QTRY_VERIFY(!frmSettings::instance());
+        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(!GetSetting(QStringLiteral("EmailTarget")).endsWith(QLatin1Char('x')));
     }
 
     void settingsCheckAddresses()

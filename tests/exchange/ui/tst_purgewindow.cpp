@@ -178,6 +178,17 @@ private slots:
         QVERIFY(!IsFormLoaded(QStringLiteral("frmPurgeShootData")));
     }
 
+    void keys()
+    {
+        // Enter in the list purges nothing; Escape closes the window.
+        clickLine(0);
+        list()->setFocus();
+        QTest::keyClick(list(), Qt::Key_Return);
+        QVERIFY((**m_msgs).shown.isEmpty());
+        QTest::keyClick(list(), Qt::Key_Escape);
+        QTRY_VERIFY(!form());
+    }
+
 private:
     std::unique_ptr<test::ProgramFolder> m_folder;
     std::unique_ptr<test::MessageScope> m_msgs;

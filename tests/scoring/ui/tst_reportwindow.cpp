@@ -127,6 +127,7 @@ private slots:
     void opens();
     void optionFrames_data();
     void optionFrames();
+    void wholeDescriptions();
     void printEach_data();
     void printEach();
     void comboAggWithoutAggs();
@@ -173,6 +174,14 @@ void TestReportWindow::opens()
     QVERIFY(combos->item(0)->isSelected());
 }
 
+void TestReportWindow::wholeDescriptions()
+{
+    // Every report's description shows whole, without scrolling.
+    auto* list = part<QListWidget>("lstReport");
+    QVERIFY(list->width() >= list->sizeHintForColumn(0) + 2 * list->frameWidth());
+    QVERIFY(part<QGroupBox>("fraComboAgg")->x() > list->geometry().right());
+}
+
 void TestReportWindow::optionFrames_data()
 {
     QTest::addColumn<QString>("report");
@@ -195,12 +204,20 @@ void TestReportWindow::optionFrames()
     QFETCH(int, widthTwips);
     chooseReport(report);
     QCOMPARE(visibleFrames(), frames);
-    QCOMPARE(form()->width(), widthTwips / 15);
+    // A report list widened for this platform's font moves everything
+    // beside it by as much.
+    const int extra = part<QListWidget>("lstReport")->width() - 3960 / 15;
+    QVERIFY(extra >= 0);
+    QCOMPARE(form()->width(), widthTwips / 15 + extra);
     if (report == QLatin1String("Team Report")) {
         QCOMPARE(part<QListWidget>("lstTeamType")->count(), 6);
         QVERIFY(part<QListWidget>("lstTeamType")->item(0)->isSelected());
-        QCOMPARE(part<QGroupBox>("fraComboAgg")->x(), 6360 / 15);
+        QCOMPARE(part<QGroupBox>("fraComboAgg")->x(), 6360 / 15 + extra);
     }
+    // Nothing stands past the window's right edge.
+    for (const QString& f : frames)
+        QVERIFY2(part<QGroupBox>(qPrintable(f))->geometry().right() < form()->width(), qPrintable(f));
+    QVERIFY(part<QPushButton>("cmdPrint")->geometry().right() < form()->width());
     if (report.startsWith(QLatin1String("Competitor Listing by Competitor"))) {
         auto* aggs = part<QListWidget>("lstAgg");
         QCOMPARE(aggs->count(), 2);

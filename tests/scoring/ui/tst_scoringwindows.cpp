@@ -407,6 +407,25 @@ private slots:
         QVERIFY(!w->matchBox(0)->isVisible());
     }
 
+    void oneShowsTheCurrentRowAndTabsThroughTheBoxes()
+    {
+        fillShoot(2, 100, false, {"101 - ,0.1,0.2", "102 - ,,", "103 - ,0.3,0.1"});
+        One::ShowForm(kAgg);
+        One* w = One::instance();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(1));
+        // The focus is in the boxes: both parts of the grid still mark the
+        // competitor shown.
+        QVERIFY(!w->grid()->marqueeUnique());
+        for (int s = 0; s < 2; ++s)
+            QVERIFY(w->grid()->view(s)->selectionModel()->isRowSelected(1, QModelIndex()));
+        // The name, number and relay boxes are read only: Tab passes them by.
+        for (const char* name : {"txtShooterName", "txtCompNo", "txtRelay"})
+            QVERIFY(!(test::child<QLineEdit>(w, QString::fromLatin1(name))->focusPolicy() & Qt::TabFocus));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w->matchBox(2));
+    }
+
     void oneAllExcluded()
     {
         fillShoot(2, 100, false, {"101 X ,0.1,0.2"});
