@@ -96,6 +96,15 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption)
     return b;
 }
 
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameShape(QFrame::Panel);
+    l->setFrameShadow(QFrame::Sunken);
+    return l;
+}
+
 FieldGrid::FieldGrid(QWidget* parent) : m_parent(parent), m_grid(new QGridLayout)
 {
     m_grid->setVerticalSpacing(3);

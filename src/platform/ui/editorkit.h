@@ -27,6 +27,8 @@ QPlainTextEdit* textEdit(QWidget* parent, const char* name);
 // The label of a box (an empty label for a null caption).
 QLabel* caption(QWidget* parent, const char* text, QWidget* buddy);
 QPushButton* button(QWidget* parent, const char* name, const char* caption);
+// A sunken label that shows a value; name is its objectName.
+QLabel* valueLabel(QWidget* parent, const char* name);
 // Names the widget and places it at a position and size given in twips.
 void place(QWidget* widget, const QString& name, int left, int top, int width, int height);
 template <typename W>

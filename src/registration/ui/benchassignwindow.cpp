@@ -57,10 +57,7 @@ UniformSource& drawSource()
 
 QLabel* valueLabel(QWidget* parent, const char* name)
 {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
+    QLabel* l = editorkit::valueLabel(parent, name);
     l->setMinimumWidth(twips(900));
     return l;
 }

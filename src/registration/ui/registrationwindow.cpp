@@ -37,7 +37,7 @@ QPointer<frmRegistration> g_instance;
 // A value label at least wide enough for a date.
 QLabel* wideValueLabel(QWidget* parent, const char* name)
 {
-    QLabel* l = valueLabel(parent, name);
+    QLabel* l = editorkit::valueLabel(parent, name);
     l->setMinimumWidth(twips(1800));
     return l;
 }

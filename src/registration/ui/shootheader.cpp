@@ -1,20 +1,12 @@
 #include "registration/ui/shootheader.h"
 
+#include "platform/ui/editorkit.h"
+
 #include <QDateTime>
-#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 
 namespace vl {
-
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
 
 QString shootDateText(const QVariant& stored)
 {
@@ -24,9 +16,9 @@ QString shootDateText(const QVariant& stored)
 
 QGridLayout* shootHeaderRow(QWidget* parent, QLabel*& shootName, QLabel*& startDate, QLabel*& endDate)
 {
-    shootName = valueLabel(parent, "lblShootName");
-    startDate = valueLabel(parent, "lblStartDate");
-    endDate = valueLabel(parent, "lblEndDate");
+    shootName = editorkit::valueLabel(parent, "lblShootName");
+    startDate = editorkit::valueLabel(parent, "lblStartDate");
+    endDate = editorkit::valueLabel(parent, "lblEndDate");
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(QStringLiteral("Shoot Name"), parent), 0, 0);
     top->addWidget(new QLabel(QStringLiteral("Start Date"), parent), 0, 1);

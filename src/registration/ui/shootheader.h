@@ -10,9 +10,6 @@ class QWidget;
 
 namespace vl {
 
-// A sunken label that shows a value; name is its objectName.
-QLabel* valueLabel(QWidget* parent, const char* name);
-
 // A stored date as these windows show it, "M/d/yyyy" whatever the machine's
 // locale; empty for no date.
 QString shootDateText(const QVariant& stored);

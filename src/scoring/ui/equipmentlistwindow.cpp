@@ -31,15 +31,6 @@ namespace {
 const char* const kUnit = "frmEquipmentList";
 QPointer<frmEquipmentList> g_instance;
 
-QLabel* valueLabel(QWidget* parent, const char* name)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setFrameShape(QFrame::Panel);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-
 } // namespace
 
 frmEquipmentList::frmEquipmentList()
@@ -58,10 +49,10 @@ frmEquipmentList::frmEquipmentList()
     lstComboAggs = editorkit::placed(new QListWidget(this), QStringLiteral("lstComboAggs"), 120, 1650, 3000, 1200);
     editorkit::placed(new QLabel(QStringLiteral("Competitor"), this), QStringLiteral("lblShooterNameCaption"), 3240,
                       1380, 3000, 270);
-    lblShooterName = editorkit::placed(valueLabel(this, "lblShooterName"), QStringLiteral("lblShooterName"), 3240, 1650,
+    lblShooterName = editorkit::placed(editorkit::valueLabel(this, "lblShooterName"), QStringLiteral("lblShooterName"), 3240, 1650,
                                        3000, 330);
     editorkit::placed(new QLabel(QStringLiteral("Rank"), this), QStringLiteral("lblRankCaption"), 3240, 2100, 600, 330);
-    lblRank = editorkit::placed(valueLabel(this, "lblRank"), QStringLiteral("lblRank"), 3900, 2100, 900, 330);
+    lblRank = editorkit::placed(editorkit::valueLabel(this, "lblRank"), QStringLiteral("lblRank"), 3900, 2100, 900, 330);
 
     dbgComboAggRank = new DbGrid(this);
     editorkit::place(dbgComboAggRank, QStringLiteral("dbgComboAggRank"), 120, 2970, 6120, 3900);
