@@ -37,6 +37,19 @@ bool isPlainContainer(const QWidget* w)
     return qstrcmp(cls, "QWidget") == 0 || qstrcmp(cls, "QFrame") == 0 || qobject_cast<const QGroupBox*>(w);
 }
 
+// Whether the layout or one of the layouts nested in it manages w.
+bool manages(const QLayout* layout, QWidget* w)
+{
+    if (!layout)
+        return false;
+    if (layout->indexOf(w) >= 0)
+        return true;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayoutItem* item = layout->itemAt(i); item && manages(item->layout(), w))
+            return true;
+    return false;
+}
+
 // Calls fn for every child placed by hand, parents before their children.
 void forHandPlaced(QWidget* container, const std::function<void(QWidget*)>& fn)
 {
@@ -51,7 +64,7 @@ void forHandPlaced(QWidget* container, const std::function<void(QWidget*)>& fn)
         const QLayout* layout = container->layout();
         for (QObject* o : container->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow() || (layout && layout->indexOf(w) >= 0))
+            if (!w || w->isWindow() || manages(layout, w))
                 continue;
             kids << w;
         }
