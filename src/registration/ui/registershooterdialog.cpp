@@ -12,6 +12,7 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/textboxfilter.h"
 #include "registration/registrationdata.h"
+#include "registration/ui/aggdetailsgrid.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -113,19 +114,7 @@ void frmRegisterShooter::ShowForm(const QString& gShootKey, const QString& gShoo
 
 void frmRegisterShooter::MatchesGridSetup()
 {
-    dbgMatches->addColumn(QStringLiteral("AggDate"), QStringLiteral("Date"));
-    dbgMatches->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
-    dbgMatches->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
-    dbgMatches->addColumn(QStringLiteral("Exclude"), QStringLiteral("Exclude"));
-    dbgMatches->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
-    dbgMatches->setNumberFormat(0, QStringLiteral("MM/DD/YYYY"));
-    dbgMatches->setColumnLocked(0, true);
-    dbgMatches->setColumnLocked(1, true);
-    dbgMatches->setCheckBox(3, true);
-    dbgMatches->setCheckBox(4, true);
-    dbgMatches->setColumnWidth(1, 2200);
-    dbgMatches->setRecordSelectors(0, false);
-    dbgMatches->setAllowUpdate(true);
+    SetUpAggDetailsGrid(dbgMatches);
 }
 
 void frmRegisterShooter::MatchesGridRefresh()

@@ -12,6 +12,7 @@
 #include "platform/ui/placement.h"
 #include "platform/ui/recordpicker.h"
 #include "registration/registrationdata.h"
+#include "registration/ui/aggdetailsgrid.h"
 #include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
 #include "setup/ui/shooterpopup.h"
@@ -193,19 +194,7 @@ void frmRegistration::RegGridSetup()
 void frmRegistration::MatchesGridSetup()
 {
     dbgMatches->clearColumns();
-    dbgMatches->addColumn(QStringLiteral("AggDate"), QStringLiteral("Date"));
-    dbgMatches->addColumn(QStringLiteral("Description"), QStringLiteral("Description"));
-    dbgMatches->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
-    dbgMatches->addColumn(QStringLiteral("Exclude"), QStringLiteral("Exclude"));
-    dbgMatches->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
-    dbgMatches->setNumberFormat(0, QStringLiteral("MM/DD/YYYY"));
-    dbgMatches->setColumnLocked(0, true);
-    dbgMatches->setColumnLocked(1, true);
-    dbgMatches->setCheckBox(3, true);
-    dbgMatches->setCheckBox(4, true);
-    dbgMatches->setColumnWidth(1, 2200);
-    dbgMatches->setRecordSelectors(0, false);
-    dbgMatches->setAllowUpdate(true);
+    SetUpAggDetailsGrid(dbgMatches);
 }
 
 void frmRegistration::RegGridRefresh()
