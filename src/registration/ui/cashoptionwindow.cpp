@@ -7,7 +7,6 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/recordpicker.h"
@@ -19,7 +18,6 @@
 
 #include <QCloseEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -30,16 +28,12 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmCashOption";
-QPointer<frmCashOption> g_instance;
 
 } // namespace
 
 frmCashOption::frmCashOption()
 {
-    setObjectName(QStringLiteral("frmCashOption"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Cash Option Shooters"));
-    forms::add(this);
+    beginChildWindow(this, "frmCashOption", "Cash Option Shooters");
 
     QGridLayout* top = shootHeaderRow(this, lblShootName, lblStartDate, lblEndDate);
 
@@ -56,15 +50,11 @@ frmCashOption::frmCashOption()
     auto* cmdAdd = editorkit::button(this, "cmdAddShooter", "Add Shooter");
     auto* cmdRemove = editorkit::button(this, "cmdRemoveShooter", "Remove Shooter");
     cmdAdd->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdRemove);
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
     all->addLayout(top);
     all->addWidget(dbgCashOption, 1);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({cmdAdd, cmdRemove}));
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddShooter_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemoveShooter_Click(); });
@@ -77,17 +67,11 @@ frmCashOption::~frmCashOption()
     dbgCashOption->setDataSource(nullptr);
 }
 
-frmCashOption* frmCashOption::instance()
-{
-    return g_instance.data();
-}
-
 void frmCashOption::ShowForm(const QString& gShootKey)
 {
-    if (!g_instance)
-        g_instance = new frmCashOption;
-    editorkit::showChild(g_instance);
-    g_instance->load(gShootKey);
+    frmCashOption* window = standing();
+    editorkit::showChild(window);
+    window->load(gShootKey);
 }
 
 void frmCashOption::load(const QString& gShootKey)

@@ -3,6 +3,7 @@
 // added from the shoot's registered shooters and removed again. A child
 // window of the main window; one instance at a time.
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 
 #include <QWidget>
 
@@ -13,11 +14,12 @@ namespace vl {
 
 class DbGrid;
 
-class frmCashOption : public QWidget {
+class frmCashOption : public QWidget, public SingleWindow<frmCashOption> {
     Q_OBJECT
+    friend class SingleWindow<frmCashOption>;
+
 public:
     static void ShowForm(const QString& gShootKey);
-    static frmCashOption* instance();
 
     DbGrid* grid() const { return dbgCashOption; }
     void cmdAddShooter_Click();
