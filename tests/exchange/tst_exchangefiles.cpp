@@ -13,6 +13,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 using namespace vl;
 using namespace vl::exchange;
@@ -61,6 +62,31 @@ void addOrdinaryShoot()
          {kAgg, kShooter});
 }
 
+// The second agg of the bigger shoots: a warm-up at an afternoon hour.
+void addWarmupAgg()
+{
+    exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, "
+         "'2024-06-06 13:30:00', 5, 1)",
+         {kAgg2, kShoot, kAggType});
+}
+
+// The combination agg of both aggs with the second shooter's equipment, a
+// team of the first shooter and the second shooter's cash option.
+void addComboTeamAndCash()
+{
+    exec("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Grand LV')", {kCombo, kShoot});
+    exec("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?), (?, ?)", {kCombo, kAgg, kCombo, kAgg2});
+    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, \"Action\", Caliber) VALUES (?, ?, ?, "
+         "'Stiller', '6 PPC')",
+         {kEquip, kShooter2, kCombo});
+    exec("INSERT INTO Team (gTeamKey, gShootKey, TeamName, gTeamTypeKey) VALUES (?, ?, 'Hill Boys', "
+         "'{B20C011D-1862-3D46-AF46-82D3510963DE}')",
+         {kTeam, kShoot});
+    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES (?, ?, ?)",
+         {kTeamShooter, kTeam, kShooter});
+    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)", {kCash, kShoot, kShooter2});
+}
+
 // A small ordinary shoot with a little of everything the shoot file carries,
 // none of it in need of the escape: two registered shooters (an apostrophe
 // and accents), two aggs of one agg type (one at an afternoon hour, a
@@ -73,23 +99,11 @@ void addSmallShoot()
          {kShooter2, QStringLiteral("O'Neil"), QStringLiteral("José")});
     exec("INSERT INTO ShooterAddress (gShooterKey, City, State, Email) VALUES (?, ?, 'QC', 'jo@example.org')",
          {kShooter2, QStringLiteral("Montréal")});
-    exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, "
-         "'2024-06-06 13:30:00', 5, 1)",
-         {kAgg2, kShoot, kAggType});
+    addWarmupAgg();
     exec("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, Match0, Agg, DQ) VALUES (?, ?, "
          "102, 2, 0.5, 0.5, 1)",
          {kAgg2, kShooter2});
-    exec("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Grand LV')", {kCombo, kShoot});
-    exec("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?), (?, ?)", {kCombo, kAgg, kCombo, kAgg2});
-    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, \"Action\", Caliber) VALUES (?, ?, ?, "
-         "'Stiller', '6 PPC')",
-         {kEquip, kShooter2, kCombo});
-    exec("INSERT INTO Team (gTeamKey, gShootKey, TeamName, gTeamTypeKey) VALUES (?, ?, 'Hill Boys', "
-         "'{B20C011D-1862-3D46-AF46-82D3510963DE}')",
-         {kTeam, kShoot});
-    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES (?, ?, ?)",
-         {kTeamShooter, kTeam, kShooter});
-    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)", {kCash, kShoot, kShooter2});
+    addComboTeamAndCash();
 }
 
 // What a whole shoot adds: teams, cash option, combination aggs, equipment,
@@ -104,21 +118,9 @@ void addWholeShoot()
          {kShooter2, QStringLiteral("O'Brien"), QStringLiteral("Zoë"), QStringLiteral("\\=tab\there")});
     exec("INSERT INTO ShooterAddress (gShooterKey, City, Email) VALUES (?, ?, 'z@x.org')",
          {kShooter2, QStringLiteral("Montréal")});
-    exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, "
-         "'2024-06-06 13:30:00', 5, 1)",
-         {kAgg2, kShoot, kAggType});
+    addWarmupAgg();
     exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0, DQ) VALUES (?, ?, 1234567.125, 1)", {kAgg2, kShooter2});
-    exec("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Grand LV')", {kCombo, kShoot});
-    exec("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?), (?, ?)", {kCombo, kAgg, kCombo, kAgg2});
-    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, \"Action\", Caliber) VALUES (?, ?, ?, "
-         "'Stiller', '6 PPC')",
-         {kEquip, kShooter2, kCombo});
-    exec("INSERT INTO Team (gTeamKey, gShootKey, TeamName, gTeamTypeKey) VALUES (?, ?, 'Hill Boys', "
-         "'{B20C011D-1862-3D46-AF46-82D3510963DE}')",
-         {kTeam, kShoot});
-    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES (?, ?, ?)",
-         {kTeamShooter, kTeam, kShooter});
-    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)", {kCash, kShoot, kShooter2});
+    addComboTeamAndCash();
 }
 
 const QStringList kTables{"Org",      "Region",      "Range",    "Shooter",   "Shooter_Org", "ShooterAddress",
@@ -171,6 +173,30 @@ QByteArray withoutDateWritten(QByteArray b)
     return b;
 }
 
+// Exports the shoot of the open folder as name in that folder and compares
+// the file with data/<name> byte for byte but for the time of writing.
+void exportMatchesData(const test::ProgramFolder& folder, const test::ScriptedMessages& msgs, const QString& name)
+{
+    const QString path = folder.file(name);
+    QString error;
+    QVERIFY(bExportShoot(path, kShoot, error));
+    QVERIFY(error.isEmpty());
+    QVERIFY(msgs.shown.isEmpty());
+    QFile expectedFile(testData("data/" + name));
+    QVERIFY(expectedFile.open(QIODevice::ReadOnly));
+    const QByteArray expected = expectedFile.readAll();
+    const QByteArray written = readAll(path);
+    QVERIFY(QRegularExpression("\r\nDateWritten=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")
+                .match(QString::fromLatin1(written))
+                .hasMatch());
+    const QList<QByteArray> want = withoutDateWritten(expected).split('\n');
+    const QList<QByteArray> got = withoutDateWritten(written).split('\n');
+    for (qsizetype i = 0; i < qMin(want.size(), got.size()); ++i)
+        QVERIFY2(got.at(i) == want.at(i), qPrintable(QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(got.at(i)))));
+    QCOMPARE(got.size(), want.size());
+    QCOMPARE(withoutDateWritten(written), withoutDateWritten(expected));
+}
+
 // The whole shoot in a program folder of its own and the path of its shoot
 // file in another folder; msgs answers the boxes shown.
 struct WholeShootFile {
@@ -185,44 +211,64 @@ struct WholeShootFile {
         QString error;
         return bExportShoot(path, kShoot, error);
     }
+    // Imports the changed file, answering Yes to replacing the shoot: the
+    // import fails with its error box and the rows stay as they were.
+    void importRefused(const QStringList& rows)
+    {
+        msgs->answer(true);
+        QString error;
+        QVERIFY(!bImportShoot(path, error));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QCOMPARE(dump(), rows);
+    }
 };
+
+// Writes a file from the whole shoot in a program folder of its own, which is
+// gone again when this returns; rows are the rows left once trim has run, the
+// rows that importing the file must give.
+void exportWholeShoot(const std::function<bool(QString& error)>& write, QStringList& rows,
+                      const std::function<void()>& trim = {})
+{
+    test::ProgramFolder folder;
+    QVERIFY(folder.isValid());
+    test::MessageScope msgs;
+    addWholeShoot();
+    QString error;
+    QVERIFY(write(error));
+    if (trim)
+        trim();
+    rows = dump();
+}
 
 } // namespace
 
 class TestExchangeFiles : public QObject {
     Q_OBJECT
 private slots:
+    // Text to the code page's bytes; a character outside the code page
+    // becomes '?' and so does not read back.
     void codePage_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << QStringLiteral("Smith") << QByteArray("Smith");
-        QTest::newRow("latin accents") << QStringLiteral("Zoë Montréal") << QByteArray("Zo\xEB Montr\xE9" "al");
-        QTest::newRow("euro sign") << QStringLiteral("5 €") << QByteArray("5 \x80");
-        QTest::newRow("typographic quotes") << QStringLiteral("“O’Brien”") << QByteArray("\x93O\x92" "Brien\x94");
-        QTest::newRow("dash and ellipsis") << QStringLiteral("a–b…") << QByteArray("a\x96" "b\x85");
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("ascii") << QStringLiteral("Smith") << QByteArray("Smith") << true;
+        QTest::newRow("latin accents") << QStringLiteral("Zoë Montréal") << QByteArray("Zo\xEB Montr\xE9" "al") << true;
+        QTest::newRow("euro sign") << QStringLiteral("5 €") << QByteArray("5 \x80") << true;
+        QTest::newRow("typographic quotes") << QStringLiteral("“O’Brien”") << QByteArray("\x93O\x92" "Brien\x94") << true;
+        QTest::newRow("dash and ellipsis") << QStringLiteral("a–b…") << QByteArray("a\x96" "b\x85") << true;
+        QTest::newRow("cjk between letters") << QStringLiteral("a中b") << QByteArray("a?b") << false;
+        QTest::newRow("astral character") << QStringLiteral("x\U0001F600y") << QByteArray("x?y") << false;
+        QTest::newRow("two in a row") << QStringLiteral("éĀĀé") << QByteArray("\xE9??\xE9") << false;
     }
     void codePage()
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, readsBack);
         QCOMPARE(toCp1252(text), bytes);
-        QCOMPARE(fromCp1252(bytes), text);
-    }
-
-    void characterOutsideTheCodePage_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("cjk between letters") << QStringLiteral("a中b") << QByteArray("a?b");
-        QTest::newRow("astral character") << QStringLiteral("x\U0001F600y") << QByteArray("x?y");
-        QTest::newRow("two in a row") << QStringLiteral("éĀĀé") << QByteArray("\xE9??\xE9");
-    }
-    void characterOutsideTheCodePage()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(toCp1252(text), bytes);
+        if (readsBack)
+            QCOMPARE(fromCp1252(bytes), text);
     }
 
     void unassignedBytesReadAsControls()
@@ -327,57 +373,36 @@ private slots:
             QVERIFY(!why.isEmpty());
     }
 
-    void ordinaryShootFile()
+    // The expected small file was written by hand from the file layout, not
+    // by the writer: every byte but the time of writing must match.
+    void shootFileAsExpected_data()
     {
-        test::ProgramFolder folder;
-        QVERIFY(folder.isValid());
-        test::MessageScope msgs;
-        addOrdinaryShoot();
-        const QString path = folder.file("spring.vnl");
-        QString error;
-        QVERIFY(bExportShoot(path, kShoot, error));
-        QVERIFY(error.isEmpty());
-        QVERIFY(msgs->shown.isEmpty());
-        QFile expectedFile(testData("data/ordinary.vnl"));
-        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
-        const QByteArray written = readAll(path);
-        QVERIFY(QRegularExpression("DateWritten=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")
-                    .match(QString::fromLatin1(written))
-                    .hasMatch());
-        QCOMPARE(withoutDateWritten(written), withoutDateWritten(expectedFile.readAll()));
+        QTest::addColumn<bool>("small");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ordinary shoot") << false << "ordinary.vnl";
+        QTest::newRow("small shoot, written by hand") << true << "small.vnl";
     }
-
-    // The expected file was written by hand from the file layout, not by the
-    // writer: every byte but the time of writing must match.
-    void smallShootFileAsWrittenByHand()
+    void shootFileAsExpected()
     {
+        QFETCH(bool, small);
+        QFETCH(QString, file);
         test::ProgramFolder folder;
         QVERIFY(folder.isValid());
         test::MessageScope msgs;
-        addSmallShoot();
-        const QString path = folder.file("small.vnl");
-        QString error;
-        QVERIFY(bExportShoot(path, kShoot, error));
-        QVERIFY(msgs->shown.isEmpty());
-        QFile expectedFile(testData("data/small.vnl"));
-        QVERIFY(expectedFile.open(QIODevice::ReadOnly));
-        const QByteArray expected = expectedFile.readAll();
-        const QByteArray written = readAll(path);
-        QVERIFY(QRegularExpression("\r\nDateWritten=\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\r\n")
-                    .match(QString::fromLatin1(written))
-                    .hasMatch());
-        const QList<QByteArray> want = withoutDateWritten(expected).split('\n');
-        const QList<QByteArray> got = withoutDateWritten(written).split('\n');
-        for (qsizetype i = 0; i < qMin(want.size(), got.size()); ++i)
-            QVERIFY2(got.at(i) == want.at(i), qPrintable(QStringLiteral("line %1: %2").arg(i + 1).arg(QString::fromLatin1(got.at(i)))));
-        QCOMPARE(got.size(), want.size());
-        QCOMPARE(withoutDateWritten(written), withoutDateWritten(expected));
+        if (small)
+            addSmallShoot();
+        else
+            addOrdinaryShoot();
+        exportMatchesData(folder, *msgs, file);
+        if (QTest::currentTestFailed() || !small)
+            return;
 
         // The hand-written file reads back into an empty database as the same rows.
         const QStringList before = dump();
         test::ProgramFolder other;
         QVERIFY(other.isValid());
-        QVERIFY(bImportShoot(expectedFile.fileName(), error));
+        QString error;
+        QVERIFY(bImportShoot(testData("data/small.vnl"), error));
         QCOMPARE(dump(), before);
     }
 
@@ -386,15 +411,9 @@ private slots:
         QTemporaryDir files;
         const QString path = files.filePath("whole.vnl");
         QStringList before;
-        {
-            test::ProgramFolder folder;
-            QVERIFY(folder.isValid());
-            test::MessageScope msgs;
-            addWholeShoot();
-            QString error;
-            QVERIFY(bExportShoot(path, kShoot, error));
-            before = dump();
-        }
+        exportWholeShoot([&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.contains("Zo\xEB"));
         QVERIFY(bytes.contains("North on 35\\r\\nLeft at the gate\\r\\n\\tthen 2 miles"));
@@ -429,18 +448,13 @@ private slots:
         QTemporaryDir files;
         const QString path = files.filePath("shooters.vns");
         QStringList before;
-        {
-            test::ProgramFolder folder;
-            QVERIFY(folder.isValid());
-            test::MessageScope msgs;
-            addWholeShoot();
-            QString error;
-            QVERIFY(bExportShooterData(path, error));
+        exportWholeShoot([&](QString& error) { return bExportShooterData(path, error); }, before, [] {
             exec("DELETE FROM Shoot");
             exec("DELETE FROM Range");
             exec("DELETE FROM AggType WHERE gAggTypeKey = ?", {kAggType});
-            before = dump();
-        }
+        });
+        if (QTest::currentTestFailed())
+            return;
         test::ProgramFolder folder;
         QVERIFY(folder.isValid());
         test::MessageScope msgs;
@@ -504,19 +518,13 @@ private slots:
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         WholeShootFile f;
-        const QString& path = f.path;
-        auto& msgs = f.msgs;
         QVERIFY(f.write());
-        QString error;
         exec("UPDATE Shoot SET ShootName = 'Old copy'");
         const QStringList before = dump();
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = readAll(f.path);
         QVERIFY(bytes.contains(from));
-        writeAll(path, bytes.replace(from, to));
-        msgs->answer(true);
-        QVERIFY(!bImportShoot(path, error));
-        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
-        QCOMPARE(dump(), before);
+        writeAll(f.path, bytes.replace(from, to));
+        f.importRefused(before);
     }
 
     // A shoot file may not reach into another shoot of the database: not by a
@@ -542,8 +550,6 @@ private slots:
         QFETCH(QByteArray, after);
         QFETCH(QByteArray, insert);
         WholeShootFile f;
-        const QString& path = f.path;
-        auto& msgs = f.msgs;
         const QString other = QStringLiteral("{5A000000-0000-0000-0000-00000000000B}");
         exec("INSERT INTO Shoot (gShootKey, ShootName, Units) VALUES (?, 'Other', 0)", {other});
         exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, MatchCount, Warmup) VALUES "
@@ -553,16 +559,12 @@ private slots:
              "0.5)",
              {kShooter});
         QVERIFY(f.write());
-        QString error;
         const QStringList before = dump();
-        QByteArray bytes = readAll(path);
+        QByteArray bytes = readAll(f.path);
         const qsizetype at = bytes.indexOf(after);
         QVERIFY(at >= 0);
-        writeAll(path, bytes.insert(at + after.size(), insert));
-        msgs->answer(true);
-        QVERIFY(!bImportShoot(path, error));
-        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
-        QCOMPARE(dump(), before);
+        writeAll(f.path, bytes.insert(at + after.size(), insert));
+        f.importRefused(before);
     }
 
     void foreignTableRefused_data()

@@ -14,20 +14,23 @@ namespace {
 
 using Fixture = test::ScratchDatabase;
 
-void makeShooters(Fixture& fx)
-{
-    fx.run("CREATE TABLE Shooter (gShooterKey TEXT(38) PRIMARY KEY NOT NULL, LastName TEXT(20) NOT NULL "
-           "CHECK (length(LastName) <= 20), FirstName TEXT(20), Age SMALLINT, Joined DATETIME, Active BOOLEAN, "
-           "gClubKey TEXT(38))");
-    fx.run("CREATE TABLE Club (gClubKey TEXT(38) PRIMARY KEY NOT NULL, ClubName TEXT(30))");
-    fx.run("INSERT INTO Club VALUES ('{C1}', 'North'), ('{C2}', 'South')");
-    fx.run("INSERT INTO Shooter VALUES "
-           "('{S1}', 'O''Brien', 'Pat', 40, '2024-03-05', 1, '{C1}'),"
-           "('{S2}', 'Smith', NULL, 31, '2023-01-02 10:30:00', 0, '{C2}'),"
-           "('{S3}', 'Obi%', 'Ann', NULL, NULL, 1, '{C1}'),"
-           "('{S4}', 'Adams', 'Lee', 31, '2024-03-05', 0, NULL),"
-           "('{S5}', 'o’neil', 'Kim', 22, '2022-07-01', 1, '{C2}')");
-}
+// A scratch database with two clubs and five shooters of all sorts.
+struct ShooterDatabase : Fixture {
+    ShooterDatabase()
+    {
+        run("CREATE TABLE Shooter (gShooterKey TEXT(38) PRIMARY KEY NOT NULL, LastName TEXT(20) NOT NULL "
+            "CHECK (length(LastName) <= 20), FirstName TEXT(20), Age SMALLINT, Joined DATETIME, Active BOOLEAN, "
+            "gClubKey TEXT(38))");
+        run("CREATE TABLE Club (gClubKey TEXT(38) PRIMARY KEY NOT NULL, ClubName TEXT(30))");
+        run("INSERT INTO Club VALUES ('{C1}', 'North'), ('{C2}', 'South')");
+        run("INSERT INTO Shooter VALUES "
+            "('{S1}', 'O''Brien', 'Pat', 40, '2024-03-05', 1, '{C1}'),"
+            "('{S2}', 'Smith', NULL, 31, '2023-01-02 10:30:00', 0, '{C2}'),"
+            "('{S3}', 'Obi%', 'Ann', NULL, NULL, 1, '{C1}'),"
+            "('{S4}', 'Adams', 'Lee', 31, '2024-03-05', 0, NULL),"
+            "('{S5}', 'o’neil', 'Kim', 22, '2022-07-01', 1, '{C2}')");
+    }
+};
 
 QStringList column(Recordset& rs, const QString& name)
 {
@@ -87,9 +90,8 @@ private slots:
 
 void TestRecordset::bofEofAndMoves()
 {
-    Fixture fx;
+    ShooterDatabase fx;
     QVERIFY(fx.ok());
-    makeShooters(fx);
     Recordset rs;
     rs.open(QStringLiteral("SELECT LastName FROM Shooter WHERE Age > ?"), {100});
     QVERIFY(rs.bof() && rs.eof());
@@ -131,8 +133,7 @@ void TestRecordset::bofEofAndMoves()
 
 void TestRecordset::forwardOnly()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT LastName FROM Shooter ORDER BY LastName COLLATE NOCASE"), {}, CursorType::ForwardOnly);
     QCOMPARE(rs.recordCount(), -1);
@@ -180,8 +181,7 @@ void TestRecordset::filterTerms()
 {
     QFETCH(QList<FilterTerm>, terms);
     QFETCH(QStringList, names);
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"));
     rs.setFilter(terms);
@@ -195,8 +195,7 @@ void TestRecordset::filterTerms()
 
 void TestRecordset::sortNullsAndStability()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"));
     rs.setSort({{QStringLiteral("Age"), true}});
@@ -218,8 +217,7 @@ void TestRecordset::sortNullsAndStability()
 
 void TestRecordset::findForward()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"));
     const FilterTerm age31{QStringLiteral("Age"), FilterTerm::NumberEquals, 31};
@@ -241,8 +239,7 @@ void TestRecordset::findForward()
 
 void TestRecordset::bookmarksSurviveRequery()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT LastName, Age FROM Shooter ORDER BY LastName COLLATE NOCASE"), {}, CursorType::Keyset,
             LockType::Optimistic);
@@ -270,8 +267,7 @@ void TestRecordset::bookmarksSurviveRequery()
 
 void TestRecordset::snapshotLeavesNoStatement()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Club"));
     Recordset ks;
@@ -284,8 +280,7 @@ void TestRecordset::snapshotLeavesNoStatement()
 
 void TestRecordset::keysetUpdateWithoutKeyColumn()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT s.FirstName, s.Age AS Years FROM Shooter AS s WHERE s.LastName = ?"), {QStringLiteral("Smith")},
             CursorType::Keyset, LockType::Optimistic);
@@ -318,8 +313,7 @@ void TestRecordset::keysetUpdateWithoutKeyColumn()
 
 void TestRecordset::joinUpdateAndDelete()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT Shooter.LastName, c.ClubName FROM Shooter INNER JOIN Club c ON c.gClubKey = "
                            "Shooter.gClubKey ORDER BY Shooter.LastName"),
@@ -415,8 +409,7 @@ void TestRecordset::refusedValues()
     QFETCH(QString, field);
     QFETCH(QVariant, value);
     QFETCH(int, number);
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT * FROM Shooter ORDER BY rowid"), {}, CursorType::Keyset, LockType::Optimistic);
     const QVariant before = rs.value(field);
@@ -564,8 +557,7 @@ void TestRecordset::metadata()
 
 void TestRecordset::duplicateJoinNames()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT s.gShooterKey, s.LastName, s.gClubKey, c.gClubKey, c.ClubName FROM Shooter s "
                            "JOIN Club c ON c.gClubKey = s.gClubKey ORDER BY s.LastName"));
@@ -580,8 +572,7 @@ void TestRecordset::duplicateJoinNames()
 
 void TestRecordset::expressionTypes()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     rs.open(QStringLiteral("SELECT count(*) AS n, avg(Age) AS a, max(LastName) AS m FROM Shooter"));
     QCOMPARE(rs.field(QStringLiteral("n")).type, DataType::Integer);
@@ -615,8 +606,7 @@ void TestRecordset::disconnected()
     QCOMPARE(rs.value(QStringLiteral("Score")), QVariant(qlonglong(7)));
     QVERIFY(rs.field(QStringLiteral("Name")).isNullable());
 
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset src;
     src.open(QStringLiteral("SELECT LastName, Age FROM Shooter"));
     src.setFilter({{QStringLiteral("Age"), FilterTerm::NumberEquals, 31}});
@@ -633,8 +623,7 @@ void TestRecordset::disconnected()
 
 void TestRecordset::errorsCarryNoSqlOrValues()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     Recordset rs;
     try {
         rs.open(QStringLiteral("SELECT * FROM NoSuchTable WHERE Secret = ?"), {QStringLiteral("hunter2")});
@@ -666,8 +655,7 @@ void TestRecordset::errorsCarryNoSqlOrValues()
 
 void TestRecordset::keptRecordsetDoesNotHoldTheFileOpen()
 {
-    Fixture fx;
-    makeShooters(fx);
+    ShooterDatabase fx;
     const QString path = db::path();
     Recordset rs;
     rs.open(QStringLiteral("SELECT Age FROM Shooter ORDER BY rowid"), {}, CursorType::Keyset, LockType::Optimistic);

@@ -5,6 +5,8 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -111,6 +113,32 @@ RangeTableDatabase::RangeTableDatabase()
         run("INSERT INTO Range VALUES ('{R1}', 'Alpha', 20, '2020-05-01', 1), "
             "('{R2}', 'Bravo', 10, NULL, 0), ('{R3}', 'Charlie', 30, NULL, 0)");
     }
+}
+
+// --- Shared by the shell, exchange and platform tests ----------------------
+
+bool havePdfToText()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+QString pdfToText(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void addRankTemplateRows(const QStringList& byRank, const QStringList& byNumber)
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("5 by rank") << QStringLiteral("5MatchRank.rpt") << byRank;
+    QTest::newRow("8 by rank") << QStringLiteral("8MatchRank.rpt") << byRank;
+    QTest::newRow("5 by number") << QStringLiteral("5MatchRankByCompNo.rpt") << byNumber;
+    QTest::newRow("8 by number") << QStringLiteral("8MatchRankByCompNo.rpt") << byNumber;
 }
 
 } // namespace vl::test

@@ -119,4 +119,17 @@ public:
     RangeTableDatabase();
 };
 
+// --- Shared by the shell, exchange and platform tests ----------------------
+
+// Whether pdftotext is installed.
+bool havePdfToText();
+// The text of a PDF file as pdftotext lays it out; empty when pdftotext is
+// missing or does not finish.
+QString pdfToText(const QString& path);
+
+// The columns "file" and "order" of a data function and a row for each of the
+// four match-rank templates: order is byRank for the templates in rank order,
+// byNumber for those in competitor-number order.
+void addRankTemplateRows(const QStringList& byRank, const QStringList& byNumber);
+
 } // namespace vl::test

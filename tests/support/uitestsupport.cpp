@@ -1,8 +1,11 @@
 #include "uitestsupport.h"
 
+#include "platform/ui/forms.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -52,6 +55,17 @@ QStringList columnTexts(const QAbstractItemModel* model, int column)
     for (int r = 0; r < model->rowCount(); ++r)
         out << model->index(r, column).data().toString();
     return out;
+}
+
+// --- Shared by the shell, exchange and platform window tests -------------
+
+void deleteLoadedWindows()
+{
+    QList<QPointer<QWidget>> left;
+    for (QWidget* w : forms::loaded())
+        left << w;
+    for (const QPointer<QWidget>& w : left)
+        delete w.data();
 }
 
 } // namespace vl::test

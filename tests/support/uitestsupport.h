@@ -28,4 +28,10 @@ void clickEnabled(QWidget* parent, const char* name);
 // The display texts of one column of a model, top to bottom.
 QStringList columnTexts(const QAbstractItemModel* model, int column);
 
+// --- Shared by the shell, exchange and platform window tests -------------
+
+// Deletes every loaded window; one that went with another one before its turn
+// is passed over.
+void deleteLoadedWindows();
+
 } // namespace vl::test

@@ -134,6 +134,25 @@ class TestExportWindow : public QObject {
         b->click();
         QVERIFY(b->isEnabled());
     }
+    // Archives the first shoot of the list in the archive window and closes
+    // it again; gives the lines the run wrote.
+    static QStringList archiveFirstShoot()
+    {
+        QStringList lines;
+        test::onNextModal([&](QWidget* w) {
+            auto* d = qobject_cast<frmEmailArchiveResults*>(w);
+            QVERIFY(d);
+            in<QListWidget>(d, "lstShoot")->item(0)->setSelected(true);
+            in<QPushButton>(d, "cmdExport")->click();
+            auto* messages = in<QListWidget>(d, "lstMessage");
+            for (int i = 0; i < messages->count(); ++i)
+                lines << messages->item(i)->text();
+            QVERIFY(in<QPushButton>(d, "cmdClose")->isEnabled());
+            in<QPushButton>(d, "cmdClose")->click();
+        });
+        frmEmailArchiveResults::ShowForm();
+        return lines;
+    }
     void renameShoot(const QString& name)
     {
         db::exec(QStringLiteral("UPDATE Shoot SET ShootName = ? WHERE gShootKey = ?"), {name, test::kShoot});
@@ -183,8 +202,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedWindows();
         mail::setInterfaceSource(nullptr);
         m_folder.reset();
     }
@@ -596,18 +614,7 @@ private slots:
     {
         test::MessageScope msgs;
         mailAccount(QStringLiteral("wrong"));
-        QStringList lines;
-        test::onNextModal([&](QWidget* w) {
-            auto* d = qobject_cast<frmEmailArchiveResults*>(w);
-            QVERIFY(d);
-            in<QListWidget>(d, "lstShoot")->item(0)->setSelected(true);
-            in<QPushButton>(d, "cmdExport")->click();
-            auto* messages = in<QListWidget>(d, "lstMessage");
-            for (int i = 0; i < messages->count(); ++i)
-                lines << messages->item(i)->text();
-            in<QPushButton>(d, "cmdClose")->click();
-        });
-        frmEmailArchiveResults::ShowForm();
+        const QStringList lines = archiveFirstShoot();
         QCOMPARE(lines.value(2), QStringLiteral("Error emailing results  for Spring Open"));
         QCOMPARE(lines.last(), QStringLiteral("Emailing files complete"));
         QVERIFY(m_server->received().isEmpty());
@@ -624,19 +631,7 @@ private slots:
         QFile blocker(exchange::ArchiveScratchFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QStringList lines;
-        test::onNextModal([&](QWidget* w) {
-            auto* d = qobject_cast<frmEmailArchiveResults*>(w);
-            QVERIFY(d);
-            in<QListWidget>(d, "lstShoot")->item(0)->setSelected(true);
-            in<QPushButton>(d, "cmdExport")->click();
-            auto* messages = in<QListWidget>(d, "lstMessage");
-            for (int i = 0; i < messages->count(); ++i)
-                lines << messages->item(i)->text();
-            QVERIFY(in<QPushButton>(d, "cmdClose")->isEnabled());
-            in<QPushButton>(d, "cmdClose")->click();
-        });
-        frmEmailArchiveResults::ShowForm();
+        const QStringList lines = archiveFirstShoot();
         QVERIFY(lines.isEmpty());
         QCOMPARE(msgs->titles(), QStringList{"Application Error"});
         QVERIFY(m_server->received().isEmpty());

@@ -62,8 +62,7 @@ private slots:
     }
     void cleanup()
     {
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedWindows();
         QVERIFY(!form());
         m_msgs.reset();
         m_folder.reset();

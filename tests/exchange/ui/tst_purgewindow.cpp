@@ -71,8 +71,7 @@ private slots:
     {
         dropRefusal();
         CloseActiveShoot();
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedWindows();
         QVERIFY(!form());
         m_msgs.reset();
         m_folder.reset();

@@ -7,8 +7,6 @@
 
 #include <QFile>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace vl;
@@ -45,15 +43,6 @@ private:
     }
     QString m_path;
 };
-
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 struct Shooter {
     int compNo;
@@ -114,7 +103,7 @@ private:
 
 void TestReportControl::initTestCase()
 {
-    m_havePdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+    m_havePdfText = test::havePdfToText();
 }
 
 void TestReportControl::parseErrors_data()
@@ -171,14 +160,8 @@ void TestReportControl::formulaText()
 
 void TestReportControl::rankTemplates_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QStringList>("order");
-    const QStringList byRank{"Ann Baker", "Bob Adams", "Carl O'Brien", "Dave Evans"};
-    const QStringList byNumber{"Bob Adams", "Ann Baker", "Carl O'Brien", "Dave Evans"};
-    QTest::newRow("5 by rank") << "5MatchRank.rpt" << byRank;
-    QTest::newRow("8 by rank") << "8MatchRank.rpt" << byRank;
-    QTest::newRow("5 by number") << "5MatchRankByCompNo.rpt" << byNumber;
-    QTest::newRow("8 by number") << "8MatchRankByCompNo.rpt" << byNumber;
+    test::addRankTemplateRows({"Ann Baker", "Bob Adams", "Carl O'Brien", "Dave Evans"},
+                              {"Bob Adams", "Ann Baker", "Carl O'Brien", "Dave Evans"});
 }
 
 void TestReportControl::rankTemplates()
@@ -201,7 +184,7 @@ void TestReportControl::rankTemplates()
         QCOMPARE(control.renderTo(&pdf), 1);
     }
     QCOMPARE(control.lastErrorNumber(), 0);
-    const QString text = pdfText(pdfPath);
+    const QString text = test::pdfToText(pdfPath);
     QVERIFY(text.contains(QStringLiteral("Spring Classic")));
     QVERIFY(text.contains(QStringLiteral("Light Varmint 100")));
     QVERIFY(text.contains(QStringLiteral("Small group:")));
@@ -287,7 +270,7 @@ void TestReportControl::controlErrors()
         QVERIFY(frontEnd->lastMaximised);
         QCOMPARE(frontEnd->previews.first(), QStringLiteral("Spring Classic LV"));
         if (m_havePdfText) {
-            const QString text = pdfText(folder.file(QStringLiteral("out.pdf")));
+            const QString text = test::pdfToText(folder.file(QStringLiteral("out.pdf")));
             QVERIFY2(text.contains(QStringLiteral("Carl O'Brien")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("Ann Baker")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("Bob Adams")), qPrintable(text));
@@ -366,7 +349,7 @@ void TestReportControl::paging()
     QCOMPARE(control.lastErrorNumber(), 0);
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(pdfPath);
+    const QString text = test::pdfToText(pdfPath);
     QCOMPARE(text.count(QStringLiteral("Title Long")), 1);
     QCOMPARE(text.count(QStringLiteral("Head")), 3);
     QCOMPARE(text.count(QStringLiteral("Page ")), 3);

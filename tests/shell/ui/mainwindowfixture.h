@@ -3,6 +3,7 @@
 #include "common/activeshoot.h"
 #include "platform/appenv.h"
 #include "platform/ui/forms.h"
+#include "uitestsupport.h"
 
 #include <QWidget>
 
@@ -18,8 +19,7 @@ inline void startMainWindowTest()
 // Every loaded window deleted and no active shoot.
 inline void endMainWindowTest()
 {
-    for (QWidget* w : forms::loaded())
-        delete w;
+    test::deleteLoadedWindows();
     CloseActiveShoot();
 }
 

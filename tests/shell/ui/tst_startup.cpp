@@ -144,8 +144,7 @@ class TestStartup : public QObject {
 private slots:
     void cleanup()
     {
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedWindows();
         singleinstance::release();
         db::close();
         CloseActiveShoot();

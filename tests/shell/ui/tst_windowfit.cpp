@@ -262,11 +262,7 @@ private slots:
     {
         closeModals();
         // Child windows go with the main window: delete what is still there.
-        QList<QPointer<QWidget>> left;
-        for (QWidget* w : forms::loaded())
-            left << w;
-        for (const QPointer<QWidget>& w : left)
-            delete w.data();
+        test::deleteLoadedWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_folder.reset();
     }
