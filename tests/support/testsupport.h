@@ -132,4 +132,22 @@ QString pdfToText(const QString& path);
 // byNumber for those in competitor-number order.
 void addRankTemplateRows(const QStringList& byRank, const QStringList& byNumber);
 
+// A program folder of its own for every test of a class: start() in init(),
+// stop() in cleanup(). The folder of the test before goes before the next one
+// is made.
+class TestFolder {
+public:
+    bool start()
+    {
+        m_folder.reset();
+        m_folder = std::make_unique<ProgramFolder>();
+        return m_folder->isValid();
+    }
+    void stop() { m_folder.reset(); }
+    const ProgramFolder* operator->() const { return m_folder.get(); }
+
+private:
+    std::unique_ptr<ProgramFolder> m_folder;
+};
+
 } // namespace vl::test

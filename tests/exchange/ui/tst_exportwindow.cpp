@@ -102,7 +102,7 @@ class TestExportWindow : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::SmtpTestServer> m_server;
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::TestFolder m_folder;
     std::shared_ptr<mail::MailSender> m_previous;
     std::shared_ptr<WatchingSender> m_watch;
 
@@ -192,8 +192,7 @@ private slots:
     }
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_folder.start());
         test::fillShoot(5, 100, false, {"101 - 0.2,0.3,0.25,0.2,0.3,0.2", "102 - 0.1,0.2,0.2,0.2,0.2,0.2"});
         m_server->clearReceived();
         m_watch->closeEnabled.clear();
@@ -204,7 +203,7 @@ private slots:
     {
         test::deleteLoadedWindows();
         mail::setInterfaceSource(nullptr);
-        m_folder.reset();
+        m_folder.stop();
     }
 
     void openingProposesFolderAndFile()

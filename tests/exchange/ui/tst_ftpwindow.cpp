@@ -51,8 +51,7 @@ private slots:
     }
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_folder.start());
         SaveSetting(QStringLiteral("FtpServer"), m_server->host());
         SaveSetting(QStringLiteral("FtpUserName"), kUser);
         SaveSetting(QStringLiteral("FtpPassword"), kPassword);
@@ -65,7 +64,7 @@ private slots:
         test::deleteLoadedWindows();
         QVERIFY(!form());
         m_msgs.reset();
-        m_folder.reset();
+        m_folder.stop();
     }
     void cleanupTestCase() { m_server.reset(); }
 
@@ -147,7 +146,7 @@ private slots:
 
 private:
     std::unique_ptr<FtpServer> m_server;
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::TestFolder m_folder;
     std::unique_ptr<test::MessageScope> m_msgs;
 };
 

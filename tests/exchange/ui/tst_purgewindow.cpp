@@ -59,8 +59,7 @@ class TestPurgeWindow : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_folder.start());
         fillThreeShoots();
         m_msgs = std::make_unique<test::MessageScope>();
         frmPurgeShootData::Show();
@@ -74,7 +73,7 @@ private slots:
         test::deleteLoadedWindows();
         QVERIFY(!form());
         m_msgs.reset();
-        m_folder.reset();
+        m_folder.stop();
     }
 
     void opening()
@@ -189,7 +188,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::TestFolder m_folder;
     std::unique_ptr<test::MessageScope> m_msgs;
 };
 

@@ -82,15 +82,14 @@ void clickHeader(QTableView* v, int col)
 class TestDbGrid : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ProgramFolder> folder;
+    test::TestFolder folder;
     Recordset rs;
     std::unique_ptr<DbGrid> grid;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(folder->isValid());
+        QVERIFY(folder.start());
         makeShooters();
         rs.open(QStringLiteral("SELECT * FROM GridShooter"), {}, CursorType::Keyset, LockType::Optimistic);
         grid = std::make_unique<DbGrid>();
@@ -104,7 +103,7 @@ private slots:
     {
         grid.reset();
         rs.close();
-        folder.reset();
+        folder.stop();
     }
 
     void bindsOneColumnPerFieldInTheSetsOrder()

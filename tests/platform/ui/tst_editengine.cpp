@@ -107,19 +107,18 @@ int rowCount()
 class TestEditEngine : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ProgramFolder> folder;
+    test::TestFolder folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(folder->isValid());
+        QVERIFY(folder.start());
         db::exec(QStringLiteral("CREATE TABLE Fixture (gFixtureKey INTEGER PRIMARY KEY, Name VARCHAR(10) NOT NULL, "
                                 "City VARCHAR(20), Benches SMALLINT, Notes MEMO)"));
         db::exec(QStringLiteral("INSERT INTO Fixture VALUES (1, 'Alpha', NULL, 12, 'long notes'), "
                                 "(2, 'ABCDEFGHIJKLMNOP', 'Mesa', 3, NULL)"));
     }
-    void cleanup() { folder.reset(); }
+    void cleanup() { folder.stop(); }
 
     void loadEndsInViewMode()
     {

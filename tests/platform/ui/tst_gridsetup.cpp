@@ -37,7 +37,7 @@ struct SizedGrid {
 class TestGridUtil : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ProgramFolder> folder;
+    test::TestFolder folder;
 
     static double natural(const QWidget* w, int letters)
     {
@@ -47,13 +47,12 @@ class TestGridUtil : public QObject {
 private slots:
     void init()
     {
-        folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(folder->isValid());
+        QVERIFY(folder.start());
         db::exec(QStringLiteral("CREATE TABLE Sized (Code TEXT(10), Name TEXT(30), Shots TEXT(1), "
                                 "LongName TEXT(50), Held DATE)"));
         db::exec(QStringLiteral("INSERT INTO Sized VALUES ('a', 'b', 'c', 'd', '2024-06-01')"));
     }
-    void cleanup() { folder.reset(); }
+    void cleanup() { folder.stop(); }
 
     void defaultsMakeAReadOnlyRowGrid()
     {

@@ -75,16 +75,15 @@ QString pick(const std::function<void(QWidget*)>& act, const frmSelectList::Edit
 class TestSelectList : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<test::ProgramFolder> folder;
+    test::TestFolder folder;
 
 private slots:
     void init()
     {
-        folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(folder->isValid());
+        QVERIFY(folder.start());
         makeShooters();
     }
-    void cleanup() { folder.reset(); }
+    void cleanup() { folder.stop(); }
 
     void opensWithTheSpecsColumnsAndPlace()
     {

@@ -251,8 +251,7 @@ class TestWindowFit : public QObject {
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
+        QVERIFY(m_folder.start());
         db::exec(QStringLiteral("INSERT INTO Org (Abbrev, OrgName) VALUES ('NBRSA', 'Benchrest Shooters Association')"));
         m_main = new frmMain;
         m_main->show();
@@ -264,7 +263,7 @@ private slots:
         // Child windows go with the main window: delete what is still there.
         test::deleteLoadedWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_folder.reset();
+        m_folder.stop();
     }
 
     void everyWindowFitsItsText_data()
@@ -327,7 +326,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    test::TestFolder m_folder;
     QPointer<frmMain> m_main;
 };
 
