@@ -1,5 +1,6 @@
 // The upgrade chain at start-up: on an up-to-date file of realistic size it
 // should cost little beside a bare open of the same file.
+#include "benchmain.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
 #include "platform/appenv.h"
@@ -99,8 +100,6 @@ int main(int argc, char** argv)
         return 1;
     fill();
     db::close();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     return 0;
 }

@@ -4,6 +4,7 @@
 // the same way. Beside them a bare SQLite copy of the same rows into a second
 // database file, the floor for any import.
 // The round trip of the shoot file should stay within 1 s.
+#include "benchmain.h"
 #include "exchange/exchangefiles.h"
 #include "platform/connection.h"
 #include "testsupport.h"
@@ -129,6 +130,9 @@ void BM_BareSqliteCopy(benchmark::State& state)
 {
     const QString copy = file("copy.mdb");
     QFile::remove(copy);
+    // What still stands in the write-ahead log (the upgrade chain's new
+    // columns among it) goes into the file before the file is copied.
+    db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     if (!QFile::copy(g_folder->databasePath(), copy)) {
         state.SkipWithError("no copy");
         return;
@@ -162,9 +166,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     setUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     g_msgs.reset();
     g_folder.reset();
     return 0;

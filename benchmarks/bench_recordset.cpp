@@ -1,5 +1,6 @@
 // The recordset layer beside the same work done straight through the
 // engine's API, on one database of 20,000 rows.
+#include "benchmain.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
 
@@ -201,9 +202,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     makeDatabase();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     db::close();
     delete g_dir;
     return 0;

@@ -3,6 +3,7 @@
 // window reads again. Measured for the work logic alone and through the
 // registration window's Add Shooter (picker and confirmation answered).
 // Each iteration is one registration; "max_ms" is the slowest one.
+#include "benchmain.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
 #include "platform/ui/dialoghook.h"
@@ -139,9 +140,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     setUp();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::runBenchmarks(argc, argv);
     g_folder.reset();
     return 0;
 }

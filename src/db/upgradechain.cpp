@@ -290,78 +290,39 @@ void reopenQuietly()
 
 // --- Probes ---------------------------------------------------------------
 
-bool EquipmentTunerFieldExists()
-{
-    return columnExists(Probe::EquipmentTuner);
-}
-bool MatchRankReportTieFieldExists()
-{
-    return columnExists(Probe::MatchRankReportTie);
-}
-bool ComboAggReportTieFieldExists()
-{
-    return columnExists(Probe::ComboAggReportTie);
-}
-bool ComboAggReportCompetitorNumberFieldExists()
-{
-    return columnExists(Probe::ComboAggReportCompetitorNumber);
-}
-bool CashOptionTableExists()
-{
-    return tableExists("CashOption");
-}
-bool MatchRankReportCashOptionFieldExists()
-{
-    return columnExists(Probe::MatchRankReportCashOption);
-}
-bool ComboAggReportCashOptionFieldExists()
-{
-    return columnExists(Probe::ComboAggReportCashOption);
-}
-bool CashOptionSmallGroupRankFieldExists()
-{
-    return columnExists(Probe::CashOptionSmallGroupRank);
-}
-bool TeamTableExists()
-{
-    return tableExists("Team");
-}
-bool TeamTypeTableExists()
-{
-    return tableExists("TeamType");
-}
-bool SettingsTableExists()
-{
-    return tableExists("Settings");
-}
-bool ShooterKelvoIdFieldExists()
-{
-    return columnExists(Probe::ShooterKelvoId);
-}
-bool MatchRankReportKelvoIdFieldExists()
-{
-    return columnExists(Probe::MatchRankReportKelvoId);
-}
-bool ComboAggReportKelvoIdFieldExists()
-{
-    return columnExists(Probe::ComboAggReportKelvoId);
-}
-bool ShooterSSIdFieldExists()
-{
-    return columnExists(Probe::ShooterSSId);
-}
-bool ShooterCountryFieldExists()
-{
-    return columnExists(Probe::ShooterCountry);
-}
-bool ShootFirstBenchFieldExists()
-{
-    return columnExists(Probe::ShootFirstBench);
-}
-bool MatchRankReportRankFieldExists()
-{
-    return columnExists(Probe::MatchRankReportRank);
-}
+// <name>FieldExists() for each probe.
+#define VL_FIELD_PROBE(name)              \
+    bool name##FieldExists()              \
+    {                                     \
+        return columnExists(Probe::name); \
+    }
+VL_FIELD_PROBE(EquipmentTuner)
+VL_FIELD_PROBE(MatchRankReportTie)
+VL_FIELD_PROBE(ComboAggReportTie)
+VL_FIELD_PROBE(ComboAggReportCompetitorNumber)
+VL_FIELD_PROBE(MatchRankReportCashOption)
+VL_FIELD_PROBE(ComboAggReportCashOption)
+VL_FIELD_PROBE(CashOptionSmallGroupRank)
+VL_FIELD_PROBE(ShooterKelvoId)
+VL_FIELD_PROBE(MatchRankReportKelvoId)
+VL_FIELD_PROBE(ComboAggReportKelvoId)
+VL_FIELD_PROBE(ShooterSSId)
+VL_FIELD_PROBE(ShooterCountry)
+VL_FIELD_PROBE(ShootFirstBench)
+VL_FIELD_PROBE(MatchRankReportRank)
+#undef VL_FIELD_PROBE
+
+// <name>TableExists() for each table the chain probes for.
+#define VL_TABLE_PROBE(name)       \
+    bool name##TableExists()       \
+    {                              \
+        return tableExists(#name); \
+    }
+VL_TABLE_PROBE(CashOption)
+VL_TABLE_PROBE(Team)
+VL_TABLE_PROBE(TeamType)
+VL_TABLE_PROBE(Settings)
+#undef VL_TABLE_PROBE
 
 // --- Definition steps -----------------------------------------------------
 
@@ -491,30 +452,19 @@ bool CreateArchiveEmailSetting()
     });
 }
 
-bool CreateShooterKelvoIdField()
-{
-    return columnStep("CreateShooterKelvoIdField", {Probe::ShooterKelvoId});
-}
-
-bool CreateMatchRankReportKelvoIdField()
-{
-    return columnStep("CreateMatchRankReportKelvoIdField", {Probe::MatchRankReportKelvoId});
-}
-
-bool CreateComboAggReportKelvoIdField()
-{
-    return columnStep("CreateComboAggReportKelvoIdField", {Probe::ComboAggReportKelvoId});
-}
-
-bool CreateShooterSSIdField()
-{
-    return columnStep("CreateShooterSSIdField", {Probe::ShooterSSId});
-}
-
-bool CreateShooterCountryField()
-{
-    return columnStep("CreateShooterCountryField", {Probe::ShooterCountry});
-}
+// Create<name>Field(): a reported step of that name adding the one probed
+// column.
+#define VL_COLUMN_STEP(name)                                         \
+    bool Create##name##Field()                                       \
+    {                                                                \
+        return columnStep("Create" #name "Field", {Probe::name});    \
+    }
+VL_COLUMN_STEP(ShooterKelvoId)
+VL_COLUMN_STEP(MatchRankReportKelvoId)
+VL_COLUMN_STEP(ComboAggReportKelvoId)
+VL_COLUMN_STEP(ShooterSSId)
+VL_COLUMN_STEP(ShooterCountry)
+#undef VL_COLUMN_STEP
 
 // Every existing shoot gets the bench range 1 to its bench count. The four
 // statements are one unit: LastBench has no probe of its own, so a half-done

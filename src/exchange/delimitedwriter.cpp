@@ -6,6 +6,7 @@
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
+#include "platform/recordset.h"
 #include "scoring/aggvalue.h"
 
 #include <QDate>
@@ -34,21 +35,6 @@ QString plainNumber(const QVariant& v)
     return doubleText(d, 15);
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 struct CellRules {
     QString delimiter;
     bool numbersAsText = false;
@@ -59,7 +45,7 @@ QString cell(const QVariant& value, int decimals, const CellRules& rules)
     if (!value.isValid() || value.isNull())
         return rules.delimiter + rules.delimiter;
     QString number;
-    if (isNumeric(value)) {
+    if (isNumberVariant(value)) {
         number = decimals >= 0 ? FormatDecimals(value.toDouble(), decimals, false) : plainNumber(value);
     } else if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime) {
         const QDate d = value.typeId() == QMetaType::QDate ? value.toDate() : value.toDateTime().date();

@@ -19,6 +19,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -103,8 +104,9 @@ struct ComboEntry {
     QString name;
 };
 
-// The shoot's aggs, in order of their date and type.
-std::vector<AggEntry> readAggs(const QString& gShootKey)
+// The shoot's aggs, in order of their date and type; a warning names the
+// shoot when it has none.
+std::vector<AggEntry> readAggs(const QString& gShootKey, const QString& shootName)
 {
     std::vector<AggEntry> aggs;
     QSqlQuery q = db::exec(QStringLiteral("SELECT Agg.gAggKey, Agg.MatchCount, Agg.Warmup, AggType.Abbrev, "
@@ -115,10 +117,14 @@ std::vector<AggEntry> readAggs(const QString& gShootKey)
     while (q.next())
         aggs.push_back({q.value(0).toString(), std::clamp(q.value(1).toInt(), 0, kFixedColumns), q.value(2).toBool(),
                         q.value(3).toString(), q.value(4).toString()});
+    if (aggs.empty())
+        ShowWarning(QStringLiteral("No aggs found to export for shoot ") + shootName, kNothingToExport);
     return aggs;
 }
 
-std::vector<ComboEntry> readCombos(const QString& gShootKey)
+// The shoot's combination aggs by name; a warning names the shoot when it
+// has none.
+std::vector<ComboEntry> readCombos(const QString& gShootKey, const QString& shootName)
 {
     std::vector<ComboEntry> combos;
     QSqlQuery q = db::exec(QStringLiteral("SELECT gComboAggKey, Name FROM ComboAgg WHERE gShootKey = ? "
@@ -126,14 +132,9 @@ std::vector<ComboEntry> readCombos(const QString& gShootKey)
                            {gShootKey});
     while (q.next())
         combos.push_back({q.value(0).toString(), q.value(1).toString()});
+    if (combos.empty())
+        ShowWarning(QStringLiteral("No Combination Aggs found to export for shoot ") + shootName, kNothingToExport);
     return combos;
-}
-
-// Refills ComboAggReport for the combination agg. A preparation that finds
-// nothing to report has warned and left the table empty.
-void prepareCombo(const QString& gShootKey, const ComboEntry& combo)
-{
-    PrepComboAggReport(gShootKey, combo.key, combo.name);
 }
 
 // The rows of MatchRankReport in rank order: agg value, then the number of
@@ -154,6 +155,24 @@ bool invalidPath(const QString& sFileName, const ComboEntry& combo)
     return true;
 }
 
+// Runs section(combo, n) for each of the shoot's combination aggs, n being
+// its member aggs up to maxColumns, once ComboAggReport holds it (a
+// preparation that finds nothing to report has warned and left the table
+// empty). Answers false when sFileName could not take a combination agg:
+// that ends the export.
+bool forEachCombo(const QString& gShootKey, const QString& shootName, const QString& sFileName, int maxColumns,
+                  const std::function<void(const ComboEntry&, int)>& section)
+{
+    for (const ComboEntry& combo : readCombos(gShootKey, shootName)) {
+        const int n = std::min(GetComboAggAggCount(combo.key), maxColumns);
+        PrepComboAggReport(gShootKey, combo.key, combo.name);
+        if (invalidPath(sFileName, combo))
+            return false;
+        section(combo, n);
+    }
+    return true;
+}
+
 // Where the export stands: a section that wrote rows takes the shoot header
 // (or field-name line) and starts the file; later ones append.
 struct Marks {
@@ -168,6 +187,20 @@ struct Marks {
             createNew = false;
             wroteRows = true;
         }
+    }
+    // A section that could not be written: the file is no longer whole.
+    void failed(const QString& warning)
+    {
+        allWritten = false;
+        ShowWarning(warning, kExportError);
+    }
+    // Notes what a section's export did.
+    void took(bool exported, int rows, const QString& failure)
+    {
+        if (exported)
+            written(rows);
+        else
+            failed(failure);
     }
 };
 
@@ -232,9 +265,7 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
         Marks marks;
 
         if (bAggs) {
-            const std::vector<AggEntry> aggs = readAggs(gShootKey);
-            if (aggs.empty())
-                ShowWarning(QStringLiteral("No aggs found to export for shoot ") + shootName, kNothingToExport);
+            const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
             for (const AggEntry& agg : aggs) {
                 PrepAggReport(agg.key);
                 ExportQuery query;
@@ -251,32 +282,19 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                 query.sql = sql;
                 query.withDecimals(QStringLiteral("Agg"), 4);
                 int rows = 0;
-                if (ExportData(query, results.path(), kDelimiter, kSeparator, true, !marks.createNew, true,
+                const bool exported =
+                    ExportData(query, results.path(), kDelimiter, kSeparator, true, !marks.createNew, true,
                                QStringLiteral("Rank"), gShootKey, agg.description, marks.headerPending,
-                               agg.matchCount, agg.key, true, true, &rows)) {
-                    marks.written(rows);
-                } else {
-                    marks.allWritten = false;
-                    ShowWarning(QStringLiteral("Error Exporting Agg Data"), kExportError);
-                }
+                               agg.matchCount, agg.key, true, true, &rows);
+                marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
             }
         }
 
         bool ended = false;
         if (bComboAggs) {
-            const std::vector<ComboEntry> combos = readCombos(gShootKey);
-            if (combos.empty())
-                ShowWarning(QStringLiteral("No Combination Aggs found to export for shoot ") + shootName,
-                            kNothingToExport);
             bool equipmentStarted = false;
             Marks equipMarks;
-            for (const ComboEntry& combo : combos) {
-                const int n = std::min(GetComboAggAggCount(combo.key), kComboAggColumns);
-                prepareCombo(gShootKey, combo);
-                if (invalidPath(sFileName, combo)) {
-                    ended = true;
-                    break;
-                }
+            const auto section = [&](const ComboEntry& combo, int n) {
                 // Column titles: one row, one title per member agg.
                 ExportQuery titles;
                 titles.sql = QStringLiteral("SELECT 'Rank' AS C1, 'Shooter' AS C2, 'Kelvo Id' AS C3");
@@ -289,13 +307,12 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                 if (!ExportData(titles, results.path(), kDelimiter, kSeparator, false, !marks.createNew, false,
                                 QString(), gShootKey, combo.name, marks.headerPending, 0, QString(), true, false,
                                 &rows)) {
-                    marks.allWritten = false;
-                    ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
-                    continue;
+                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                    return;
                 }
                 marks.written(rows);
                 if (rows == 0)
-                    continue; // nobody scored: no section at all
+                    return; // nobody scored: no section at all
                 ExportQuery values;
                 values.sql = QStringLiteral("SELECT \"Rank\", ShooterName AS Shooter, KelvoId");
                 for (int i = 1; i <= n; ++i) {
@@ -307,10 +324,8 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                 values.params = {combo.key};
                 values.withDecimals(QStringLiteral("GrandAgg"), 4);
                 if (!ExportData(values, results.path(), kDelimiter, kSeparator, false, true, false, QString(),
-                                QString(), std::nullopt, std::nullopt, 0, QString(), true, false)) {
-                    marks.allWritten = false;
-                    ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
-                }
+                                QString(), std::nullopt, std::nullopt, 0, QString(), true, false))
+                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
 
                 if (withEquipment) {
                     if (!equipmentStarted) {
@@ -326,17 +341,15 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                         "ORDER BY c.GrandAgg, c.\"Rank\"");
                     list.params = {combo.key};
                     int listRows = 0;
-                    if (ExportData(list, equipment.path(), kDelimiter, kSeparator, true, !equipMarks.createNew,
+                    const bool exported =
+                        ExportData(list, equipment.path(), kDelimiter, kSeparator, true, !equipMarks.createNew,
                                    true, QStringLiteral("Rank"), gShootKey,
                                    combo.name + QStringLiteral(" Equipment List"), equipMarks.headerPending, 0,
-                                   QString(), true, false, &listRows)) {
-                        equipMarks.written(listRows);
-                    } else {
-                        equipMarks.allWritten = false;
-                        ShowWarning(QStringLiteral("Error Exporting Equipment List"), kExportError);
-                    }
+                                   QString(), true, false, &listRows);
+                    equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
                 }
-            }
+            };
+            ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section);
             if (withEquipment) {
                 if (!ended && equipMarks.wroteRows)
                     AppendVorlaneSignature(equipment.path());
@@ -379,9 +392,7 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
         file.create();
         Marks marks; // headerPending: the field-name line
 
-        const std::vector<AggEntry> aggs = readAggs(gShootKey);
-        if (aggs.empty())
-            ShowWarning(QStringLiteral("No aggs found to export for shoot ") + shootName, kNothingToExport);
+        const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
         for (const AggEntry& agg : aggs) {
             PrepAggReport(agg.key);
             ExportQuery query;
@@ -399,29 +410,14 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
             query.sql += QStringLiteral(", Agg, Tie") + kRankOrder;
             query.withDecimals(QStringLiteral("Agg"), 4);
             int rows = 0;
-            if (ExportData(query, file.path(), kDelimiter, kSeparator, marks.headerPending, !marks.createNew, false,
+            const bool exported =
+                ExportData(query, file.path(), kDelimiter, kSeparator, marks.headerPending, !marks.createNew, false,
                            QString(), gShootKey, std::nullopt, std::nullopt, agg.matchCount, agg.key, false, false,
-                           &rows)) {
-                marks.written(rows);
-            } else {
-                marks.allWritten = false;
-                ShowWarning(QStringLiteral("Error Exporting Agg Data"), kExportError);
-            }
+                           &rows);
+            marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
         }
 
-        bool ended = false;
-        const std::vector<ComboEntry> combos = readCombos(gShootKey);
-        if (combos.empty())
-            ShowWarning(QStringLiteral("No Combination Aggs found to export for shoot ") + shootName,
-                        kNothingToExport);
-        for (const ComboEntry& combo : combos) {
-            // The file has room for eight member aggs; the grand agg counts them all.
-            const int n = std::min(GetComboAggAggCount(combo.key), kFixedColumns);
-            prepareCombo(gShootKey, combo);
-            if (invalidPath(sFileName, combo)) {
-                ended = true;
-                break;
-            }
+        const auto section = [&](const ComboEntry& combo, int n) {
             ExportQuery titles;
             titles.sql = QStringLiteral("SELECT 'ShootName' AS C1, 'StartDate' AS C2, 'EndDate' AS C3, "
                                         "'ComboAggName' AS C4, 'Rank' AS C5, 'Shooter' AS C6, 'Kelvo Id' AS C7");
@@ -434,12 +430,11 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
             int rows = 0;
             if (!ExportData(titles, file.path(), kDelimiter, kSeparator, false, !marks.createNew, false, QString(),
                             gShootKey, std::nullopt, std::nullopt, 0, QString(), true, false, &rows)) {
-                marks.allWritten = false;
-                ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
-                continue;
+                marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                return;
             }
             if (rows == 0)
-                continue;
+                return;
             // The field-name line stays pending for a later agg only; combination
             // blocks carry their own titles.
             marks.createNew = false;
@@ -461,11 +456,11 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
             values.params << combo.key;
             values.withDecimals(QStringLiteral("GrandAgg"), 4);
             if (!ExportData(values, file.path(), kDelimiter, kSeparator, false, true, false, QString(), QString(),
-                            std::nullopt, std::nullopt, 0, QString(), false, false)) {
-                marks.allWritten = false;
-                ShowWarning(QStringLiteral("Error Exporting Combination Agg Data"), kExportError);
-            }
-        }
+                            std::nullopt, std::nullopt, 0, QString(), false, false))
+                marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+        };
+        // The file has room for eight member aggs; the grand agg counts them all.
+        const bool ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section);
         answer = finish(file, marks) && !ended;
     });
     if (!ok)

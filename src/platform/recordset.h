@@ -64,6 +64,8 @@ enum class DataType : int {
 bool isNumericType(DataType t);
 bool isDateType(DataType t);
 bool isTextType(DataType t);
+// A value held in one of the integer or floating-point types (not bool).
+bool isNumberVariant(const QVariant& v);
 
 namespace fieldattr {
 constexpr int Updatable = 0x4;

@@ -32,7 +32,6 @@ QDateTime clockReading(const QDateTime& dt);
 QDateTime parseStoredDate(const QString& s);
 // Dates typed or written in the program's own forms.
 QDateTime parseDateText(const QString& text);
-bool isNumberVariant(const QVariant& v);
 bool isWholeVariant(const QVariant& v);
 // A number from a value; false when it is not one.
 bool numberOf(const QVariant& v, double* real, qint64* whole, bool* isWhole);
@@ -154,8 +153,14 @@ struct Recordset::Impl {
     bool matches(const rsimpl::Row& r) const;
     bool termMatches(const rsimpl::Row& r, int field, const FilterTerm& t) const;
     void rebuildView();
+    // Puts items (filter terms or sort keys) in place of held, their fields in
+    // heldFields, then rebuilds the view and stands on its first row.
+    template <class Item>
+    void replaceViewTerms(QList<Item>& held, std::vector<int>& heldFields, const QList<Item>& items);
     void flushEdit();
     void writeUpdate();
+    // The changed fields of the base table at index table, in field order.
+    std::vector<int> changedFields(int table) const;
     void writeInsert();
 };
 

@@ -122,17 +122,23 @@ void Recordset::Impl::rebuildView()
     currentDeleted = false;
 }
 
+template <class Item>
+void Recordset::Impl::replaceViewTerms(QList<Item>& held, std::vector<int>& heldFields, const QList<Item>& items)
+{
+    requireOpen();
+    std::vector<int> idx;
+    for (const Item& item : items)
+        idx.push_back(require(item.field));
+    flushEdit();
+    held = items;
+    heldFields = std::move(idx);
+    rebuildView();
+    pos = 0;
+}
+
 void Recordset::setFilter(const QList<FilterTerm>& terms)
 {
-    d->requireOpen();
-    std::vector<int> idx;
-    for (const FilterTerm& t : terms)
-        idx.push_back(d->require(t.field));
-    d->flushEdit();
-    d->filterTerms = terms;
-    d->filterFields = std::move(idx);
-    d->rebuildView();
-    d->pos = 0;
+    d->replaceViewTerms(d->filterTerms, d->filterFields, terms);
 }
 
 void Recordset::clearFilter()
@@ -147,15 +153,7 @@ const QList<FilterTerm>& Recordset::filter() const
 
 void Recordset::setSort(const QList<SortKey>& keys)
 {
-    d->requireOpen();
-    std::vector<int> idx;
-    for (const SortKey& k : keys)
-        idx.push_back(d->require(k.field));
-    d->flushEdit();
-    d->sortKeys = keys;
-    d->sortFields = std::move(idx);
-    d->rebuildView();
-    d->pos = 0;
+    d->replaceViewTerms(d->sortKeys, d->sortFields, keys);
 }
 
 void Recordset::clearSort()

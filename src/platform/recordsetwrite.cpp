@@ -44,6 +44,15 @@ void Recordset::Impl::flushEdit()
     changed.clear();
 }
 
+std::vector<int> Recordset::Impl::changedFields(int table) const
+{
+    std::vector<int> out;
+    for (int c = 0; c < fields.size(); ++c)
+        if (changed[size_t(c)] && fieldTable[size_t(c)] == table)
+            out.push_back(c);
+    return out;
+}
+
 void Recordset::Impl::writeUpdate()
 {
     Row* r = currentRow();
@@ -52,27 +61,23 @@ void Recordset::Impl::writeUpdate()
     sqlite3* h = sqlmeta::requireHandle();
     int statements = 0;
     for (int t = 0; t < tables.size(); ++t)
-        for (int c = 0; c < fields.size(); ++c)
-            if (changed[size_t(c)] && fieldTable[size_t(c)] == t) {
-                ++statements;
-                break;
-            }
+        if (!changedFields(t).empty())
+            ++statements;
     // One statement is atomic by itself; more share a transaction.
     std::optional<db::Transaction> tx;
     if (statements > 1)
         tx.emplace();
     for (int t = 0; t < tables.size(); ++t) {
+        const std::vector<int> columns = changedFields(t);
+        if (columns.empty())
+            continue;
         QByteArray key;
         QVariantList values;
-        for (int c = 0; c < fields.size(); ++c) {
-            if (!changed[size_t(c)] || fieldTable[size_t(c)] != t)
-                continue;
+        for (int c : columns) {
             key += char(c & 0x7f);
             key += char(c >> 7);
             values << bindForm(pending[size_t(c)]);
         }
-        if (values.isEmpty())
-            continue;
         // No base row (the missing side of an outer join): nothing to update.
         if (tables[t].rowidColumn < 0 || r->rowids.empty() || r->rowids[size_t(t)] == 0)
             raise(kNotUpdatable, QStringLiteral("Cannot update. Database or object is read-only."));
@@ -80,9 +85,8 @@ void Recordset::Impl::writeUpdate()
         key.prepend(QByteArray::number(t) + 'U');
         sqlite3_stmt* st = writes.get(h, key, [&] {
             QStringList sets;
-            for (int c = 0; c < fields.size(); ++c)
-                if (changed[size_t(c)] && fieldTable[size_t(c)] == t)
-                    sets << sqlmeta::quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
+            for (int c : columns)
+                sets << sqlmeta::quoteIdentifier(fields[c].baseColumn) + QStringLiteral(" = ?");
             return QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
                 .arg(sqlmeta::quoteIdentifier(tables[t].name), sets.join(QStringLiteral(", ")));
         });
@@ -103,9 +107,7 @@ void Recordset::Impl::writeInsert()
     for (int t = 0; t < tables.size(); ++t) {
         QStringList cols;
         QVariantList binds;
-        for (int c = 0; c < fields.size(); ++c) {
-            if (!changed[size_t(c)] || fieldTable[size_t(c)] != t)
-                continue;
+        for (int c : changedFields(t)) {
             cols << sqlmeta::quoteIdentifier(fields[c].baseColumn);
             binds << bindForm(pending[size_t(c)]);
         }

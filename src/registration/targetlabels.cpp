@@ -38,18 +38,21 @@ QString TargetLabelText(const QString& abbrev, int relay, int bench, int match)
 TargetLabelRangeFault CheckTargetLabelRange(const QString& fromRelay, const QString& toRelay,
                                             const QString& firstBench, const QString& lastBench)
 {
-    if (positive(fromRelay) == 0)
-        return {QStringLiteral("Invalid Relay From"), QStringLiteral("Relay From must be a number greater than 0 !"),
-                QStringLiteral("txtFromRelay")};
-    if (positive(toRelay) == 0)
-        return {QStringLiteral("Invalid Relay To"), QStringLiteral("Relay To must be a number greater than 0 !"),
-                QStringLiteral("txtToRelay")};
-    if (positive(firstBench) == 0)
-        return {QStringLiteral("Invalid First Bench"), QStringLiteral("First Bench must be a number greater than 0 !"),
-                QStringLiteral("txtFirstBench")};
-    if (positive(lastBench) == 0)
-        return {QStringLiteral("Invalid Last Bench"), QStringLiteral("Last Bench must be a number greater than 0 !"),
-                QStringLiteral("txtLastBench")};
+    // Each box must hold a number above 0, checked in the order of the form.
+    const struct {
+        const QString& value;
+        const char* caption;
+        const char* field;
+    } boxes[] = {{fromRelay, "Relay From", "txtFromRelay"},
+                 {toRelay, "Relay To", "txtToRelay"},
+                 {firstBench, "First Bench", "txtFirstBench"},
+                 {lastBench, "Last Bench", "txtLastBench"}};
+    for (const auto& box : boxes) {
+        const QString caption = QString::fromLatin1(box.caption);
+        if (positive(box.value) == 0)
+            return {QStringLiteral("Invalid ") + caption,
+                    caption + QStringLiteral(" must be a number greater than 0 !"), QString::fromLatin1(box.field)};
+    }
     if (positive(firstBench) > positive(lastBench))
         return {QStringLiteral("Invalid Bench Range"), QStringLiteral("First Bench must be less or equal to Last Bench!"),
                 QStringLiteral("txtFirstBench")};

@@ -80,8 +80,10 @@ bool groupsLess(const AggRankEntry& a, const AggRankEntry& b)
     return false;
 }
 
-// The order in which ranks are given: agg value, then tie mark, then place.
-std::vector<int> rankOrder(const std::vector<AggRankEntry>& entries)
+// The places of the entries by agg value; equal aggs go by tieLess (on two
+// places), then by place.
+template <class TieLess>
+std::vector<int> aggOrder(const std::vector<AggRankEntry>& entries, TieLess tieLess)
 {
     std::vector<int> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
@@ -90,9 +92,15 @@ std::vector<int> rankOrder(const std::vector<AggRankEntry>& entries)
             return true;
         if (aggLess(entries[b].agg, entries[a].agg))
             return false;
-        return entries[a].tie < entries[b].tie;
+        return tieLess(a, b);
     });
     return order;
+}
+
+// The order in which ranks are given: agg value, then tie mark, then place.
+std::vector<int> rankOrder(const std::vector<AggRankEntry>& entries)
+{
+    return aggOrder(entries, [&](int a, int b) { return entries[a].tie < entries[b].tie; });
 }
 
 struct ReportRow {
@@ -294,15 +302,8 @@ void RankAggEntries(std::vector<AggRankEntry>& entries)
 {
     std::vector<AggRankEntry> sorted = entries;
     SortAggArray(sorted);
-    std::vector<int> order(entries.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        if (aggLess(sorted[a].agg, sorted[b].agg))
-            return true;
-        if (aggLess(sorted[b].agg, sorted[a].agg))
-            return false;
-        return groupsLess(sorted[a], sorted[b]);
-    });
+    const std::vector<int> order =
+        aggOrder(sorted, [&](int a, int b) { return groupsLess(sorted[a], sorted[b]); });
     for (size_t k = 0; k < order.size();) {
         size_t end = k + 1;
         while (end < order.size() && sorted[order[end]].agg == sorted[order[k]].agg)

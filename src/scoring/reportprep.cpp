@@ -66,6 +66,39 @@ QString rangeText(const QSqlQuery& q)
                       textOf(q.value(QStringLiteral("State")))});
 }
 
+// The joins of a competitor listing: each Matches row's shooter and agg, then
+// aggJoins, then the agg's shoot with its organisation, region and range.
+QString competitorJoins(const QString& aggJoins)
+{
+    return QStringLiteral("FROM Matches INNER JOIN Shooter ON Matches.gShooterKey = Shooter.gShooterKey "
+                          "INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey ") +
+           aggJoins +
+           QStringLiteral("INNER JOIN Shoot ON Agg.gShootKey = Shoot.gShootKey "
+                          "INNER JOIN Org ON Shoot.gOrgKey = Org.gOrgKey "
+                          "INNER JOIN Region ON Shoot.gRegionKey = Region.gRegionKey "
+                          "INNER JOIN \"Range\" ON Shoot.gRangeKey = \"Range\".gRangeKey ");
+}
+
+// Empties CompetitorListReport and fills it from select (bound: key) in one
+// transaction; the select names the agg columns Abbrev, Description and
+// AggDate.
+void refillCompetitorList(const char* procedure, const QString& select, const QString& key)
+{
+    Trap(kUnit, procedure, [&] {
+        db::Transaction t;
+        db::exec(QStringLiteral("DELETE FROM CompetitorListReport"));
+        QSqlQuery q = db::exec(select, {key});
+        Insert insert(kInsertCompetitor);
+        while (q.next()) {
+            insert.run({q.value(QStringLiteral("OrgName")), q.value(QStringLiteral("RegionName")), rangeText(q),
+                        q.value(QStringLiteral("ShootName")), q.value(QStringLiteral("Abbrev")),
+                        q.value(QStringLiteral("Description")), q.value(QStringLiteral("AggDate")),
+                        q.value(QStringLiteral("CompetitorNumber")), listingName(q)});
+        }
+        t.commit();
+    });
+}
+
 } // namespace
 
 ReportKind ReportKindOf(const QString& description)
@@ -140,63 +173,30 @@ QString GetReportFileName(const QString& gReportKey)
 
 void PrepCompetitorListByNumberReport(const QString& gAggKey)
 {
-    Trap(kUnit, "PrepCompetitorListByNumberReport", [&] {
-        db::Transaction t;
-        db::exec(QStringLiteral("DELETE FROM CompetitorListReport"));
-        QSqlQuery q = db::exec(
-            QStringLiteral(
-                "SELECT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, \"Range\".State, "
-                "Shoot.ShootName, AggType.Abbrev, AggType.Description, Agg.AggDate, Matches.CompetitorNumber, "
-                "Shooter.FirstName, Shooter.MiddleName, Shooter.LastName, Shooter.Suffix, Shooter.NickName "
-                "FROM Matches INNER JOIN Shooter ON Matches.gShooterKey = Shooter.gShooterKey "
-                "INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey "
-                "INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
-                "INNER JOIN Shoot ON Agg.gShootKey = Shoot.gShootKey "
-                "INNER JOIN Org ON Shoot.gOrgKey = Org.gOrgKey "
-                "INNER JOIN Region ON Shoot.gRegionKey = Region.gRegionKey "
-                "INNER JOIN \"Range\" ON Shoot.gRangeKey = \"Range\".gRangeKey "
-                "WHERE Matches.gAggKey = ? AND Matches.DQ = 0 AND Matches.\"Exclude\" = 0 "
-                "ORDER BY AggType.Description, Matches.CompetitorNumber"),
-            {gAggKey});
-        Insert insert(kInsertCompetitor);
-        while (q.next()) {
-            insert.run({q.value(QStringLiteral("OrgName")), q.value(QStringLiteral("RegionName")), rangeText(q),
-                        q.value(QStringLiteral("ShootName")), q.value(QStringLiteral("Abbrev")),
-                        q.value(QStringLiteral("Description")), q.value(QStringLiteral("AggDate")),
-                        q.value(QStringLiteral("CompetitorNumber")), listingName(q)});
-        }
-        t.commit();
-    });
+    refillCompetitorList(
+        "PrepCompetitorListByNumberReport",
+        QStringLiteral("SELECT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, \"Range\".State, "
+                       "Shoot.ShootName, AggType.Abbrev, AggType.Description, Agg.AggDate, Matches.CompetitorNumber, "
+                       "Shooter.FirstName, Shooter.MiddleName, Shooter.LastName, Shooter.Suffix, Shooter.NickName ") +
+            competitorJoins(QStringLiteral("INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey ")) +
+            QStringLiteral("WHERE Matches.gAggKey = ? AND Matches.DQ = 0 AND Matches.\"Exclude\" = 0 "
+                           "ORDER BY AggType.Description, Matches.CompetitorNumber"),
+        gAggKey);
 }
 
+// The listing by name has no agg columns; its date is the shoot's start.
 void PrepCompetitorListByNameReport(const QString& gShootKey)
 {
-    Trap(kUnit, "PrepCompetitorListByNameReport", [&] {
-        db::Transaction t;
-        db::exec(QStringLiteral("DELETE FROM CompetitorListReport"));
-        QSqlQuery q = db::exec(
-            QStringLiteral(
-                "SELECT DISTINCT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, "
-                "\"Range\".State, Shoot.ShootName, Shoot.StartDate, Matches.CompetitorNumber, Shooter.FirstName, "
-                "Shooter.MiddleName, Shooter.LastName, Shooter.Suffix, Shooter.NickName "
-                "FROM Matches INNER JOIN Shooter ON Matches.gShooterKey = Shooter.gShooterKey "
-                "INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey "
-                "INNER JOIN Shoot ON Agg.gShootKey = Shoot.gShootKey "
-                "INNER JOIN Org ON Shoot.gOrgKey = Org.gOrgKey "
-                "INNER JOIN Region ON Shoot.gRegionKey = Region.gRegionKey "
-                "INNER JOIN \"Range\" ON Shoot.gRangeKey = \"Range\".gRangeKey "
-                "WHERE Agg.gShootKey = ? "
-                "ORDER BY Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, Matches.CompetitorNumber"),
-            {gShootKey});
-        Insert insert(kInsertCompetitor);
-        while (q.next()) {
-            insert.run({q.value(QStringLiteral("OrgName")), q.value(QStringLiteral("RegionName")), rangeText(q),
-                        q.value(QStringLiteral("ShootName")), QString(), QString(),
-                        q.value(QStringLiteral("StartDate")), q.value(QStringLiteral("CompetitorNumber")),
-                        listingName(q)});
-        }
-        t.commit();
-    });
+    refillCompetitorList(
+        "PrepCompetitorListByNameReport",
+        QStringLiteral("SELECT DISTINCT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, "
+                       "\"Range\".State, Shoot.ShootName, NULL AS Abbrev, NULL AS Description, "
+                       "Shoot.StartDate AS AggDate, Matches.CompetitorNumber, Shooter.FirstName, "
+                       "Shooter.MiddleName, Shooter.LastName, Shooter.Suffix, Shooter.NickName ") +
+            competitorJoins(QString()) +
+            QStringLiteral("WHERE Agg.gShootKey = ? ORDER BY Shooter.LastName, Shooter.FirstName, "
+                           "Shooter.MiddleName, Matches.CompetitorNumber"),
+        gShootKey);
 }
 
 void PrepMailingList(const QString& gShootKey)

@@ -36,13 +36,20 @@ QList<KeyedRow> keyedRows(const QString& sql, const QVariantList& params)
     return rows;
 }
 
+// Opens sql (bound: the shoot key) as an updatable recordset.
+void openForShoot(Recordset& rs, const QString& sql, const QString& gShootKey)
+{
+    rs.open(sql, {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+}
+
 // An updatable recordset on the Shoot row with the key: no row for an empty
 // or unknown key (a new shoot is added to it).
 void openShoot(Recordset& rs, const QString& gShootKey)
 {
-    rs.open(QStringLiteral("SELECT gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, EndDate, "
-                           "Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
-            {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+    openForShoot(rs,
+                 QStringLiteral("SELECT gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey, Units, StartDate, "
+                                "EndDate, Benches, FirstBench, LastBench FROM Shoot WHERE gShootKey = ?"),
+                 gShootKey);
 }
 
 ShootFields shootFromRow(const Recordset& rs)
@@ -199,11 +206,12 @@ QString MatchCountQuestion(const QString& matchCount)
 
 void OpenShootAggs(Recordset& rs, const QString& gShootKey)
 {
-    rs.open(QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
-                           "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, Agg.Warmup "
-                           "FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
-                           "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
-            {gShootKey}, CursorType::Keyset, LockType::Optimistic);
+    openForShoot(rs,
+                 QStringLiteral("SELECT Agg.gAggKey, Agg.gShootKey, Agg.gAggTypeKey, Agg.AggDate, "
+                                "AggType.Description, AggType.Distance, AggType.Shots, Agg.MatchCount, Agg.Warmup "
+                                "FROM Agg INNER JOIN AggType ON Agg.gAggTypeKey = AggType.gAggTypeKey "
+                                "WHERE Agg.gShootKey = ? ORDER BY Agg.AggDate"),
+                 gShootKey);
 }
 
 AggRow AggFromRow(const Recordset& rs)

@@ -82,6 +82,30 @@ bool numbers(const QStringList& words, int count, QList<double>* out)
     return true;
 }
 
+// True when the value is a sort entry parseSortField can read.
+bool isSortField(const QString& value)
+{
+    QString table, column;
+    bool desc = false;
+    return parseSortField(value, &table, &column, &desc);
+}
+
+// Takes the four numbers an item starts with (x, y, width and height; for a
+// line its two ends) as the box of an item of the kind; false when they are
+// not there.
+bool readBox(const QStringList& words, ReportItem::Kind kind, ReportItem* item)
+{
+    QList<double> n;
+    if (!numbers(words, 4, &n))
+        return false;
+    item->kind = kind;
+    item->x = n[0];
+    item->y = n[1];
+    item->width = n[2];
+    item->height = n[3];
+    return true;
+}
+
 // "x y w h [left|center|right] [bold] [italic] [size] | content"
 bool parseText(const QString& value, ReportItem* item, QString* why)
 {
@@ -91,16 +115,10 @@ bool parseText(const QString& value, ReportItem* item, QString* why)
         return false;
     }
     const QStringList words = value.left(bar).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QList<double> n;
-    if (!numbers(words, 4, &n)) {
+    if (!readBox(words, ReportItem::Text, item)) {
         *why = QStringLiteral("a text item starts with x, y, width and height");
         return false;
     }
-    item->kind = ReportItem::Text;
-    item->x = n[0];
-    item->y = n[1];
-    item->width = n[2];
-    item->height = n[3];
     for (int i = 4; i < words.size(); ++i) {
         const QString w = words[i].toLower();
         bool ok = false;
@@ -135,16 +153,10 @@ bool parseText(const QString& value, ReportItem* item, QString* why)
 bool parseLine(const QString& value, ReportItem* item, QString* why)
 {
     const QStringList words = value.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QList<double> n;
-    if (!numbers(words, 4, &n) || words.size() > 5) {
+    if (words.size() > 5 || !readBox(words, ReportItem::Line, item)) {
         *why = QStringLiteral("a line is x1, y1, x2, y2 and an optional pen width");
         return false;
     }
-    item->kind = ReportItem::Line;
-    item->x = n[0];
-    item->y = n[1];
-    item->width = n[2];
-    item->height = n[3];
     if (words.size() == 5) {
         bool ok = false;
         item->penWidth = words[4].toDouble(&ok);
@@ -235,9 +247,7 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                 t.fontFamily = value.left(comma).trimmed();
                 t.fontSize = size;
             } else if (k == QLatin1String("sort")) {
-                QString table, column;
-                bool desc = false;
-                if (!parseSortField(value, &table, &column, &desc))
+                if (!isSortField(value))
                     return fail(QStringLiteral("bad sort entry \"%1\"").arg(value));
                 t.sort << value;
             } else if (k == QLatin1String("selection")) {
@@ -263,9 +273,7 @@ bool parseTemplate(const QString& text, ReportTemplate* out, QString* error)
                     return fail(QStringLiteral("bad table name"));
                 t.subTable = value;
             } else if (k == QLatin1String("sort")) {
-                QString table, column;
-                bool desc = false;
-                if (!parseSortField(value, &table, &column, &desc))
+                if (!isSortField(value))
                     return fail(QStringLiteral("bad sort entry \"%1\"").arg(value));
                 t.subSort << value;
             } else {

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace vl {
 
@@ -258,112 +259,118 @@ int DbGrid::columnIndex(const QString& dataField) const
     return -1;
 }
 
-#define VL_CHECK_COL(c)                                                                                              \
-    if ((c) < 0 || (c) >= m_columns.size())                                                                          \
-    vl::raise(err::ItemNotFound, QStringLiteral("Item not found in this collection."))
+DbGrid::Column& DbGrid::column(int col)
+{
+    return const_cast<Column&>(std::as_const(*this).column(col));
+}
+
+const DbGrid::Column& DbGrid::column(int col) const
+{
+    if (col < 0 || col >= m_columns.size())
+        vl::raise(err::ItemNotFound, QStringLiteral("Item not found in this collection."));
+    return m_columns[col];
+}
+
+void DbGrid::columnDataChanged(int col)
+{
+    emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col));
+}
+
+int DbGrid::requireRow() const
+{
+    const int r = row();
+    if (r < 0)
+        vl::raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
+    return r;
+}
 
 void DbGrid::setDataField(int col, const QString& field)
 {
-    VL_CHECK_COL(col);
-    m_columns[col].dataField = field;
-    m_columns[col].fieldIndex = (m_rs && m_rs->isOpen() && !field.isEmpty()) ? m_rs->fieldIndex(field) : -1;
-    emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col));
+    Column& c = column(col);
+    c.dataField = field;
+    c.fieldIndex = (m_rs && m_rs->isOpen() && !field.isEmpty()) ? m_rs->fieldIndex(field) : -1;
+    columnDataChanged(col);
 }
 
 QString DbGrid::dataField(int col) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].dataField;
+    return column(col).dataField;
 }
 
 void DbGrid::setColumnCaption(int col, const QString& caption)
 {
-    VL_CHECK_COL(col);
-    m_columns[col].caption = caption;
+    column(col).caption = caption;
     emit m_model->headerDataChanged(Qt::Horizontal, col, col);
 }
 
 QString DbGrid::columnCaption(int col) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].caption;
+    return column(col).caption;
 }
 
 void DbGrid::setColumnVisible(int col, bool visible, int split)
 {
-    VL_CHECK_COL(col);
+    Column& c = column(col);
     if (split < 0) {
-        m_columns[col].visible[0] = m_columns[col].visible[1] = visible;
+        c.visible[0] = c.visible[1] = visible;
     } else {
-        m_columns[col].visible[std::clamp(split, 0, 1)] = visible;
+        c.visible[std::clamp(split, 0, 1)] = visible;
     }
     applyColumns();
 }
 
 bool DbGrid::columnVisible(int col, int split) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].visible[std::clamp(split, 0, 1)];
+    return column(col).visible[std::clamp(split, 0, 1)];
 }
 
 void DbGrid::setColumnWidth(int col, double twips)
 {
-    VL_CHECK_COL(col);
-    m_columns[col].widthTwips = std::max(0.0, twips);
+    column(col).widthTwips = std::max(0.0, twips);
     applyColumns();
 }
 
 double DbGrid::columnWidth(int col) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].widthTwips;
+    return column(col).widthTwips;
 }
 
 void DbGrid::setNumberFormat(int col, const QString& format)
 {
-    VL_CHECK_COL(col);
-    m_columns[col].numberFormat = format;
-    emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col));
+    column(col).numberFormat = format;
+    columnDataChanged(col);
 }
 
 QString DbGrid::numberFormat(int col) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].numberFormat;
+    return column(col).numberFormat;
 }
 
 void DbGrid::setCheckBox(int col, bool on)
 {
-    VL_CHECK_COL(col);
-    m_columns[col].checkBox = on;
-    emit m_model->dataChanged(m_model->index(0, col), m_model->index(m_model->rowCount() - 1, col));
+    column(col).checkBox = on;
+    columnDataChanged(col);
 }
 
 bool DbGrid::checkBox(int col) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].checkBox;
+    return column(col).checkBox;
 }
 
 void DbGrid::setColumnLocked(int col, bool locked)
 {
-    VL_CHECK_COL(col);
-    m_columns[col].locked = locked;
+    column(col).locked = locked;
 }
 
 bool DbGrid::columnLocked(int col) const
 {
-    VL_CHECK_COL(col);
-    return m_columns[col].locked;
+    return column(col).locked;
 }
 
 QVariant DbGrid::cellValue(int col) const
 {
-    VL_CHECK_COL(col);
-    const int r = row();
-    if (r < 0)
-        vl::raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    return m_model->rawValue(r, col);
+    column(col); // an unknown column raises before a missing row
+    return m_model->rawValue(requireRow(), col);
 }
 
 QString DbGrid::cellText(int col) const
@@ -373,11 +380,8 @@ QString DbGrid::cellText(int col) const
 
 bool DbGrid::setCellValue(int col, const QVariant& value)
 {
-    VL_CHECK_COL(col);
-    const int r = row();
-    if (r < 0)
-        vl::raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
-    return writeCell(r, col, value);
+    column(col); // an unknown column raises before a missing row
+    return writeCell(requireRow(), col, value);
 }
 
 bool DbGrid::writeCell(int r, int c, const QVariant& value)
@@ -754,7 +758,6 @@ void DbGrid::setWidthTwips(int twips)
     resize(std::max(0, twips / TwipsPerPx), height());
 }
 
-#undef VL_CHECK_COL
 #undef VL_SPLIT
 
 } // namespace vl

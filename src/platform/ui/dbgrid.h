@@ -199,6 +199,13 @@ private:
         bool allowColSelect = true;
     };
 
+    // The column at col; raises ItemNotFound for one the grid has not.
+    Column& column(int col);
+    const Column& column(int col) const;
+    // Every cell of the column shows anew.
+    void columnDataChanged(int col);
+    // The current row; raises NoCurrentRecord when there is none.
+    int requireRow() const;
     void resolveFields();
     void applyColumns();
     void applySplitSettings(int split);

@@ -3,6 +3,7 @@
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/dialoghook.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/inputprompt.h"
 #include "platform/ui/placement.h"
@@ -86,12 +87,8 @@ frmSelectFolder::frmSelectFolder(QWidget* parent)
     cmdOk = new QPushButton(QStringLiteral("&Ok"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdOk->setDefault(true);
-    cmdCreateFolder = new QPushButton(QStringLiteral("Create &Folder"), this);
-    cmdCreateFolder->setObjectName(QStringLiteral("cmdCreateFolder"));
-    cmdCreateFolder->setAutoDefault(false);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdCreateFolder = editorkit::button(this, "cmdCreateFolder", "Create &Folder");
+    cmdCancel = editorkit::button(this, "cmdCancel", "&Cancel");
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdOk);

@@ -3,6 +3,7 @@
 #include "platform/errorlog.h"
 #include "platform/keyfilters.h"
 #include "platform/ui/dialoghook.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textboxfilter.h"
@@ -46,9 +47,7 @@ frmGetInput::frmGetInput(QWidget* parent)
     cmdOK = new QPushButton(QStringLiteral("&Ok"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdCancel = editorkit::button(this, "cmdCancel", "&Cancel");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -10,6 +10,7 @@
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textfit.h"
+#include "platform/ui/widgetfont.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace vl {
@@ -81,9 +83,7 @@ frmSelectList::frmSelectList(QWidget* parent) : QDialog(parent)
     lblPrompt = new QLabel(this);
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPrompt->setAlignment(Qt::AlignCenter);
-    QFont bold = lblPrompt->font();
-    bold.setBold(true);
-    lblPrompt->setFont(bold);
+    ui::SetBold(lblPrompt);
     lblPrompt->setGeometry(twipRect(120, 120, 4935, 255));
 
     auto* lbl = new QLabel(this);
@@ -383,38 +383,32 @@ bool frmSelectList::txtField_KeyDown(int index, int key)
     bool consumed = false;
     Trap(Unit, "txtField_KeyDown", [&] {
         const bool rows = dbg->rowCount() > 0;
+        // Moves the grid's row; a move past the end stands on the last row
+        // (forward) or the first.
+        const auto moveRow = [&](const std::function<void()>& move, bool forward) {
+            consumed = true;
+            if (!rows)
+                return;
+            move();
+            if (dbg->row() < 0) {
+                if (forward)
+                    dbg->moveLast();
+                else
+                    dbg->moveFirst();
+            }
+        };
         switch (key) {
         case Qt::Key_Down:
-            consumed = true;
-            if (rows) {
-                dbg->moveNext();
-                if (dbg->row() < 0)
-                    dbg->moveLast();
-            }
+            moveRow([&] { dbg->moveNext(); }, true);
             break;
         case Qt::Key_Up:
-            consumed = true;
-            if (rows) {
-                dbg->movePrevious();
-                if (dbg->row() < 0)
-                    dbg->moveFirst();
-            }
+            moveRow([&] { dbg->movePrevious(); }, false);
             break;
         case Qt::Key_PageDown:
-            consumed = true;
-            if (rows) {
-                dbg->moveRelative(dbg->visibleRows());
-                if (dbg->row() < 0)
-                    dbg->moveLast();
-            }
+            moveRow([&] { dbg->moveRelative(dbg->visibleRows()); }, true);
             break;
         case Qt::Key_PageUp:
-            consumed = true;
-            if (rows) {
-                dbg->moveRelative(-dbg->visibleRows());
-                if (dbg->row() < 0)
-                    dbg->moveFirst();
-            }
+            moveRow([&] { dbg->moveRelative(-dbg->visibleRows()); }, false);
             break;
         case Qt::Key_Right:
             if (index + 1 < m_boxColumn.size()) {

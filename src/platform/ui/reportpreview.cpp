@@ -29,16 +29,22 @@ bool renderToPdf(const QString& path, const QString& title, const report::Render
     return true;
 }
 
+// What the dialog hook answers for a report dialog of the kind.
+std::optional<QString> askHook(const QString& kind, const QString& title, const QVariantMap& args = {})
+{
+    DialogRequest request;
+    request.kind = kind;
+    request.title = title;
+    request.args = args;
+    return askDialogHook(request);
+}
+
 } // namespace
 
 bool QtReportFrontEnd::preview(const QString& title, bool maximised, const report::RenderFunction& render,
                                QString* error)
 {
-    DialogRequest request;
-    request.kind = QStringLiteral("ReportPreview");
-    request.title = title;
-    request.args = {{QStringLiteral("maximised"), maximised}};
-    if (const auto hooked = askDialogHook(request))
+    if (const auto hooked = askHook(QStringLiteral("ReportPreview"), title, {{QStringLiteral("maximised"), maximised}}))
         return renderToPdf(*hooked, title, render, error);
 
     QPrinter printer(QPrinter::HighResolution);
@@ -62,10 +68,7 @@ bool QtReportFrontEnd::preview(const QString& title, bool maximised, const repor
 
 QString QtReportFrontEnd::choosePrinter()
 {
-    DialogRequest request;
-    request.kind = QStringLiteral("SelectPrinter");
-    request.title = QStringLiteral("Print");
-    if (const auto hooked = askDialogHook(request))
+    if (const auto hooked = askHook(QStringLiteral("SelectPrinter"), QStringLiteral("Print")))
         return *hooked;
 
     QPrinter printer(QPrinter::HighResolution);
@@ -80,11 +83,8 @@ QString QtReportFrontEnd::choosePrinter()
 bool QtReportFrontEnd::print(const QString& printerName, const QString& title, const report::RenderFunction& render,
                              QString* error)
 {
-    DialogRequest request;
-    request.kind = QStringLiteral("PrintReport");
-    request.title = title;
-    request.args = {{QStringLiteral("printerName"), printerName}};
-    if (const auto hooked = askDialogHook(request))
+    if (const auto hooked =
+            askHook(QStringLiteral("PrintReport"), title, {{QStringLiteral("printerName"), printerName}}))
         return renderToPdf(*hooked, title, render, error);
 
     QPrinter printer(QPrinterInfo::printerInfo(printerName), QPrinter::HighResolution);

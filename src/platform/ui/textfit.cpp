@@ -20,15 +20,16 @@
 #include <functional>
 
 namespace vl::ui {
-namespace {
 
-QString plainCaption(QString text)
+QString PlainCaption(QString text)
 {
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
     text.remove(QLatin1Char('&'));
     text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
     return text;
 }
+
+namespace {
 
 // Containers whose children are placed by hand (a tab control's pages too).
 bool isPlainContainer(const QWidget* w)
@@ -87,13 +88,13 @@ double need(const QWidget* w)
         if (l->text().isEmpty() || l->wordWrap() || Qt::mightBeRichText(l->text()))
             return 1;
         const QRect c = l->contentsRect();
-        widthNeeded = fm.horizontalAdvance(l->textFormat() == Qt::PlainText ? l->text() : plainCaption(l->text()));
+        widthNeeded = fm.horizontalAdvance(l->textFormat() == Qt::PlainText ? l->text() : PlainCaption(l->text()));
         widthGiven = c.width();
         heightGiven = c.height();
     } else if (auto* b = qobject_cast<const QAbstractButton*>(w)) {
         if (b->text().isEmpty())
             return 1;
-        widthNeeded = fm.horizontalAdvance(plainCaption(b->text()));
+        widthNeeded = fm.horizontalAdvance(PlainCaption(b->text()));
         if (qobject_cast<const QCheckBox*>(b) || qobject_cast<const QRadioButton*>(b))
             widthNeeded += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
                            b->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, b);

@@ -6,10 +6,15 @@
 // A window never grows past the room it has (the screen's work area, or the
 // main window's client area for a child window).
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
 namespace vl::ui {
+
+// A caption as it shows: an access-key marker takes no room, "&&" shows one
+// "&".
+QString PlainCaption(QString text);
 
 // The factor the window's hand-placed captions need (1 when all fit).
 double TextFitFactor(const QWidget* window);
