@@ -7,6 +7,7 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/folderchooser.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/textfit.h"
 #include "platform/ui/inputprompt.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/waitmessage.h"
@@ -45,15 +46,6 @@
 using namespace vl;
 
 namespace {
-
-QString plainCaption(QString text)
-{
-    // An access-key marker takes no room; "&&" shows one "&".
-    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    text.remove(QLatin1Char('&'));
-    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return text;
-}
 
 QString where(const QWidget* w)
 {
@@ -108,7 +100,7 @@ QStringList fitProblems(QWidget* window)
         if (auto* l = qobject_cast<QLabel*>(w)) {
             if (l->text().isEmpty() || Qt::mightBeRichText(l->text()))
                 continue;
-            const QString text = l->textFormat() == Qt::PlainText ? l->text() : plainCaption(l->text());
+            const QString text = l->textFormat() == Qt::PlainText ? l->text() : ui::PlainCaption(l->text());
             const QRect c = l->contentsRect();
             const int need = l->wordWrap() ? l->heightForWidth(l->width()) : fm.horizontalAdvance(text);
             const int have = l->wordWrap() ? l->height() : c.width();
@@ -122,7 +114,7 @@ QStringList fitProblems(QWidget* window)
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty())
                 continue;
-            const QString text = plainCaption(b->text());
+            const QString text = ui::PlainCaption(b->text());
             int need = fm.horizontalAdvance(text);
             if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b))
                 need += b->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, b) +
