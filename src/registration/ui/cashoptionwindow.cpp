@@ -15,7 +15,6 @@
 #include "registration/ui/shootshooters.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -33,17 +32,13 @@ frmCashOption::frmCashOption()
 {
     beginChildWindow(this, "frmCashOption", "Cash Option Shooters");
 
-    QGridLayout* top = shootHeaderRow(this, m_header);
     dbgCashOption = shooterNameGrid(this, "dbgCashOption");
-
     auto* cmdAdd = editorkit::button(this, "cmdAddShooter", "Add Shooter");
     auto* cmdRemove = editorkit::button(this, "cmdRemoveShooter", "Remove Shooter");
     cmdAdd->setDefault(true);
-    auto* all = new QVBoxLayout(this);
+    QVBoxLayout* all = shooterListColumn(this, m_header, dbgCashOption, {cmdAdd, cmdRemove});
     all->setContentsMargins(8, 8, 8, 8);
-    all->addLayout(top);
-    all->addWidget(dbgCashOption, 1);
-    all->addLayout(buttonRow({cmdAdd, cmdRemove}));
+    setLayout(all);
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddShooter_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemoveShooter_Click(); });

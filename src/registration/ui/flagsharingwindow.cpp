@@ -13,7 +13,6 @@
 #include "registration/ui/shootshooters.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -41,20 +40,14 @@ frmFlagSharing::frmFlagSharing()
     left->addWidget(new QLabel(QStringLiteral("Flag Sharing Group"), this));
     left->addWidget(lstFlagGrp, 1);
 
-    QGridLayout* top = shootHeaderRow(this, m_header);
     dbgFlagGrp = shooterNameGrid(this, "dbgFlagGrp");
-
     auto* cmdAdd = editorkit::button(this, "cmdAddShooterToGrp", "Add Shooter");
     auto* cmdRemove = editorkit::button(this, "cmdRemoveShooterFromGrp", "Remove Shooter");
 
-    auto* right = new QVBoxLayout;
-    right->addLayout(top);
-    right->addWidget(dbgFlagGrp, 1);
-    right->addLayout(buttonRow({cmdAdd, cmdRemove}));
     auto* all = new QHBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
     all->addLayout(left);
-    all->addLayout(right, 1);
+    all->addLayout(shooterListColumn(this, m_header, dbgFlagGrp, {cmdAdd, cmdRemove}), 1);
 
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAddShooterToGrp_Click(); });
     connect(cmdRemove, &QPushButton::clicked, this, [this] { cmdRemoveShooterFromGrp_Click(); });

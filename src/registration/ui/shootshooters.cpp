@@ -1,10 +1,15 @@
 #include "registration/ui/shootshooters.h"
 
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/recordpicker.h"
+#include "registration/ui/shootheader.h"
 #include "setup/ui/shooterwindow.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
 
 namespace vl {
 
@@ -20,6 +25,16 @@ DbGrid* shooterNameGrid(QWidget* parent, const char* name)
     grid->setColumnWidth(0, 2400);
     SetGridDefaults(grid);
     return grid;
+}
+
+QVBoxLayout* shooterListColumn(QWidget* parent, ShootHeader& header, DbGrid* grid,
+                               std::initializer_list<QWidget*> buttons)
+{
+    auto* column = new QVBoxLayout;
+    column->addLayout(shootHeaderRow(parent, header));
+    column->addWidget(grid, 1);
+    column->addLayout(buttonRow(buttons));
+    return column;
 }
 
 QString pickShootShooter(const QString& query, const QString& gShootKey)

@@ -18,7 +18,6 @@
 #include "registration/ui/shootshooters.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -75,8 +74,6 @@ frmTeams::frmTeams()
 {
     beginChildWindow(this, "frmTeams", "Shoot Teams");
 
-    QGridLayout* top = shootHeaderRow(this, m_header);
-
     lstTeamType = keyedList(this, "lstTeamType");
     lstTeams = keyedList(this, "lstTeams");
     cmdAddTeamType = editorkit::button(this, "cmdAddTeamType", "Add Team Type");
@@ -92,10 +89,8 @@ frmTeams::frmTeams()
     dbgTeam = shooterNameGrid(this, "dbgTeam");
     dbgTeam->setAllowUpdate(false);
 
-    auto* memberColumn = new QVBoxLayout;
-    memberColumn->addLayout(top);
-    memberColumn->addWidget(dbgTeam, 1);
-    memberColumn->addLayout(buttonRow({cmdAddShooterToTeam, cmdRemoveShooterFromTeam}));
+    QVBoxLayout* memberColumn =
+        shooterListColumn(this, m_header, dbgTeam, {cmdAddShooterToTeam, cmdRemoveShooterFromTeam});
 
     auto* all = new QHBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
