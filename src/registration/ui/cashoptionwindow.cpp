@@ -9,13 +9,11 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/placement.h"
 #include "registration/cashoption.h"
-#include "registration/registrationdata.h"
 #include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
 #include "registration/ui/shootshooters.h"
 
 #include <QCloseEvent>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>

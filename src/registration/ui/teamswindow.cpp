@@ -11,7 +11,6 @@
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
 #include "registration/cashoption.h"
-#include "registration/registrationdata.h"
 #include "registration/teams.h"
 #include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
