@@ -5,14 +5,13 @@
 #include "platform/hourglass.h"
 #include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/placement.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPalette>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -21,7 +20,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmEmailArchiveResults";
-QPointer<frmEmailArchiveResults> g_instance;
 
 } // namespace
 
@@ -51,32 +49,22 @@ frmEmailArchiveResults::frmEmailArchiveResults() : QDialog(mainWindow())
     cmdExport->setAutoDefault(false);
     cmdClose->setAutoDefault(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExport);
-    buttons->addWidget(cmdClose);
     auto* all = new QVBoxLayout(this);
     all->addWidget(caption);
     all->addWidget(lstShoot, 2);
     all->addWidget(lstMessage, 1);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({cmdExport, cmdClose}));
 
     connect(cmdExport, &QPushButton::clicked, this, [this] { cmdExport_Click(); });
     connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
     resize(twips(6000), twips(6300));
 }
 
-frmEmailArchiveResults* frmEmailArchiveResults::instance()
-{
-    return g_instance.data();
-}
-
 void frmEmailArchiveResults::ShowForm()
 {
-    if (g_instance)
+    if (instance())
         return;
-    auto* dialog = new frmEmailArchiveResults;
-    g_instance = dialog;
+    frmEmailArchiveResults* dialog = standing();
     {
         HourglassScope wait;
         dialog->loadShoots();

@@ -3,6 +3,8 @@
 // message per shoot, to the archive address, and lists its progress. A
 // modal dialog that closes only through its Close button, which is off
 // while a run is under way.
+#include "platform/ui/childwindow.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -11,13 +13,14 @@ class QPushButton;
 
 namespace vl {
 
-class frmEmailArchiveResults : public QDialog {
+class frmEmailArchiveResults : public QDialog, public SingleWindow<frmEmailArchiveResults> {
     Q_OBJECT
+    friend class SingleWindow<frmEmailArchiveResults>;
+
 public:
     // Fills the shoot list, centres the dialog and shows it modally;
     // returns when it is closed.
     static void ShowForm();
-    static frmEmailArchiveResults* instance();
 
     void cmdExport_Click();
     void cmdClose_Click();

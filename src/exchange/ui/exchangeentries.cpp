@@ -28,11 +28,11 @@ bool withImportWindow(const QString& path, const std::function<bool()>& work)
 
 void fillExchangeEntries(Entries& e)
 {
-    e.frmExport_ShowForm = [](const QString& gShootKey) { frmExport::ShowForm(gShootKey); };
-    e.frmEmailArchiveResults_ShowForm = [] { frmEmailArchiveResults::ShowForm(); };
-    e.frmPurgeShootData_Show = [] { frmPurgeShootData::Show(); };
-    e.frmSettings_Show = [] { frmSettings::Show(); };
-    e.frmFtp_Show = [] { frmFtp::Show(); };
+    e.frmExport_ShowForm = &frmExport::ShowForm;
+    e.frmEmailArchiveResults_ShowForm = &frmEmailArchiveResults::ShowForm;
+    e.frmPurgeShootData_Show = &frmPurgeShootData::Show;
+    e.frmSettings_Show = &frmSettings::Show;
+    e.frmFtp_Show = &frmFtp::Show;
     e.bImportShoot = [](const QString& path, QString& errorText) {
         return withImportWindow(path, [&] { return exchange::bImportShoot(path, errorText); });
     };

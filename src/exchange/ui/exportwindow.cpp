@@ -32,7 +32,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmExport";
-QPointer<frmExport> g_instance;
 
 void closeWaitWindow()
 {
@@ -64,10 +63,7 @@ QString crlf()
 
 frmExport::frmExport()
 {
-    setObjectName(QStringLiteral("frmExport"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Export Shoot Data"));
-    forms::add(this);
+    beginChildWindow(this, "frmExport", "Export Shoot Data");
 
     lblShootName = new QLabel(this);
     lblShootName->setObjectName(QStringLiteral("lblShootName"));
@@ -81,10 +77,7 @@ frmExport::frmExport()
     optText->setObjectName(QStringLiteral("optText"));
     optSendEmail = new QRadioButton(QStringLiteral("Email Results"), this);
     optSendEmail->setObjectName(QStringLiteral("optSendEmail"));
-    lblEmail = new QLabel(this);
-    lblEmail->setObjectName(QStringLiteral("lblEmail"));
-    lblEmail->setFrameShape(QFrame::Panel);
-    lblEmail->setFrameShadow(QFrame::Sunken);
+    lblEmail = editorkit::valueLabel(this, "lblEmail");
 
     fraExport = new QGroupBox(QStringLiteral("Export Items"), this);
     fraExport->setObjectName(QStringLiteral("fraExport"));
@@ -134,16 +127,11 @@ frmExport::frmExport()
     middle->addLayout(options, 1);
     middle->addWidget(fraExport);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdExport);
-    buttons->addWidget(cmdClose);
-
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
     all->addLayout(grid);
     all->addLayout(middle, 1);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({cmdExport, cmdClose}));
 
     optVorlane->setChecked(true);
     connect(optVorlane, &QRadioButton::clicked, this, [this] { ApplyExportType(); });
@@ -162,18 +150,12 @@ frmExport::frmExport()
     layout()->activate();
 }
 
-frmExport* frmExport::instance()
-{
-    return g_instance.data();
-}
-
 void frmExport::ShowForm(const QString& gShootKey)
 {
-    if (!g_instance)
-        g_instance = new frmExport;
-    g_instance->load(gShootKey);
-    editorkit::showChild(g_instance);
-    g_instance->ApplyExportType();
+    frmExport* window = standing();
+    window->load(gShootKey);
+    editorkit::showChild(window);
+    window->ApplyExportType();
 }
 
 void frmExport::load(const QString& gShootKey)

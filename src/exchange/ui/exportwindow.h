@@ -3,11 +3,12 @@
 // results CSV files, or as all three e-mailed to the results address. A
 // child window of the main window; one instance, pointed at a new shoot by
 // each ShowForm.
+#include "platform/ui/childwindow.h"
+
 #include <QString>
 #include <QWidget>
 
 class QCheckBox;
-class QCloseEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -16,11 +17,12 @@ class QRadioButton;
 
 namespace vl {
 
-class frmExport : public QWidget {
+class frmExport : public QWidget, public SingleWindow<frmExport> {
     Q_OBJECT
+    friend class SingleWindow<frmExport>;
+
 public:
     static void ShowForm(const QString& gShootKey);
-    static frmExport* instance();
 
     // Writes the exchange file; tells the user how it went (unless the
     // e-mail option is chosen). True when written.

@@ -2,35 +2,27 @@
 
 #include "common/settings.h"
 #include "exchange/ftptransfer.h"
+#include "exchange/ui/toplevelwindow.h"
 #include "platform/apperror.h"
 #include "platform/appenv.h"
 #include "platform/hourglass.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vl {
 
-namespace {
-QPointer<frmFtp> g_instance;
-}
-
 frmFtp::frmFtp()
     : QWidget(nullptr, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmFtp"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Form1"));
-    forms::add(this);
+    beginChildWindow(this, "frmFtp", "Form1");
 
     cmdFTP = editorkit::button(this, "cmdFTP", "Upload");
     cmdDownload = editorkit::button(this, "cmdDownload", "Download");
@@ -50,20 +42,11 @@ frmFtp::frmFtp()
     resize(twips(6000), twips(4500));
 }
 
-frmFtp* frmFtp::instance()
-{
-    return g_instance.data();
-}
-
 void frmFtp::Show()
 {
-    if (!g_instance) {
-        g_instance = new frmFtp;
-        PlaceAsPrompt(g_instance);
-    }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
+    if (!instance())
+        PlaceAsPrompt(standing());
+    bringForward(standing());
 }
 
 void frmFtp::closeEvent(QCloseEvent* event)
@@ -136,22 +119,27 @@ QString remoteFile()
 }
 } // namespace
 
+void frmFtp::transferShootFile(bool upload)
+{
+    const QString host = GetSetting(QStringLiteral("FtpServer"));
+    const QString user = GetSetting(QStringLiteral("FtpUserName"));
+    const QString password = GetSetting(QStringLiteral("FtpPassword"));
+    if (transfer(upload, host, user, password, localFile(), remoteFile())) {
+        ShowInfo(QStringLiteral("Success"), QStringLiteral("Success"));
+        return;
+    }
+    const QString failure = upload ? QStringLiteral("Error Uploading File") : QStringLiteral("Error Downloading File");
+    ShowWarning(failure, failure);
+}
+
 void frmFtp::cmdFTP_Click()
 {
-    if (UploadFile(GetSetting(QStringLiteral("FtpServer")), GetSetting(QStringLiteral("FtpUserName")),
-                   GetSetting(QStringLiteral("FtpPassword")), localFile(), remoteFile()))
-        ShowInfo(QStringLiteral("Success"), QStringLiteral("Success"));
-    else
-        ShowWarning(QStringLiteral("Error Uploading File"), QStringLiteral("Error Uploading File"));
+    transferShootFile(true);
 }
 
 void frmFtp::cmdDownload_Click()
 {
-    if (DownloadFile(GetSetting(QStringLiteral("FtpServer")), GetSetting(QStringLiteral("FtpUserName")),
-                     GetSetting(QStringLiteral("FtpPassword")), localFile(), remoteFile()))
-        ShowInfo(QStringLiteral("Success"), QStringLiteral("Success"));
-    else
-        ShowWarning(QStringLiteral("Error Downloading File"), QStringLiteral("Error Downloading File"));
+    transferShootFile(false);
 }
 
 } // namespace vl

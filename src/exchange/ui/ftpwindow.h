@@ -4,6 +4,8 @@
 // each step of the transfer. The server, user name and password are the
 // settings FtpServer, FtpUserName and FtpPassword (the password kept sealed);
 // none is built in. A modeless top-level window; one instance at a time.
+#include "platform/ui/childwindow.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -17,11 +19,12 @@ namespace vl {
 inline constexpr const char* kFtpFileName = "VorlaneShoot.vnl";
 inline constexpr const char* kFtpUploadFolder = "upload";
 
-class frmFtp : public QWidget {
+class frmFtp : public QWidget, public SingleWindow<frmFtp> {
     Q_OBJECT
+    friend class SingleWindow<frmFtp>;
+
 public:
     static void Show();
-    static frmFtp* instance();
 
     // Each answers true when the transfer was done (the server's response
     // code 0); every state line and the server's response go to the event
@@ -44,6 +47,10 @@ private:
     bool transfer(bool upload, const QString& HostName, const QString& UserName, const QString& Password,
                   const QString& LocalFileName, const QString& RemoteFileName);
     void addEvent(const QString& text);
+    // The shoot exchange file of the program folder to or from the server's
+    // upload folder, with the settings' server and account; the outcome is
+    // shown in a message.
+    void transferShootFile(bool upload);
 
     QPushButton* cmdFTP = nullptr;
     QPushButton* cmdDownload = nullptr;

@@ -1,33 +1,24 @@
 #include "exchange/ui/purgewindow.h"
 
 #include "exchange/shootpurge.h"
+#include "exchange/ui/toplevelwindow.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace vl {
 
-namespace {
-QPointer<frmPurgeShootData> g_instance;
-}
-
 frmPurgeShootData::frmPurgeShootData()
     : QWidget(nullptr, Qt::Window)
 {
-    setObjectName(QStringLiteral("frmPurgeShootData"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Purge Shoot Data"));
-    forms::add(this);
+    beginChildWindow(this, "frmPurgeShootData", "Purge Shoot Data");
 
     auto* prompt = new QLabel(QStringLiteral("Select 1 or more shoots to purge"), this);
     lstShoot = new QListWidget(this);
@@ -45,16 +36,12 @@ frmPurgeShootData::frmPurgeShootData()
     cmdClose = editorkit::button(this, "cmdClose", "&Close");
     cmdPurge->setEnabled(false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdPurge);
-    buttons->addWidget(cmdClose);
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
     all->addWidget(prompt);
     all->addWidget(lstShoot, 1);
     all->addWidget(lblStatus);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({cmdPurge, cmdClose}));
 
     connect(lstShoot, &QListWidget::itemSelectionChanged, this, [this] { lstShoot_Click(); });
     connect(cmdPurge, &QPushButton::clicked, this, [this] { cmdPurge_Click(); });
@@ -65,21 +52,14 @@ frmPurgeShootData::frmPurgeShootData()
     resize(twips(6510), twips(4350));
 }
 
-frmPurgeShootData* frmPurgeShootData::instance()
-{
-    return g_instance.data();
-}
-
 void frmPurgeShootData::Show()
 {
-    if (!g_instance) {
-        g_instance = new frmPurgeShootData;
-        PlaceAsPrompt(g_instance);
-        g_instance->LoadShootList();
+    if (!instance()) {
+        frmPurgeShootData* window = standing();
+        PlaceAsPrompt(window);
+        window->LoadShootList();
     }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
+    bringForward(standing());
 }
 
 void frmPurgeShootData::LoadShootList()
@@ -102,7 +82,7 @@ void frmPurgeShootData::cmdPurge_Click()
                                       "shoots?"),
                        QStringLiteral("Confirm Purge of Shoot Data")))
         PurgeShootData();
-    if (g_instance == this)
+    if (instance() == this)
         cmdPurge->setEnabled(true);
 }
 

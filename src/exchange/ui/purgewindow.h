@@ -2,6 +2,8 @@
 // "Purge Shoot Data": the user selects one or more shoots and, after a
 // question, each is deleted with everything that belongs to it. A modeless
 // top-level window (not a child of the main window); one instance at a time.
+#include "platform/ui/childwindow.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -11,11 +13,12 @@ class QPushButton;
 
 namespace vl {
 
-class frmPurgeShootData : public QWidget {
+class frmPurgeShootData : public QWidget, public SingleWindow<frmPurgeShootData> {
     Q_OBJECT
+    friend class SingleWindow<frmPurgeShootData>;
+
 public:
     static void Show();
-    static frmPurgeShootData* instance();
 
     void cmdPurge_Click();
     void LoadShootList();

@@ -4,19 +4,17 @@
 #include "exchange/mailaddress.h"
 #include "exchange/mailsender.h"
 #include "exchange/shootmail.h"
+#include "exchange/ui/toplevelwindow.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,7 +23,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmSettings";
-QPointer<frmSettings> g_instance;
 
 // Typing limit: the width of a stored setting.
 constexpr int kSettingWidth = 50;
@@ -34,12 +31,9 @@ constexpr int kSettingWidth = 50;
 
 frmSettings::frmSettings() : QDialog(mainWindow())
 {
-    setObjectName(QStringLiteral("frmSettings"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Vorlane Settings"));
+    beginChildWindow(this, "frmSettings", "Vorlane Settings");
     // A fixed dialog border, no minimise or maximise box, no task-bar entry.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    forms::add(this);
 
     txtTargetEmail = editorkit::lineEdit(this, "txtTargetEmail");
     txtArchiveEmail = editorkit::lineEdit(this, "txtArchiveEmail");
@@ -64,15 +58,10 @@ frmSettings::frmSettings() : QDialog(mainWindow())
 
     OKButton = editorkit::button(this, "OKButton", "OK");
     CancelButton = editorkit::button(this, "CancelButton", "Cancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKButton);
-    buttons->addWidget(CancelButton);
-
     auto* all = new QVBoxLayout(this);
     all->addLayout(addresses);
     all->addWidget(account);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({OKButton, CancelButton}));
 
     connect(txtTargetEmail, &QLineEdit::textEdited, this, [this] { m_targetChanged = true; });
     connect(txtArchiveEmail, &QLineEdit::textEdited, this, [this] { m_archiveChanged = true; });
@@ -86,21 +75,14 @@ frmSettings::frmSettings() : QDialog(mainWindow())
     setFixedSize(twips(6600), sizeHint().height());
 }
 
-frmSettings* frmSettings::instance()
-{
-    return g_instance.data();
-}
-
 void frmSettings::Show()
 {
-    if (!g_instance) {
-        g_instance = new frmSettings;
-        g_instance->Form_Load();
-        CenterForm(g_instance);
+    if (!instance()) {
+        frmSettings* window = standing();
+        window->Form_Load();
+        CenterForm(window);
     }
-    g_instance->show();
-    g_instance->raise();
-    g_instance->activateWindow();
+    bringForward(standing());
 }
 
 void frmSettings::Form_Load()

@@ -5,6 +5,8 @@
 //
 // The password box is masked and never filled with the stored password: it
 // starts empty, and a password typed into it replaces the stored one.
+#include "platform/ui/childwindow.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -12,11 +14,12 @@ class QPushButton;
 
 namespace vl {
 
-class frmSettings : public QDialog {
+class frmSettings : public QDialog, public SingleWindow<frmSettings> {
     Q_OBJECT
+    friend class SingleWindow<frmSettings>;
+
 public:
     static void Show();
-    static frmSettings* instance();
 
     void OKButton_Click();
     void CancelButton_Click();

@@ -8,7 +8,6 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
@@ -16,6 +15,7 @@
 #include "registration/benchassign.h"
 #include "registration/compnumbers.h"
 #include "registration/ui/listkeys.h"
+#include "registration/ui/shootshooters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,7 +39,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmAssign2";
-QPointer<frmAssign2> g_instance;
 
 std::shared_ptr<UniformSource>& injectedSource()
 {
@@ -92,10 +91,7 @@ int wholeNumber(const QLineEdit* box)
 
 frmAssign2::frmAssign2()
 {
-    setObjectName(QStringLiteral("frmAssign2"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Competitor Number Assignment"));
-    forms::add(this);
+    beginChildWindow(this, "frmAssign2", "Competitor Number Assignment");
 
     lblShooters = valueLabel(this, "lblShooters");
     lblBenches = valueLabel(this, "lblBenches");
@@ -195,11 +191,6 @@ frmAssign2::~frmAssign2()
     dbgAssign->setDataSource(nullptr);
 }
 
-frmAssign2* frmAssign2::instance()
-{
-    return g_instance.data();
-}
-
 void frmAssign2::setUniformSource(std::shared_ptr<UniformSource> source)
 {
     injectedSource() = std::move(source);
@@ -207,10 +198,8 @@ void frmAssign2::setUniformSource(std::shared_ptr<UniformSource> source)
 
 void frmAssign2::ShowForm(const QString& gShootKey)
 {
-    const bool wasOpen = bool(g_instance);
-    if (!g_instance)
-        g_instance = new frmAssign2;
-    QPointer<frmAssign2> w = g_instance;
+    const bool wasOpen = instance() != nullptr;
+    QPointer<frmAssign2> w = standing();
     // The shoot shown before keeps the bench settings it was left with.
     if (wasOpen)
         w->storeBenchSettings();
@@ -444,9 +433,9 @@ void frmAssign2::Assign()
                         QStringLiteral("Competitor Number Required"));
             return;
         }
-        if (!m_grid.isOpen() || m_grid.bof() || m_grid.eof())
+        const QString current = currentShooterKey(m_grid);
+        if (current.isEmpty())
             return;
-        const QString current = m_grid.text(QStringLiteral("gShooterKey"));
         SetBenchCount(m_shootKey, m_benches);
         const QString number = QString::number(n);
         const QString holder = GetShooterKeyFromCompNo(m_shootKey, number);
@@ -510,8 +499,7 @@ void frmAssign2::AssignGridRefresh()
         kUnit, "AssignGridRefresh",
         [&] {
             const int top = dbgAssign->firstRow();
-            const QString currentKey =
-                m_grid.isOpen() && !m_grid.bof() && !m_grid.eof() ? m_grid.text(QStringLiteral("gShooterKey")) : QString();
+            const QString currentKey = currentShooterKey(m_grid);
             dbgAssign->setDataSource(nullptr);
             m_grid.close();
             QString caption;

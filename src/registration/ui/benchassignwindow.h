@@ -4,6 +4,7 @@
 // draw for every shooter (flag-sharing groups on one bench each). A child
 // window of the main window; one instance at a time.
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 
 #include <QWidget>
 #include <memory>
@@ -15,18 +16,18 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QToolButton;
 
 namespace vl {
 
 class DbGrid;
 class UniformSource;
 
-class frmAssign2 : public QWidget {
+class frmAssign2 : public QWidget, public SingleWindow<frmAssign2> {
     Q_OBJECT
+    friend class SingleWindow<frmAssign2>;
+
 public:
     static void ShowForm(const QString& gShootKey);
-    static frmAssign2* instance();
     // The draw's source of uniform numbers; null puts the program's own
     // (seeded from the clock) back. For tests.
     static void setUniformSource(std::shared_ptr<UniformSource> source);

@@ -3,24 +3,24 @@
 // added from the shoot's registered shooters and removed again. A child
 // window of the main window; one instance at a time.
 #include "platform/recordset.h"
-#include "platform/ui/childwindow.h"
+#include "registration/ui/oneshootwindow.h"
+#include "registration/ui/shootheader.h"
 
 #include <QWidget>
 
 class QCloseEvent;
-class QLabel;
 
 namespace vl {
 
 class DbGrid;
 
-class frmCashOption : public QWidget, public SingleWindow<frmCashOption> {
+class frmCashOption : public QWidget, public OneShootWindow<frmCashOption> {
     Q_OBJECT
     friend class SingleWindow<frmCashOption>;
+    friend class OneShootWindow<frmCashOption>;
 
 public:
-    static void ShowForm(const QString& gShootKey);
-
+    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgCashOption; }
     void cmdAddShooter_Click();
     void cmdRemoveShooter_Click();
@@ -34,14 +34,11 @@ private:
     void load(const QString& gShootKey);
     // Reads the list again; the shooter with the key (when given) is current.
     void requery(const QString& currentShooterKey = {});
-    bool HandleKeydown(int key);
 
     QString m_shootKey;
     Recordset m_shoot;
     Recordset m_list;
-    QLabel* lblShootName = nullptr;
-    QLabel* lblStartDate = nullptr;
-    QLabel* lblEndDate = nullptr;
+    ShootHeader m_header;
     DbGrid* dbgCashOption = nullptr;
 };
 

@@ -3,23 +3,25 @@
 // members of the selected group, with Add Shooter and Remove Shooter. A
 // child window of the main window; one instance at a time.
 #include "platform/recordset.h"
+#include "registration/ui/oneshootwindow.h"
+#include "registration/ui/shootheader.h"
 
 #include <QWidget>
 
 class QCloseEvent;
-class QLabel;
 class QListWidget;
 
 namespace vl {
 
 class DbGrid;
 
-class frmFlagSharing : public QWidget {
+class frmFlagSharing : public QWidget, public OneShootWindow<frmFlagSharing> {
     Q_OBJECT
-public:
-    static void ShowForm(const QString& gShootKey);
-    static frmFlagSharing* instance();
+    friend class SingleWindow<frmFlagSharing>;
+    friend class OneShootWindow<frmFlagSharing>;
 
+public:
+    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgFlagGrp; }
     QListWidget* groupList() const { return lstFlagGrp; }
     // The selected group number; 0 when none is selected.
@@ -35,15 +37,12 @@ private:
     ~frmFlagSharing() override;
     void load(const QString& gShootKey);
     void RetrieveFlagGrp();
-    bool HandleKeydown(int key);
 
     QString m_shootKey;
     Recordset m_shoot;
     Recordset m_members;
     QListWidget* lstFlagGrp = nullptr;
-    QLabel* lblShootName = nullptr;
-    QLabel* lblStartDate = nullptr;
-    QLabel* lblEndDate = nullptr;
+    ShootHeader m_header;
     DbGrid* dbgFlagGrp = nullptr;
 };
 

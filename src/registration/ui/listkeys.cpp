@@ -1,9 +1,11 @@
 #include "registration/ui/listkeys.h"
 
+#include "platform/errorlog.h"
 #include "platform/ui/dbgrid.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,6 +39,20 @@ bool MoveListByKey(DbGrid* grid, int key)
     grid->moveRelative(step);
     if (grid->row() < 0)
         step > 0 ? grid->moveLast() : grid->moveFirst();
+    return true;
+}
+
+bool MoveListRowByKey(QListWidget* list, int key)
+{
+    if (key != Qt::Key_Up && key != Qt::Key_Down)
+        return false;
+    const int n = list->count();
+    if (n == 0)
+        return true;
+    const int at = list->currentRow();
+    const int to = key == Qt::Key_Up ? std::max(0, at - 1) : std::min(n - 1, at + 1);
+    if (to != at || !list->currentItem() || !list->currentItem()->isSelected())
+        list->setCurrentRow(to);
     return true;
 }
 
@@ -78,6 +94,23 @@ private:
 void PreviewKeys(QWidget* window, std::function<bool(int key)> handler)
 {
     new KeyPreview(window, std::move(handler));
+}
+
+void PreviewListKeys(QWidget* window, const char* unit, std::function<void()> enter,
+                     std::function<bool(int key)> move)
+{
+    PreviewKeys(window, [unit, enter = std::move(enter), move = std::move(move)](int key) {
+        bool consumed = false;
+        Trap(unit, "HandleKeydown", [&] {
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                consumed = true;
+                enter();
+                return;
+            }
+            consumed = move(key);
+        });
+        return consumed;
+    });
 }
 
 } // namespace vl

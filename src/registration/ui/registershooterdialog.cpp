@@ -5,6 +5,7 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/recordsetutil.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
@@ -16,7 +17,6 @@
 
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,10 +38,7 @@ frmRegisterShooter::frmRegisterShooter()
     setModal(true);
     forms::add(this);
 
-    lblShooterName = new QLabel(this);
-    lblShooterName->setObjectName(QStringLiteral("lblShooterName"));
-    lblShooterName->setFrameShape(QFrame::Panel);
-    lblShooterName->setFrameShadow(QFrame::Sunken);
+    lblShooterName = editorkit::valueLabel(this, "lblShooterName");
     txtFlagRotation = editorkit::lineEdit(this, "txtFlagRotation");
     SetMaxLength(txtFlagRotation, kGroupDigits);
     txtFlagRotation->setMaximumWidth(twips(900));
@@ -58,14 +55,10 @@ frmRegisterShooter::frmRegisterShooter()
     top->addWidget(lblShooterName, 1, 0);
     top->addWidget(txtFlagRotation, 1, 1);
     top->setColumnStretch(0, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
     auto* all = new QVBoxLayout(this);
     all->addLayout(top);
     all->addWidget(dbgMatches, 1);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({cmdOk, cmdCancel}));
 
     // Digits and Backspace only; the whole text is selected on entry.
     ui::AttachKeyFilter(txtFlagRotation, [](int key) { return DigitKeyFilter(key); });

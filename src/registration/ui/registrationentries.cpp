@@ -12,12 +12,12 @@ namespace vl {
 
 void fillRegistrationEntries(Entries& e)
 {
-    e.frmRegistration_ShowForm = [](const QString& gShootKey) { frmRegistration::ShowForm(gShootKey); };
-    e.frmCashOption_ShowForm = [](const QString& gShootKey) { frmCashOption::ShowForm(gShootKey); };
-    e.frmFlagSharing_ShowForm = [](const QString& gShootKey) { frmFlagSharing::ShowForm(gShootKey); };
-    e.frmAssign2_ShowForm = [](const QString& gShootKey) { frmAssign2::ShowForm(gShootKey); };
-    e.frmTargetLabels_ShowForm = [](const QString& gShootKey) { frmTargetLabels::ShowForm(gShootKey); };
-    e.frmTeams_ShowForm = [](const QString& gShootKey) { frmTeams::ShowForm(gShootKey); };
+    e.frmRegistration_ShowForm = &frmRegistration::ShowForm;
+    e.frmCashOption_ShowForm = &frmCashOption::ShowForm;
+    e.frmFlagSharing_ShowForm = &frmFlagSharing::ShowForm;
+    e.frmAssign2_ShowForm = &frmAssign2::ShowForm;
+    e.frmTargetLabels_ShowForm = &frmTargetLabels::ShowForm;
+    e.frmTeams_ShowForm = &frmTeams::ShowForm;
 }
 
 } // namespace vl

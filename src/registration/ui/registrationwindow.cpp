@@ -7,7 +7,6 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/recordpicker.h"
@@ -15,6 +14,7 @@
 #include "registration/ui/aggdetailsgrid.h"
 #include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
+#include "registration/ui/shootshooters.h"
 #include "setup/ui/shooterpopup.h"
 #include "setup/ui/shooterwindow.h"
 
@@ -33,7 +33,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmRegistration";
-QPointer<frmRegistration> g_instance;
 
 // A value label at least wide enough for a date.
 QLabel* wideValueLabel(QWidget* parent, const char* name)
@@ -47,10 +46,7 @@ QLabel* wideValueLabel(QWidget* parent, const char* name)
 
 frmRegistration::frmRegistration()
 {
-    setObjectName(QStringLiteral("frmRegistration"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Shoot Registration"));
-    forms::add(this);
+    beginChildWindow(this, "frmRegistration", "Shoot Registration");
 
     dbgRegistration = new DbGrid(this);
     dbgRegistration->setObjectName(QStringLiteral("dbgRegistration"));
@@ -60,16 +56,16 @@ frmRegistration::frmRegistration()
     bold.setBold(true);
     lblShooterCount->setFont(bold);
 
-    lblShootName = wideValueLabel(this, "lblShootName");
-    lblStartDate = wideValueLabel(this, "lblStartDate");
-    lblEndDate = wideValueLabel(this, "lblEndDate");
+    m_header.shootName = wideValueLabel(this, "lblShootName");
+    m_header.startDate = wideValueLabel(this, "lblStartDate");
+    m_header.endDate = wideValueLabel(this, "lblEndDate");
     auto* shootBox = new QGridLayout;
     shootBox->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0, 1, 2);
-    shootBox->addWidget(lblShootName, 1, 0, 1, 2);
+    shootBox->addWidget(m_header.shootName, 1, 0, 1, 2);
     shootBox->addWidget(new QLabel(QStringLiteral("Start Date"), this), 2, 0);
     shootBox->addWidget(new QLabel(QStringLiteral("End Date"), this), 2, 1);
-    shootBox->addWidget(lblStartDate, 3, 0);
-    shootBox->addWidget(lblEndDate, 3, 1);
+    shootBox->addWidget(m_header.startDate, 3, 0);
+    shootBox->addWidget(m_header.endDate, 3, 1);
 
     auto* frame = new QGroupBox(QStringLiteral("Agg Details"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
@@ -84,10 +80,6 @@ frmRegistration::frmRegistration()
     auto* cmdAdd = editorkit::button(this, "cmdAdd", "Add Shooter");
     auto* cmdEdit = editorkit::button(this, "cmdEditRegistration", "&Edit Registration");
     auto* cmdRemove = editorkit::button(this, "cmdRemoveShooter", "Remove Shooter");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdAdd, cmdEdit, cmdRemove})
-        buttons->addWidget(b);
 
     auto* left = new QVBoxLayout;
     left->addWidget(dbgRegistration, 1);
@@ -95,7 +87,7 @@ frmRegistration::frmRegistration()
     auto* right = new QVBoxLayout;
     right->addLayout(shootBox);
     right->addWidget(frame, 1);
-    right->addLayout(buttons);
+    right->addLayout(buttonRow({cmdAdd, cmdEdit, cmdRemove}));
     auto* all = new QHBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
     all->addLayout(left, 3);
@@ -109,7 +101,8 @@ frmRegistration::frmRegistration()
         if (dbgRegistration->bookmark() != lastRow)
             Trap(kUnit, "dbgRegistration_RowColChange", [&] { showCurrentShooter(); });
     });
-    PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
+    PreviewListKeys(this, kUnit, [this] { cmdAdd_Click(); },
+                    [this](int key) { return MoveListByKey(dbgRegistration, key); });
 
     RegGridSetup();
     MatchesGridSetup();
@@ -121,19 +114,6 @@ frmRegistration::~frmRegistration()
 {
     dbgMatches->setDataSource(nullptr);
     dbgRegistration->setDataSource(nullptr);
-}
-
-frmRegistration* frmRegistration::instance()
-{
-    return g_instance.data();
-}
-
-void frmRegistration::ShowForm(const QString& gShootKey)
-{
-    if (!g_instance)
-        g_instance = new frmRegistration;
-    editorkit::showChild(g_instance);
-    g_instance->load(gShootKey);
 }
 
 void frmRegistration::load(const QString& gShootKey)
@@ -150,21 +130,12 @@ void frmRegistration::load(const QString& gShootKey)
         lblShooterName->clear();
         lblShooterCount->clear();
         m_shootKey = gShootKey;
-        if (!OpenShootRow(m_shoot, gShootKey)) {
-            m_shoot.close();
+        if (!ShowShootHeader(this, m_header, m_shoot, gShootKey, QStringLiteral("Shoot Registration"),
+                             QStringLiteral("Shoot Registration - "))) {
             m_shootKey.clear();
-            setWindowTitle(QStringLiteral("Shoot Registration"));
-            lblShootName->clear();
-            lblStartDate->clear();
-            lblEndDate->clear();
-            ShowWarning(QStringLiteral("Shoot Record not found!"), QStringLiteral("Error Opening Shoot Record"));
+            ShowShootNotFound();
             return;
         }
-        const QString name = m_shoot.text(QStringLiteral("ShootName"));
-        setWindowTitle(QStringLiteral("Shoot Registration - ") + name);
-        lblShootName->setText(name);
-        lblStartDate->setText(shootDateText(m_shoot.value(QStringLiteral("StartDate"))));
-        lblEndDate->setText(shootDateText(m_shoot.value(QStringLiteral("EndDate"))));
         m_sortField = QStringLiteral("ShooterName");
         m_sortCaption = QStringLiteral("Shooter Name");
         RegGridRefresh();
@@ -239,8 +210,7 @@ bool frmRegistration::storeMatches()
 
 void frmRegistration::showCurrentShooter()
 {
-    const bool hasRow = m_list.isOpen() && !m_list.bof() && !m_list.eof();
-    m_shooterKey = hasRow ? m_list.text(QStringLiteral("gShooterKey")) : QString();
+    m_shooterKey = currentShooterKey(m_list);
     MatchesGridRefresh();
 }
 
@@ -316,9 +286,9 @@ void frmRegistration::cmdAdd_Click()
 void frmRegistration::cmdRemoveShooter_Click()
 {
     Trap(kUnit, "cmdRemoveShooter_Click", [&] {
-        if (!m_list.isOpen() || m_list.bof() || m_list.eof())
+        const QString key = currentShooterKey(m_list);
+        if (key.isEmpty())
             return;
-        const QString key = m_list.text(QStringLiteral("gShooterKey"));
         if (!AskYesNo(QStringLiteral("Are you sure you want to remove ") + m_list.text(QStringLiteral("ShooterName")) +
                           QStringLiteral("?\r\n\r\nThis will remove all of the shooter's match data for this shoot."),
                       QStringLiteral("Confirm Removal of Shooter")))
@@ -344,20 +314,6 @@ void frmRegistration::cmdEditRegistration_Click()
         if (self)
             lblShooterName->setText(GetShooterNameFromKey(m_shooterKey));
     });
-}
-
-bool frmRegistration::HandleKeydown(int key)
-{
-    bool consumed = false;
-    Trap(kUnit, "HandleKeydown", [&] {
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            consumed = true;
-            cmdAdd_Click();
-            return;
-        }
-        consumed = MoveListByKey(dbgRegistration, key);
-    });
-    return consumed;
 }
 
 void frmRegistration::closeEvent(QCloseEvent* event)

@@ -4,6 +4,8 @@
 // and DQ per agg) of the shooter chosen in the list. A child window of the
 // main window; one instance at a time.
 #include "platform/recordset.h"
+#include "registration/ui/oneshootwindow.h"
+#include "registration/ui/shootheader.h"
 
 #include <QWidget>
 
@@ -15,13 +17,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmRegistration : public QWidget {
+class frmRegistration : public QWidget, public OneShootWindow<frmRegistration> {
     Q_OBJECT
-public:
-    // Opens the one registration window (made when none is open) on the shoot.
-    static void ShowForm(const QString& gShootKey);
-    static frmRegistration* instance();
+    friend class SingleWindow<frmRegistration>;
+    friend class OneShootWindow<frmRegistration>;
 
+public:
+    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
     QString shooterKey() const { return m_shooterKey; }
     DbGrid* registrationGrid() const { return dbgRegistration; }
     DbGrid* matchesGrid() const { return dbgMatches; }
@@ -45,7 +47,6 @@ private:
     bool storeMatches();
     void showCurrentShooter();
     void dbgRegistration_HeadClick(int col);
-    bool HandleKeydown(int key);
 
     QString m_shootKey;
     QString m_shooterKey;
@@ -55,9 +56,7 @@ private:
     Recordset m_list;
     Recordset m_matches;
 
-    QLabel* lblShootName = nullptr;
-    QLabel* lblStartDate = nullptr;
-    QLabel* lblEndDate = nullptr;
+    ShootHeader m_header;
     QLabel* lblShooterCount = nullptr;
     QLabel* lblShooterName = nullptr;
     DbGrid* dbgRegistration = nullptr;

@@ -10,13 +10,33 @@ class QWidget;
 
 namespace vl {
 
+class Recordset;
+
 // A stored date as these windows show it, "M/d/yyyy" whatever the machine's
 // locale; empty for no date.
 QString shootDateText(const QVariant& stored);
 
+// The three value labels of a window's shoot header.
+struct ShootHeader {
+    QLabel* shootName = nullptr;
+    QLabel* startDate = nullptr;
+    QLabel* endDate = nullptr;
+};
+
 // Captions "Shoot Name", "Start Date", "End Date" over the labels
 // lblShootName, lblStartDate and lblEndDate, side by side; the name takes
 // twice the width of a date. The window puts the grid into its layout.
-QGridLayout* shootHeaderRow(QWidget* parent, QLabel*& shootName, QLabel*& startDate, QLabel*& endDate);
+QGridLayout* shootHeaderRow(QWidget* parent, ShootHeader& header);
+
+// Opens the shoot's row into shoot and shows its name and dates in the
+// header, the window's caption becoming "<captionPrefix><name>". When there
+// is no such shoot the row is closed, the header left empty, the caption set
+// to bareCaption, and the answer is false; the caller reports it with
+// ShowShootNotFound.
+bool ShowShootHeader(QWidget* window, const ShootHeader& header, Recordset& shoot, const QString& gShootKey,
+                     const QString& bareCaption, const QString& captionPrefix);
+
+// "Shoot Record not found!"
+void ShowShootNotFound();
 
 } // namespace vl

@@ -6,7 +6,6 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -27,22 +25,17 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmTargetLabels";
-QPointer<frmTargetLabels> g_instance;
 
 } // namespace
 
 frmTargetLabels::frmTargetLabels()
 {
-    setObjectName(QStringLiteral("frmTargetLabels"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Print Target Labels"));
-    forms::add(this);
+    beginChildWindow(this, "frmTargetLabels", "Print Target Labels");
 
     editorkit::placed(new QLabel(QStringLiteral("Shoot Name:"), this), QStringLiteral("lblShootNameCaption"), 120, 180,
                       1200, 300);
-    lblShootName = editorkit::placed(new QLabel(this), QStringLiteral("lblShootName"), 1380, 150, 4800, 360);
-    lblShootName->setFrameShape(QFrame::Panel);
-    lblShootName->setFrameShadow(QFrame::Sunken);
+    lblShootName = editorkit::placed(editorkit::valueLabel(this, "lblShootName"), QStringLiteral("lblShootName"), 1380,
+                                     150, 4800, 360);
 
     auto* fraLabelRange = editorkit::placed(new QGroupBox(QStringLiteral("Label Range"), this),
                                             QStringLiteral("fraLabelRange"), 120, 660, 6060, 2880);
@@ -91,17 +84,11 @@ bool frmTargetLabels::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-frmTargetLabels* frmTargetLabels::instance()
-{
-    return g_instance.data();
-}
-
 void frmTargetLabels::ShowForm(const QString& gShootKey)
 {
-    if (!g_instance)
-        g_instance = new frmTargetLabels;
-    g_instance->load(gShootKey);
-    editorkit::showChild(g_instance);
+    frmTargetLabels* window = standing();
+    window->load(gShootKey);
+    editorkit::showChild(window);
 }
 
 void frmTargetLabels::load(const QString& gShootKey)

@@ -3,6 +3,7 @@
 // shoot, printed as one label per target through "TargetLabels.rpt". A child
 // window of the main window; one instance at a time.
 #include "platform/report/reportcontrol.h"
+#include "platform/ui/childwindow.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -15,11 +16,12 @@ class QPushButton;
 
 namespace vl {
 
-class frmTargetLabels : public QWidget {
+class frmTargetLabels : public QWidget, public SingleWindow<frmTargetLabels> {
     Q_OBJECT
+    friend class SingleWindow<frmTargetLabels>;
+
 public:
     static void ShowForm(const QString& gShootKey);
-    static frmTargetLabels* instance();
 
     void cmdPrint_Click();
     void cmdCancel_Click();

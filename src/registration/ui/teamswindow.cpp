@@ -7,21 +7,16 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/gridsetup.h"
 #include "platform/ui/inputprompt.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
-#include "platform/ui/recordpicker.h"
 #include "registration/cashoption.h"
-#include "registration/registrationdata.h"
 #include "registration/teams.h"
 #include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
-#include "setup/ui/shooterwindow.h"
+#include "registration/ui/shootshooters.h"
 
 #include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -35,7 +30,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmTeams";
-QPointer<frmTeams> g_instance;
 
 QListWidget* keyedList(QWidget* parent, const char* name)
 {
@@ -43,6 +37,20 @@ QListWidget* keyedList(QWidget* parent, const char* name)
     l->setObjectName(QString::fromLatin1(name));
     l->setSelectionMode(QAbstractItemView::SingleSelection);
     return l;
+}
+
+// The list under its caption, its add and remove buttons side by side below.
+QVBoxLayout* listColumn(QWidget* parent, const char* caption, QListWidget* list, QPushButton* add,
+                        QPushButton* remove)
+{
+    auto* column = new QVBoxLayout;
+    column->addWidget(new QLabel(QString::fromLatin1(caption), parent));
+    column->addWidget(list, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    column->addLayout(buttons);
+    return column;
 }
 
 // A typed name, or nothing when the prompt was cancelled.
@@ -53,16 +61,17 @@ bool askName(const QString& prompt, const QString& title, QString* name)
     return !cancelled;
 }
 
+// Asks whether the line selected in the list goes.
+bool askRemove(const QListWidget* list, const QString& title)
+{
+    return AskDeleteYesNo(QStringLiteral("Remove ") + list->currentItem()->text() + QStringLiteral("?"), title);
+}
+
 } // namespace
 
 frmTeams::frmTeams()
 {
-    setObjectName(QStringLiteral("frmTeams"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Shoot Teams"));
-    forms::add(this);
-
-    QGridLayout* top = shootHeaderRow(this, lblShootName, lblStartDate, lblEndDate);
+    beginChildWindow(this, "frmTeams", "Shoot Teams");
 
     lstTeamType = keyedList(this, "lstTeamType");
     lstTeams = keyedList(this, "lstTeams");
@@ -73,41 +82,14 @@ frmTeams::frmTeams()
     cmdAddShooterToTeam = editorkit::button(this, "cmdAddShooterToTeam", "Add Shooter");
     cmdRemoveShooterFromTeam = editorkit::button(this, "cmdRemoveShooterFromTeam", "Remove Shooter");
 
-    auto* typeColumn = new QVBoxLayout;
-    typeColumn->addWidget(new QLabel(QStringLiteral("Team Type"), this));
-    typeColumn->addWidget(lstTeamType, 1);
-    auto* typeButtons = new QHBoxLayout;
-    typeButtons->addWidget(cmdAddTeamType);
-    typeButtons->addWidget(cmdRemoveTeamType);
-    typeColumn->addLayout(typeButtons);
+    QVBoxLayout* typeColumn = listColumn(this, "Team Type", lstTeamType, cmdAddTeamType, cmdRemoveTeamType);
+    QVBoxLayout* teamColumn = listColumn(this, "Team", lstTeams, cmdAddTeam, cmdRemoveTeam);
 
-    auto* teamColumn = new QVBoxLayout;
-    teamColumn->addWidget(new QLabel(QStringLiteral("Team"), this));
-    teamColumn->addWidget(lstTeams, 1);
-    auto* teamButtons = new QHBoxLayout;
-    teamButtons->addWidget(cmdAddTeam);
-    teamButtons->addWidget(cmdRemoveTeam);
-    teamColumn->addLayout(teamButtons);
-
-    dbgTeam = new DbGrid(this);
-    dbgTeam->setObjectName(QStringLiteral("dbgTeam"));
-    dbgTeam->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
-    dbgTeam->addColumn(QStringLiteral("LastName"), QStringLiteral("Last Name"));
-    dbgTeam->addColumn(QStringLiteral("FirstName"), QStringLiteral("First Name"));
-    dbgTeam->addColumn(QStringLiteral("MiddleName"), QStringLiteral("Middle Name"));
-    dbgTeam->addColumn(QStringLiteral("Suffix"), QStringLiteral("Suffix"));
-    dbgTeam->setColumnWidth(0, 2400);
-    SetGridDefaults(dbgTeam);
+    dbgTeam = shooterNameGrid(this, "dbgTeam");
     dbgTeam->setAllowUpdate(false);
 
-    auto* memberColumn = new QVBoxLayout;
-    memberColumn->addLayout(top);
-    memberColumn->addWidget(dbgTeam, 1);
-    auto* memberButtons = new QHBoxLayout;
-    memberButtons->addStretch(1);
-    memberButtons->addWidget(cmdAddShooterToTeam);
-    memberButtons->addWidget(cmdRemoveShooterFromTeam);
-    memberColumn->addLayout(memberButtons);
+    QVBoxLayout* memberColumn =
+        shooterListColumn(this, m_header, dbgTeam, {cmdAddShooterToTeam, cmdRemoveShooterFromTeam});
 
     auto* all = new QHBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
@@ -129,7 +111,10 @@ frmTeams::frmTeams()
                                dbgTeam->view(0), cmdAddShooterToTeam, cmdRemoveShooterFromTeam};
     for (qsizetype i = 1; i < tabs.size(); ++i)
         QWidget::setTabOrder(tabs[i - 1], tabs[i]);
-    PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
+    // Up and Down step through the teams; a new line selects its team
+    // through currentRowChanged.
+    PreviewListKeys(this, kUnit, [this] { cmdAddShooterToTeam_Click(); },
+                    [this](int key) { return MoveListRowByKey(lstTeams, key); });
     resize(twips(14400), twips(5400));
     SetEnableStates();
 }
@@ -139,23 +124,10 @@ frmTeams::~frmTeams()
     dbgTeam->setDataSource(nullptr);
 }
 
-frmTeams* frmTeams::instance()
-{
-    return g_instance.data();
-}
-
-void frmTeams::ShowForm(const QString& gShootKey)
-{
-    if (!g_instance)
-        g_instance = new frmTeams;
-    editorkit::showChild(g_instance);
-    g_instance->load(gShootKey);
-}
-
 void frmTeams::load(const QString& gShootKey)
 {
     HourglassScope hourglass;
-    Trap(kUnit, "ShowForm", [&] {
+    command("ShowForm", [&] {
         // Nothing of the shoot shown before stays.
         closeMembers();
         {
@@ -166,27 +138,18 @@ void frmTeams::load(const QString& gShootKey)
         m_typeKeys.clear();
         m_teamKeys.clear();
         m_shootKey = gShootKey;
-        setWindowTitle(QStringLiteral("Shoot Teams"));
-        lblShootName->clear();
-        lblStartDate->clear();
-        lblEndDate->clear();
         Recordset shoot;
-        if (!OpenShootRow(shoot, gShootKey)) {
+        if (!ShowShootHeader(this, m_header, shoot, gShootKey, QStringLiteral("Shoot Teams"),
+                             QStringLiteral("Shoot Teams - "))) {
             m_shootKey.clear();
             SetEnableStates();
-            ShowWarning(QStringLiteral("Shoot Record not found!"), QStringLiteral("Error Opening Shoot Record"));
+            ShowShootNotFound();
             return;
         }
-        const QString name = shoot.text(QStringLiteral("ShootName"));
-        setWindowTitle(QStringLiteral("Shoot Teams - ") + name);
-        lblShootName->setText(name);
-        lblStartDate->setText(shootDateText(shoot.value(QStringLiteral("StartDate"))));
-        lblEndDate->setText(shootDateText(shoot.value(QStringLiteral("EndDate"))));
         shoot.close();
         LoadTeamTypeList();
         lstTeamType->setFocus();
     });
-    SetEnableStates();
 }
 
 QString frmTeams::selectedTypeKey() const
@@ -224,11 +187,10 @@ void frmTeams::LoadTeamTypeList()
 
 void frmTeams::lstTeamType_Click()
 {
-    Trap(kUnit, "lstTeamType_Click", [&] {
+    command("lstTeamType_Click", [&] {
         closeMembers();
         LoadTeamList();
     });
-    SetEnableStates();
 }
 
 void frmTeams::LoadTeamList()
@@ -252,8 +214,7 @@ void frmTeams::LoadTeamList()
 
 void frmTeams::lstTeams_Click()
 {
-    Trap(kUnit, "lstTeams_Click", [&] { RetrieveTeam(); });
-    SetEnableStates();
+    command("lstTeams_Click", [&] { RetrieveTeam(); });
 }
 
 void frmTeams::RetrieveTeam()
@@ -269,14 +230,19 @@ void frmTeams::RetrieveTeam()
     });
 }
 
+void frmTeams::command(const char* procedure, const std::function<void()>& body)
+{
+    Trap(kUnit, procedure, body);
+    SetEnableStates();
+}
+
 void frmTeams::SetEnableStates()
 {
     Trap(kUnit, "SetEnableStates", [&] {
         const bool team = !selectedTeamKey().isEmpty();
         cmdRemoveTeam->setEnabled(team);
         cmdAddShooterToTeam->setEnabled(team);
-        cmdRemoveShooterFromTeam->setEnabled(m_members.isOpen() && !IsRecordsetEmpty(m_members) &&
-                                             !m_members.bof() && !m_members.eof());
+        cmdRemoveShooterFromTeam->setEnabled(!currentShooterKey(m_members).isEmpty());
         const bool shoot = !m_shootKey.isEmpty();
         cmdAddTeamType->setEnabled(true);
         cmdRemoveTeamType->setEnabled(true);
@@ -286,36 +252,30 @@ void frmTeams::SetEnableStates()
 
 void frmTeams::cmdAddTeamType_Click()
 {
-    Trap(kUnit, "cmdAddTeamType_Click", [&] {
+    command("cmdAddTeamType_Click", [&] {
         QString name;
         if (!askName(QStringLiteral("Enter Team Type Name"), QStringLiteral("New Team Type"), &name))
             return;
         AddTeamType(name);
         LoadTeamTypeList();
     });
-    SetEnableStates();
 }
 
 void frmTeams::cmdRemoveTeamType_Click()
 {
-    Trap(kUnit, "cmdRemoveTeamType_Click", [&] {
-        const int i = lstTeamType->currentRow();
+    command("cmdRemoveTeamType_Click", [&] {
         const QString type = selectedTypeKey();
-        if (type.isEmpty())
-            return;
-        if (!AskDeleteYesNo(QStringLiteral("Remove ") + lstTeamType->item(i)->text() + QStringLiteral("?"),
-                            QStringLiteral("Confirm Remove Team Type")))
+        if (type.isEmpty() || !askRemove(lstTeamType, QStringLiteral("Confirm Remove Team Type")))
             return;
         RemoveTeamType(type);
         LoadTeamTypeList();
         lstTeamType->setFocus();
     });
-    SetEnableStates();
 }
 
 void frmTeams::cmdAddTeam_Click()
 {
-    Trap(kUnit, "cmdAddTeam_Click", [&] {
+    command("cmdAddTeam_Click", [&] {
         if (m_shootKey.isEmpty())
             return;
         QString name;
@@ -327,25 +287,19 @@ void frmTeams::cmdAddTeam_Click()
         AddTeam(m_shootKey, type, name);
         LoadTeamList();
     });
-    SetEnableStates();
 }
 
 void frmTeams::cmdRemoveTeam_Click()
 {
-    Trap(kUnit, "cmdRemoveTeam_Click", [&] {
-        const int i = lstTeams->currentRow();
+    command("cmdRemoveTeam_Click", [&] {
         const QString team = selectedTeamKey();
-        if (team.isEmpty())
-            return;
-        if (!AskDeleteYesNo(QStringLiteral("Remove ") + lstTeams->item(i)->text() + QStringLiteral("?"),
-                            QStringLiteral("Confirm Remove Team")))
+        if (team.isEmpty() || !askRemove(lstTeams, QStringLiteral("Confirm Remove Team")))
             return;
         RemoveTeam(team);
         closeMembers();
         lstTeams->setFocus();
         LoadTeamList();
     });
-    SetEnableStates();
 }
 
 bool frmTeams::TeamAssignmentOk(const QString& gShooterKey, const QString& gShootKey)
@@ -373,12 +327,7 @@ void frmTeams::cmdAddShooterToTeam_Click()
         if (team.isEmpty() || m_shootKey.isEmpty())
             return;
         // The shoot's registered shooters, with their city and state.
-        const QString key = frmSelectList::SelectRecordFromQuery(
-            [] { frmShooter::ShowForm(); }, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
-            CashOptionPickerQuery(), QStringLiteral("gShooterKey"),
-            QStringLiteral("LastName|Last Name;FirstName|First Name;MiddleName|Middle Name;NickName|Nickname;"
-                           "Suffix|Suffix;City|City;State|State"),
-            false, false, {m_shootKey});
+        const QString key = pickShootShooter(CashOptionPickerQuery(), m_shootKey);
         if (!self || key.isEmpty() || team != selectedTeamKey())
             return;
         if (IsTeamMember(team, key)) {
@@ -403,43 +352,15 @@ void frmTeams::cmdAddShooterToTeam_Click()
 
 void frmTeams::cmdRemoveShooterFromTeam_Click()
 {
-    Trap(kUnit, "cmdRemoveShooterFromTeam_Click", [&] {
+    command("cmdRemoveShooterFromTeam_Click", [&] {
         const QString team = selectedTeamKey();
-        if (team.isEmpty() || !m_members.isOpen() || m_members.bof() || m_members.eof())
+        const QString shooter = currentShooterKey(m_members);
+        if (team.isEmpty() || shooter.isEmpty())
             return;
-        RemoveShooterFromTeam(team, m_members.text(QStringLiteral("gShooterKey")));
+        RemoveShooterFromTeam(team, shooter);
         RetrieveTeam();
         lstTeams->setFocus();
     });
-    SetEnableStates();
-}
-
-bool frmTeams::HandleKeydown(int key)
-{
-    bool consumed = false;
-    Trap(kUnit, "HandleKeydown", [&] {
-        switch (key) {
-        case Qt::Key_Up:
-        case Qt::Key_Down: {
-            consumed = true;
-            const int n = lstTeams->count();
-            if (n == 0)
-                return;
-            const int at = lstTeams->currentRow();
-            const int to = key == Qt::Key_Up ? std::max(at - 1, 0) : std::min(at + 1, n - 1);
-            if (to != at)
-                lstTeams->setCurrentRow(to); // selects the team through currentRowChanged
-            return;
-        }
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            consumed = true;
-            cmdAddShooterToTeam_Click();
-            return;
-        default: return;
-        }
-    });
-    return consumed;
 }
 
 void frmTeams::closeEvent(QCloseEvent* event)

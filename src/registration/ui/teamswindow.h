@@ -4,12 +4,14 @@
 // each added and removed here. A child window of the main window; one
 // instance at a time.
 #include "platform/recordset.h"
+#include "registration/ui/oneshootwindow.h"
+#include "registration/ui/shootheader.h"
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QCloseEvent;
-class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -17,13 +19,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmTeams : public QWidget {
+class frmTeams : public QWidget, public OneShootWindow<frmTeams> {
     Q_OBJECT
-public:
-    // Opens the window on the shoot, or points the open window at it.
-    static void ShowForm(const QString& gShootKey);
-    static frmTeams* instance();
+    friend class SingleWindow<frmTeams>;
+    friend class OneShootWindow<frmTeams>;
 
+public:
+    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgTeam; }
     QListWidget* teamTypeList() const { return lstTeamType; }
     QListWidget* teamList() const { return lstTeams; }
@@ -47,8 +49,10 @@ private:
     void RetrieveTeam();
     void closeMembers();
     void SetEnableStates();
+    // Runs a command of the window, reporting a failure as the procedure;
+    // the buttons then follow the state it leaves.
+    void command(const char* procedure, const std::function<void()>& body);
     bool TeamAssignmentOk(const QString& gShooterKey, const QString& gShootKey);
-    bool HandleKeydown(int key);
     void lstTeamType_Click();
     void lstTeams_Click();
     QString selectedTypeKey() const;
@@ -60,9 +64,7 @@ private:
     Recordset m_members;
     QListWidget* lstTeamType = nullptr;
     QListWidget* lstTeams = nullptr;
-    QLabel* lblShootName = nullptr;
-    QLabel* lblStartDate = nullptr;
-    QLabel* lblEndDate = nullptr;
+    ShootHeader m_header;
     DbGrid* dbgTeam = nullptr;
     QPushButton* cmdAddTeamType = nullptr;
     QPushButton* cmdRemoveTeamType = nullptr;
