@@ -6,13 +6,13 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/dbgrid.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
 #include "scoring/aggreport.h"
 #include "scoring/aggvalue.h"
+#include "scoring/ui/scoregrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -32,16 +31,10 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmScoring";
-QPointer<frmScoring> g_instance;
 
 constexpr int kMinWidth = 11660;
 constexpr int kMinHeight = 4050;
 constexpr int kGridTop = 2400;
-
-QString groupField(int match)
-{
-    return QStringLiteral("Match%1").arg(match);
-}
 
 QFont boxFont(bool bold)
 {
@@ -86,10 +79,7 @@ void paintBox(QLineEdit* e, bool focused)
 
 frmScoring::frmScoring()
 {
-    setObjectName(QStringLiteral("frmScoring"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Scoring"));
-    forms::add(this);
+    beginChildWindow(this, "frmScoring", "Scoring");
 
     label(this, QStringLiteral("lblShooterName"), QStringLiteral("Name"), 120, 60, 4200);
     txtShooterName = box(this, QStringLiteral("txtShooterName"), 120, 360, 4200, true, false);
@@ -150,20 +140,7 @@ frmScoring::frmScoring()
     chkAssumeDecimal->hide();
 
     dbgScoring = new DbGrid(this);
-    dbgScoring->setObjectName(QStringLiteral("dbgScoring"));
-    dbgScoring->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
-    dbgScoring->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
-    dbgScoring->addColumn(QStringLiteral("Agg"), QStringLiteral("Agg"));
-    dbgScoring->addColumn(groupField(0), QStringLiteral("Warmup"));
-    for (int i = 1; i <= kMaxMatches; ++i)
-        dbgScoring->addColumn(groupField(i), QStringLiteral("Match%1").arg(i));
-    for (int m = 0; m < kScoreColumns; ++m)
-        dbgScoring->setNumberFormat(matchColumn(m), QStringLiteral("0.000"));
-    dbgScoring->setNumberFormat(ColAgg, QStringLiteral("0.0000"));
-    dbgScoring->setColumnWidth(ColCompNo, 900);
-    dbgScoring->setColumnWidth(ColShooterName, 2800);
-    dbgScoring->setColumnWidth(ColAgg, 1000);
-    dbgScoring->setSplits(2, ColWarmup);
+    addScoreColumns(dbgScoring, false);
     dbgScoring->move(twips(120), twips(kGridTop));
 
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
@@ -198,16 +175,9 @@ frmScoring::~frmScoring()
     dbgScoring->setDataSource(nullptr);
 }
 
-frmScoring* frmScoring::instance()
-{
-    return g_instance.data();
-}
-
 void frmScoring::ShowForm(const QString& gAggKey)
 {
-    if (!g_instance)
-        g_instance = new frmScoring;
-    g_instance->load(gAggKey);
+    standing()->load(gAggKey);
 }
 
 bool frmScoring::hasCurrentRow() const
@@ -369,7 +339,7 @@ bool frmScoring::SaveMatchesRecord()
         // The window's own copy follows what it stored.
         for (int m = first; m <= last; ++m)
             if (edit.groups[size_t(m)]) {
-                m_rows.setValue(groupField(m), typed[size_t(m)]);
+                m_rows.setValue(scoreGroupField(m), typed[size_t(m)]);
                 m_shownText[size_t(m)] = txtMatch[size_t(m)]->text();
             }
         m_rows.setValue(QStringLiteral("DQ"), *edit.dq);
@@ -384,30 +354,28 @@ bool frmScoring::SaveMatchesRecord()
 
 void frmScoring::NextMatchesRecord()
 {
-    Trap(kUnit, "NextMatchesRecord", [&] {
-        const int n = dbgScoring->rowCount();
-        if (n == 0)
-            return;
-        const int r = dbgScoring->row();
-        if (r < 0 || r >= n - 1)
-            dbgScoring->moveFirst();
-        else
-            dbgScoring->moveRelative(1);
-        showRelayOfCurrent();
-    });
+    stepMatchesRecord(true);
 }
 
 void frmScoring::PreviousMatchesRecord()
 {
-    Trap(kUnit, "PreviousMatchesRecord", [&] {
+    stepMatchesRecord(false);
+}
+
+void frmScoring::stepMatchesRecord(bool forward)
+{
+    Trap(kUnit, forward ? "NextMatchesRecord" : "PreviousMatchesRecord", [&] {
         const int n = dbgScoring->rowCount();
         if (n == 0)
             return;
+        // Past either end the walk comes round to the other end.
         const int r = dbgScoring->row();
-        if (r <= 0)
+        if (forward && (r < 0 || r >= n - 1))
+            dbgScoring->moveFirst();
+        else if (!forward && r <= 0)
             dbgScoring->moveLast();
         else
-            dbgScoring->moveRelative(-1);
+            dbgScoring->moveRelative(forward ? 1 : -1);
         showRelayOfCurrent();
     });
 }
@@ -424,33 +392,26 @@ void frmScoring::cmdPrev_Click()
 
 void frmScoring::udRelays_UpClick()
 {
-    Trap(kUnit, "udRelays_UpClick", [&] {
-        const int r = txtRelay->text().trimmed().toInt();
-        const int t = RelayUpTarget(r, m_relayCount);
-        txtRelay->setText(QString::number(t));
-        if (t != r && hasCurrentRow()) {
-            std::vector<int> numbers;
-            for (const SlotRow& s : ReadSlotRows(m_rows))
-                numbers.push_back(s.competitorNumber);
-            const int row = RelayUpRow(numbers, t, m_relayCount);
-            if (row >= 0)
-                dbgScoring->setRow(row);
-        }
-        showRelayOfCurrent();
-    });
+    stepRelay(true);
 }
 
 void frmScoring::udRelays_DownClick()
 {
-    Trap(kUnit, "udRelays_DownClick", [&] {
+    stepRelay(false);
+}
+
+void frmScoring::stepRelay(bool up)
+{
+    Trap(kUnit, up ? "udRelays_UpClick" : "udRelays_DownClick", [&] {
         const int r = txtRelay->text().trimmed().toInt();
-        const int t = RelayDownTarget(r, m_relayCount);
+        const int t = up ? RelayUpTarget(r, m_relayCount) : RelayDownTarget(r, m_relayCount);
         txtRelay->setText(QString::number(t));
         if (t != r && hasCurrentRow()) {
             std::vector<int> numbers;
             for (const SlotRow& s : ReadSlotRows(m_rows))
                 numbers.push_back(s.competitorNumber);
-            const int row = RelayDownRow(numbers, t, m_relayCount);
+            const int row =
+                up ? RelayUpRow(numbers, t, m_relayCount) : RelayDownRow(numbers, t, m_relayCount);
             if (row >= 0)
                 dbgScoring->setRow(row);
         }
@@ -465,13 +426,7 @@ void frmScoring::cmdPrint_Click()
         if (m_aggKey.isEmpty())
             return;
         // The report shows the current competitor as last stored.
-        const QString smallGroup = FindSmallGroup(m_aggKey, m_agg.matchCount, QString::fromLatin1(kUnit));
-        const QString file = RankTemplateFile(m_agg.matchCount, false);
-        if (!file.isEmpty())
-            crpt.reportFileName = report::reportFilePath(file);
-        PrepAggReport(m_aggKey);
-        crpt.setFormula(0, SmallGroupFormula(smallGroup));
-        crpt.run(chkPreview->isChecked(), windowTitle());
+        printAggResults(crpt, m_aggKey, m_agg.matchCount, false, chkPreview->isChecked(), windowTitle(), kUnit);
     });
     HourglassOff();
     crpt.showError();
@@ -488,11 +443,7 @@ bool frmScoring::Form_KeyDown(int key)
             consumed = true;
             if (n == 0)
                 return;
-            const bool up = key == Qt::Key_PageUp;
-            const int page = std::max(1, dbgScoring->visibleRows());
-            dbgScoring->moveRelative(up ? -page : page);
-            if (dbgScoring->row() < 0)
-                up ? dbgScoring->moveFirst() : dbgScoring->moveLast();
+            pageScoreGrid(dbgScoring, key == Qt::Key_PageUp);
             return;
         }
         case Qt::Key_Up:
