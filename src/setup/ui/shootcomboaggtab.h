@@ -1,6 +1,9 @@
 #pragma once
 // The tab "Combination Aggs" of the shoot editor: the shoot's combination
 // aggs, and for the chosen one its member aggs beside the aggs it may take.
+#include "setup/shootdata.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,6 +27,14 @@ private:
     void lstComboAggs_Click();
     void LoadComboAggComponents();
     void LoadAvailableAggs();
+    // Fills a list with the aggs read answers for the chosen combination agg
+    // (nothing when none is chosen).
+    void loadAggList(const char* procedure, QListWidget* list, QStringList& keys,
+                     QList<KeyedRow> (*read)(const QString& gShootKey, const QString& gComboAggKey));
+    // Moves the selected agg of one list to the other once write stored it
+    // for the chosen combination agg.
+    void moveAgg(const char* procedure, QListWidget* from, QStringList& fromKeys, QListWidget* to,
+                 QStringList& toKeys, void (*write)(const QString& gComboAggKey, const QString& gAggKey));
     void enableComboAggButtons();
     QString selectedComboAggKey() const;
     void cmdNewComboAgg_Click();
