@@ -10,6 +10,10 @@ class QWidget;
 
 namespace vl {
 
+namespace editorkit {
+void showChild(QWidget* window); // editorkit.h
+}
+
 // Names the window, deletes it when it closes, sets its caption and lists it
 // among the loaded windows.
 void beginChildWindow(QWidget* window, const char* name, const char* caption);
@@ -33,6 +37,15 @@ protected:
         if (!slot())
             slot() = new W;
         return slot().data();
+    }
+
+    // The window standing (made now when none stands), shown as a child of
+    // the main window.
+    static W* shownStanding()
+    {
+        W* window = standing();
+        editorkit::showChild(window);
+        return window;
     }
 
 private:

@@ -131,9 +131,7 @@ frmReport::frmReport()
 
 void frmReport::ShowForm(const QString& gShootKey)
 {
-    frmReport* window = standing();
-    editorkit::showChild(window);
-    window->load(gShootKey);
+    shownStanding()->load(gShootKey);
 }
 
 void frmReport::load(const QString& gShootKey)

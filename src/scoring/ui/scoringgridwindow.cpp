@@ -5,6 +5,7 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "scoring/aggreport.h"
@@ -48,18 +49,14 @@ frmScoring2::frmScoring2()
         dbgScoring->setColumnLocked(c, true);
     dbgScoring->setColumnWidth(ColDQ, 500);
 
-    fraButtons = new QFrame(this);
-    fraButtons->setObjectName(QStringLiteral("fraButtons"));
+    fraButtons = editorkit::named(new QFrame(this), "fraButtons");
     fraButtons->setFrameShape(QFrame::NoFrame);
-    optRank = new QRadioButton(QStringLiteral("Sort by Rank"), fraButtons);
-    optRank->setObjectName(QStringLiteral("optRank"));
+    optRank = editorkit::named(new QRadioButton(QStringLiteral("Sort by Rank"), fraButtons), "optRank");
     optRank->setChecked(true);
     optCompNo = new QRadioButton(QStringLiteral("Sort by Competitor Number"), fraButtons);
     optCompNo->setObjectName(QStringLiteral("optCompNo"));
-    chkPreview = new QCheckBox(QStringLiteral("Print Preview"), fraButtons);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), fraButtons);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    chkPreview = editorkit::named(new QCheckBox(QStringLiteral("Print Preview"), fraButtons), "chkPreview");
+    cmdPrint = editorkit::named(new QPushButton(QStringLiteral("Print"), fraButtons), "cmdPrint");
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(dbgScoring, &DbGrid::beforeColUpdate, this,

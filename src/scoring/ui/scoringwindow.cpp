@@ -6,6 +6,7 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
@@ -87,17 +88,14 @@ frmScoring::frmScoring()
     txtCompNo = box(this, QStringLiteral("txtCompNo"), 4440, 360, 1100, true, true);
     label(this, QStringLiteral("lblRelay"), QStringLiteral("Relay"), 5660, 60, 900);
     txtRelay = box(this, QStringLiteral("txtRelay"), 5660, 360, 700, true, true);
-    udRelays = new QWidget(this);
-    udRelays->setObjectName(QStringLiteral("udRelays"));
+    udRelays = editorkit::named(new QWidget(this), "udRelays");
     udRelays->setGeometry(twips(6360), twips(360), twips(300), twips(420));
     auto* ud = new QVBoxLayout(udRelays);
     ud->setContentsMargins(0, 0, 0, 0);
     ud->setSpacing(0);
-    udUp = new QToolButton(udRelays);
-    udUp->setObjectName(QStringLiteral("udRelaysUp"));
+    udUp = editorkit::named(new QToolButton(udRelays), "udRelaysUp");
     udUp->setArrowType(Qt::UpArrow);
-    udDown = new QToolButton(udRelays);
-    udDown->setObjectName(QStringLiteral("udRelaysDown"));
+    udDown = editorkit::named(new QToolButton(udRelays), "udRelaysDown");
     udDown->setArrowType(Qt::DownArrow);
     for (QToolButton* b : {udUp, udDown}) {
         b->setFocusPolicy(Qt::NoFocus);
@@ -116,27 +114,21 @@ frmScoring::frmScoring()
         txtMatch[size_t(m)] = e;
     }
 
-    chkDQ = new QCheckBox(QStringLiteral("Disqualified"), this);
-    chkDQ->setObjectName(QStringLiteral("chkDQ"));
+    chkDQ = editorkit::named(new QCheckBox(QStringLiteral("Disqualified"), this), "chkDQ");
     chkDQ->setFont(boxFont(false));
     chkDQ->setGeometry(twips(120), twips(1800), twips(2200), twips(360));
-    cmdPrev = new QPushButton(QStringLiteral("<<- &Previous"), this);
-    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
+    cmdPrev = editorkit::named(new QPushButton(QStringLiteral("<<- &Previous"), this), "cmdPrev");
     cmdPrev->setFont(boxFont(true));
     cmdPrev->setGeometry(twips(3700), twips(1740), twips(2000), twips(480));
-    cmdNext = new QPushButton(QStringLiteral("&Next ->>"), this);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdNext = editorkit::named(new QPushButton(QStringLiteral("&Next ->>"), this), "cmdNext");
     cmdNext->setFont(boxFont(true));
     cmdNext->setGeometry(twips(5850), twips(1740), twips(2000), twips(480));
     cmdNext->setDefault(true);
-    chkPreview = new QCheckBox(QStringLiteral("Print Preview"), this);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
+    chkPreview = editorkit::named(new QCheckBox(QStringLiteral("Print Preview"), this), "chkPreview");
     chkPreview->setGeometry(twips(8300), twips(1800), twips(1500), twips(360));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = editorkit::named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
     cmdPrint->setGeometry(twips(9900), twips(1740), twips(1200), twips(480));
-    chkAssumeDecimal = new QCheckBox(QStringLiteral("Assume Decimal"), this);
-    chkAssumeDecimal->setObjectName(QStringLiteral("chkAssumeDecimal"));
+    chkAssumeDecimal = editorkit::named(new QCheckBox(QStringLiteral("Assume Decimal"), this), "chkAssumeDecimal");
     chkAssumeDecimal->hide();
 
     dbgScoring = new DbGrid(this);
@@ -352,16 +344,6 @@ bool frmScoring::SaveMatchesRecord()
     return ok;
 }
 
-void frmScoring::NextMatchesRecord()
-{
-    stepMatchesRecord(true);
-}
-
-void frmScoring::PreviousMatchesRecord()
-{
-    stepMatchesRecord(false);
-}
-
 void frmScoring::stepMatchesRecord(bool forward)
 {
     Trap(kUnit, forward ? "NextMatchesRecord" : "PreviousMatchesRecord", [&] {
@@ -382,12 +364,12 @@ void frmScoring::stepMatchesRecord(bool forward)
 
 void frmScoring::cmdNext_Click()
 {
-    Trap(kUnit, "cmdNext_Click", [&] { NextMatchesRecord(); });
+    Trap(kUnit, "cmdNext_Click", [&] { stepMatchesRecord(true); });
 }
 
 void frmScoring::cmdPrev_Click()
 {
-    Trap(kUnit, "cmdPrev_Click", [&] { PreviousMatchesRecord(); });
+    Trap(kUnit, "cmdPrev_Click", [&] { stepMatchesRecord(false); });
 }
 
 void frmScoring::udRelays_UpClick()

@@ -73,9 +73,8 @@ private:
     // number: the warning was shown, that box has the focus and the move
     // that asked must not go on.
     bool SaveMatchesRecord();
-    void NextMatchesRecord();
-    void PreviousMatchesRecord();
-    // The next or the previous competitor, round past the ends.
+    // NextMatchesRecord and PreviousMatchesRecord: the next or the previous
+    // competitor, round past the ends.
     void stepMatchesRecord(bool forward);
     bool Form_KeyDown(int key);
     void showRelayOfCurrent();

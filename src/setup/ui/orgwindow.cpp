@@ -33,12 +33,10 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
 {
     beginChildWindow(this, "frmOrg", "Organization");
 
-    m_tabOrg = new QTabWidget(this);
-    m_tabOrg->setObjectName(QStringLiteral("tabOrg"));
+    m_tabOrg = editorkit::named(new QTabWidget(this), "tabOrg");
 
     // The "Organization" tab.
-    auto* orgPage = new QWidget;
-    orgPage->setObjectName(QStringLiteral("tabOrganization"));
+    auto* orgPage = editorkit::named(new QWidget, "tabOrganization");
     editorkit::FieldGrid fields(orgPage);
     m_txtAbbrev = fields.narrow("txtAbbrev", "Abbreviation", 120);
     m_txtOrgName = fields.line("txtOrgName", "Name");
@@ -57,10 +55,8 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
     m_tabOrg->addTab(orgPage, QStringLiteral("Organization"));
 
     // The "Regions" tab.
-    auto* regionPage = new QWidget;
-    regionPage->setObjectName(QStringLiteral("tabRegions"));
-    m_dbgRegion = new DbGrid(regionPage);
-    m_dbgRegion->setObjectName(QStringLiteral("dbgRegion"));
+    auto* regionPage = editorkit::named(new QWidget, "tabRegions");
+    m_dbgRegion = editorkit::named(new DbGrid(regionPage), "dbgRegion");
     m_dbgRegion->installEventFilter(this);
     m_cmdNewRegion = editorkit::button(regionPage, "cmdNewRegion", "New Region");
     m_cmdEditSaveRegion = editorkit::button(regionPage, "cmdEditSaveRegion", "&Edit Region");

@@ -65,8 +65,7 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, k
     // Enter presses Search, Escape Cancel.
     editorkit::makeDefaultAndCancel(this, m_cmdSearch, m_cmdCancel);
 
-    m_dbgShooter_Org = new DbGrid(this);
-    m_dbgShooter_Org->setObjectName(QStringLiteral("dbgShooter_Org"));
+    m_dbgShooter_Org = editorkit::named(new DbGrid(this), "dbgShooter_Org");
     m_dbgShooter_Org->setGeometry(twips(6840), twips(120), twips(4095), twips(2295));
     SetGridDefaults(m_dbgShooter_Org);
     m_dbgShooter_Org->addColumn(QStringLiteral("Abbrev"), QStringLiteral("Organization"));

@@ -77,8 +77,7 @@ void frmShoot::buildControls()
 {
     auto* outer = new QVBoxLayout(this);
 
-    tabShoot = new QTabWidget(this);
-    tabShoot->setObjectName(QStringLiteral("tabShoot"));
+    tabShoot = editorkit::named(new QTabWidget(this), "tabShoot");
     outer->addWidget(tabShoot);
 
     // The tab "Shoot".

@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace vl::maincmd {
 namespace {
@@ -57,17 +58,24 @@ void openShootEditor(const QString& gShootKey)
         entries().frmShoot_ShowForm(gShootKey);
 }
 
-// A command on one shoot that uses the active shoot or the picked one.
-void activeOrPickCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
-                         bool bShowNewButton)
+// A command on the record pick answers; nothing is done when the user picked
+// none or the main window closed meanwhile.
+void pickCommand(const Entries::KeyEntry& target, const QString& commandName, const std::function<QString()>& pick)
 {
     if (!available(bool(target), commandName))
         return;
     MainGuard guard;
-    const QString key = ActiveOrPick(sPrompt, bShowNewButton);
+    const QString key = pick();
     if (key.isEmpty() || guard.gone())
         return;
     target(key);
+}
+
+// A command on one shoot that uses the active shoot or the picked one.
+void activeOrPickCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
+                         bool bShowNewButton)
+{
+    pickCommand(target, commandName, [&] { return ActiveOrPick(sPrompt, bShowNewButton); });
 }
 
 // A command on one shoot that makes the picked shoot the active one.
@@ -83,21 +91,20 @@ void pickAndActivateCommand(const Entries::KeyEntry& target, const QString& comm
 }
 
 // A command on the shoot picked from every shoot.
-void pickedShootCommand(const Entries::KeyEntry& target, const QString& commandName, bool bShowNewButton);
+void pickedShootCommand(const Entries::KeyEntry& target, const QString& commandName, bool bShowNewButton)
+{
+    pickCommand(target, commandName, [&] { return PickShoot(kSelectShoot, bShowNewButton); });
+}
 
 // A command on the record picked from a table (its picker offers New, which
 // opens the command's window on a new record).
 void pickedRecordCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
                          const QString& sTitle, const TablePickSource& source, const QString& columns)
 {
-    if (!available(bool(target), commandName))
-        return;
-    MainGuard guard;
-    const QString key = frmSelectList::SelectRecord([&target] { target(QString()); }, sPrompt, sTitle, source.table,
-                                                    source.keyField, columns, source.order, true);
-    if (key.isEmpty() || guard.gone())
-        return;
-    target(key);
+    pickCommand(target, commandName, [&] {
+        return frmSelectList::SelectRecord([&target] { target(QString()); }, sPrompt, sTitle, source.table,
+                                           source.keyField, columns, source.order, true);
+    });
 }
 
 // The file a command works on, from the open dialog; empty when the command
@@ -126,17 +133,6 @@ QString shooterFile(bool filled, const QString& commandName, const QString& titl
 {
     return commandFile(filled, commandName, DefaultShooterFileName(),
                        QStringLiteral("Vorlane Shooter File (*.vns)|*.vns|All Files (*.*)|*.*"), title, false);
-}
-
-void pickedShootCommand(const Entries::KeyEntry& target, const QString& commandName, bool bShowNewButton)
-{
-    if (!available(bool(target), commandName))
-        return;
-    MainGuard guard;
-    const QString key = PickShoot(kSelectShoot, bShowNewButton);
-    if (key.isEmpty() || guard.gone())
-        return;
-    target(key);
 }
 
 } // namespace
