@@ -292,9 +292,7 @@ bool ShootAggTab::ValidateAggData()
     Trap(kUnit, "ValidateAggData", [&] {
         const AggFields a = fields();
         if (const auto failure = AggRuleFailure(a, m_shootStart->date(), m_shootEnd->date())) {
-            ShowWarning(failure->prompt, failure->title);
-            if (QWidget* w = control(failure->focus))
-                w->setFocus();
+            shootboxes::warnRefused(*failure, control(failure->focus));
             return;
         }
         if (MatchCountNeedsConfirmation(a.matchCount) &&

@@ -162,30 +162,35 @@ void ShootComboAggTab::cmdNewComboAgg_Click()
 
 void ShootComboAggTab::cmdRenameComboAgg_Click()
 {
-    Trap(kUnit, "cmdRenameComboAgg_Click", [&] {
-        QListWidgetItem* item = selectedItem(lstComboAggs);
-        if (!item)
-            return;
+    changeChosenComboAgg("cmdRenameComboAgg_Click", [&](const QListWidgetItem* item) {
         const auto name = askName(QStringLiteral("Enter New Combination Agg Name"), item->text(),
                                   QStringLiteral("Rename Combination Agg"));
         if (!name)
-            return;
+            return false;
         RenameComboAgg(selectedComboAggKey(), *name);
-        LoadComboAggs();
+        return true;
     });
 }
 
 void ShootComboAggTab::cmdDeleteComboAgg_Click()
 {
-    Trap(kUnit, "cmdDeleteComboAgg_Click", [&] {
-        QListWidgetItem* item = selectedItem(lstComboAggs);
-        if (!item)
-            return;
+    changeChosenComboAgg("cmdDeleteComboAgg_Click", [&](const QListWidgetItem* item) {
         if (!AskDeleteYesNo(QStringLiteral("Are you sure you want to delete Combination Agg ") + item->text() +
-                          QStringLiteral("?"),
-                      QStringLiteral("Confirm Record Delete")))
-            return;
+                                QStringLiteral("?"),
+                            QStringLiteral("Confirm Record Delete")))
+            return false;
         DeleteComboAgg(selectedComboAggKey());
+        return true;
+    });
+}
+
+void ShootComboAggTab::changeChosenComboAgg(const char* procedure,
+                                            const std::function<bool(const QListWidgetItem* item)>& change)
+{
+    Trap(kUnit, procedure, [&] {
+        const QListWidgetItem* item = selectedItem(lstComboAggs);
+        if (!item || !change(item))
+            return;
         LoadComboAggs();
     });
 }

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace vl {
@@ -37,6 +39,9 @@ private:
                  QStringList& toKeys, void (*write)(const QString& gComboAggKey, const QString& gAggKey));
     void enableComboAggButtons();
     QString selectedComboAggKey() const;
+    // Runs change on the chosen combination agg (nothing when none is
+    // chosen); when it changed the agg, the lists are read again.
+    void changeChosenComboAgg(const char* procedure, const std::function<bool(const QListWidgetItem* item)>& change);
     void cmdNewComboAgg_Click();
     void cmdRenameComboAgg_Click();
     void cmdDeleteComboAgg_Click();

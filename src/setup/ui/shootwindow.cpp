@@ -435,10 +435,7 @@ bool frmShoot::ValidateData()
     bool ok = false;
     Trap(kUnit, "ValidateData", [&] {
         if (const auto failure = ShootRuleFailure(fields())) {
-            ShowWarning(failure->prompt, failure->title);
-            tabShoot->setCurrentIndex(0);
-            if (QWidget* w = control(failure->focus))
-                w->setFocus();
+            shootboxes::warnRefused(*failure, control(failure->focus), [this] { tabShoot->setCurrentIndex(0); });
             return;
         }
         ok = true;
