@@ -3,6 +3,8 @@
 // first, the row of buttons under a window's contents, and the window of
 // which one stands at a time.
 #include <QPointer>
+#include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QHBoxLayout;
@@ -20,6 +22,13 @@ void beginChildWindow(QWidget* window, const char* name, const char* caption);
 
 // The buttons side by side at the right of a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+// A command that opens window class W on a record key: W::ShowForm(key).
+template <class W>
+std::function<void(const QString& key)> showFormOf()
+{
+    return [](const QString& key) { W::ShowForm(key); };
+}
 
 // A window class W deriving from SingleWindow<W> stands at most once: the
 // window standing is made when none stands and goes when it is deleted.
