@@ -11,7 +11,6 @@
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggreport.h"
 #include "scoring/aggvalue.h"
 #include "scoring/ui/scoregrid.h"
 

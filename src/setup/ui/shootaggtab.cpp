@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -348,7 +347,7 @@ void ShootAggTab::cmdCancelDeleteAgg_Click()
 {
     Trap(kUnit, "cmdCancelDeleteAgg_Click", [&] {
         if (m_editMode == EditorMode::Edit || m_editMode == EditorMode::New) {
-            if (m_changed && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
+            if (m_changed && !editorkit::abandonChanges())
                 return;
             m_editMode = EditorMode::View;
             ClearAggData();

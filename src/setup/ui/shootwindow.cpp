@@ -486,7 +486,7 @@ void frmShoot::cmdCancel_Click()
 {
     Trap(kUnit, "cmdCancel_Click", [&] {
         if (m_changed) {
-            if (!AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
+            if (!editorkit::abandonChanges())
                 return;
             ClearShootData();
             if (!m_shootKey.isEmpty())
@@ -576,7 +576,7 @@ bool frmShoot::Form_Unload()
             return;
         }
         if (m_changed || m_aggTab->changed()) {
-            if (!AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"))) {
+            if (!editorkit::abandonChanges()) {
                 close = false;
                 return;
             }
