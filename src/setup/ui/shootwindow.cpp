@@ -77,7 +77,7 @@ void frmShoot::buildControls()
 {
     auto* outer = new QVBoxLayout(this);
 
-    tabShoot = editorkit::named(new QTabWidget(this), "tabShoot");
+    tabShoot = named(new QTabWidget(this), "tabShoot");
     outer->addWidget(tabShoot);
 
     // The tab "Shoot".

@@ -58,8 +58,8 @@ void openShootEditor(const QString& gShootKey)
         entries().frmShoot_ShowForm(gShootKey);
 }
 
-// A command on the record pick answers; nothing is done when the user picked
-// none or the main window closed meanwhile.
+// A command on the record that pick answers; nothing is done when the user
+// picked none or the main window closed meanwhile.
 void pickCommand(const Entries::KeyEntry& target, const QString& commandName, const std::function<QString()>& pick)
 {
     if (!available(bool(target), commandName))
