@@ -3,6 +3,8 @@
 // first, the row of buttons under a window's contents, and the window of
 // which one stands at a time.
 #include <QPointer>
+#include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QHBoxLayout;
@@ -10,12 +12,23 @@ class QWidget;
 
 namespace vl {
 
+namespace editorkit {
+void showChild(QWidget* window); // editorkit.h
+}
+
 // Names the window, deletes it when it closes, sets its caption and lists it
 // among the loaded windows.
 void beginChildWindow(QWidget* window, const char* name, const char* caption);
 
 // The buttons side by side at the right of a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
+
+// A command that opens window class W on a record key: W::ShowForm(key).
+template <class W>
+std::function<void(const QString& key)> showFormOf()
+{
+    return [](const QString& key) { W::ShowForm(key); };
+}
 
 // A window class W deriving from SingleWindow<W> stands at most once: the
 // window standing is made when none stands and goes when it is deleted.
@@ -33,6 +46,15 @@ protected:
         if (!slot())
             slot() = new W;
         return slot().data();
+    }
+
+    // The window standing (made now when none stands), shown as a child of
+    // the main window.
+    static W* shownStanding()
+    {
+        W* window = standing();
+        editorkit::showChild(window);
+        return window;
     }
 
 private:

@@ -323,6 +323,23 @@ void EditorLife::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+EditorLife::Buttons EditorLife::recordButtons(QWidget* parent, const std::function<void()>& save)
+{
+    const Buttons b{button(parent, "cmdSave", "&Save"), button(parent, "cmdDelete", "&Delete"),
+                    button(parent, "cmdCancel", "Ca&ncel")};
+    QObject::connect(b.save, &QPushButton::clicked, m_window, [save] { save(); });
+    QObject::connect(b.remove, &QPushButton::clicked, m_window, [this] { remove(); });
+    QObject::connect(b.cancel, &QPushButton::clicked, m_window, [this] { cancel(); });
+    return b;
+}
+
+QPushButton* EditorLife::closeButton(QWidget* parent)
+{
+    QPushButton* b = button(parent, "cmdClose", "&Close");
+    QObject::connect(b, &QPushButton::clicked, m_window, [this] { close(); });
+    return b;
+}
+
 RecordEditor::RecordEditor(QWidget* window, const char* unit, Recordset& rs) : EditorLife(window, unit), m_rs(rs)
 {
     isDirty = [this] { return modEditUtil::IsDirty(m_window, m_rs, mode); };

@@ -29,6 +29,13 @@ QLabel* caption(QWidget* parent, const char* text, QWidget* buddy);
 QPushButton* button(QWidget* parent, const char* name, const char* caption);
 // A sunken label that shows a value; name is its objectName.
 QLabel* valueLabel(QWidget* parent, const char* name);
+// Names the widget (its objectName) and answers it.
+template <typename W>
+W* named(W* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
 // Names the widget and places it at a position and size given in twips.
 void place(QWidget* widget, const QString& name, int left, int top, int width, int height);
 template <typename W>
@@ -135,6 +142,17 @@ public:
     bool unload();
     // The window's close event: accepted when unload lets it go.
     void closeEvent(QCloseEvent* event);
+
+    // The record's buttons on parent: "&Save" (cmdSave) runs save, "&Delete"
+    // (cmdDelete) remove and "Ca&ncel" (cmdCancel) cancel.
+    struct Buttons {
+        QPushButton* save;
+        QPushButton* remove;
+        QPushButton* cancel;
+    };
+    Buttons recordButtons(QWidget* parent, const std::function<void()>& save);
+    // "&Close" (cmdClose) on parent: runs close.
+    QPushButton* closeButton(QWidget* parent);
 
 protected:
     QWidget* const m_window;

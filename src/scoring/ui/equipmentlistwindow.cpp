@@ -6,7 +6,6 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
@@ -29,16 +28,12 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmEquipmentList";
-QPointer<frmEquipmentList> g_instance;
 
 } // namespace
 
 frmEquipmentList::frmEquipmentList()
 {
-    setObjectName(QStringLiteral("frmEquipmentList"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Equipment List Entry"));
-    forms::add(this);
+    beginChildWindow(this, "frmEquipmentList", "Equipment List Entry");
 
     lblMessage = editorkit::placed(new QLabel(this), QStringLiteral("lblMessage"), 120, 60, 11400, 1260);
     lblMessage->setWordWrap(true);
@@ -126,11 +121,6 @@ frmEquipmentList::~frmEquipmentList()
     dbgComboAggRank->setDataSource(nullptr);
 }
 
-frmEquipmentList* frmEquipmentList::instance()
-{
-    return g_instance.data();
-}
-
 QLineEdit* frmEquipmentList::box(const QString& column) const
 {
     const QList<EquipmentField>& fields = EquipmentFields();
@@ -151,9 +141,7 @@ QStringList frmEquipmentList::texts() const
 
 void frmEquipmentList::ShowForm(const QString& gShootKey)
 {
-    if (!g_instance)
-        g_instance = new frmEquipmentList;
-    g_instance->load(gShootKey);
+    standing()->load(gShootKey);
 }
 
 void frmEquipmentList::load(const QString& gShootKey)

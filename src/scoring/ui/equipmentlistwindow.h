@@ -5,6 +5,7 @@
 // agg or closes the window. A child window of the main window; one instance
 // at a time.
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 #include "scoring/equipmentlist.h"
 
 #include <QList>
@@ -21,11 +22,12 @@ namespace vl {
 
 class DbGrid;
 
-class frmEquipmentList : public QWidget {
+class frmEquipmentList : public QWidget, public SingleWindow<frmEquipmentList> {
     Q_OBJECT
+    friend class SingleWindow<frmEquipmentList>;
+
 public:
     static void ShowForm(const QString& gShootKey);
-    static frmEquipmentList* instance();
 
     bool ValidateData() { return true; }
     void lstComboAggs_Click();

@@ -6,7 +6,6 @@
 #include "platform/messages.h"
 #include "platform/report/reporttemplate.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
 #include "registration/compnumbers.h"
@@ -31,7 +30,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmReport";
-QPointer<frmReport> g_instance;
 
 constexpr int kHeight = 4680;
 constexpr int kFrameTop = 120;
@@ -74,10 +72,7 @@ void selectFirst(QListWidget* list)
 
 frmReport::frmReport()
 {
-    setObjectName(QStringLiteral("frmReport"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Reports"));
-    forms::add(this);
+    beginChildWindow(this, "frmReport", "Reports");
 
     lstReport = editorkit::placed(new QListWidget(this), QStringLiteral("lstReport"), 120, 120, 3960, 4320);
 
@@ -134,17 +129,9 @@ frmReport::frmReport()
     resize(twips(9120), twips(kHeight));
 }
 
-frmReport* frmReport::instance()
-{
-    return g_instance.data();
-}
-
 void frmReport::ShowForm(const QString& gShootKey)
 {
-    if (!g_instance)
-        g_instance = new frmReport;
-    editorkit::showChild(g_instance);
-    g_instance->load(gShootKey);
+    shownStanding()->load(gShootKey);
 }
 
 void frmReport::load(const QString& gShootKey)

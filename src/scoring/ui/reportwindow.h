@@ -5,6 +5,7 @@
 // table or stored queries and runs its template through the report print
 // control. A child window of the main window; one instance at a time.
 #include "platform/report/reportcontrol.h"
+#include "platform/ui/childwindow.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -20,11 +21,12 @@ class QSpinBox;
 
 namespace vl {
 
-class frmReport : public QWidget {
+class frmReport : public QWidget, public SingleWindow<frmReport> {
     Q_OBJECT
+    friend class SingleWindow<frmReport>;
+
 public:
     static void ShowForm(const QString& gShootKey = {});
-    static frmReport* instance();
 
     void lstReport_Click();
     void cmdPrint_Click();

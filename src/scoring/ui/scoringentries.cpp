@@ -11,10 +11,10 @@ namespace vl {
 
 void fillScoringEntries(Entries& e)
 {
-    e.frmScoring_ShowForm = [](const QString& gAggKey) { frmScoring::ShowForm(gAggKey); };
-    e.frmScoring2_ShowForm = [](const QString& gAggKey) { frmScoring2::ShowForm(gAggKey); };
-    e.frmReport_ShowForm = [](const QString& gShootKey) { frmReport::ShowForm(gShootKey); };
-    e.frmEquipmentList_ShowForm = [](const QString& gShootKey) { frmEquipmentList::ShowForm(gShootKey); };
+    e.frmScoring_ShowForm = showFormOf<frmScoring>();
+    e.frmScoring2_ShowForm = showFormOf<frmScoring2>();
+    e.frmReport_ShowForm = showFormOf<frmReport>();
+    e.frmEquipmentList_ShowForm = showFormOf<frmEquipmentList>();
     e.GenerateShooterPoints = &GenerateShooterPoints;
 }
 

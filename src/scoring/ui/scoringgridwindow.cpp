@@ -5,17 +5,16 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/dbgrid.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggreport.h"
 #include "scoring/aggvalue.h"
+#include "scoring/ui/scoregrid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -27,7 +26,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmScoring2";
-QPointer<frmScoring2> g_instance;
 
 constexpr int kMinWidth = 11625;
 constexpr int kMinHeight = 4050;
@@ -37,53 +35,27 @@ bool isMatchColumn(int col)
     return col >= frmScoring2::ColWarmup && col < frmScoring2::kColumnCount;
 }
 
-QString groupField(int match)
-{
-    return QStringLiteral("Match%1").arg(match);
-}
-
 } // namespace
 
 frmScoring2::frmScoring2()
 {
-    setObjectName(QStringLiteral("frmScoring2"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Scoring"));
-    forms::add(this);
+    beginChildWindow(this, "frmScoring2", "Scoring");
 
     dbgScoring = new DbGrid(this);
-    dbgScoring->setObjectName(QStringLiteral("dbgScoring"));
-    dbgScoring->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
-    dbgScoring->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
-    dbgScoring->addColumn(QStringLiteral("Agg"), QStringLiteral("Agg"));
-    dbgScoring->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
-    dbgScoring->addColumn(groupField(0), QStringLiteral("Warmup"));
-    for (int i = 1; i <= kMaxMatches; ++i)
-        dbgScoring->addColumn(groupField(i), QStringLiteral("Match%1").arg(i));
-    for (int m = 0; m <= kMaxMatches; ++m)
-        dbgScoring->setNumberFormat(matchColumn(m), QStringLiteral("0.000"));
-    dbgScoring->setNumberFormat(ColAgg, QStringLiteral("0.0000"));
+    addScoreColumns(dbgScoring, true);
     dbgScoring->setCheckBox(ColDQ, true);
     for (int c : {int(ColCompNo), int(ColShooterName), int(ColAgg), int(ColDQ)})
         dbgScoring->setColumnLocked(c, true);
-    dbgScoring->setColumnWidth(ColCompNo, 900);
-    dbgScoring->setColumnWidth(ColShooterName, 2800);
-    dbgScoring->setColumnWidth(ColAgg, 1000);
     dbgScoring->setColumnWidth(ColDQ, 500);
-    dbgScoring->setSplits(2, kLeftColumns);
 
-    fraButtons = new QFrame(this);
-    fraButtons->setObjectName(QStringLiteral("fraButtons"));
+    fraButtons = editorkit::named(new QFrame(this), "fraButtons");
     fraButtons->setFrameShape(QFrame::NoFrame);
-    optRank = new QRadioButton(QStringLiteral("Sort by Rank"), fraButtons);
-    optRank->setObjectName(QStringLiteral("optRank"));
+    optRank = editorkit::named(new QRadioButton(QStringLiteral("Sort by Rank"), fraButtons), "optRank");
     optRank->setChecked(true);
     optCompNo = new QRadioButton(QStringLiteral("Sort by Competitor Number"), fraButtons);
     optCompNo->setObjectName(QStringLiteral("optCompNo"));
-    chkPreview = new QCheckBox(QStringLiteral("Print Preview"), fraButtons);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), fraButtons);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    chkPreview = editorkit::named(new QCheckBox(QStringLiteral("Print Preview"), fraButtons), "chkPreview");
+    cmdPrint = editorkit::named(new QPushButton(QStringLiteral("Print"), fraButtons), "cmdPrint");
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(dbgScoring, &DbGrid::beforeColUpdate, this,
@@ -108,16 +80,9 @@ frmScoring2::~frmScoring2()
     dbgScoring->setDataSource(nullptr);
 }
 
-frmScoring2* frmScoring2::instance()
-{
-    return g_instance.data();
-}
-
 void frmScoring2::ShowForm(const QString& gAggKey)
 {
-    if (!g_instance)
-        g_instance = new frmScoring2;
-    g_instance->load(gAggKey);
+    standing()->load(gAggKey);
 }
 
 void frmScoring2::load(const QString& gAggKey)
@@ -297,14 +262,7 @@ void frmScoring2::dbgScoring_KeyDown(int& keyCode)
             if (n == 0)
                 return;
             commitEditor();
-            const int page = std::max(1, dbgScoring->visibleRows());
-            dbgScoring->moveRelative(up ? -page : page);
-            if (dbgScoring->row() < 0) {
-                if (up)
-                    dbgScoring->moveFirst();
-                else
-                    dbgScoring->moveLast();
-            }
+            pageScoreGrid(dbgScoring, up);
             return;
         }
         case Qt::Key_Return:
@@ -360,13 +318,8 @@ void frmScoring2::cmdPrint_Click()
         if (dbgScoring->dataChanged())
             dbgScoring->update();
         storeRows(false, "cmdPrint_Click");
-        const QString smallGroup = FindSmallGroup(m_aggKey, m_agg.matchCount, QString::fromLatin1(kUnit));
-        const QString file = RankTemplateFile(m_agg.matchCount, optCompNo->isChecked());
-        if (!file.isEmpty())
-            crpt.reportFileName = report::reportFilePath(file);
-        PrepAggReport(m_aggKey);
-        crpt.setFormula(0, SmallGroupFormula(smallGroup));
-        crpt.run(chkPreview->isChecked(), windowTitle());
+        printAggResults(crpt, m_aggKey, m_agg.matchCount, optCompNo->isChecked(), chkPreview->isChecked(),
+                        windowTitle(), kUnit);
     });
     HourglassOff();
     crpt.showError();

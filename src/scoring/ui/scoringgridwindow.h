@@ -11,6 +11,7 @@
 // one-competitor window open on the same agg loses nothing.
 #include "platform/recordset.h"
 #include "platform/report/reportcontrol.h"
+#include "platform/ui/childwindow.h"
 #include "scoring/scorerows.h"
 
 #include <QHash>
@@ -28,8 +29,10 @@ namespace vl {
 
 class DbGrid;
 
-class frmScoring2 : public QWidget {
+class frmScoring2 : public QWidget, public SingleWindow<frmScoring2> {
     Q_OBJECT
+    friend class SingleWindow<frmScoring2>;
+
 public:
     // The grid's columns, in the order they stand: the fixed left part
     // (number, name, agg, disqualified mark) and the scrolling right part
@@ -41,7 +44,6 @@ public:
     static int matchColumn(int match) { return ColWarmup + match; }
 
     static void ShowForm(const QString& gAggKey);
-    static frmScoring2* instance();
 
     DbGrid* grid() const { return dbgScoring; }
     report::ReportControl& reportControl() { return crpt; }

@@ -6,13 +6,13 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/dbgrid.h"
-#include "platform/ui/forms.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggreport.h"
 #include "scoring/aggvalue.h"
+#include "scoring/ui/scoregrid.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +20,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
@@ -32,16 +31,10 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmScoring";
-QPointer<frmScoring> g_instance;
 
 constexpr int kMinWidth = 11660;
 constexpr int kMinHeight = 4050;
 constexpr int kGridTop = 2400;
-
-QString groupField(int match)
-{
-    return QStringLiteral("Match%1").arg(match);
-}
 
 QFont boxFont(bool bold)
 {
@@ -86,10 +79,7 @@ void paintBox(QLineEdit* e, bool focused)
 
 frmScoring::frmScoring()
 {
-    setObjectName(QStringLiteral("frmScoring"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Scoring"));
-    forms::add(this);
+    beginChildWindow(this, "frmScoring", "Scoring");
 
     label(this, QStringLiteral("lblShooterName"), QStringLiteral("Name"), 120, 60, 4200);
     txtShooterName = box(this, QStringLiteral("txtShooterName"), 120, 360, 4200, true, false);
@@ -97,17 +87,14 @@ frmScoring::frmScoring()
     txtCompNo = box(this, QStringLiteral("txtCompNo"), 4440, 360, 1100, true, true);
     label(this, QStringLiteral("lblRelay"), QStringLiteral("Relay"), 5660, 60, 900);
     txtRelay = box(this, QStringLiteral("txtRelay"), 5660, 360, 700, true, true);
-    udRelays = new QWidget(this);
-    udRelays->setObjectName(QStringLiteral("udRelays"));
+    udRelays = editorkit::named(new QWidget(this), "udRelays");
     udRelays->setGeometry(twips(6360), twips(360), twips(300), twips(420));
     auto* ud = new QVBoxLayout(udRelays);
     ud->setContentsMargins(0, 0, 0, 0);
     ud->setSpacing(0);
-    udUp = new QToolButton(udRelays);
-    udUp->setObjectName(QStringLiteral("udRelaysUp"));
+    udUp = editorkit::named(new QToolButton(udRelays), "udRelaysUp");
     udUp->setArrowType(Qt::UpArrow);
-    udDown = new QToolButton(udRelays);
-    udDown->setObjectName(QStringLiteral("udRelaysDown"));
+    udDown = editorkit::named(new QToolButton(udRelays), "udRelaysDown");
     udDown->setArrowType(Qt::DownArrow);
     for (QToolButton* b : {udUp, udDown}) {
         b->setFocusPolicy(Qt::NoFocus);
@@ -126,44 +113,25 @@ frmScoring::frmScoring()
         txtMatch[size_t(m)] = e;
     }
 
-    chkDQ = new QCheckBox(QStringLiteral("Disqualified"), this);
-    chkDQ->setObjectName(QStringLiteral("chkDQ"));
+    chkDQ = editorkit::named(new QCheckBox(QStringLiteral("Disqualified"), this), "chkDQ");
     chkDQ->setFont(boxFont(false));
     chkDQ->setGeometry(twips(120), twips(1800), twips(2200), twips(360));
-    cmdPrev = new QPushButton(QStringLiteral("<<- &Previous"), this);
-    cmdPrev->setObjectName(QStringLiteral("cmdPrev"));
+    cmdPrev = editorkit::named(new QPushButton(QStringLiteral("<<- &Previous"), this), "cmdPrev");
     cmdPrev->setFont(boxFont(true));
     cmdPrev->setGeometry(twips(3700), twips(1740), twips(2000), twips(480));
-    cmdNext = new QPushButton(QStringLiteral("&Next ->>"), this);
-    cmdNext->setObjectName(QStringLiteral("cmdNext"));
+    cmdNext = editorkit::named(new QPushButton(QStringLiteral("&Next ->>"), this), "cmdNext");
     cmdNext->setFont(boxFont(true));
     cmdNext->setGeometry(twips(5850), twips(1740), twips(2000), twips(480));
     cmdNext->setDefault(true);
-    chkPreview = new QCheckBox(QStringLiteral("Print Preview"), this);
-    chkPreview->setObjectName(QStringLiteral("chkPreview"));
+    chkPreview = editorkit::named(new QCheckBox(QStringLiteral("Print Preview"), this), "chkPreview");
     chkPreview->setGeometry(twips(8300), twips(1800), twips(1500), twips(360));
-    cmdPrint = new QPushButton(QStringLiteral("Print"), this);
-    cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    cmdPrint = editorkit::named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
     cmdPrint->setGeometry(twips(9900), twips(1740), twips(1200), twips(480));
-    chkAssumeDecimal = new QCheckBox(QStringLiteral("Assume Decimal"), this);
-    chkAssumeDecimal->setObjectName(QStringLiteral("chkAssumeDecimal"));
+    chkAssumeDecimal = editorkit::named(new QCheckBox(QStringLiteral("Assume Decimal"), this), "chkAssumeDecimal");
     chkAssumeDecimal->hide();
 
     dbgScoring = new DbGrid(this);
-    dbgScoring->setObjectName(QStringLiteral("dbgScoring"));
-    dbgScoring->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
-    dbgScoring->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
-    dbgScoring->addColumn(QStringLiteral("Agg"), QStringLiteral("Agg"));
-    dbgScoring->addColumn(groupField(0), QStringLiteral("Warmup"));
-    for (int i = 1; i <= kMaxMatches; ++i)
-        dbgScoring->addColumn(groupField(i), QStringLiteral("Match%1").arg(i));
-    for (int m = 0; m < kScoreColumns; ++m)
-        dbgScoring->setNumberFormat(matchColumn(m), QStringLiteral("0.000"));
-    dbgScoring->setNumberFormat(ColAgg, QStringLiteral("0.0000"));
-    dbgScoring->setColumnWidth(ColCompNo, 900);
-    dbgScoring->setColumnWidth(ColShooterName, 2800);
-    dbgScoring->setColumnWidth(ColAgg, 1000);
-    dbgScoring->setSplits(2, ColWarmup);
+    addScoreColumns(dbgScoring, false);
     dbgScoring->move(twips(120), twips(kGridTop));
 
     connect(cmdNext, &QPushButton::clicked, this, [this] { cmdNext_Click(); });
@@ -198,16 +166,9 @@ frmScoring::~frmScoring()
     dbgScoring->setDataSource(nullptr);
 }
 
-frmScoring* frmScoring::instance()
-{
-    return g_instance.data();
-}
-
 void frmScoring::ShowForm(const QString& gAggKey)
 {
-    if (!g_instance)
-        g_instance = new frmScoring;
-    g_instance->load(gAggKey);
+    standing()->load(gAggKey);
 }
 
 bool frmScoring::hasCurrentRow() const
@@ -369,7 +330,7 @@ bool frmScoring::SaveMatchesRecord()
         // The window's own copy follows what it stored.
         for (int m = first; m <= last; ++m)
             if (edit.groups[size_t(m)]) {
-                m_rows.setValue(groupField(m), typed[size_t(m)]);
+                m_rows.setValue(scoreGroupField(m), typed[size_t(m)]);
                 m_shownText[size_t(m)] = txtMatch[size_t(m)]->text();
             }
         m_rows.setValue(QStringLiteral("DQ"), *edit.dq);
@@ -382,75 +343,56 @@ bool frmScoring::SaveMatchesRecord()
     return ok;
 }
 
-void frmScoring::NextMatchesRecord()
+void frmScoring::stepMatchesRecord(bool forward)
 {
-    Trap(kUnit, "NextMatchesRecord", [&] {
+    Trap(kUnit, forward ? "NextMatchesRecord" : "PreviousMatchesRecord", [&] {
         const int n = dbgScoring->rowCount();
         if (n == 0)
             return;
+        // Past either end the walk comes round to the other end.
         const int r = dbgScoring->row();
-        if (r < 0 || r >= n - 1)
+        if (forward && (r < 0 || r >= n - 1))
             dbgScoring->moveFirst();
-        else
-            dbgScoring->moveRelative(1);
-        showRelayOfCurrent();
-    });
-}
-
-void frmScoring::PreviousMatchesRecord()
-{
-    Trap(kUnit, "PreviousMatchesRecord", [&] {
-        const int n = dbgScoring->rowCount();
-        if (n == 0)
-            return;
-        const int r = dbgScoring->row();
-        if (r <= 0)
+        else if (!forward && r <= 0)
             dbgScoring->moveLast();
         else
-            dbgScoring->moveRelative(-1);
+            dbgScoring->moveRelative(forward ? 1 : -1);
         showRelayOfCurrent();
     });
 }
 
 void frmScoring::cmdNext_Click()
 {
-    Trap(kUnit, "cmdNext_Click", [&] { NextMatchesRecord(); });
+    Trap(kUnit, "cmdNext_Click", [&] { stepMatchesRecord(true); });
 }
 
 void frmScoring::cmdPrev_Click()
 {
-    Trap(kUnit, "cmdPrev_Click", [&] { PreviousMatchesRecord(); });
+    Trap(kUnit, "cmdPrev_Click", [&] { stepMatchesRecord(false); });
 }
 
 void frmScoring::udRelays_UpClick()
 {
-    Trap(kUnit, "udRelays_UpClick", [&] {
-        const int r = txtRelay->text().trimmed().toInt();
-        const int t = RelayUpTarget(r, m_relayCount);
-        txtRelay->setText(QString::number(t));
-        if (t != r && hasCurrentRow()) {
-            std::vector<int> numbers;
-            for (const SlotRow& s : ReadSlotRows(m_rows))
-                numbers.push_back(s.competitorNumber);
-            const int row = RelayUpRow(numbers, t, m_relayCount);
-            if (row >= 0)
-                dbgScoring->setRow(row);
-        }
-        showRelayOfCurrent();
-    });
+    stepRelay(true);
 }
 
 void frmScoring::udRelays_DownClick()
 {
-    Trap(kUnit, "udRelays_DownClick", [&] {
+    stepRelay(false);
+}
+
+void frmScoring::stepRelay(bool up)
+{
+    Trap(kUnit, up ? "udRelays_UpClick" : "udRelays_DownClick", [&] {
         const int r = txtRelay->text().trimmed().toInt();
-        const int t = RelayDownTarget(r, m_relayCount);
+        const int t = up ? RelayUpTarget(r, m_relayCount) : RelayDownTarget(r, m_relayCount);
         txtRelay->setText(QString::number(t));
         if (t != r && hasCurrentRow()) {
             std::vector<int> numbers;
             for (const SlotRow& s : ReadSlotRows(m_rows))
                 numbers.push_back(s.competitorNumber);
-            const int row = RelayDownRow(numbers, t, m_relayCount);
+            const int row =
+                up ? RelayUpRow(numbers, t, m_relayCount) : RelayDownRow(numbers, t, m_relayCount);
             if (row >= 0)
                 dbgScoring->setRow(row);
         }
@@ -465,13 +407,7 @@ void frmScoring::cmdPrint_Click()
         if (m_aggKey.isEmpty())
             return;
         // The report shows the current competitor as last stored.
-        const QString smallGroup = FindSmallGroup(m_aggKey, m_agg.matchCount, QString::fromLatin1(kUnit));
-        const QString file = RankTemplateFile(m_agg.matchCount, false);
-        if (!file.isEmpty())
-            crpt.reportFileName = report::reportFilePath(file);
-        PrepAggReport(m_aggKey);
-        crpt.setFormula(0, SmallGroupFormula(smallGroup));
-        crpt.run(chkPreview->isChecked(), windowTitle());
+        printAggResults(crpt, m_aggKey, m_agg.matchCount, false, chkPreview->isChecked(), windowTitle(), kUnit);
     });
     HourglassOff();
     crpt.showError();
@@ -488,11 +424,7 @@ bool frmScoring::Form_KeyDown(int key)
             consumed = true;
             if (n == 0)
                 return;
-            const bool up = key == Qt::Key_PageUp;
-            const int page = std::max(1, dbgScoring->visibleRows());
-            dbgScoring->moveRelative(up ? -page : page);
-            if (dbgScoring->row() < 0)
-                up ? dbgScoring->moveFirst() : dbgScoring->moveLast();
+            pageScoreGrid(dbgScoring, key == Qt::Key_PageUp);
             return;
         }
         case Qt::Key_Up:

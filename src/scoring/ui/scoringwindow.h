@@ -14,6 +14,7 @@
 // with a warning, so nothing typed is lost.
 #include "platform/recordset.h"
 #include "platform/report/reportcontrol.h"
+#include "platform/ui/childwindow.h"
 #include "scoring/scorerows.h"
 
 #include <QWidget>
@@ -31,8 +32,10 @@ namespace vl {
 
 class DbGrid;
 
-class frmScoring : public QWidget {
+class frmScoring : public QWidget, public SingleWindow<frmScoring> {
     Q_OBJECT
+    friend class SingleWindow<frmScoring>;
+
 public:
     // The grid's columns: the fixed left part (number, name, agg) and the
     // scrolling right part (the warm-up and the matches).
@@ -41,7 +44,6 @@ public:
     static int matchColumn(int match) { return ColWarmup + match; }
 
     static void ShowForm(const QString& gAggKey);
-    static frmScoring* instance();
 
     DbGrid* grid() const { return dbgScoring; }
     QLineEdit* matchBox(int match) const { return txtMatch[size_t(match)]; }
@@ -71,10 +73,14 @@ private:
     // number: the warning was shown, that box has the focus and the move
     // that asked must not go on.
     bool SaveMatchesRecord();
-    void NextMatchesRecord();
-    void PreviousMatchesRecord();
+    // NextMatchesRecord and PreviousMatchesRecord: the next or the previous
+    // competitor, round past the ends.
+    void stepMatchesRecord(bool forward);
     bool Form_KeyDown(int key);
     void showRelayOfCurrent();
+    // The up-down of the relays: the relay above or below, and its first
+    // competitor's row.
+    void stepRelay(bool up);
     bool hasCurrentRow() const;
     void release();
 

@@ -6,7 +6,6 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editengine.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textboxfilter.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -27,24 +25,18 @@ namespace vl {
 
 namespace {
 const char* const kUnit = "frmOrg";
-QPointer<frmOrg> g_instance;
 constexpr int kRegionNameLength = 30;
 constexpr int kRegionDescriptionLength = 50;
 } // namespace
 
 frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
 {
-    setObjectName(QStringLiteral("frmOrg"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Organization"));
-    forms::add(this);
+    beginChildWindow(this, "frmOrg", "Organization");
 
-    m_tabOrg = new QTabWidget(this);
-    m_tabOrg->setObjectName(QStringLiteral("tabOrg"));
+    m_tabOrg = editorkit::named(new QTabWidget(this), "tabOrg");
 
     // The "Organization" tab.
-    auto* orgPage = new QWidget;
-    orgPage->setObjectName(QStringLiteral("tabOrganization"));
+    auto* orgPage = editorkit::named(new QWidget, "tabOrganization");
     editorkit::FieldGrid fields(orgPage);
     m_txtAbbrev = fields.narrow("txtAbbrev", "Abbreviation", 120);
     m_txtOrgName = fields.line("txtOrgName", "Name");
@@ -56,23 +48,15 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
     fields.line("txtEmail", "Email");
     fields.line("txtWebsite", "Website");
     fields.finish();
-    auto* cmdSave = editorkit::button(orgPage, "cmdSave", "&Save");
-    auto* cmdDelete = editorkit::button(orgPage, "cmdDelete", "&Delete");
-    auto* cmdCancel = editorkit::button(orgPage, "cmdCancel", "Ca&ncel");
-    auto* orgButtons = new QHBoxLayout;
-    orgButtons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdDelete, cmdCancel})
-        orgButtons->addWidget(b);
+    const auto record = m_editor.recordButtons(orgPage, [this] { cmdSave_Click(); });
     auto* orgLayout = new QVBoxLayout(orgPage);
     orgLayout->addLayout(fields.layout(), 1);
-    orgLayout->addLayout(orgButtons);
+    orgLayout->addLayout(buttonRow({record.save, record.remove, record.cancel}));
     m_tabOrg->addTab(orgPage, QStringLiteral("Organization"));
 
     // The "Regions" tab.
-    auto* regionPage = new QWidget;
-    regionPage->setObjectName(QStringLiteral("tabRegions"));
-    m_dbgRegion = new DbGrid(regionPage);
-    m_dbgRegion->setObjectName(QStringLiteral("dbgRegion"));
+    auto* regionPage = editorkit::named(new QWidget, "tabRegions");
+    m_dbgRegion = editorkit::named(new DbGrid(regionPage), "dbgRegion");
     m_dbgRegion->installEventFilter(this);
     m_cmdNewRegion = editorkit::button(regionPage, "cmdNewRegion", "New Region");
     m_cmdEditSaveRegion = editorkit::button(regionPage, "cmdEditSaveRegion", "&Edit Region");
@@ -102,15 +86,12 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
     regionLayout->addLayout(regionFields);
     m_tabOrg->addTab(regionPage, QStringLiteral("Regions"));
 
-    auto* cmdClose = editorkit::button(this, "cmdClose", "&Close");
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(cmdClose);
+    auto* cmdClose = m_editor.closeButton(this);
     auto* all = new QVBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
     all->addWidget(m_tabOrg, 1);
-    all->addLayout(bottom);
-    editorkit::makeDefaultAndCancel(this, cmdClose, cmdCancel);
+    all->addLayout(buttonRow({cmdClose}));
+    editorkit::makeDefaultAndCancel(this, cmdClose, record.cancel);
 
     // Change hooks: every bound box, the abbreviation included, so that a
     // change of the abbreviation alone can be saved.
@@ -136,10 +117,6 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
         m_regions.close();
         m_rs.close();
     };
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { m_editor.remove(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { m_editor.cancel(); });
-    connect(cmdClose, &QPushButton::clicked, this, [this] { m_editor.close(); });
     connect(m_cmdNewRegion, &QPushButton::clicked, this, [this] { cmdNewRegion_Click(); });
     connect(m_cmdEditSaveRegion, &QPushButton::clicked, this, [this] { cmdEditSaveRegion_Click(); });
     connect(m_cmdCancelDeleteRegion, &QPushButton::clicked, this, [this] { cmdCancelDeleteRegion_Click(); });
@@ -150,16 +127,9 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
 
 frmOrg::~frmOrg() = default;
 
-frmOrg* frmOrg::instance()
-{
-    return g_instance.data();
-}
-
 void frmOrg::ShowForm(const QString& gOrgKey)
 {
-    if (!g_instance)
-        g_instance = new frmOrg;
-    g_instance->load(gOrgKey);
+    standing()->load(gOrgKey);
 }
 
 void frmOrg::load(const QString& gOrgKey)

@@ -4,6 +4,7 @@
 // boxes under a read-only grid. A child window of the main window; one
 // instance at a time.
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/editorkit.h"
 
 #include <QWidget>
@@ -18,14 +19,14 @@ namespace vl {
 
 class DbGrid;
 
-class frmOrg : public QWidget {
+class frmOrg : public QWidget, public SingleWindow<frmOrg> {
     Q_OBJECT
+    friend class SingleWindow<frmOrg>;
+
 public:
     // Opens the organisation with this key, or a new one for an empty key,
     // in the one organisation window (made when none is open).
     static void ShowForm(const QString& gOrgKey = {});
-    // The open organisation window, or null.
-    static frmOrg* instance();
 
     // True when the organisation may be saved; warns otherwise.
     Q_INVOKABLE bool ValidateData();

@@ -5,7 +5,6 @@
 #include "platform/keyfilters.h"
 #include "platform/ui/editengine.h"
 #include "platform/ui/editorkit.h"
-#include "platform/ui/forms.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textboxfilter.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,18 +23,14 @@ namespace vl {
 
 namespace {
 const char* const kUnit = "frmRange";
-QPointer<frmRange> g_instance;
 } // namespace
 
 frmRange::frmRange(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
 {
-    setObjectName(QStringLiteral("frmRange"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Range"));
+    beginChildWindow(this, "frmRange", "Range");
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    forms::add(this);
 
     editorkit::FieldGrid fields(this);
     fields.layout()->setHorizontalSpacing(6);
@@ -62,15 +56,9 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_r
     texts->addWidget(editorkit::caption(this, "Liability Disclaimer", disclaimer));
     texts->addWidget(disclaimer, 1);
 
-    auto* buttons = new QHBoxLayout;
-    auto* cmdSave = editorkit::button(this, "cmdSave", "&Save");
-    auto* cmdDelete = editorkit::button(this, "cmdDelete", "&Delete");
-    auto* cmdCancel = editorkit::button(this, "cmdCancel", "Ca&ncel");
-    m_cmdClose = editorkit::button(this, "cmdClose", "&Close");
-    buttons->addStretch(1);
-    for (QPushButton* b : {cmdSave, cmdDelete, cmdCancel, m_cmdClose})
-        buttons->addWidget(b);
-    editorkit::makeDefaultAndCancel(this, m_cmdClose, cmdCancel);
+    const auto record = m_editor.recordButtons(this, [this] { cmdSave_Click(); });
+    m_cmdClose = m_editor.closeButton(this);
+    editorkit::makeDefaultAndCancel(this, m_cmdClose, record.cancel);
 
     auto* top = new QHBoxLayout;
     top->addLayout(fields.layout(), 5);
@@ -80,7 +68,7 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_r
     all->setContentsMargins(8, 8, 8, 8);
     all->addLayout(top, 1);
     all->addSpacing(4);
-    all->addLayout(buttons);
+    all->addLayout(buttonRow({record.save, record.remove, record.cancel, m_cmdClose}));
 
     for (QWidget* box : modEditUtil::TextBoxes(this))
         editorkit::onChange(box, [this] { DataChanged(); });
@@ -91,10 +79,6 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_r
     m_editor.afterLoad = [this] { applyTypingLimits(); };
     m_editor.deleteName = [this] { return m_rs.text(QStringLiteral("RangeName")); }; // no current row: reported
     m_editor.deleteRecord = [this] { return rangedata::DeleteRange(m_rs); };
-    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    connect(cmdDelete, &QPushButton::clicked, this, [this] { m_editor.remove(); });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] { m_editor.cancel(); });
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] { m_editor.close(); });
 
     resize(twips(10800), twips(5550));
     Form_Load();
@@ -102,16 +86,9 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_r
 
 frmRange::~frmRange() = default;
 
-frmRange* frmRange::instance()
-{
-    return g_instance.data();
-}
-
 void frmRange::ShowForm(const QString& gRangeKey)
 {
-    if (!g_instance)
-        g_instance = new frmRange;
-    g_instance->load(gRangeKey);
+    standing()->load(gRangeKey);
 }
 
 void frmRange::load(const QString& gRangeKey)

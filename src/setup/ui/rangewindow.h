@@ -3,6 +3,7 @@
 // description, directions and liability disclaimer. A child window of the
 // main window; one instance at a time.
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/editorkit.h"
 
 #include <QWidget>
@@ -14,14 +15,14 @@ class QPushButton;
 
 namespace vl {
 
-class frmRange : public QWidget {
+class frmRange : public QWidget, public SingleWindow<frmRange> {
     Q_OBJECT
+    friend class SingleWindow<frmRange>;
+
 public:
     // Opens the range with this key, or a new range for an empty key, in the
     // one range window (made when none is open).
     static void ShowForm(const QString& gRangeKey = {});
-    // The open range window, or null.
-    static frmRange* instance();
 
     // True when the boxes hold a range that may be saved; warns otherwise.
     Q_INVOKABLE bool ValidateData();

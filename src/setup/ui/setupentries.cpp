@@ -10,9 +10,9 @@ namespace vl {
 
 void fillSetupEntries(Entries& e)
 {
-    e.frmShoot_ShowForm = [](const QString& gShootKey) { frmShoot::ShowForm(gShootKey); };
-    e.frmOrg_ShowForm = [](const QString& gOrgKey) { frmOrg::ShowForm(gOrgKey); };
-    e.frmRange_ShowForm = [](const QString& gRangeKey) { frmRange::ShowForm(gRangeKey); };
+    e.frmShoot_ShowForm = showFormOf<frmShoot>();
+    e.frmOrg_ShowForm = showFormOf<frmOrg>();
+    e.frmRange_ShowForm = showFormOf<frmRange>();
     e.SearchShooter = [] { SearchShooter(); };
 }
 

@@ -4,8 +4,10 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/recordsetutil.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
@@ -15,7 +17,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +26,8 @@
 
 namespace vl {
 namespace {
+
+using editorkit::named;
 
 // Errors are reported under the editor's name, whichever tab raised them.
 const char* const kUnit = "frmShoot";
@@ -55,10 +58,6 @@ ShootAggTab::ShootAggTab(const DatePicker* shootStart, const DatePicker* shootEn
 {
     auto* a = new QGridLayout(this);
     auto label = [](const QString& text) { return new QLabel(text); };
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     dbgAgg = named(new DbGrid, "dbgAgg");
     m_centred = new CentredDelegate(dbgAgg);
     dbgAgg->installEventFilter(this);
@@ -79,12 +78,7 @@ ShootAggTab::ShootAggTab(const DatePicker* shootStart, const DatePicker* shootEn
     a->addWidget(chkWarmup, 2, 2, 1, 2);
     a->addWidget(label(QStringLiteral("Number of Matches (not including warmup)")), 3, 0, 1, 2);
     a->addWidget(txtMatches, 3, 2);
-    auto* aggButtons = new QHBoxLayout;
-    aggButtons->addStretch();
-    aggButtons->addWidget(cmdNewAgg);
-    aggButtons->addWidget(cmdEditSaveAgg);
-    aggButtons->addWidget(cmdCancelDeleteAgg);
-    a->addLayout(aggButtons, 4, 0, 1, 4);
+    a->addLayout(buttonRow({cmdNewAgg, cmdEditSaveAgg, cmdCancelDeleteAgg}), 4, 0, 1, 4);
     a->setRowStretch(0, 1);
     a->setColumnStretch(3, 1);
 
@@ -297,9 +291,7 @@ bool ShootAggTab::ValidateAggData()
     Trap(kUnit, "ValidateAggData", [&] {
         const AggFields a = fields();
         if (const auto failure = AggRuleFailure(a, m_shootStart->date(), m_shootEnd->date())) {
-            ShowWarning(failure->prompt, failure->title);
-            if (QWidget* w = control(failure->focus))
-                w->setFocus();
+            shootboxes::warnRefused(*failure, control(failure->focus));
             return;
         }
         if (MatchCountNeedsConfirmation(a.matchCount) &&
@@ -355,7 +347,7 @@ void ShootAggTab::cmdCancelDeleteAgg_Click()
 {
     Trap(kUnit, "cmdCancelDeleteAgg_Click", [&] {
         if (m_editMode == EditorMode::Edit || m_editMode == EditorMode::New) {
-            if (m_changed && !AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
+            if (m_changed && !editorkit::abandonChanges())
                 return;
             m_editMode = EditorMode::View;
             ClearAggData();

@@ -2,6 +2,7 @@
 
 #include "platform/errorlog.h"
 #include "platform/messages.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/inputprompt.h"
 #include "setup/shootdata.h"
 #include "setup/ui/shootkeyedboxes.h"
@@ -15,6 +16,8 @@
 
 namespace vl {
 namespace {
+
+using editorkit::named;
 
 // Errors are reported under the editor's name, whichever tab raised them.
 const char* const kUnit = "frmShoot";
@@ -38,10 +41,6 @@ ShootComboAggTab::ShootComboAggTab(QWidget* parent) : QWidget(parent)
 {
     auto* c = new QGridLayout(this);
     auto label = [](const QString& text) { return new QLabel(text); };
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     lstComboAggs = named(new QListWidget, "lstComboAggs");
     lstComboAggComponents = named(new QListWidget, "lstComboAggComponents");
     lstAggs = named(new QListWidget, "lstAggs");
@@ -130,23 +129,22 @@ void ShootComboAggTab::lstComboAggs_Click()
 
 void ShootComboAggTab::LoadComboAggComponents()
 {
-    Trap(kUnit, "LoadComboAggComponents", [&] {
-        shootboxes::clearList(lstComboAggComponents, m_componentKeys);
-        const QString combo = selectedComboAggKey();
-        if (!combo.isEmpty())
-            shootboxes::loadList(lstComboAggComponents, m_componentKeys,
-                                 [&] { return ComboAggMembers(m_shootKey, combo); });
-    });
+    loadAggList("LoadComboAggComponents", lstComboAggComponents, m_componentKeys, ComboAggMembers);
 }
 
 void ShootComboAggTab::LoadAvailableAggs()
 {
-    Trap(kUnit, "LoadAvailableAggs", [&] {
-        shootboxes::clearList(lstAggs, m_availableKeys);
+    loadAggList("LoadAvailableAggs", lstAggs, m_availableKeys, AvailableComboAggComponents);
+}
+
+void ShootComboAggTab::loadAggList(const char* procedure, QListWidget* list, QStringList& keys,
+                                   QList<KeyedRow> (*read)(const QString&, const QString&))
+{
+    Trap(kUnit, procedure, [&] {
+        shootboxes::clearList(list, keys);
         const QString combo = selectedComboAggKey();
         if (!combo.isEmpty())
-            shootboxes::loadList(lstAggs, m_availableKeys,
-                                 [&] { return AvailableComboAggComponents(m_shootKey, combo); });
+            shootboxes::loadList(list, keys, [&] { return read(m_shootKey, combo); });
     });
 }
 
@@ -164,30 +162,35 @@ void ShootComboAggTab::cmdNewComboAgg_Click()
 
 void ShootComboAggTab::cmdRenameComboAgg_Click()
 {
-    Trap(kUnit, "cmdRenameComboAgg_Click", [&] {
-        QListWidgetItem* item = selectedItem(lstComboAggs);
-        if (!item)
-            return;
+    changeChosenComboAgg("cmdRenameComboAgg_Click", [&](const QListWidgetItem* item) {
         const auto name = askName(QStringLiteral("Enter New Combination Agg Name"), item->text(),
                                   QStringLiteral("Rename Combination Agg"));
         if (!name)
-            return;
+            return false;
         RenameComboAgg(selectedComboAggKey(), *name);
-        LoadComboAggs();
+        return true;
     });
 }
 
 void ShootComboAggTab::cmdDeleteComboAgg_Click()
 {
-    Trap(kUnit, "cmdDeleteComboAgg_Click", [&] {
-        QListWidgetItem* item = selectedItem(lstComboAggs);
-        if (!item)
-            return;
+    changeChosenComboAgg("cmdDeleteComboAgg_Click", [&](const QListWidgetItem* item) {
         if (!AskDeleteYesNo(QStringLiteral("Are you sure you want to delete Combination Agg ") + item->text() +
-                          QStringLiteral("?"),
-                      QStringLiteral("Confirm Record Delete")))
-            return;
+                                QStringLiteral("?"),
+                            QStringLiteral("Confirm Record Delete")))
+            return false;
         DeleteComboAgg(selectedComboAggKey());
+        return true;
+    });
+}
+
+void ShootComboAggTab::changeChosenComboAgg(const char* procedure,
+                                            const std::function<bool(const QListWidgetItem* item)>& change)
+{
+    Trap(kUnit, procedure, [&] {
+        const QListWidgetItem* item = selectedItem(lstComboAggs);
+        if (!item || !change(item))
+            return;
         LoadComboAggs();
     });
 }
@@ -196,27 +199,27 @@ void ShootComboAggTab::cmdDeleteComboAgg_Click()
 // show what is not stored.
 void ShootComboAggTab::cmdAddComboAggComponent_Click()
 {
-    Trap(kUnit, "cmdAddComboAggComponent_Click", [&] {
-        QListWidgetItem* item = selectedItem(lstAggs);
-        const QString combo = selectedComboAggKey();
-        if (!item || combo.isEmpty())
-            return;
-        const int index = lstAggs->row(item);
-        AddComboAggMember(combo, m_availableKeys.value(index));
-        shootboxes::moveItem(lstAggs, m_availableKeys, index, lstComboAggComponents, m_componentKeys);
-    });
+    moveAgg("cmdAddComboAggComponent_Click", lstAggs, m_availableKeys, lstComboAggComponents, m_componentKeys,
+            AddComboAggMember);
 }
 
 void ShootComboAggTab::cmdRemoveComboAggComponent_Click()
 {
-    Trap(kUnit, "cmdRemoveComboAggComponent_Click", [&] {
-        QListWidgetItem* item = selectedItem(lstComboAggComponents);
+    moveAgg("cmdRemoveComboAggComponent_Click", lstComboAggComponents, m_componentKeys, lstAggs, m_availableKeys,
+            RemoveComboAggMember);
+}
+
+void ShootComboAggTab::moveAgg(const char* procedure, QListWidget* from, QStringList& fromKeys, QListWidget* to,
+                               QStringList& toKeys, void (*write)(const QString&, const QString&))
+{
+    Trap(kUnit, procedure, [&] {
+        QListWidgetItem* item = selectedItem(from);
         const QString combo = selectedComboAggKey();
         if (!item || combo.isEmpty())
             return;
-        const int index = lstComboAggComponents->row(item);
-        RemoveComboAggMember(combo, m_componentKeys.value(index));
-        shootboxes::moveItem(lstComboAggComponents, m_componentKeys, index, lstAggs, m_availableKeys);
+        const int index = from->row(item);
+        write(combo, fromKeys.value(index));
+        shootboxes::moveItem(from, fromKeys, index, to, toKeys);
     });
 }
 

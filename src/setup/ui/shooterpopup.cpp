@@ -57,14 +57,19 @@ frmShooterPopup::frmShooterPopup()
     connect(m_cmdCancel, &QPushButton::clicked, this, [this] { m_life.cancel(); });
 }
 
+void frmShooterPopup::place()
+{
+    m_resultKey.clear();
+    ui::FitToText(this);
+    move(0, 0);
+    CenterForm(this);
+}
+
 QString frmShooterPopup::GetNewShooter()
 {
     frmShooterPopup dlg;
     Trap(kUnit, "GetNewShooter", [&] {
-        dlg.m_resultKey.clear();
-        ui::FitToText(&dlg);
-        dlg.move(0, 0);
-        CenterForm(&dlg);
+        dlg.place();
         dlg.m_boxes.openNone();
         dlg.NewShooterRecord();
         dlg.m_boxes.box(QStringLiteral("FirstName"))->setFocus();
@@ -77,10 +82,7 @@ void frmShooterPopup::EditShooter(const QString& gShooterKey)
 {
     frmShooterPopup dlg;
     Trap(kUnit, "EditShooter", [&] {
-        dlg.m_resultKey.clear();
-        ui::FitToText(&dlg);
-        dlg.move(0, 0);
-        CenterForm(&dlg);
+        dlg.place();
         dlg.m_boxes.open(gShooterKey);
         dlg.LoadShooterData();
         dlg.m_cmdCancel->setEnabled(true);

@@ -26,6 +26,8 @@ protected:
 
 private:
     frmShooterPopup();
+    // No shooter saved yet; the dialog fits its texts and stands centred.
+    void place();
     void cmdSaveAndClose_Click();
 
     QString m_resultKey;

@@ -22,7 +22,6 @@ namespace vl {
 namespace {
 
 const char* const kUnit = "frmShooter";
-QPointer<frmShooter> g_instance;
 
 QPushButton* button(QWidget* parent, const QString& caption, const QString& name, int left, int top, int width,
                     int height)
@@ -34,18 +33,10 @@ QPushButton* button(QWidget* parent, const QString& caption, const QString& name
 
 } // namespace
 
-frmShooter* frmShooter::instance()
-{
-    return g_instance.data();
-}
-
 frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, kUnit)
 {
-    setObjectName(QStringLiteral("frmShooter"));
-    setWindowTitle(QStringLiteral("Shooter"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    beginChildWindow(this, "frmShooter", "Shooter");
     setFixedSize(twips(11070), twips(5655));
-    forms::add(this);
 
     // Top to bottom as the window reads.
     m_boxes.addNameBoxes(480);
@@ -74,8 +65,7 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, k
     // Enter presses Search, Escape Cancel.
     editorkit::makeDefaultAndCancel(this, m_cmdSearch, m_cmdCancel);
 
-    m_dbgShooter_Org = new DbGrid(this);
-    m_dbgShooter_Org->setObjectName(QStringLiteral("dbgShooter_Org"));
+    m_dbgShooter_Org = editorkit::named(new DbGrid(this), "dbgShooter_Org");
     m_dbgShooter_Org->setGeometry(twips(6840), twips(120), twips(4095), twips(2295));
     SetGridDefaults(m_dbgShooter_Org);
     m_dbgShooter_Org->addColumn(QStringLiteral("Abbrev"), QStringLiteral("Organization"));
@@ -128,14 +118,10 @@ frmShooter::~frmShooter() = default;
 
 void frmShooter::ShowForm(const QString& gShooterKey)
 {
-    bool created = false;
-    frmShooter* w = g_instance.data();
+    const bool created = !instance();
+    frmShooter* w = nullptr;
     const bool ok = Trap(kUnit, "ShowForm", [&] {
-        if (!w) {
-            w = new frmShooter(nullptr);
-            g_instance = w;
-            created = true;
-        }
+        w = standing();
         HourglassScope wait;
         w->open(gShooterKey);
         // A child window at the top left of the main window's client area,
@@ -148,7 +134,6 @@ void frmShooter::ShowForm(const QString& gShooterKey)
     });
     if (!ok && created && w) {
         // A window that failed to open is not shown.
-        g_instance = nullptr;
         w->m_boxes.openNone();
         w->m_boxes.mode = EditorMode::View;
         forms::unload(w);

@@ -3,6 +3,7 @@
 // the right his organisation memberships. A child window of the main window;
 // there is one of it.
 #include "platform/recordset.h"
+#include "platform/ui/childwindow.h"
 #include "setup/ui/shooterboxes.h"
 
 #include <QPointer>
@@ -15,15 +16,15 @@ namespace vl {
 
 class DbGrid;
 
-class frmShooter : public QWidget, public ShooterEditor {
+class frmShooter : public QWidget, public ShooterEditor, public SingleWindow<frmShooter> {
     Q_OBJECT
+    friend class SingleWindow<frmShooter>;
+
 public:
     // Opens the one shooter window on that shooter, or on a new shooter when
     // the key is empty. Unsaved changes of the shooter shown before are
     // dropped without a question.
     static void ShowForm(const QString& gShooterKey = {});
-    // The open shooter window, or nullptr.
-    static frmShooter* instance();
 
     void SaveShooterData();
 

@@ -2,6 +2,7 @@
 
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
+#include "platform/messages.h"
 #include "platform/ui/keyedlists.h"
 
 #include <QComboBox>
@@ -82,6 +83,15 @@ void moveItem(QListWidget* from, QStringList& fromKeys, int index, QListWidget* 
     RemoveKeyedItem(from, index, fromKeys);
     from->clearSelection();
     to->clearSelection();
+}
+
+void warnRefused(const RuleFailure& failure, QWidget* box, const std::function<void()>& beforeFocus)
+{
+    ShowWarning(failure.prompt, failure.title);
+    if (beforeFocus)
+        beforeFocus();
+    if (box)
+        box->setFocus();
 }
 
 } // namespace vl::shootboxes

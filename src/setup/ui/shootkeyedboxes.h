@@ -12,6 +12,7 @@
 class QComboBox;
 class QListWidget;
 class QListWidgetItem;
+class QWidget;
 
 namespace vl::shootboxes {
 
@@ -33,5 +34,9 @@ void clearList(QListWidget* list, QStringList& keys);
 // Moves an item with its key to the end of another keyed list and leaves
 // nothing selected in either.
 void moveItem(QListWidget* from, QStringList& fromKeys, int index, QListWidget* to, QStringList& toKeys);
+
+// Shows the warning of a refused rule; then (after beforeFocus, when given)
+// the rule's box, when there is one, gets the focus.
+void warnRefused(const RuleFailure& failure, QWidget* box, const std::function<void()>& beforeFocus = {});
 
 } // namespace vl::shootboxes

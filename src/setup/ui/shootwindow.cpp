@@ -8,11 +8,12 @@
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
 #include "platform/ui/datepicker.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
-#include "platform/ui/textboxfilter.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textboxfilter.h"
 #include "setup/shootdata.h"
 #include "setup/ui/shootaggtab.h"
 #include "setup/ui/shootcomboaggtab.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -38,9 +38,9 @@
 namespace vl {
 namespace {
 
-const char* const kUnit = "frmShoot";
-QPointer<frmShoot> g_instance;
+using editorkit::named;
 
+const char* const kUnit = "frmShoot";
 
 // The positions of the tabs.
 constexpr int kAggsTab = 1;
@@ -50,16 +50,9 @@ using shootboxes::selectedKey;
 
 } // namespace
 
-frmShoot* frmShoot::instance()
-{
-    return g_instance.data();
-}
-
 frmShoot::frmShoot(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("frmShoot"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    forms::add(this);
+    beginChildWindow(this, "frmShoot", "Shoot");
     buildControls();
 }
 
@@ -82,21 +75,15 @@ QString frmShoot::loadedAggKey() const
 
 void frmShoot::buildControls()
 {
-    setWindowTitle(QStringLiteral("Shoot"));
     auto* outer = new QVBoxLayout(this);
 
-    tabShoot = new QTabWidget(this);
-    tabShoot->setObjectName(QStringLiteral("tabShoot"));
+    tabShoot = named(new QTabWidget(this), "tabShoot");
     outer->addWidget(tabShoot);
 
     // The tab "Shoot".
     auto* shootTab = new QWidget;
     auto* g = new QGridLayout(shootTab);
     auto label = [](const QString& text) { return new QLabel(text); };
-    auto named = [](auto* w, const char* name) {
-        w->setObjectName(QString::fromLatin1(name));
-        return w;
-    };
     txtShootName = named(new QLineEdit, "txtShootName");
     ui::AttachKeyFilter(txtShootName, FileNameKeyFilter);
     cboRange = named(new QComboBox, "cboRange");
@@ -143,13 +130,8 @@ void frmShoot::buildControls()
     benchesLabel->hide();
     txtBenches->hide();
     g->setRowStretch(row++, 1);
-    auto* shootButtons = new QHBoxLayout;
-    shootButtons->addStretch();
-    shootButtons->addWidget(cmdSave);
-    shootButtons->addWidget(cmdCancel);
-    shootButtons->addWidget(cmdDelete);
     cmdDelete->hide();
-    g->addLayout(shootButtons, row, 0, 1, 4);
+    g->addLayout(buttonRow({cmdSave, cmdCancel, cmdDelete}), row, 0, 1, 4);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     tabShoot->addTab(shootTab, QStringLiteral("Shoot"));
@@ -207,12 +189,10 @@ void frmShoot::Form_Load()
 
 void frmShoot::ShowForm(const QString& gShootKey)
 {
-    frmShoot* w = g_instance.data();
-    if (!w) {
-        w = new frmShoot;
-        g_instance = w;
+    const bool created = !instance();
+    frmShoot* w = standing();
+    if (created)
         w->Form_Load();
-    }
     w->open(gShootKey);
 }
 
@@ -455,10 +435,7 @@ bool frmShoot::ValidateData()
     bool ok = false;
     Trap(kUnit, "ValidateData", [&] {
         if (const auto failure = ShootRuleFailure(fields())) {
-            ShowWarning(failure->prompt, failure->title);
-            tabShoot->setCurrentIndex(0);
-            if (QWidget* w = control(failure->focus))
-                w->setFocus();
+            shootboxes::warnRefused(*failure, control(failure->focus), [this] { tabShoot->setCurrentIndex(0); });
             return;
         }
         ok = true;
@@ -509,7 +486,7 @@ void frmShoot::cmdCancel_Click()
 {
     Trap(kUnit, "cmdCancel_Click", [&] {
         if (m_changed) {
-            if (!AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel")))
+            if (!editorkit::abandonChanges())
                 return;
             ClearShootData();
             if (!m_shootKey.isEmpty())
@@ -599,7 +576,7 @@ bool frmShoot::Form_Unload()
             return;
         }
         if (m_changed || m_aggTab->changed()) {
-            if (!AskYesNo(QStringLiteral("Abandon Changes?"), QStringLiteral("Confirm Cancel"))) {
+            if (!editorkit::abandonChanges()) {
                 close = false;
                 return;
             }

@@ -4,6 +4,7 @@
 // one) into it, dropping what the shoot shown before left unsaved. This is
 // the frame with the tab "Shoot"; the other two tabs are widgets of their own
 // (shootaggtab.h, shootcomboaggtab.h).
+#include "platform/ui/childwindow.h"
 #include "platform/ui/editengine.h"
 #include "setup/shootdata.h"
 
@@ -23,14 +24,14 @@ class DatePicker;
 class ShootAggTab;
 class ShootComboAggTab;
 
-class frmShoot : public QWidget {
+class frmShoot : public QWidget, public SingleWindow<frmShoot> {
     Q_OBJECT
+    friend class SingleWindow<frmShoot>;
+
 public:
     // Opens the editor on the shoot with this key; an empty key opens a new
     // shoot. Creates the window or reuses the one that is open.
     static void ShowForm(const QString& gShootKey = {});
-    // The open editor, or nullptr.
-    static frmShoot* instance();
     ~frmShoot() override;
 
     // True when the shoot in the boxes may be saved; otherwise shows the

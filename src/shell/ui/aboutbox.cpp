@@ -4,6 +4,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/version.h"
+#include "shell/ui/splashart.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -60,21 +61,8 @@ frmAbout::frmAbout(QWidget* parent)
     setPalette(pal);
 
     // The picture fills the window from the top; below it the field is white.
-    m_picture = new QLabel(this);
-    m_picture->setObjectName(QStringLiteral("picBackground"));
-    m_picture->setPixmap(QPixmap(QStringLiteral(":/images/splash.png")));
-    m_picture->move(0, 0);
-    m_picture->resize(width(), m_picture->pixmap().isNull() ? 0 : m_picture->pixmap().height());
-
-    QLabel* lbl0 = label(this, QStringLiteral("lbl(0)"), 7680, 120, 3255, 495);
-    lbl0->setFont(makeFont("Arial", 18, true));
-    lbl0->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lbl0->setText(QString::fromLatin1(kTitle));
-
-    QLabel* lbl1 = label(this, QStringLiteral("lbl(1)"), 8880, 840, 2295, 615);
-    lbl1->setFont(makeFont("Arial", 12, true));
-    lbl1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lbl1->setText(QStringLiteral("Benchrest Scoring System"));
+    QLabel* picture = addSplashArt(this, "picBackground", 7680).picture;
+    picture->resize(width(), picture->pixmap().isNull() ? 0 : picture->pixmap().height());
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1(1)"));

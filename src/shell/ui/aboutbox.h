@@ -23,7 +23,6 @@ private:
     void Form_Load();
     void cmdOK_Click();
 
-    QLabel* m_picture = nullptr;
     QLabel* m_lblTitle = nullptr;
     QLabel* m_lblVersion = nullptr;
     QLabel* m_lblDescription = nullptr;

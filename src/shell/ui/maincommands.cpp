@@ -20,6 +20,7 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 namespace vl::maincmd {
 namespace {
@@ -57,17 +58,24 @@ void openShootEditor(const QString& gShootKey)
         entries().frmShoot_ShowForm(gShootKey);
 }
 
-// A command on one shoot that uses the active shoot or the picked one.
-void activeOrPickCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
-                         bool bShowNewButton)
+// A command on the record that pick answers; nothing is done when the user
+// picked none or the main window closed meanwhile.
+void pickCommand(const Entries::KeyEntry& target, const QString& commandName, const std::function<QString()>& pick)
 {
     if (!available(bool(target), commandName))
         return;
     MainGuard guard;
-    const QString key = ActiveOrPick(sPrompt, bShowNewButton);
+    const QString key = pick();
     if (key.isEmpty() || guard.gone())
         return;
     target(key);
+}
+
+// A command on one shoot that uses the active shoot or the picked one.
+void activeOrPickCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
+                         bool bShowNewButton)
+{
+    pickCommand(target, commandName, [&] { return ActiveOrPick(sPrompt, bShowNewButton); });
 }
 
 // A command on one shoot that makes the picked shoot the active one.
@@ -82,15 +90,49 @@ void pickAndActivateCommand(const Entries::KeyEntry& target, const QString& comm
     target(gsActiveShootKey);
 }
 
+// A command on the shoot picked from every shoot.
+void pickedShootCommand(const Entries::KeyEntry& target, const QString& commandName, bool bShowNewButton)
+{
+    pickCommand(target, commandName, [&] { return PickShoot(kSelectShoot, bShowNewButton); });
+}
+
+// A command on the record picked from a table (its picker offers New, which
+// opens the command's window on a new record).
+void pickedRecordCommand(const Entries::KeyEntry& target, const QString& commandName, const QString& sPrompt,
+                         const QString& sTitle, const TablePickSource& source, const QString& columns)
+{
+    pickCommand(target, commandName, [&] {
+        return frmSelectList::SelectRecord([&target] { target(QString()); }, sPrompt, sTitle, source.table,
+                                           source.keyField, columns, source.order, true);
+    });
+}
+
+// The file a command works on, from the open dialog; empty when the command
+// is not in this build, the user cancelled or the main window closed
+// meanwhile.
+QString commandFile(bool filled, const QString& commandName, const QString& fileSpec, const QString& filter,
+                    const QString& title, bool fileMustExist)
+{
+    if (!available(filled, commandName))
+        return {};
+    MainGuard guard;
+    const QString path = FileOpen(mainWindow(), fileSpec, filter, title, fileMustExist, true);
+    if (path.isEmpty() || guard.gone())
+        return {};
+    return path;
+}
+
 QString scoringWarning()
 {
     return QStringLiteral("No Aggs have been added to this shoot. You must add aggs to the shoot and register "
                           "shooters before scoring.");
 }
 
-QString shooterFileFilter()
+// The shooter update file a shooter export or import works on.
+QString shooterFile(bool filled, const QString& commandName, const QString& title)
 {
-    return QStringLiteral("Vorlane Shooter File (*.vns)|*.vns|All Files (*.*)|*.*");
+    return commandFile(filled, commandName, DefaultShooterFileName(),
+                       QStringLiteral("Vorlane Shooter File (*.vns)|*.vns|All Files (*.*)|*.*"), title, false);
 }
 
 } // namespace
@@ -190,13 +232,7 @@ bool RunToolbarCaption(const QString& caption)
 
 void cmdShoot()
 {
-    if (!available(bool(entries().frmShoot_ShowForm), QStringLiteral("Shoot")))
-        return;
-    MainGuard guard;
-    const QString key = PickShoot(kSelectShoot, true);
-    if (key.isEmpty() || guard.gone())
-        return;
-    entries().frmShoot_ShowForm(key);
+    pickedShootCommand(entries().frmShoot_ShowForm, QStringLiteral("Shoot"), true);
 }
 
 void cmdRegistration()
@@ -322,13 +358,7 @@ void mnuExportShoot_Click()
 
 void ExportShoot()
 {
-    if (!available(bool(entries().frmExport_ShowForm), QStringLiteral("Export Shoot")))
-        return;
-    MainGuard guard;
-    const QString key = PickShoot(kSelectShoot, false);
-    if (key.isEmpty() || guard.gone())
-        return;
-    entries().frmExport_ShowForm(key);
+    pickedShootCommand(entries().frmExport_ShowForm, QStringLiteral("Export Shoot"), false);
 }
 
 void mnuImportShoot_Click()
@@ -339,13 +369,10 @@ void mnuImportShoot_Click()
 void ImportShootData()
 {
     Trap(kUnit, "ImportShootData", [] {
-        if (!available(bool(entries().bImportShoot), QStringLiteral("Import Shoot")))
-            return;
-        MainGuard guard;
-        const QString path = FileOpen(mainWindow(), QString(),
-                                      QStringLiteral("Vorlane (*.vnl)|*.vnl|All Files (*.*)|*.*"),
-                                      QStringLiteral("Select Shoot File to Import"), true, true);
-        if (path.isEmpty() || guard.gone())
+        const QString path = commandFile(bool(entries().bImportShoot), QStringLiteral("Import Shoot"), QString(),
+                                         QStringLiteral("Vorlane (*.vnl)|*.vnl|All Files (*.*)|*.*"),
+                                         QStringLiteral("Select Shoot File to Import"), true);
+        if (path.isEmpty())
             return;
         // The importer tells its own outcome.
         QString errorText;
@@ -356,12 +383,9 @@ void ImportShootData()
 void mnuExportShooters_Click()
 {
     Trap(kUnit, "mnuExportShooters_Click", [] {
-        if (!available(bool(entries().bExportShooterData), QStringLiteral("Export Shooters")))
-            return;
-        MainGuard guard;
-        const QString path = FileOpen(mainWindow(), DefaultShooterFileName(), shooterFileFilter(),
-                                      QStringLiteral("Select Shooter Update File to Export"), false, true);
-        if (path.isEmpty() || guard.gone())
+        const QString path = shooterFile(bool(entries().bExportShooterData), QStringLiteral("Export Shooters"),
+                                         QStringLiteral("Select Shooter Update File to Export"));
+        if (path.isEmpty())
             return;
         if (FileExists(path)
             && !AskYesNo(path + QStringLiteral(" already exists. Do you wish to overwrite this file?"),
@@ -379,12 +403,9 @@ void mnuExportShooters_Click()
 void mnuImportShooterUpdate_Click()
 {
     Trap(kUnit, "mnuImportShooterUpdate_Click", [] {
-        if (!available(bool(entries().bImportShooterData), QStringLiteral("Import Shooter Update")))
-            return;
-        MainGuard guard;
-        const QString path = FileOpen(mainWindow(), DefaultShooterFileName(), shooterFileFilter(),
-                                      QStringLiteral("Select Shooter Update File to Import"), false, true);
-        if (path.isEmpty() || guard.gone())
+        const QString path = shooterFile(bool(entries().bImportShooterData), QStringLiteral("Import Shooter Update"),
+                                         QStringLiteral("Select Shooter Update File to Import"));
+        if (path.isEmpty())
             return;
         QString errorText;
         // Success is announced by the importer itself.
@@ -417,33 +438,16 @@ void mnuDataPurgeShootData_Click()
 
 void mnuEditOrganization_Click()
 {
-    if (!available(bool(entries().frmOrg_ShowForm), QStringLiteral("Organization")))
-        return;
-    MainGuard guard;
-    const TablePickSource orgs = OrgPickSource();
-    const QString key = frmSelectList::SelectRecord([] { entries().frmOrg_ShowForm(QString()); },
-                                                    QStringLiteral("Select an Organization"),
-                                                    QStringLiteral("Organizations"), orgs.table, orgs.keyField,
-                                                    QStringLiteral("Abbrev|Abbrev;OrgName|Name"), orgs.order, true);
-    if (key.isEmpty() || guard.gone())
-        return;
-    entries().frmOrg_ShowForm(key);
+    pickedRecordCommand(entries().frmOrg_ShowForm, QStringLiteral("Organization"),
+                        QStringLiteral("Select an Organization"), QStringLiteral("Organizations"), OrgPickSource(),
+                        QStringLiteral("Abbrev|Abbrev;OrgName|Name"));
 }
 
 void mnuEditRange_Click()
 {
-    if (!available(bool(entries().frmRange_ShowForm), QStringLiteral("Range")))
-        return;
-    MainGuard guard;
-    const TablePickSource ranges = RangePickSource();
-    const QString key = frmSelectList::SelectRecord([] { entries().frmRange_ShowForm(QString()); },
-                                                    QStringLiteral("Select a Range"), QStringLiteral("Ranges"),
-                                                    ranges.table, ranges.keyField,
-                                                    QStringLiteral("RangeName|Name;City|City;State|State"),
-                                                    ranges.order, true);
-    if (key.isEmpty() || guard.gone())
-        return;
-    entries().frmRange_ShowForm(key);
+    pickedRecordCommand(entries().frmRange_ShowForm, QStringLiteral("Range"), QStringLiteral("Select a Range"),
+                        QStringLiteral("Ranges"), RangePickSource(),
+                        QStringLiteral("RangeName|Name;City|City;State|State"));
 }
 
 void mnuEditShooter_Click()

@@ -46,19 +46,6 @@ QIcon imageFor(const QString& key)
     return QIcon(QStringLiteral(":/images/") + key.toLower() + QStringLiteral(".png"));
 }
 
-// The letter after the single "&" of a caption, upper-cased; 0 when none.
-QChar accessKey(const QString& caption)
-{
-    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
-        if (caption[i] == QLatin1Char('&')) {
-            if (caption[i + 1] != QLatin1Char('&'))
-                return caption[i + 1].toUpper();
-            ++i;
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -158,7 +145,7 @@ void frmMain::buildToolbar()
     // that names the same letter.
     QSet<QChar> menuKeys;
     for (QAction* a : menuBar()->actions())
-        if (QChar k = accessKey(a->text()); !k.isNull())
+        if (QChar k = accesskeys::of(a->text()); !k.isNull())
             menuKeys.insert(k);
 
     for (const ToolbarEntry& e : kToolbar) {
@@ -168,7 +155,7 @@ void frmMain::buildToolbar()
         b->setText(QString::fromLatin1(e.caption));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        if (menuKeys.contains(accessKey(b->text())))
+        if (menuKeys.contains(accesskeys::of(b->text())))
             b->setShortcut(QKeySequence());
         connect(b, &QToolButton::clicked, this, [this, key] { emit toolbarCommand(key); });
         m_toolbar->addWidget(b);

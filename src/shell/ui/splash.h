@@ -2,6 +2,8 @@
 // The splash window: the picture with the version, shown centred for
 // 3000 ms while the main window loads hidden; then it shows the main window
 // and unloads itself.
+#include "shell/ui/splashart.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -22,9 +24,7 @@ private:
     void Form_Load();
     void Timer1_Timer();
 
-    QLabel* m_picPP = nullptr;
-    QLabel* m_lbl0 = nullptr;
-    QLabel* m_lbl1 = nullptr;
+    SplashArt m_art;
     QTimer* m_timer = nullptr;
 };
 

@@ -1,0 +1,62 @@
+#include "scoring/ui/scoregrid.h"
+
+#include "platform/ui/dbgrid.h"
+#include "scoring/aggreport.h"
+#include "scoring/aggvalue.h"
+#include "scoring/scorerows.h"
+
+#include <algorithm>
+
+namespace vl {
+
+void addScoreColumns(DbGrid* grid, bool withDQ)
+{
+    grid->setObjectName(QStringLiteral("dbgScoring"));
+    grid->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
+    grid->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
+    grid->addColumn(QStringLiteral("Agg"), QStringLiteral("Agg"));
+    if (withDQ)
+        grid->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
+    const int warmup = withDQ ? 4 : 3;
+    grid->addColumn(scoreGroupField(0), QStringLiteral("Warmup"));
+    for (int i = 1; i <= kMaxMatches; ++i)
+        grid->addColumn(scoreGroupField(i), QStringLiteral("Match%1").arg(i));
+    for (int m = 0; m < kScoreColumns; ++m)
+        grid->setNumberFormat(warmup + m, QStringLiteral("0.000"));
+    grid->setNumberFormat(2, QStringLiteral("0.0000"));
+    grid->setColumnWidth(0, 900);
+    grid->setColumnWidth(1, 2800);
+    grid->setColumnWidth(2, 1000);
+    grid->setSplits(2, warmup);
+}
+
+QString scoreGroupField(int match)
+{
+    return QStringLiteral("Match%1").arg(match);
+}
+
+void pageScoreGrid(DbGrid* grid, bool up)
+{
+    const int page = std::max(1, grid->visibleRows());
+    grid->moveRelative(up ? -page : page);
+    if (grid->row() < 0) {
+        if (up)
+            grid->moveFirst();
+        else
+            grid->moveLast();
+    }
+}
+
+void printAggResults(report::ReportControl& crpt, const QString& aggKey, int matchCount, bool byCompNo, bool preview,
+                     const QString& title, const char* unit)
+{
+    const QString smallGroup = FindSmallGroup(aggKey, matchCount, QString::fromLatin1(unit));
+    const QString file = RankTemplateFile(matchCount, byCompNo);
+    if (!file.isEmpty())
+        crpt.reportFileName = report::reportFilePath(file);
+    PrepAggReport(aggKey);
+    crpt.setFormula(0, SmallGroupFormula(smallGroup));
+    crpt.run(preview, title);
+}
+
+} // namespace vl

@@ -1,0 +1,31 @@
+#pragma once
+// What the two score windows share: the grid of an agg's competitors, its
+// page keys, and Print, which prints the agg's result list with the small
+// group.
+#include "platform/report/reportcontrol.h"
+
+#include <QString>
+
+namespace vl {
+
+class DbGrid;
+
+// The grid's columns: competitor number, shooter name, agg value, the
+// disqualified mark when asked for, the warm-up and the matches. The number,
+// name and agg stand in the fixed left part, the groups in the scrolling
+// right part.
+void addScoreColumns(DbGrid* grid, bool withDQ);
+
+// The column a match's group is read from (0 = the warm-up).
+QString scoreGroupField(int match);
+
+// Page Up and Page Down: the grid moves a page; a move past either end stops
+// at the first or the last row.
+void pageScoreGrid(DbGrid* grid, bool up);
+
+// Prints (or previews) the agg's result list, in rank or competitor-number
+// order, with the agg's small group; title is the report window's caption.
+void printAggResults(report::ReportControl& crpt, const QString& aggKey, int matchCount, bool byCompNo, bool preview,
+                     const QString& title, const char* unit);
+
+} // namespace vl
