@@ -41,16 +41,9 @@ QSet<int> poolOf(int first, int last, int relays)
 
 } // namespace
 
-class TestBenchAssign : public QObject {
+class TestBenchAssign : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void cleanup() { m_folder.reset(); }
-
     void drawPosition_data()
     {
         QTest::addColumn<double>("r");
@@ -474,9 +467,6 @@ private slots:
             got << rs.text(QStringLiteral("ShooterName"));
         QCOMPARE(got, names);
     }
-
-private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
 };
 
 QTEST_GUILESS_MAIN(TestBenchAssign)

@@ -11,17 +11,15 @@
 using namespace vl;
 namespace fx = vl::test::reg;
 
-class TestFlagSharing : public QObject {
+class TestFlagSharing : public fx::ShootsTest {
     Q_OBJECT
 private slots:
     void init()
     {
         QVERIFY(m.start());
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooter(m->spring, s));
+        QVERIFY(m->registerAllIn(m->spring));
         QVERIFY(RegisterShooter(m->autumn, m->amos));
     }
-    void cleanup() { m.stop(); }
 
     // 1 to the bench count, or further when a higher group is still in use
     // in this shoot (another shoot's groups do not count).
@@ -114,9 +112,6 @@ private slots:
         QVERIFY(msgs->last()->prompt.startsWith(
             QStringLiteral("Error in Module frmFlagSharing Procedure FlagAssignmentOk\r\n")));
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestFlagSharing)

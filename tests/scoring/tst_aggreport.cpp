@@ -46,13 +46,10 @@ int rows(const char* table)
 
 } // namespace
 
-class TestAggReport : public QObject {
+class TestAggReport : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void ties_data();
     void ties();
     void tableProceduresAgree();
@@ -67,25 +64,7 @@ private slots:
     void noDistance();
     void bubbleSort_data();
     void bubbleSort();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestAggReport::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestAggReport::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestAggReport::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestAggReport::ties_data()
 {

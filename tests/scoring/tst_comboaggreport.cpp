@@ -48,13 +48,10 @@ QVariantList rowOf(int number, const QString& columns)
 
 } // namespace
 
-class TestComboAggReport : public QObject {
+class TestComboAggReport : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void roundHalfEven_data();
     void roundHalfEven();
     void ranking_data();
@@ -67,25 +64,7 @@ private slots:
     void nothingToReport();
     void failureLeavesTableEmpty();
     void markTiesAlone();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestComboAggReport::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestComboAggReport::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestComboAggReport::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestComboAggReport::roundHalfEven_data()
 {

@@ -121,22 +121,14 @@ int count(const char* table)
 
 } // namespace
 
-class TestShooterPoints : public QObject {
+class TestShooterPoints : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_scope.start());
-    }
     void init()
     {
         m_scope.msgs().clear();
         fillShoots();
-    }
-    void cleanupTestCase()
-    {
-        m_scope.stop();
     }
 
     void pointsOverTheRegionsShoots_data()
@@ -245,9 +237,6 @@ private slots:
         QFETCH(QDate, expected);
         QCOMPARE(ParsePointsDate(text), expected);
     }
-
-private:
-    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestShooterPoints)

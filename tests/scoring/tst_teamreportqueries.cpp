@@ -73,13 +73,10 @@ QStringList listed()
 
 } // namespace
 
-class TestTeamReportQueries : public QObject {
+class TestTeamReportQueries : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void ranksShareAndSkip();
     void averageOverAllRows();
     void rowsAndOrder();
@@ -88,25 +85,7 @@ private slots:
     void keysMustBeRecordKeys_data();
     void keysMustBeRecordKeys();
     void rebuiltForAnotherChoice();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestTeamReportQueries::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestTeamReportQueries::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestTeamReportQueries::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestTeamReportQueries::ranksShareAndSkip()
 {

@@ -54,12 +54,9 @@ QStringList names(Recordset& rs)
 
 } // namespace
 
-class TestOrgData : public QObject {
+class TestOrgData : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void opensTheOrganisationAndItsRegions();
     void newRegionBelongsToTheOrganisation();
     void editWritesTheLoadedRegion_data();
@@ -74,19 +71,12 @@ private slots:
     void otherDeleteFailuresRaise();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestOrgData::init()
+void TestOrgData::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     seed();
-}
-
-void TestOrgData::cleanup()
-{
-    m_folder.reset();
 }
 
 void TestOrgData::opensTheOrganisationAndItsRegions()

@@ -19,11 +19,9 @@ int count(const char* sql, const QVariantList& params = {})
 }
 } // namespace
 
-class TestRangeData : public QObject {
+class TestRangeData : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void opensOneRangeOrTheTable();
     void benchCountAsTyped_data();
     void benchCountAsTyped();
@@ -32,22 +30,15 @@ private slots:
     void refusedDeleteIsAPlainWarning();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestRangeData::init()
+void TestRangeData::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     db::exec("INSERT INTO Range (gRangeKey, RangeName, City, State, Benches, Directions) VALUES "
              "(?, 'Hill', 'Ames', 'IA', 120, 'North on 35'), (?, 'Vale', 'Ely', 'NV', 12, NULL)",
              {kHill, kVale});
     db::exec("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey) VALUES (?, 'Spring', ?)", {kShoot, kHill});
-}
-
-void TestRangeData::cleanup()
-{
-    m_folder.reset();
 }
 
 void TestRangeData::opensOneRangeOrTheTable()

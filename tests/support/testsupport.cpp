@@ -113,4 +113,43 @@ RangeTableDatabase::RangeTableDatabase()
     }
 }
 
+void ClassFolderTest::initTestCase()
+{
+    QVERIFY(m_scope.start());
+}
+
+void ClassFolderTest::init()
+{
+    m_scope.msgs().clear();
+}
+
+void ClassFolderTest::cleanupTestCase()
+{
+    m_scope.stop();
+}
+
+void FreshFixtureTest::init()
+{
+    QVERIFY(startEach());
+}
+
+void FreshFixtureTest::cleanup()
+{
+    stopEach();
+}
+
+bool FreshFolderTest::startEach()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    if (!m_folder->isValid())
+        return false;
+    fillEach();
+    return true;
+}
+
+void FreshFolderTest::stopEach()
+{
+    m_folder.reset();
+}
+
 } // namespace vl::test

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 
 #include <QList>
+#include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QTemporaryDir>
@@ -117,6 +118,44 @@ private:
 class RangeTableDatabase : public ScratchDatabase {
 public:
     RangeTableDatabase();
+};
+
+// Test class bases. A derived test class that declares a slot of the same
+// name (initTestCase(), init() ...) replaces the base's; it then does the
+// base's part itself.
+
+// A ClassFolder for the whole test class: initTestCase() starts it, init()
+// clears the messages shown so far, cleanupTestCase() stops it.
+class ClassFolderTest : public QObject {
+    Q_OBJECT
+protected:
+    ClassFolder m_scope;
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+};
+
+// A fixture made afresh for every test function: init() calls startEach()
+// and fails the test when it answers false, cleanup() calls stopEach().
+class FreshFixtureTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual bool startEach() = 0;
+    virtual void stopEach() = 0;
+private slots:
+    void init();
+    void cleanup();
+};
+
+// A program folder of its own for every test function, m_folder; fillEach()
+// then writes what the tests start from.
+class FreshFolderTest : public FreshFixtureTest {
+protected:
+    bool startEach() override;
+    void stopEach() override;
+    virtual void fillEach() {}
+    std::unique_ptr<ProgramFolder> m_folder;
 };
 
 } // namespace vl::test

@@ -55,3 +55,15 @@ QStringList columnTexts(const QAbstractItemModel* model, int column)
 }
 
 } // namespace vl::test
+
+#include "platform/ui/forms.h"
+
+namespace vl::test {
+
+void deleteLoadedForms()
+{
+    for (QWidget* w : forms::loaded())
+        delete w;
+}
+
+} // namespace vl::test

@@ -29,3 +29,10 @@ void clickEnabled(QWidget* parent, const char* name);
 QStringList columnTexts(const QAbstractItemModel* model, int column);
 
 } // namespace vl::test
+
+namespace vl::test {
+
+// Deletes every loaded form, the windows a test left open.
+void deleteLoadedForms();
+
+} // namespace vl::test

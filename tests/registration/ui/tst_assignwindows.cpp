@@ -74,19 +74,13 @@ int shootInt(const QString& shoot, const char* column)
 
 } // namespace
 
-class TestAssignWindows : public QObject {
+class TestAssignWindows : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-    }
     void cleanup()
     {
         frmAssign2::setUniformSource(nullptr);
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedForms();
         QVERIFY(!flags());
         QVERIFY(!assign());
         m_folder.reset();
@@ -537,7 +531,6 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
     }
-    std::unique_ptr<test::ProgramFolder> m_folder;
 };
 
 QTEST_MAIN(TestAssignWindows)

@@ -31,19 +31,17 @@ QStringList listed()
 }
 } // namespace
 
-class TestCashOptionWindow : public QObject {
+class TestCashOptionWindow : public fx::ShootsTest {
     Q_OBJECT
 private slots:
     void init()
     {
         QVERIFY(m.start());
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooter(m->spring, s));
+        QVERIFY(m->registerAllIn(m->spring));
     }
     void cleanup()
     {
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedForms();
         QVERIFY(!form());
         m.stop();
     }
@@ -113,9 +111,6 @@ private slots:
         click("cmdAddShooter");
         QVERIFY(pickers.asked.isEmpty());
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestCashOptionWindow)

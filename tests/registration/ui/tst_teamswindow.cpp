@@ -72,24 +72,19 @@ void selectType(const QString& name)
 
 } // namespace
 
-class TestTeamsWindow : public QObject {
+class TestTeamsWindow : public fx::ShootsTest {
     Q_OBJECT
 private slots:
     void init()
     {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooter(m->spring, s));
+        QVERIFY(m.start());
+        QVERIFY(m->registerAllIn(m->spring));
     }
     void cleanup()
     {
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedForms();
         QVERIFY(!form());
-        m.reset();
-        m_folder.reset();
+        m.stop();
     }
 
     void opens()
@@ -335,10 +330,6 @@ private slots:
         QCOMPARE(form()->windowTitle(), QStringLiteral("Shoot Teams - Autumn"));
         QCOMPARE(items(form()->teamTypeList()), kBuiltIn);
     }
-
-private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
 };
 
 QTEST_MAIN(TestTeamsWindow)

@@ -103,12 +103,10 @@ void fillRegion(const QString& code, const QString& name, const QString& text)
 }
 } // namespace
 
-class TestOrg : public QObject {
+class TestOrg : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init();
     void cleanup();
-
     void opensAnOrganisationWithItsRegions();
     void abbreviationAloneCanBeSaved();
     void validation_data();
@@ -129,13 +127,11 @@ private slots:
     void placementAndKeys();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestOrg::init()
+void TestOrg::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     db::exec("INSERT INTO Org (gOrgKey, Abbrev, OrgName, City) VALUES (?, 'KELVO', 'Kelvo Benchrest', 'Ames'), "
              "(?, 'NBA', 'North Benchrest', NULL)",
              {kKelvo, kNorth});
@@ -149,8 +145,7 @@ void TestOrg::init()
 
 void TestOrg::cleanup()
 {
-    for (QWidget* w : forms::loaded())
-        delete w;
+    test::deleteLoadedForms();
     QVERIFY(!frmOrg::instance());
     m_folder.reset();
 }

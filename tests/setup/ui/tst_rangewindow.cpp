@@ -47,12 +47,10 @@ QVariant stored(const char* column, const QString& key)
 }
 } // namespace
 
-class TestRange : public QObject {
+class TestRange : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init();
     void cleanup();
-
     void opensARangeInViewMode();
     void typingFilters();
     void benchBoxKeepsAndTakesWholeCounts();
@@ -69,13 +67,11 @@ private slots:
     void keysAndPlacement();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestRange::init()
+void TestRange::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     db::exec("INSERT INTO Range (gRangeKey, RangeName, Contact, City, State, Benches, Directions) VALUES "
              "(?, 'Hill', 'Pat', 'Ames', 'IA', 120, 'North on 35' || char(10) || 'then left'), "
              "(?, 'Vale', NULL, 'Ely', 'NV', 12, NULL)",
@@ -84,8 +80,7 @@ void TestRange::init()
 
 void TestRange::cleanup()
 {
-    for (QWidget* w : forms::loaded())
-        delete w;
+    test::deleteLoadedForms();
     QVERIFY(!frmRange::instance());
     m_folder.reset();
 }
