@@ -67,3 +67,32 @@ void deleteLoadedForms()
 }
 
 } // namespace vl::test
+
+namespace vl::test {
+
+void WindowTest::initTestCase()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    fillClass();
+}
+
+void WindowTest::init()
+{
+    m_msgs = std::make_unique<MessageScope>();
+    fillEach();
+}
+
+void WindowTest::cleanup()
+{
+    deleteLoadedForms();
+    closeEach();
+    m_msgs.reset();
+}
+
+void WindowTest::cleanupTestCase()
+{
+    m_folder.reset();
+}
+
+} // namespace vl::test

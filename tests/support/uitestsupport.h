@@ -36,3 +36,27 @@ namespace vl::test {
 void deleteLoadedForms();
 
 } // namespace vl::test
+
+namespace vl::test {
+
+// A window test on one program folder for the whole class (m_folder), with
+// scripted messages for each test function (m_msgs) and every loaded window
+// deleted after it. fillClass() runs once the folder is open, fillEach()
+// before each test function once the messages are installed, closeEach()
+// after the windows are deleted.
+class WindowTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual void fillClass() {}
+    virtual void fillEach() {}
+    virtual void closeEach() {}
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageScope> m_msgs;
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+};
+
+} // namespace vl::test

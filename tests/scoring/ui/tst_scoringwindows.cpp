@@ -97,30 +97,10 @@ public:
 
 } // namespace
 
-class TestScoringWindows : public QObject {
+class TestScoringWindows : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        for (const char* f : {"5MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRank.rpt", "8MatchRankByCompNo.rpt"})
-            QVERIFY(QFile::copy(reportsFolder() + QLatin1Char('/') + QLatin1String(f),
-                                m_folder->file(QLatin1String(f))));
-    }
-    void init() { m_msgs = std::make_unique<MessageScope>(); }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        QVERIFY(!Grid::instance());
-        QVERIFY(!One::instance());
-        report::installReportFrontEnd(nullptr);
-        m_msgs.reset();
-    }
-    void cleanupTestCase() { m_folder.reset(); }
-
     // ------------------------------------------------------------ the grid
 
     void gridOpens()
@@ -656,8 +636,18 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    void fillClass() override
+    {
+        for (const char* f : {"5MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRank.rpt", "8MatchRankByCompNo.rpt"})
+            QVERIFY(QFile::copy(reportsFolder() + QLatin1Char('/') + QLatin1String(f),
+                                m_folder->file(QLatin1String(f))));
+    }
+    void closeEach() override
+    {
+        QVERIFY(!Grid::instance());
+        QVERIFY(!One::instance());
+        report::installReportFrontEnd(nullptr);
+    }
 };
 
 QTEST_MAIN(TestScoringWindows)
