@@ -91,6 +91,12 @@ protected:
     FreshShoots m;
 };
 
+// The same with amos, bart and carl registered in Spring.
+class RegisteredShootsTest : public ShootsTest {
+protected:
+    bool startEach() override { return ShootsTest::startEach() && m->registerAllIn(m->spring); }
+};
+
 inline int count(const QString& sql, const QVariantList& params = {})
 {
     return db::scalar(sql, params).toInt();

@@ -11,16 +11,9 @@
 using namespace vl;
 namespace fx = vl::test::reg;
 
-class TestFlagSharing : public fx::ShootsTest {
+class TestFlagSharing : public fx::RegisteredShootsTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-        QVERIFY(m->registerAllIn(m->spring));
-        QVERIFY(RegisterShooter(m->autumn, m->amos));
-    }
-
     // 1 to the bench count, or further when a higher group is still in use
     // in this shoot (another shoot's groups do not count).
     void groupNumbersOffered()
@@ -112,6 +105,9 @@ private slots:
         QVERIFY(msgs->last()->prompt.startsWith(
             QStringLiteral("Error in Module frmFlagSharing Procedure FlagAssignmentOk\r\n")));
     }
+
+private:
+    bool startEach() override { return RegisteredShootsTest::startEach() && RegisterShooter(m->autumn, m->amos); }
 };
 
 QTEST_GUILESS_MAIN(TestFlagSharing)

@@ -66,10 +66,6 @@ void deleteLoadedForms()
         delete w;
 }
 
-} // namespace vl::test
-
-namespace vl::test {
-
 void WindowTest::initTestCase()
 {
     m_folder = std::make_unique<ProgramFolder>();

@@ -30,14 +30,13 @@ QStringList columnTexts(const QAbstractItemModel* model, int column);
 
 } // namespace vl::test
 
+#include <QTest>
+#include <memory>
+
 namespace vl::test {
 
 // Deletes every loaded form, the windows a test left open.
 void deleteLoadedForms();
-
-} // namespace vl::test
-
-namespace vl::test {
 
 // A window test on one program folder for the whole class (m_folder), with
 // scripted messages for each test function (m_msgs) and every loaded window
@@ -57,6 +56,19 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase();
+};
+
+// A test class Base whose stopEach() first deletes every loaded window and
+// checks that the window under test, W, went with them.
+template <class Base, class W>
+class WindowsClosedTest : public Base {
+protected:
+    void stopEach() override
+    {
+        deleteLoadedForms();
+        QVERIFY(!W::instance());
+        Base::stopEach();
+    }
 };
 
 } // namespace vl::test

@@ -31,21 +31,9 @@ QStringList listed()
 }
 } // namespace
 
-class TestCashOptionWindow : public fx::ShootsTest {
+class TestCashOptionWindow : public test::WindowsClosedTest<fx::RegisteredShootsTest, frmCashOption> {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-        QVERIFY(m->registerAllIn(m->spring));
-    }
-    void cleanup()
-    {
-        test::deleteLoadedForms();
-        QVERIFY(!form());
-        m.stop();
-    }
-
     void addAndRemove()
     {
         AddCashOptionShooter(m->autumn, m->amos);

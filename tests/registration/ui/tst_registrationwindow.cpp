@@ -40,16 +40,9 @@ QStringList listed()
 }
 } // namespace
 
-class TestRegistrationWindow : public fx::ShootsTest {
+class TestRegistrationWindow : public test::WindowsClosedTest<fx::ShootsTest, frmRegistration> {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        test::deleteLoadedForms();
-        QVERIFY(!form());
-        m.stop();
-    }
-
     void opensTheShoot()
     {
         QVERIFY(RegisterShooterFor(m->amos));

@@ -72,21 +72,9 @@ void selectType(const QString& name)
 
 } // namespace
 
-class TestTeamsWindow : public fx::ShootsTest {
+class TestTeamsWindow : public test::WindowsClosedTest<fx::RegisteredShootsTest, frmTeams> {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-        QVERIFY(m->registerAllIn(m->spring));
-    }
-    void cleanup()
-    {
-        test::deleteLoadedForms();
-        QVERIFY(!form());
-        m.stop();
-    }
-
     void opens()
     {
         frmTeams::ShowForm(m->spring);

@@ -103,10 +103,9 @@ void fillRegion(const QString& code, const QString& name, const QString& text)
 }
 } // namespace
 
-class TestOrg : public test::FreshFolderTest {
+class TestOrg : public test::WindowsClosedTest<test::FreshFolderTest, frmOrg> {
     Q_OBJECT
 private slots:
-    void cleanup();
     void opensAnOrganisationWithItsRegions();
     void abbreviationAloneCanBeSaved();
     void validation_data();
@@ -141,13 +140,6 @@ void TestOrg::fillEach()
              {kEast, kKelvo, kWest, kKelvo, kNorth});
     db::exec("INSERT INTO Shoot (gShootKey, ShootName, gOrgKey, gRegionKey) VALUES (?, 'Spring', ?, ?)",
              {kShoot, kKelvo, kEast});
-}
-
-void TestOrg::cleanup()
-{
-    test::deleteLoadedForms();
-    QVERIFY(!frmOrg::instance());
-    m_folder.reset();
 }
 
 void TestOrg::opensAnOrganisationWithItsRegions()

@@ -47,10 +47,9 @@ QVariant stored(const char* column, const QString& key)
 }
 } // namespace
 
-class TestRange : public test::FreshFolderTest {
+class TestRange : public test::WindowsClosedTest<test::FreshFolderTest, frmRange> {
     Q_OBJECT
 private slots:
-    void cleanup();
     void opensARangeInViewMode();
     void typingFilters();
     void benchBoxKeepsAndTakesWholeCounts();
@@ -76,13 +75,6 @@ void TestRange::fillEach()
              "(?, 'Hill', 'Pat', 'Ames', 'IA', 120, 'North on 35' || char(10) || 'then left'), "
              "(?, 'Vale', NULL, 'Ely', 'NV', 12, NULL)",
              {kHill, kVale});
-}
-
-void TestRange::cleanup()
-{
-    test::deleteLoadedForms();
-    QVERIFY(!frmRange::instance());
-    m_folder.reset();
 }
 
 void TestRange::opensARangeInViewMode()
