@@ -46,11 +46,7 @@ T* in(QWidget* w, const char* name)
 }
 QStringList column(DbGrid* grid, int col)
 {
-    QAbstractItemModel* model = grid->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, col).data().toString();
-    return out;
+    return test::columnTexts(grid->view(0)->model(), col);
 }
 QString text(const char* name)
 {
@@ -451,9 +447,7 @@ private slots:
         in<QPushButton>(assign(), "cmdAssign")->click();
         QVERIFY(msgs->shown.isEmpty());
         QVERIFY(!source->ranDry);
-        QCOMPARE(s.number(0), 105);
-        QCOMPARE(s.number(1), 101);
-        QCOMPARE(s.number(2), 103);
+        QCOMPARE(s.seats(), (QList<int>{105, 101, 103}));
         QCOMPARE(column(assign()->grid(), 0), QStringList({"101", "103", "105"}));
         QVERIFY(text("lblShooterName").isEmpty());
 

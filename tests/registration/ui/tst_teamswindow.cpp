@@ -49,11 +49,7 @@ QString current(QListWidget* list)
 }
 QStringList members()
 {
-    QAbstractItemModel* model = form()->grid()->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, 0).data().toString();
-    return out;
+    return test::columnTexts(form()->grid()->view(0)->model(), 0);
 }
 // Enabled states of Remove Team, Add Shooter and Remove Shooter.
 QString states()

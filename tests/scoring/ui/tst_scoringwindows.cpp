@@ -40,11 +40,7 @@ QVariant stored(int number, const QString& column, const QString& agg = kAgg)
 
 QStringList gridColumn(DbGrid* grid, int col)
 {
-    QAbstractItemModel* m = grid->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->index(r, col).data().toString();
-    return out;
+    return columnTexts(grid->view(0)->model(), col);
 }
 
 // The open cell editor (a closed one may wait for its deletion).

@@ -70,12 +70,7 @@ QString regionControls()
 // The region names the grid shows, top to bottom.
 QStringList gridNames()
 {
-    QAbstractItemModel* model = grid()->view(0)->model();
-    const int col = grid()->columnIndex(QStringLiteral("RegionName"));
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, col).data().toString();
-    return out;
+    return test::columnTexts(grid()->view(0)->model(), grid()->columnIndex(QStringLiteral("RegionName")));
 }
 // A click on the row's name, as the user chooses a region.
 void chooseRow(int row)
