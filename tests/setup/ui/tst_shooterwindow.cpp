@@ -46,12 +46,12 @@ QString column(const QString& sql, const QVariantList& params = {})
 
 } // namespace
 
-class TestShooter : public QObject {
+class TestShooter : public test::ShooterFolderTest {
     Q_OBJECT
 private slots:
     void init()
     {
-        QVERIFY(m_folder.start());
+        QVERIFY(startEach());
         m_previousHook = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
             m_requests << r;
             if (m_pickAnswers.isEmpty())
@@ -69,7 +69,7 @@ private slots:
         installDialogHook(m_previousHook);
         m_requests.clear();
         m_pickAnswers.clear();
-        m_folder.stop();
+        stopEach();
     }
 
     // A new shooter: refused saves write nothing; the corrected save stores
@@ -607,7 +607,6 @@ private slots:
     }
 
 private:
-    test::ShooterFolder m_folder;
     DialogHook m_previousHook;
     QList<DialogRequest> m_requests;
     QStringList m_pickAnswers;
