@@ -39,11 +39,6 @@ QStringList cashOptionGroups()
     return out;
 }
 
-int rows(const char* table)
-{
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
-}
-
 } // namespace
 
 class TestAggReport : public ClassFolderTest {
@@ -190,15 +185,15 @@ void TestAggReport::noRows()
     // A run for another agg leaves rows in both tables.
     addShooters({"901 $ ,0.1", "902 $ ,0.2"}, kOtherAgg);
     PrepAggReport(kOtherAgg);
-    QCOMPARE(rows("MatchRankReport"), 2);
-    QCOMPARE(rows("CashOptionSmallGroup"), 2);
+    QCOMPARE(tableRows("MatchRankReport"), 2);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 2);
     addShooters(shooters);
     if (!missing.isEmpty())
         db::exec(QStringLiteral("DELETE FROM %1").arg(missing));
     PrepAggReport(kAgg);
     QVERIFY(m_scope.msgs().shown.isEmpty());
-    QCOMPARE(rows("MatchRankReport"), 0);
-    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QCOMPARE(tableRows("MatchRankReport"), 0);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 0);
 }
 
 void TestAggReport::cashOption_data()
@@ -265,14 +260,14 @@ void TestAggReport::failureLeavesTablesEmpty()
     fillShoot(5, 100, false, {"101 $ ,0.1", "102 $ ,0.2"});
     addShooters({"901 $ ,0.1", "902 $ ,0.2"}, kOtherAgg);
     PrepAggReport(kOtherAgg);
-    QCOMPARE(rows("MatchRankReport"), 2);
+    QCOMPARE(tableRows("MatchRankReport"), 2);
     db::exec(QStringLiteral("CREATE TRIGGER FailInsert BEFORE INSERT ON %1 WHEN CAST(NEW.CompetitorNumber AS TEXT) = '102' "
                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                  .arg(table));
     PrepAggReport(kAgg);
     db::exec(QStringLiteral("DROP TRIGGER FailInsert"));
-    QCOMPARE(rows("MatchRankReport"), 0);
-    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QCOMPARE(tableRows("MatchRankReport"), 0);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 0);
     QCOMPARE(m_scope.msgs().shown.size(), 1);
     QCOMPARE(m_scope.msgs().last()->title, QStringLiteral("Application Error"));
     QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Module modVorlane Procedure PrepAggReport")));
@@ -286,8 +281,8 @@ void TestAggReport::noDistance()
     PrepAggReport(kOtherAgg);
     db::exec(QStringLiteral("UPDATE AggType SET Distance = 0"));
     PrepAggReport(kAgg);
-    QCOMPARE(rows("MatchRankReport"), 0);
-    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QCOMPARE(tableRows("MatchRankReport"), 0);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 0);
     QVERIFY(m_scope.msgs().last());
     QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Error Number 11 - Division by zero")));
 }

@@ -114,11 +114,6 @@ QStringList soy()
     return out;
 }
 
-int count(const char* table)
-{
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
-}
-
 } // namespace
 
 class TestShooterPoints : public ClassFolderTest {
@@ -155,7 +150,7 @@ private slots:
     void eachShooterRankedOnce()
     {
         GenerateShooterPoints(QStringLiteral("ne"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
-        QCOMPARE(count("SOY"), 4);
+        QCOMPARE(tableRows("SOY"), 4);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(DISTINCT gShooterKey) FROM SOY")).toInt(), 4);
         QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(\"Rank\") FROM (SELECT \"Rank\" FROM SOY ORDER BY "
                                            "\"Rank\")"))
@@ -163,7 +158,7 @@ private slots:
                  QStringLiteral("1,2,3,4"));
         // A second run replaces the first.
         GenerateShooterPoints(QStringLiteral("NE"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
-        QCOMPARE(count("SOY"), 4);
+        QCOMPARE(tableRows("SOY"), 4);
     }
 
     void rangeAndRegionLimits_data()
@@ -210,10 +205,10 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         GenerateShooterPoints(QStringLiteral("NE"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
-        QCOMPARE(count("SOY"), 4);
+        QCOMPARE(tableRows("SOY"), 4);
         GenerateShooterPoints(QStringLiteral("NE"), start, end);
-        QCOMPARE(count("SOY"), 0);
-        QCOMPARE(count("Shooter"), 5);
+        QCOMPARE(tableRows("SOY"), 0);
+        QCOMPARE(tableRows("Shooter"), 5);
         QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
         const QString prompt = m_scope.msgs().last()->prompt;
         QVERIFY2(prompt.contains(QLatin1String("Module modVorlane Procedure GenerateShooterPoints")), qPrintable(prompt));

@@ -13,10 +13,6 @@ const QString kHill = QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000A}");
 const QString kVale = QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000B}");
 const QString kShoot = QStringLiteral("{66666666-0000-0000-0000-000000000001}");
 
-int count(const char* sql, const QVariantList& params = {})
-{
-    return db::scalar(QString::fromUtf8(sql), params).toInt();
-}
 } // namespace
 
 class TestRangeData : public test::FreshFolderTest {
@@ -101,13 +97,13 @@ void TestRangeData::deleteLeavesTheShoots()
     QCOMPARE(msgs->titles(), QStringList{"Delete Not Allowed"});
     QCOMPARE(msgs->shown[0].prompt,
              QStringLiteral("The range Hill cannot be deleted: other records still depend on it."));
-    QCOMPARE(count("SELECT COUNT(*) FROM Range"), 2);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRangeKey = ?", {kHill}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Range"), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Shoot WHERE gRangeKey = ?", {kHill}), 1);
     msgs->clear();
     // Once no shoot names it, it goes.
     db::exec("DELETE FROM Shoot");
     QVERIFY(rangedata::DeleteRange(rs));
-    QCOMPARE(count("SELECT COUNT(*) FROM Range"), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Range"), 1);
     QCOMPARE(msgs->shown.size(), 0);
 
     Recordset none;
@@ -129,7 +125,7 @@ void TestRangeData::refusedDeleteIsAPlainWarning()
     QCOMPARE(msgs->shown[0].title, QStringLiteral("Delete Not Allowed"));
     QCOMPARE(msgs->shown[0].prompt,
              QStringLiteral("The range Hill cannot be deleted: other records still depend on it."));
-    QCOMPARE(count("SELECT COUNT(*) FROM Range WHERE gRangeKey = ?", {kHill}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Range WHERE gRangeKey = ?", {kHill}), 1);
     QCOMPARE(rs.recordCount(), 1);
 }
 

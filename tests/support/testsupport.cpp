@@ -152,4 +152,14 @@ void FreshFolderTest::stopEach()
     m_folder.reset();
 }
 
+int countOf(const QString& sql, const QVariantList& params)
+{
+    return db::scalar(sql, params).toInt();
+}
+
+int tableRows(const QString& table)
+{
+    return countOf(QStringLiteral("SELECT count(*) FROM ") + table);
+}
+
 } // namespace vl::test

@@ -158,4 +158,9 @@ protected:
     std::unique_ptr<ProgramFolder> m_folder;
 };
 
+// What a counting query answers ("SELECT count(*) ..."), and the rows of a
+// whole table.
+int countOf(const QString& sql, const QVariantList& params = {});
+int tableRows(const QString& table);
+
 } // namespace vl::test

@@ -82,10 +82,6 @@ void chooseRow(int row)
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(grid()->row(), row);
 }
-int count(const char* sql, const QVariantList& params = {})
-{
-    return db::scalar(QString::fromUtf8(sql), params).toInt();
-}
 QString regionName(const QString& key)
 {
     return db::scalar("SELECT RegionName FROM Region WHERE gRegionKey = ?", {key}).toString();
@@ -226,7 +222,7 @@ void TestOrg::validation()
     if (prompt.isEmpty()) {
         QCOMPARE(msgs->shown.size(), 0);
         QCOMPARE(form()->editMode(), EditorMode::View);
-        QCOMPARE(count("SELECT COUNT(*) FROM Org"), 3);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org"), 3);
         return;
     }
     QCOMPARE(msgs->shown.size(), 1);
@@ -234,7 +230,7 @@ void TestOrg::validation()
     QCOMPARE(msgs->shown[0].title, title);
     QCOMPARE(form()->focusWidget()->objectName(), focus);
     QCOMPARE(form()->editMode(), EditorMode::New);
-    QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org"), 2);
 }
 
 void TestOrg::newOrganisationGetsItsRegions()
@@ -267,8 +263,8 @@ void TestOrg::newOrganisationGetsItsRegions()
     fillRegion("S1", "Delta", "Delta clubs");
     click("cmdEditSaveRegion");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Delta'", {key}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE RegionName = 'Delta'"), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Delta'", {key}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE RegionName = 'Delta'"), 1);
     QCOMPARE(gridNames(), QStringList{"Delta"});
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
 }
@@ -296,7 +292,7 @@ void TestOrg::addRegion()
     QCOMPARE(msgs->shown[1].title, QStringLiteral("Region Description Required"));
     QCOMPARE(f->focusWidget(), description());
     QCOMPARE(f->regionMode(), EditorMode::New);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 
     description()->setPlainText(QStringLiteral("Southern clubs")); // the code may stay empty
     click("cmdEditSaveRegion");
@@ -305,7 +301,7 @@ void TestOrg::addRegion()
     QCOMPARE(box("txtRegionName")->text(), QString());
     QVERIFY(!f->regionChanged());
     QCOMPARE(gridNames(), (QStringList{"East", "West", "South"}));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'South' AND RegionCode = ''",
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'South' AND RegionCode = ''",
                    {kKelvo}),
              1);
     QCOMPARE(f->editMode(), EditorMode::View); // the organisation itself is unchanged
@@ -350,7 +346,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
     QCOMPARE(db::scalar("SELECT Description FROM Region WHERE gRegionKey = ?", {kEast}).toString(),
              QStringLiteral("Eastern clubs"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region"), 3);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 3);
 }
 
 void TestOrg::regionCancel()
@@ -380,7 +376,7 @@ void TestOrg::regionCancel()
     QCOMPARE(msgs->shown.size(), 2);
     QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Edit Region"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region"), 3);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 3);
 }
 
 void TestOrg::deleteRegions()
@@ -393,10 +389,10 @@ void TestOrg::deleteRegions()
     click("cmdCancelDeleteRegion");
     QCOMPARE(msgs->shown[0].prompt, QStringLiteral("Remove region West?"));
     QCOMPARE(msgs->shown[0].title, QStringLiteral("Confirm Region Removal"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
     msgs->answer(true);
     click("cmdCancelDeleteRegion");
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kWest}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kWest}), 0);
     QCOMPARE(gridNames(), QStringList{"East"});
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(f->regions().text(QStringLiteral("gRegionKey")), kEast);
@@ -407,7 +403,7 @@ void TestOrg::deleteRegions()
     QCOMPARE(msgs->titles().mid(2), (QStringList{"Confirm Region Removal", "Delete Not Allowed"}));
     QCOMPARE(msgs->shown.last().prompt, QStringLiteral("The region East cannot be deleted: other records still depend on it."));
     QCOMPARE(gridNames(), QStringList{"East"});
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kEast}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kEast}), 1);
 
     // Once nothing names it, the only region goes: the grid is left empty
     // and disabled.
@@ -417,7 +413,7 @@ void TestOrg::deleteRegions()
     QCOMPARE(msgs->shown.last().prompt, QStringLiteral("Remove region East?"));
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("N-- grid:off boxes:off"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
     QVERIFY(!msgs->anyTitled(QStringLiteral("Application Error")));
 }
 
@@ -435,7 +431,7 @@ void TestOrg::regionTypingLimits()
     test::MessageScope msgs;
     click("cmdEditSaveRegion");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE length(RegionName) = 30 AND length(Description) = 50"), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE length(RegionName) = 30 AND length(Description) = 50"), 1);
 }
 
 void TestOrg::cancelOrganisationChangesEmptiesTheRegionBoxes()
@@ -514,7 +510,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
     click("cmdNewRegion");
     fillRegion("P", "Pines", "Pine clubs");
     click("cmdEditSaveRegion");
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Pines'", {kNorth}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Pines'", {kNorth}), 1);
 
     frmOrg::ShowForm();
     QCOMPARE(form(), f);
@@ -547,8 +543,8 @@ void TestOrg::deleteOrganisation()
     QCOMPARE(msgs->shown[1].prompt, QStringLiteral("Delete Kelvo Benchrest?"));
     // The membership and the shoot keep it, with its regions.
     QVERIFY(form() && form()->isVisible());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 
     // Without them it goes, and its regions with it.
     db::exec("DELETE FROM Shooter_Org");
@@ -558,9 +554,9 @@ void TestOrg::deleteOrganisation()
     click("cmdDelete");
     QCOMPARE(msgs->titles(), QStringList{"Confirm Record Delete"});
     QTRY_VERIFY(!frmOrg::instance());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kNorth}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kNorth}), 1);
 }
 
 void TestOrg::refusedDeleteKeepsTheWindow()
@@ -574,8 +570,8 @@ void TestOrg::refusedDeleteKeepsTheWindow()
     click("cmdDelete");
     QCOMPARE(msgs->titles(), (QStringList{"Confirm Record Delete", "Delete Not Allowed"}));
     QVERIFY(form() && form()->isVisible());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 }
 
 // A new organisation cancelled back to view mode holds no row: Delete is
@@ -592,7 +588,7 @@ void TestOrg::deleteWithoutARowIsReported()
     QCOMPARE(msgs->shown.last().title, QStringLiteral("Application Error"));
     QVERIFY(msgs->shown.last().prompt.startsWith(QStringLiteral("Error in Module frmOrg Procedure cmdDelete_Click")));
     QVERIFY(form() && form()->isVisible());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org"), 2);
 }
 
 void TestOrg::placementAndKeys()
