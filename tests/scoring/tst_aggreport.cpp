@@ -15,28 +15,25 @@ namespace {
 // "number tie rank" of every MatchRankReport row, in rank order.
 QStringList ranking()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT CompetitorNumber, Tie, Rank FROM MatchRankReport ORDER BY Rank"));
-    while (q.next()) {
-        QString line = q.value(0).toString();
-        if (!q.value(1).isNull())
-            line += QLatin1Char(' ') + q.value(1).toString();
-        out << line + QLatin1Char(' ') + q.value(2).toString();
-    }
-    return out;
+    return rowTexts(QStringLiteral("SELECT CompetitorNumber, Tie, Rank FROM MatchRankReport ORDER BY Rank"),
+                    [](const QSqlQuery& q) {
+                        QString line = q.value(0).toString();
+                        if (!q.value(1).isNull())
+                            line += QLatin1Char(' ') + q.value(1).toString();
+                        return line + QLatin1Char(' ') + q.value(2).toString();
+                    });
 }
 
 // "Match|number|group|rank" of every CashOptionSmallGroup row, in order written.
 QStringList cashOptionGroups()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT \"Match\", CompetitorNumber, \"Group\", Rank FROM "
-                                          "CashOptionSmallGroup ORDER BY CashOptionSmallGroupKey"));
-    while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toFloat()),
-                        q.value(3).toString());
-    return out;
+    return rowTexts(QStringLiteral("SELECT \"Match\", CompetitorNumber, \"Group\", Rank FROM "
+                                   "CashOptionSmallGroup ORDER BY CashOptionSmallGroupKey"),
+                    [](const QSqlQuery& q) {
+                        return QStringLiteral("%1|%2|%3|%4")
+                            .arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toFloat()),
+                                 q.value(3).toString());
+                    });
 }
 
 } // namespace

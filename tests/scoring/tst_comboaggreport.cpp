@@ -18,16 +18,14 @@ namespace {
 // the grand agg with four decimals.
 QStringList ranking()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT CompetitorNumber, GrandAgg, Tie, \"Rank\" FROM ComboAggReport ORDER BY \"Rank\""));
-    while (q.next()) {
-        QString line = q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble(), 'f', 4);
-        if (!q.value(2).isNull() && !q.value(2).toString().isEmpty())
-            line += QLatin1Char(' ') + q.value(2).toString();
-        out << line + QLatin1Char(' ') + q.value(3).toString();
-    }
-    return out;
+    return rowTexts(
+        QStringLiteral("SELECT CompetitorNumber, GrandAgg, Tie, \"Rank\" FROM ComboAggReport ORDER BY \"Rank\""),
+        [](const QSqlQuery& q) {
+            QString line = q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble(), 'f', 4);
+            if (!q.value(2).isNull() && !q.value(2).toString().isEmpty())
+                line += QLatin1Char(' ') + q.value(2).toString();
+            return line + QLatin1Char(' ') + q.value(3).toString();
+        });
 }
 
 int reportRows()

@@ -105,13 +105,12 @@ void fillShoots()
 // "shooter name points rank" of every SOY row in rank order.
 QStringList soy()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT gShooterKey, ShooterName, Points, \"Rank\" FROM SOY ORDER BY \"Rank\""));
-    while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(q.value(0).toString().right(13).left(12).toInt())
-                   .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
-    return out;
+    return rowTexts(QStringLiteral("SELECT gShooterKey, ShooterName, Points, \"Rank\" FROM SOY ORDER BY \"Rank\""),
+                    [](const QSqlQuery& q) {
+                        return QStringLiteral("%1|%2|%3|%4")
+                            .arg(q.value(0).toString().right(13).left(12).toInt())
+                            .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+                    });
 }
 
 } // namespace

@@ -162,4 +162,14 @@ int tableRows(const QString& table)
     return countOf(QStringLiteral("SELECT count(*) FROM ") + table);
 }
 
+QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQuery&)>& line,
+                     const QVariantList& params)
+{
+    QStringList out;
+    QSqlQuery q = db::exec(sql, params);
+    while (q.next())
+        out << line(q);
+    return out;
+}
+
 } // namespace vl::test

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QQueue>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -162,5 +163,9 @@ protected:
 // whole table.
 int countOf(const QString& sql, const QVariantList& params = {});
 int tableRows(const QString& table);
+
+// One text per row the query answers, made from the row by line.
+QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQuery&)>& line,
+                     const QVariantList& params = {});
 
 } // namespace vl::test
