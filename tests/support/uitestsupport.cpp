@@ -66,6 +66,14 @@ void deleteLoadedForms()
         delete w;
 }
 
+int loadedFormsNamed(const QString& name)
+{
+    int n = 0;
+    for (QWidget* w : forms::loaded())
+        n += w->objectName() == name;
+    return n;
+}
+
 void WindowTest::initTestCase()
 {
     m_folder = std::make_unique<ProgramFolder>();

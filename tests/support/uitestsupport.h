@@ -37,6 +37,8 @@ namespace vl::test {
 
 // Deletes every loaded form, the windows a test left open.
 void deleteLoadedForms();
+// How many loaded forms have this objectName.
+int loadedFormsNamed(const QString& name);
 
 // A window test on one program folder for the whole class (m_folder), with
 // scripted messages for each test function (m_msgs) and every loaded window

@@ -520,10 +520,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("--- grid:off boxes:off"));
-    int windows = 0;
-    for (QWidget* w : forms::loaded())
-        windows += w->objectName() == QStringLiteral("frmOrg");
-    QCOMPARE(windows, 1);
+    QCOMPARE(test::loadedFormsNamed(QStringLiteral("frmOrg")), 1);
 }
 
 void TestOrg::deleteOrganisation()

@@ -338,10 +338,7 @@ void TestRange::oneWindowForEveryRange()
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
     QCOMPARE(msgs->shown.size(), 0);
     QCOMPARE(stored("Contact", kHill).toString(), QStringLiteral("Pat"));
-    int windows = 0;
-    for (QWidget* w : forms::loaded())
-        windows += w->objectName() == QStringLiteral("frmRange");
-    QCOMPARE(windows, 1);
+    QCOMPARE(test::loadedFormsNamed(QStringLiteral("frmRange")), 1);
 }
 
 void TestRange::refusedDeleteKeepsTheWindow()

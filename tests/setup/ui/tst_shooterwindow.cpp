@@ -44,6 +44,12 @@ QString column(const QString& sql, const QVariantList& params = {})
 }
 
 
+// Opens the window on the shooter (a new one without a key); answers it.
+frmShooter* showShooter(const QString& key = {})
+{
+    frmShooter::ShowForm(key);
+    return frmShooter::instance();
+}
 } // namespace
 
 class TestShooter : public test::ShooterFolderTest {
@@ -77,8 +83,7 @@ private slots:
     void newShooterFailedThenCorrected()
     {
         test::MessageScope msgs;
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter"));
         QCOMPARE(w->editMode(), EditorMode::New);
@@ -141,8 +146,7 @@ private slots:
     {
         QFETCH(QString, flavour);
         test::MessageScope msgs;
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter();
         QMap<QString, QString> typed;
         for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
             const FieldInfo* f = shooterdata::FindShooterField(b->objectName().mid(3));
@@ -205,8 +209,7 @@ private slots:
     {
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         db::exec(QStringLiteral("UPDATE Shooter SET SSId = -2147483648 WHERE gShooterKey = ?"), {key});
-        frmShooter::ShowForm(key);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(key);
         QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("-2147483648"));
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("Enid"));
         cmd(w, "cmdSave")->click();
@@ -215,8 +218,7 @@ private slots:
 
     void keyFilters()
     {
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter();
         QTest::keyClicks(box(w, "txtSSId"), QStringLiteral("1a2-3."));
         QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("123"));
         QTest::keyClick(box(w, "txtSSId"), Qt::Key_Backspace);
@@ -231,8 +233,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(key);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(key);
         QCOMPARE(states(w), QStringLiteral("10010100"));
         QTest::keyClicks(box(w, "txtLastName"), QStringLiteral("x"));
         QCOMPARE(w->editMode(), EditorMode::Edit);
@@ -261,8 +262,7 @@ private slots:
     void cancelOnNewShooterHoldsNoRow()
     {
         test::MessageScope msgs;
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter();
         cmd(w, "cmdCancel")->click(); // nothing typed: no question
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(w->editMode(), EditorMode::View);
@@ -289,8 +289,7 @@ private slots:
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
         shooterdata::AddMembership(a, org);
         shooterdata::AddMembership(b, org);
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         QPointer<frmShooter> guard(w);
 
         msgs->answer(false);
@@ -315,8 +314,7 @@ private slots:
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("Unsaved"));
         frmShooter::ShowForm(b);
         QCOMPARE(frmShooter::instance(), w);
@@ -339,8 +337,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         QPointer<frmShooter> guard(w);
         frmShooter::ShowForm();
         QCOMPARE(w->editMode(), EditorMode::New);
@@ -358,8 +355,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         QPointer<frmShooter> guard(w);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         msgs->answer(false);
@@ -389,8 +385,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].title, QStringLiteral("Shooters"));
@@ -415,8 +410,7 @@ private slots:
         m.show();
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QVERIFY(frame);
         QCOMPARE(frame->mdiArea(), m.clientArea());
@@ -460,8 +454,7 @@ private slots:
                                              QStringLiteral("B Eastern"));
         test::addRegion(QStringLiteral("{R2}"), kelvo, QStringLiteral("West"), QStringLiteral("A Western"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         auto* grid = w->findChild<DbGrid*>(QStringLiteral("dbgShooter_Org"));
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 0);
@@ -571,8 +564,7 @@ private slots:
         test::MessageScope msgs;
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         QVERIFY(cmd(w, "cmdAddOrg")->isEnabled());
         m_pickAnswers << kelvo;
@@ -590,8 +582,7 @@ private slots:
         test::MessageScope msgs;
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = showShooter(a);
         m_pickAnswers << kelvo;
         test::onNextModal([&](QWidget* dlg) {
             // The row goes away under the dialog: Ok cannot write it.
