@@ -5,6 +5,7 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 
+#include <QProcess>
 #include <QTest>
 #include <sqlite3.h>
 
@@ -170,6 +171,20 @@ QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQ
     while (q.next())
         out << line(q);
     return out;
+}
+
+QString runPdfToText(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(20000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfLayoutText(const QString& path)
+{
+    return runPdfToText({QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 } // namespace vl::test

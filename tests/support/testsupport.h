@@ -168,4 +168,9 @@ int tableRows(const QString& table);
 QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQuery&)>& line,
                      const QVariantList& params = {});
 
+// What pdftotext writes for these arguments (empty when it does not finish),
+// and the text of a PDF file with its layout kept.
+QString runPdfToText(const QStringList& args);
+QString pdfLayoutText(const QString& path);
+
 } // namespace vl::test

@@ -62,15 +62,6 @@ QStringList visibleFrames()
     return out;
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
-
 } // namespace
 
 class TestReportWindow : public WindowTest {
@@ -135,7 +126,7 @@ QString TestReportWindow::printPreview()
     print->click();
     if (!print->isEnabled())
         return QStringLiteral("Print left disabled");
-    return m_havePdfText && QFile::exists(m_print.pdf) ? pdfText(m_print.pdf) : QString();
+    return m_havePdfText && QFile::exists(m_print.pdf) ? pdfLayoutText(m_print.pdf).simplified() : QString();
 }
 
 void TestReportWindow::opens()
