@@ -92,6 +92,12 @@ void fillRegion(const QString& code, const QString& name, const QString& text)
     box("txtRegionName")->setText(name);
     description()->setPlainText(text);
 }
+// Opens the window on the record (a new one without a key); answers it.
+frmOrg* showOrg(const QString& key = {})
+{
+    frmOrg::ShowForm(key);
+    return frmOrg::instance();
+}
 } // namespace
 
 class TestOrg : public test::WindowsClosedTest<test::FreshFolderTest, frmOrg> {
@@ -135,8 +141,7 @@ void TestOrg::fillEach()
 
 void TestOrg::opensAnOrganisationWithItsRegions()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->objectName(), QStringLiteral("frmOrg"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization - Kelvo Benchrest"));
@@ -235,8 +240,7 @@ void TestOrg::validation()
 
 void TestOrg::newOrganisationGetsItsRegions()
 {
-    frmOrg::ShowForm();
-    frmOrg* f = form();
+    frmOrg* f = showOrg();
     QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(orgButtons(), QStringLiteral("-SC"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization"));
@@ -271,8 +275,7 @@ void TestOrg::newOrganisationGetsItsRegions()
 
 void TestOrg::addRegion()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     click("cmdNewRegion");
     QCOMPARE(f->regionMode(), EditorMode::New);
     QCOMPARE(regionControls(), QStringLiteral("-ED grid:on boxes:on"));
@@ -317,8 +320,7 @@ void TestOrg::editRegionWritesTheLoadedRegion_data()
 void TestOrg::editRegionWritesTheLoadedRegion()
 {
     QFETCH(bool, moveGrid);
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     chooseRow(1); // West
     click("cmdEditSaveRegion");
     QCOMPARE(f->regionMode(), EditorMode::Edit);
@@ -351,8 +353,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
 
 void TestOrg::regionCancel()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtRegionName")->setText(QStringLiteral("Changed"));
@@ -381,8 +382,7 @@ void TestOrg::regionCancel()
 
 void TestOrg::deleteRegions()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     chooseRow(1);
     test::MessageScope msgs;
     msgs->answer(false);
@@ -436,8 +436,7 @@ void TestOrg::regionTypingLimits()
 
 void TestOrg::cancelOrganisationChangesEmptiesTheRegionBoxes()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtCity")->setText(QStringLiteral("Boone"));
@@ -482,8 +481,7 @@ void TestOrg::closeWithChangesAsks()
 
 void TestOrg::reopeningShowsOnlyTheNewOrganisation()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = showOrg(kKelvo);
     box("txtCity")->setText(QStringLiteral("Unsaved"));
     chooseRow(0);
     click("cmdEditSaveRegion");

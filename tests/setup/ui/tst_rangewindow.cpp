@@ -45,6 +45,12 @@ QVariant stored(const char* column, const QString& key)
 {
     return db::scalar(QStringLiteral("SELECT %1 FROM Range WHERE gRangeKey = ?").arg(QLatin1String(column)), {key});
 }
+// Opens the window on the record (a new one without a key); answers it.
+frmRange* showRange(const QString& key = {})
+{
+    frmRange::ShowForm(key);
+    return frmRange::instance();
+}
 } // namespace
 
 class TestRange : public test::WindowsClosedTest<test::FreshFolderTest, frmRange> {
@@ -79,8 +85,7 @@ void TestRange::fillEach()
 
 void TestRange::opensARangeInViewMode()
 {
-    frmRange::ShowForm(kHill);
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange(kHill);
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->objectName(), QStringLiteral("frmRange"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Range"));
@@ -181,8 +186,7 @@ void TestRange::validation()
     QFETCH(QString, prompt);
     QFETCH(QString, title);
     QFETCH(QString, focus);
-    frmRange::ShowForm();
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange();
     box("txtRangeName")->setText(name);
     box("txtCity")->setText(city);
     box("txtState")->setText(state);
@@ -207,8 +211,7 @@ void TestRange::validation()
 
 void TestRange::newRangeRoundTrip()
 {
-    frmRange::ShowForm();
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange();
     QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(buttons(), QStringLiteral("-SC"));
     box("txtRangeName")->setText(QStringLiteral("Ridge O'Hara"));
@@ -245,8 +248,7 @@ void TestRange::newRangeRoundTrip()
 
 void TestRange::editAndSave()
 {
-    frmRange::ShowForm(kHill);
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange(kHill);
     box("txtContact")->setText(QStringLiteral("Lee"));
     box("txtBenches")->setText(QStringLiteral("60"));
     QCOMPARE(f->editMode(), EditorMode::Edit);
@@ -268,8 +270,7 @@ void TestRange::editAndSave()
 
 void TestRange::cancelNewRangeShowsTheFirstRange()
 {
-    frmRange::ShowForm();
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange();
     box("txtRangeName")->setText(QStringLiteral("Typed"));
     test::MessageScope msgs;
     msgs->answer(false);
@@ -290,8 +291,7 @@ void TestRange::cancelNewRangeShowsTheFirstRange()
 
 void TestRange::cancelWithoutChangesLeavesEditMode()
 {
-    frmRange::ShowForm(kVale);
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange(kVale);
     box("txtCity")->setText(QStringLiteral("Elko"));
     box("txtCity")->setText(QStringLiteral("Ely")); // back as stored
     QCOMPARE(f->editMode(), EditorMode::Edit);
@@ -321,8 +321,7 @@ void TestRange::closeWithChangesAsks()
 
 void TestRange::oneWindowForEveryRange()
 {
-    frmRange::ShowForm(kHill);
-    frmRange* first = frmRange::instance();
+    frmRange* first = showRange(kHill);
     box("txtContact")->setText(QStringLiteral("Unsaved"));
     test::MessageScope msgs; // dropped without a question
     frmRange::ShowForm(kVale);
@@ -376,8 +375,7 @@ void TestRange::keysAndPlacement()
 {
     auto* main = new frmMain;
     main->show();
-    frmRange::ShowForm(kHill);
-    frmRange* f = frmRange::instance();
+    frmRange* f = showRange(kHill);
     auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     QVERIFY(frame);
     QCOMPARE(frame->mdiArea(), main->clientArea());
