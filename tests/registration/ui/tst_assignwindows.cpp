@@ -266,33 +266,34 @@ private slots:
         QCOMPARE(text("lblBenches"), QStringLiteral("10"));
         QCOMPARE(text("txtRelays"), QStringLiteral("3"));
         test::MessageScope msgs;
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("3"));
-        for (int i = 0; i < 8; ++i)
-            arrow("udRelaysUp");
-        QCOMPARE(text("txtRelays"), QStringLiteral("9"));
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("8"));
-
-        // Three more benches: 13, 2 relays, and the down arrow stops at 2.
-        for (int i = 0; i < 3; ++i)
-            arrow("udLastBenchUp");
-        QCOMPARE(text("txtLastBench"), QStringLiteral("13"));
-        QCOMPARE(text("lblBenches"), QStringLiteral("13"));
-        QCOMPARE(text("txtRelays"), QStringLiteral("2"));
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("2"));
-        // Benches 6 to 13: 8 benches need 4 relays, and 3 is refused.
-        for (int i = 0; i < 5; ++i)
-            arrow("udFirstBenchUp");
-        QCOMPARE(text("lblBenches"), QStringLiteral("8"));
-        QCOMPARE(text("txtRelays"), QStringLiteral("4"));
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("4"));
-        // The arrows stop at the range's benches.
-        for (int i = 0; i < 10; ++i)
-            arrow("udLastBenchUp");
-        QCOMPARE(text("txtLastBench"), QStringLiteral("20"));
+        // Each step: an arrow clicked so many times, then what the named
+        // controls show.
+        struct Step {
+            const char* arrow;
+            int clicks;
+            QList<QPair<const char*, const char*>> shown;
+        };
+        const QList<Step> steps = {
+            {"udRelaysDown", 1, {{"txtRelays", "3"}}},
+            {"udRelaysUp", 8, {{"txtRelays", "9"}}},
+            {"udRelaysDown", 1, {{"txtRelays", "8"}}},
+            // Three more benches: 13, 2 relays, and the down arrow stops at 2.
+            {"udLastBenchUp", 3, {{"txtLastBench", "13"}, {"lblBenches", "13"}, {"txtRelays", "2"}}},
+            {"udRelaysDown", 1, {{"txtRelays", "2"}}},
+            // Benches 6 to 13: 8 benches need 4 relays, and 3 is refused.
+            {"udFirstBenchUp", 5, {{"lblBenches", "8"}, {"txtRelays", "4"}}},
+            {"udRelaysDown", 1, {{"txtRelays", "4"}}},
+            // The arrows stop at the range's benches.
+            {"udLastBenchUp", 10, {{"txtLastBench", "20"}}},
+        };
+        for (const Step& step : steps) {
+            for (int i = 0; i < step.clicks; ++i)
+                arrow(step.arrow);
+            for (const auto& [name, shown] : step.shown) {
+                const QString label = QString::fromLatin1(step.arrow) + QLatin1String(" > ") + QLatin1String(name);
+                QCOMPARE(label + QLatin1Char('=') + text(name), label + QLatin1Char('=') + QLatin1String(shown));
+            }
+        }
         QVERIFY(msgs->shown.isEmpty());
 
         // Closing stores the bench count shown and the range in the boxes.
