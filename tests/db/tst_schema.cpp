@@ -22,6 +22,17 @@ QString n(const char* s)
     return QString::fromLatin1(s);
 }
 
+// Each table's row count against the one given, compared in one go.
+bool rowsAre(const QList<QPair<QString, int>>& expected)
+{
+    QStringList want, got;
+    for (const auto& [table, rows] : expected) {
+        want << QStringLiteral("%1=%2").arg(table).arg(rows);
+        got << QStringLiteral("%1=%2").arg(table).arg(test::tableRows(table));
+    }
+    return QTest::qCompare(got, want, "row counts", "expected", __FILE__, __LINE__);
+}
+
 const QRegularExpression kKeyForm(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
 
 // A value of the column's kind that the database accepts.
@@ -373,20 +384,12 @@ private slots:
 
         // A shoot takes everything of its own, and nothing of another shoot.
         ex("DELETE FROM Shoot WHERE gShootKey = '{SH1}'");
-        QCOMPARE(rows("Agg"), 1);
-        QCOMPARE(rows("Matches"), 3);
-        QCOMPARE(rows("ComboAgg"), 1);
-        QCOMPARE(rows("ComboAgg_Agg"), 1);
-        QCOMPARE(rows("Equipment"), 3);
-        QCOMPARE(rows("Team"), 2);
-        QCOMPARE(rows("TeamShooter"), 6);
-        QCOMPARE(rows("CashOption"), 3);
+        QVERIFY(rowsAre({{"Agg", 1}, {"Matches", 3}, {"ComboAgg", 1}, {"ComboAgg_Agg", 1}, {"Equipment", 3},
+                          {"Team", 2}, {"TeamShooter", 6}, {"CashOption", 3}}));
         QCOMPARE(test::countOf(n("SELECT count(*) FROM Agg WHERE gShootKey = '{SH2}'")), 1);
-        QCOMPARE(rows("Shooter"), 3);
-        QCOMPARE(rows("Shooter_Org"), 3);
+        QVERIFY(rowsAre({{"Shooter", 3}, {"Shooter_Org", 3}}));
         QCOMPARE(rows("Org") + rows("Region") + rows("Range"), 3);
-        QCOMPARE(rows("TeamType"), 6);
-        QCOMPARE(rows("AggType"), 12);
+        QVERIFY(rowsAre({{"TeamType", 6}, {"AggType", 12}}));
 
         // A team takes its members.
         ex("DELETE FROM Team WHERE gTeamKey = '{T42}'");
@@ -407,24 +410,19 @@ private slots:
         QCOMPARE(test::countOf(n("SELECT count(*) FROM Shooter_Org WHERE gShooterKey = '{S1}'")), 0);
         QCOMPARE(test::countOf(n("SELECT count(*) FROM Matches WHERE gShooterKey = '{S1}'")), 0);
         QCOMPARE(test::countOf(n("SELECT count(*) FROM Equipment WHERE gShooterKey = '{S1}'")), 0);
-        QCOMPARE(rows("CashOption"), 2);
-        QCOMPARE(rows("ShooterAddress"), 3);
+        QVERIFY(rowsAre({{"CashOption", 2}, {"ShooterAddress", 3}}));
 
         // An agg leaves the combination aggs it belonged to; a combination
         // agg takes its members and equipment.
         ex("DELETE FROM Agg WHERE gAggKey = '{A2}'");
-        QCOMPARE(rows("ComboAgg_Agg"), 0);
-        QCOMPARE(rows("Matches"), 0);
-        QCOMPARE(rows("ComboAgg"), 1);
+        QVERIFY(rowsAre({{"ComboAgg_Agg", 0}, {"Matches", 0}, {"ComboAgg", 1}}));
         ex("DELETE FROM ComboAgg");
         QCOMPARE(rows("Equipment"), 0);
 
         // An organisation takes its regions; shoots and memberships that name
         // it stay (they have no relation to it).
         ex("DELETE FROM Org");
-        QCOMPARE(rows("Region"), 0);
-        QCOMPARE(rows("Shoot"), 1);
-        QCOMPARE(rows("Shooter_Org"), 2);
+        QVERIFY(rowsAre({{"Region", 0}, {"Shoot", 1}, {"Shooter_Org", 2}}));
         ex("DELETE FROM Range");
         QCOMPARE(rows("Shoot"), 1);
     }
