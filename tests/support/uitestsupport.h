@@ -60,6 +60,14 @@ private slots:
     void cleanupTestCase();
 };
 
+// Opens window W on the record (a new one without a key) and answers it.
+template <class W>
+W* showForm(const QString& key = {})
+{
+    W::ShowForm(key);
+    return W::instance();
+}
+
 // A test class Base whose stopEach() first deletes every loaded window and
 // checks that the window under test, W, went with them.
 template <class Base, class W>

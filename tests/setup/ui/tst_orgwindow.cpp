@@ -92,12 +92,6 @@ void fillRegion(const QString& code, const QString& name, const QString& text)
     box("txtRegionName")->setText(name);
     description()->setPlainText(text);
 }
-// Opens the window on the record (a new one without a key); answers it.
-frmOrg* showOrg(const QString& key = {})
-{
-    frmOrg::ShowForm(key);
-    return frmOrg::instance();
-}
 } // namespace
 
 class TestOrg : public test::WindowsClosedTest<test::FreshFolderTest, frmOrg> {
@@ -141,7 +135,7 @@ void TestOrg::fillEach()
 
 void TestOrg::opensAnOrganisationWithItsRegions()
 {
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->objectName(), QStringLiteral("frmOrg"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization - Kelvo Benchrest"));
@@ -240,7 +234,7 @@ void TestOrg::validation()
 
 void TestOrg::newOrganisationGetsItsRegions()
 {
-    frmOrg* f = showOrg();
+    frmOrg* f = test::showForm<frmOrg>();
     QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(orgButtons(), QStringLiteral("-SC"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization"));
@@ -275,7 +269,7 @@ void TestOrg::newOrganisationGetsItsRegions()
 
 void TestOrg::addRegion()
 {
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     click("cmdNewRegion");
     QCOMPARE(f->regionMode(), EditorMode::New);
     QCOMPARE(regionControls(), QStringLiteral("-ED grid:on boxes:on"));
@@ -320,7 +314,7 @@ void TestOrg::editRegionWritesTheLoadedRegion_data()
 void TestOrg::editRegionWritesTheLoadedRegion()
 {
     QFETCH(bool, moveGrid);
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(1); // West
     click("cmdEditSaveRegion");
     QCOMPARE(f->regionMode(), EditorMode::Edit);
@@ -353,7 +347,7 @@ void TestOrg::editRegionWritesTheLoadedRegion()
 
 void TestOrg::regionCancel()
 {
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtRegionName")->setText(QStringLiteral("Changed"));
@@ -382,7 +376,7 @@ void TestOrg::regionCancel()
 
 void TestOrg::deleteRegions()
 {
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(1);
     test::MessageScope msgs;
     msgs->answer(false);
@@ -436,7 +430,7 @@ void TestOrg::regionTypingLimits()
 
 void TestOrg::cancelOrganisationChangesEmptiesTheRegionBoxes()
 {
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtCity")->setText(QStringLiteral("Boone"));
@@ -481,7 +475,7 @@ void TestOrg::closeWithChangesAsks()
 
 void TestOrg::reopeningShowsOnlyTheNewOrganisation()
 {
-    frmOrg* f = showOrg(kKelvo);
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     box("txtCity")->setText(QStringLiteral("Unsaved"));
     chooseRow(0);
     click("cmdEditSaveRegion");

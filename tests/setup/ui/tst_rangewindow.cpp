@@ -45,12 +45,6 @@ QVariant stored(const char* column, const QString& key)
 {
     return db::scalar(QStringLiteral("SELECT %1 FROM Range WHERE gRangeKey = ?").arg(QLatin1String(column)), {key});
 }
-// Opens the window on the record (a new one without a key); answers it.
-frmRange* showRange(const QString& key = {})
-{
-    frmRange::ShowForm(key);
-    return frmRange::instance();
-}
 } // namespace
 
 class TestRange : public test::WindowsClosedTest<test::FreshFolderTest, frmRange> {
@@ -85,7 +79,7 @@ void TestRange::fillEach()
 
 void TestRange::opensARangeInViewMode()
 {
-    frmRange* f = showRange(kHill);
+    frmRange* f = test::showForm<frmRange>(kHill);
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->objectName(), QStringLiteral("frmRange"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Range"));
@@ -186,7 +180,7 @@ void TestRange::validation()
     QFETCH(QString, prompt);
     QFETCH(QString, title);
     QFETCH(QString, focus);
-    frmRange* f = showRange();
+    frmRange* f = test::showForm<frmRange>();
     box("txtRangeName")->setText(name);
     box("txtCity")->setText(city);
     box("txtState")->setText(state);
@@ -211,7 +205,7 @@ void TestRange::validation()
 
 void TestRange::newRangeRoundTrip()
 {
-    frmRange* f = showRange();
+    frmRange* f = test::showForm<frmRange>();
     QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(buttons(), QStringLiteral("-SC"));
     box("txtRangeName")->setText(QStringLiteral("Ridge O'Hara"));
@@ -248,7 +242,7 @@ void TestRange::newRangeRoundTrip()
 
 void TestRange::editAndSave()
 {
-    frmRange* f = showRange(kHill);
+    frmRange* f = test::showForm<frmRange>(kHill);
     box("txtContact")->setText(QStringLiteral("Lee"));
     box("txtBenches")->setText(QStringLiteral("60"));
     QCOMPARE(f->editMode(), EditorMode::Edit);
@@ -270,7 +264,7 @@ void TestRange::editAndSave()
 
 void TestRange::cancelNewRangeShowsTheFirstRange()
 {
-    frmRange* f = showRange();
+    frmRange* f = test::showForm<frmRange>();
     box("txtRangeName")->setText(QStringLiteral("Typed"));
     test::MessageScope msgs;
     msgs->answer(false);
@@ -291,7 +285,7 @@ void TestRange::cancelNewRangeShowsTheFirstRange()
 
 void TestRange::cancelWithoutChangesLeavesEditMode()
 {
-    frmRange* f = showRange(kVale);
+    frmRange* f = test::showForm<frmRange>(kVale);
     box("txtCity")->setText(QStringLiteral("Elko"));
     box("txtCity")->setText(QStringLiteral("Ely")); // back as stored
     QCOMPARE(f->editMode(), EditorMode::Edit);
@@ -321,7 +315,7 @@ void TestRange::closeWithChangesAsks()
 
 void TestRange::oneWindowForEveryRange()
 {
-    frmRange* first = showRange(kHill);
+    frmRange* first = test::showForm<frmRange>(kHill);
     box("txtContact")->setText(QStringLiteral("Unsaved"));
     test::MessageScope msgs; // dropped without a question
     frmRange::ShowForm(kVale);
@@ -375,7 +369,7 @@ void TestRange::keysAndPlacement()
 {
     auto* main = new frmMain;
     main->show();
-    frmRange* f = showRange(kHill);
+    frmRange* f = test::showForm<frmRange>(kHill);
     auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     QVERIFY(frame);
     QCOMPARE(frame->mdiArea(), main->clientArea());

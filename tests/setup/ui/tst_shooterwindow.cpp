@@ -44,12 +44,6 @@ QString column(const QString& sql, const QVariantList& params = {})
 }
 
 
-// Opens the window on the shooter (a new one without a key); answers it.
-frmShooter* showShooter(const QString& key = {})
-{
-    frmShooter::ShowForm(key);
-    return frmShooter::instance();
-}
 } // namespace
 
 class TestShooter : public test::ShooterFolderTest {
@@ -83,7 +77,7 @@ private slots:
     void newShooterFailedThenCorrected()
     {
         test::MessageScope msgs;
-        frmShooter* w = showShooter();
+        frmShooter* w = test::showForm<frmShooter>();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter"));
         QCOMPARE(w->editMode(), EditorMode::New);
@@ -146,7 +140,7 @@ private slots:
     {
         QFETCH(QString, flavour);
         test::MessageScope msgs;
-        frmShooter* w = showShooter();
+        frmShooter* w = test::showForm<frmShooter>();
         QMap<QString, QString> typed;
         for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
             const FieldInfo* f = shooterdata::FindShooterField(b->objectName().mid(3));
@@ -209,7 +203,7 @@ private slots:
     {
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         db::exec(QStringLiteral("UPDATE Shooter SET SSId = -2147483648 WHERE gShooterKey = ?"), {key});
-        frmShooter* w = showShooter(key);
+        frmShooter* w = test::showForm<frmShooter>(key);
         QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("-2147483648"));
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("Enid"));
         cmd(w, "cmdSave")->click();
@@ -218,7 +212,7 @@ private slots:
 
     void keyFilters()
     {
-        frmShooter* w = showShooter();
+        frmShooter* w = test::showForm<frmShooter>();
         QTest::keyClicks(box(w, "txtSSId"), QStringLiteral("1a2-3."));
         QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("123"));
         QTest::keyClick(box(w, "txtSSId"), Qt::Key_Backspace);
@@ -233,7 +227,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(key);
+        frmShooter* w = test::showForm<frmShooter>(key);
         QCOMPARE(states(w), QStringLiteral("10010100"));
         QTest::keyClicks(box(w, "txtLastName"), QStringLiteral("x"));
         QCOMPARE(w->editMode(), EditorMode::Edit);
@@ -262,7 +256,7 @@ private slots:
     void cancelOnNewShooterHoldsNoRow()
     {
         test::MessageScope msgs;
-        frmShooter* w = showShooter();
+        frmShooter* w = test::showForm<frmShooter>();
         cmd(w, "cmdCancel")->click(); // nothing typed: no question
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(w->editMode(), EditorMode::View);
@@ -289,7 +283,7 @@ private slots:
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
         shooterdata::AddMembership(a, org);
         shooterdata::AddMembership(b, org);
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         QPointer<frmShooter> guard(w);
 
         msgs->answer(false);
@@ -314,7 +308,7 @@ private slots:
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("Unsaved"));
         frmShooter::ShowForm(b);
         QCOMPARE(frmShooter::instance(), w);
@@ -337,7 +331,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         QPointer<frmShooter> guard(w);
         frmShooter::ShowForm();
         QCOMPARE(w->editMode(), EditorMode::New);
@@ -355,7 +349,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         QPointer<frmShooter> guard(w);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         msgs->answer(false);
@@ -385,7 +379,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].title, QStringLiteral("Shooters"));
@@ -410,7 +404,7 @@ private slots:
         m.show();
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QVERIFY(frame);
         QCOMPARE(frame->mdiArea(), m.clientArea());
@@ -454,7 +448,7 @@ private slots:
                                              QStringLiteral("B Eastern"));
         test::addRegion(QStringLiteral("{R2}"), kelvo, QStringLiteral("West"), QStringLiteral("A Western"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         auto* grid = w->findChild<DbGrid*>(QStringLiteral("dbgShooter_Org"));
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 0);
@@ -564,7 +558,7 @@ private slots:
         test::MessageScope msgs;
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         QVERIFY(cmd(w, "cmdAddOrg")->isEnabled());
         m_pickAnswers << kelvo;
@@ -582,7 +576,7 @@ private slots:
         test::MessageScope msgs;
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter* w = showShooter(a);
+        frmShooter* w = test::showForm<frmShooter>(a);
         m_pickAnswers << kelvo;
         test::onNextModal([&](QWidget* dlg) {
             // The row goes away under the dialog: Ok cannot write it.
