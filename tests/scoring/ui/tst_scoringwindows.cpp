@@ -102,8 +102,7 @@ private slots:
     void gridOpens()
     {
         fillShoot(5, 100, false, {"101 - ,0.25", "102 X ", "103 - ", "0 - "});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Scoring Spring Open - Light Varmint"));
         DbGrid* g = w->grid();
@@ -166,8 +165,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, beeps);
         fillShoot(3, 100, false, {"101 - ,0.3", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QCOMPARE(g->setCellValue(Grid::matchColumn(1), typed), beeps == 0);
         QCOMPARE(g->cellText(Grid::matchColumn(1)), shown);
         QCOMPARE((**m_msgs).beeps, beeps);
@@ -177,8 +175,7 @@ private slots:
     void typingInTheGrid()
     {
         fillShoot(3, 100, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         DbGrid* g = w->grid();
         QTableView* v = g->view(1);
         v->setFocus();
@@ -215,8 +212,7 @@ private slots:
     void aggRecomputedAndStoredOnLeaving()
     {
         fillShoot(3, 100, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
         QVERIFY(g->setCellValue(Grid::matchColumn(3), QStringLiteral("350")));
         QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.3000"));
@@ -233,8 +229,7 @@ private slots:
     void gridWithoutDistance()
     {
         fillShoot(3, 0, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
         QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Procedure CalcAgg")));
         (**m_msgs).clear();
@@ -248,8 +243,7 @@ private slots:
     void storedOnLostFocusAndClose()
     {
         fillShoot(3, 100, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         DbGrid* g = w->grid();
         g->view(1)->setFocus();
@@ -266,8 +260,7 @@ private slots:
     void deleteKey()
     {
         fillShoot(3, 100, false, {"101 - ,0.2,0.4", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QTableView* v = g->view(1);
         v->setFocus();
         g->setCol(Grid::matchColumn(2));
@@ -292,8 +285,7 @@ private slots:
         for (int i = 1; i <= 60; ++i)
             rows << QStringLiteral("%1 - ").arg(100 + i);
         fillShoot(3, 100, false, rows);
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QTableView* v = g->view(1);
         v->setFocus();
         const int page = g->visibleRows();
@@ -327,8 +319,7 @@ private slots:
         auto fe = std::make_shared<RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(matchCount, 100, false, {"101 - ,0.3,0.2", "102 - ,0.25", "103 D ,0.1"});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         // A group typed and not yet stored is printed too.
         QVERIFY(w->grid()->setCellValue(Grid::matchColumn(2), QStringLiteral("150")));
         test::child<QRadioButton>(w, byCompNo ? QStringLiteral("optCompNo") : QStringLiteral("optRank"))->setChecked(true);
@@ -353,8 +344,7 @@ private slots:
     {
         fillShoot(3, 100, true,
                   {"101 - 0.1,0.1,0.2,0.3", "102 - 0.1,0.1,,", "103 D ,,,", "201 - ,0.1,0.2,0.3", "202 - 0.1,,,"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         QCOMPARE(w->windowTitle(), QStringLiteral("Scoring Spring Open - Light Varmint"));
@@ -375,8 +365,7 @@ private slots:
     void oneOpensWithEverythingShot()
     {
         fillShoot(2, 100, false, {"101 - ,0.1,0.2", "102 D ,,", "103 - ,0.3,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
         QCOMPARE(QApplication::focusWidget(), test::child<QPushButton>(w, QStringLiteral("cmdNext")));
@@ -386,8 +375,7 @@ private slots:
     void oneShowsTheCurrentRowAndTabsThroughTheBoxes()
     {
         fillShoot(2, 100, false, {"101 - ,0.1,0.2", "102 - ,,", "103 - ,0.3,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         QCOMPARE(QApplication::focusWidget(), w->matchBox(1));
         // The focus is in the boxes: both parts of the grid still mark the
@@ -405,8 +393,7 @@ private slots:
     void oneAllExcluded()
     {
         fillShoot(2, 100, false, {"101 X ,0.1,0.2"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(w);
         QCOMPARE(w->grid()->rowCount(), 0);
         QCOMPARE(w->relayCount(), 1);
@@ -423,8 +410,7 @@ private slots:
     void oneMoves()
     {
         fillShoot(2, 100, false, {"0 - ,0.1,0.1", "101 - ,0.1,0.2", "102 D ,,", "201 - ,0.3,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
         auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
@@ -470,8 +456,7 @@ private slots:
         fillShoot(2, 100, false,
                   {"0 - ,0.1,0.1", "101 - ,0.1,0.1", "105 - ,0.1,0.1", "201 - ,0.1,0.1", "203 - ,0.1,0.1",
                    "301 - ,0.1,0.1", "302 - ,0.1,0.1", "401 X ,0.1,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
         auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
         QCOMPARE(w->relayCount(), 4); // the excluded 401 counts
@@ -500,8 +485,7 @@ private slots:
     void oneSingleRelay()
     {
         fillShoot(2, 100, false, {"101 - ,0.1,0.1", "105 - ,0.1,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         w->cmdNext_Click();
         w->udRelays_UpClick();
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("105"));
@@ -512,8 +496,7 @@ private slots:
     void oneStoresAsTyped()
     {
         fillShoot(3, 100, true, {"101 - ,0.1,,0.3", "102 - "});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         w->grid()->moveFirst();
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
         w->matchBox(0)->setText(QStringLiteral(".25"));
@@ -536,8 +519,7 @@ private slots:
     void oneRefusesANonNumber()
     {
         fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         w->grid()->moveFirst();
         w->matchBox(1)->setText(QStringLiteral("0.2"));
@@ -567,8 +549,7 @@ private slots:
     void oneStoresOnClose()
     {
         fillShoot(2, 100, false, {"101 - ", "102 - "});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
         w->matchBox(1)->setText(QStringLiteral("0.2"));
         // File > Close Shoot unloads the window by its name.
@@ -583,8 +564,7 @@ private slots:
         auto fe = std::make_shared<RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(8, 100, false, {"101 - ,0.3", "102 - ,0.2"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         w->cmdPrint_Click(); // no preview: the printer choice, cancelled
         QCOMPARE(fe->choices, 1);
         QCOMPARE(w->reportControl().reportFileName, report::reportFilePath(QStringLiteral("8MatchRank.rpt")));
