@@ -461,25 +461,33 @@ private slots:
         auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
         QCOMPARE(w->relayCount(), 4); // the excluded 401 counts
         QCOMPARE(relay(), QStringLiteral("0"));
-        w->udRelays_UpClick(); // from 0 to relay 1
-        QCOMPARE(compNo(), QStringLiteral("101"));
-        w->udRelays_UpClick();
-        QCOMPARE(compNo(), QStringLiteral("201"));
-        QCOMPARE(relay(), QStringLiteral("2"));
-        w->udRelays_UpClick();
-        QCOMPARE(compNo(), QStringLiteral("301"));
-        // Relay 4 has nobody in the window: on round to relay 1.
-        w->udRelays_UpClick();
-        QCOMPARE(compNo(), QStringLiteral("101"));
-        QCOMPARE(relay(), QStringLiteral("1"));
-        // Down from relay 1: relay 4 is empty, so the last of relay 3.
-        w->udRelays_DownClick();
-        QCOMPARE(compNo(), QStringLiteral("302"));
-        QCOMPARE(relay(), QStringLiteral("3"));
-        w->udRelays_DownClick();
-        QCOMPARE(compNo(), QStringLiteral("203"));
-        w->udRelays_DownClick();
-        QCOMPARE(compNo(), QStringLiteral("105"));
+        // Each step: the up or the down arrow, then the number shown and the
+        // relay (where one is given).
+        struct Step {
+            bool up;
+            const char* compNo;
+            const char* relay;
+        };
+        const QList<Step> steps = {
+            {true, "101", nullptr}, // from 0 to relay 1
+            {true, "201", "2"},
+            {true, "301", nullptr},
+            // Relay 4 has nobody in the window: on round to relay 1.
+            {true, "101", "1"},
+            // Down from relay 1: relay 4 is empty, so the last of relay 3.
+            {false, "302", "3"},
+            {false, "203", nullptr},
+            {false, "105", nullptr},
+        };
+        for (const Step& step : steps) {
+            if (step.up)
+                w->udRelays_UpClick();
+            else
+                w->udRelays_DownClick();
+            QCOMPARE(compNo(), QLatin1String(step.compNo));
+            if (step.relay)
+                QCOMPARE(relay(), QLatin1String(step.relay));
+        }
     }
 
     void oneSingleRelay()
