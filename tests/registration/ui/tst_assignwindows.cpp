@@ -67,6 +67,14 @@ int shootInt(const QString& shoot, const char* column)
     return db::scalar(QStringLiteral("SELECT %1 FROM Shoot WHERE gShootKey = ?").arg(QLatin1String(column)), {shoot})
         .toInt();
 }
+// "FirstBench-LastBench of Benches" as the shoot stores them.
+QString benchesStored(const QString& shoot)
+{
+    return QStringLiteral("%1-%2 of %3")
+        .arg(shootInt(shoot, "FirstBench"))
+        .arg(shootInt(shoot, "LastBench"))
+        .arg(shootInt(shoot, "Benches"));
+}
 
 } // namespace
 
@@ -223,9 +231,7 @@ private slots:
                                                       "Registration to register shooters before assigning benches."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!assign());
-        QCOMPARE(shootInt(s.shoot, "Benches"), 7);
-        QCOMPARE(shootInt(s.shoot, "FirstBench"), 0);
-        QCOMPARE(shootInt(s.shoot, "LastBench"), 0);
+        QCOMPARE(benchesStored(s.shoot), QStringLiteral("0-0 of 7"));
     }
 
     // Pointed at another shoot, the window first stores the bench settings
@@ -247,9 +253,7 @@ private slots:
         QVERIFY(!w);
         QCOMPARE(shootInt(s.shoot, "Benches"), 9);
         QCOMPARE(shootInt(s.shoot, "LastBench"), 9);
-        QCOMPARE(shootInt(s.other, "Benches"), 4);
-        QCOMPARE(shootInt(s.other, "FirstBench"), 2);
-        QCOMPARE(shootInt(s.other, "LastBench"), 3);
+        QCOMPARE(benchesStored(s.other), QStringLiteral("2-3 of 4"));
     }
 
     // 25 shooters on benches 1 to 10: 3 relays, the down arrow stops there,
@@ -298,9 +302,7 @@ private slots:
 
         // Closing stores the bench count shown and the range in the boxes.
         editorkit_close();
-        QCOMPARE(shootInt(s.shoot, "Benches"), 15);
-        QCOMPARE(shootInt(s.shoot, "FirstBench"), 6);
-        QCOMPARE(shootInt(s.shoot, "LastBench"), 20);
+        QCOMPARE(benchesStored(s.shoot), QStringLiteral("6-20 of 15"));
     }
 
     // A group of 4: 4 relays, the down arrow names the 4, a wider range
@@ -332,9 +334,7 @@ private slots:
         QCOMPARE(text("txtRelays"), QStringLiteral("4"));
         // Closing stores 1 and the range's benches for a shoot that had 0.
         editorkit_close();
-        QCOMPARE(shootInt(s.shoot, "FirstBench"), 1);
-        QCOMPARE(shootInt(s.shoot, "LastBench"), 29);
-        QCOMPARE(shootInt(s.shoot, "Benches"), 29);
+        QCOMPARE(benchesStored(s.shoot), QStringLiteral("1-29 of 29"));
     }
 
     void manualAssignment()
