@@ -22,9 +22,15 @@ QString n(const char* s)
     return QString::fromLatin1(s);
 }
 
-int count(const QString& sql, const QVariantList& params = {})
+// Each table's row count against the one given, compared in one go.
+bool rowsAre(const QList<QPair<QString, int>>& expected)
 {
-    return db::scalar(sql, params).toInt();
+    QStringList want, got;
+    for (const auto& [table, rows] : expected) {
+        want << QStringLiteral("%1=%2").arg(table).arg(rows);
+        got << QStringLiteral("%1=%2").arg(table).arg(test::tableRows(table));
+    }
+    return QTest::qCompare(got, want, "row counts", "expected", __FILE__, __LINE__);
 }
 
 const QRegularExpression kKeyForm(QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
@@ -72,7 +78,7 @@ private slots:
         test::ProgramFolder folder;
         const QStringList diffs = schematest::schemaDifferences();
         QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
-        QCOMPARE(count(n("PRAGMA foreign_keys")), 1);
+        QCOMPARE(test::countOf(n("PRAGMA foreign_keys")), 1);
     }
 
     // The exchanged tables' column order, written out once more here: the
@@ -197,22 +203,22 @@ private slots:
                  QStringList({n("{900CEFA3-F964-49FE-84E7-6C85D543A2B3}|Combination Agg Report by Competitor "
                                 "Number|ComboAggByCompNo.rpt"),
                               n("{4F6E437D-2075-48E6-A695-08F6EFEFDA1B}|Team Report|TeamSummary.rpt")}));
-        QCOMPARE(count(n("SELECT count(*) FROM Report WHERE FileName IS NULL OR FileName NOT LIKE '%.rpt'")), 0);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Report WHERE FileName IS NULL OR FileName NOT LIKE '%.rpt'")), 0);
         QCOMPARE(queryStrings(n("SELECT gSettingsKey, SettingName FROM Settings ORDER BY SettingName")),
                  QStringList({n("{009EAF59-6C49-0444-8DC2-91E886393FD9}|ArchiveEmailTarget"),
                               n("{8EE75C53-15B1-49B8-B6AB-8518222C837D}|EmailTarget")}));
         // The two recipients start empty, so nothing is mailed anywhere the user did not name.
-        QCOMPARE(count(n("SELECT count(*) FROM Settings WHERE SettingValue = ''")), 2);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Settings WHERE SettingValue = ''")), 2);
         QCOMPARE(queryStrings(n("SELECT DbVersion FROM DbVersion")), QStringList{GetAppVersion()});
         // Agg types: four classes at three distances, five shots each.
-        QCOMPARE(count(n("SELECT count(*) FROM AggType")), 12);
-        QCOMPARE(count(n("SELECT count(DISTINCT Abbrev) FROM AggType WHERE Description <> '' AND Shots = 5 AND "
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM AggType")), 12);
+        QCOMPARE(test::countOf(n("SELECT count(DISTINCT Abbrev) FROM AggType WHERE Description <> '' AND Shots = 5 AND "
                          "Distance IN (100, 200, 300)")),
                  12);
         for (const QString& k : queryStrings(n("SELECT gAggTypeKey FROM AggType UNION ALL SELECT gReportKey FROM Report")))
             QVERIFY2(kKeyForm.match(k).hasMatch(), qPrintable(k));
         // The starting file holds only what comes with it.
-        QCOMPARE(count(n("SELECT (SELECT count(*) FROM Org) + (SELECT count(*) FROM Shooter) + "
+        QCOMPARE(test::countOf(n("SELECT (SELECT count(*) FROM Org) + (SELECT count(*) FROM Shooter) + "
                          "(SELECT count(*) FROM Shoot) + (SELECT count(*) FROM Team) + (SELECT count(*) FROM Range)")),
                  0);
     }
@@ -223,7 +229,7 @@ private slots:
         QVERIFY(db::open(folder.databasePath()));
         for (const catalog::Table& t : catalog::tables())
             QCOMPARE(catalog::liveTableExists(t.name), t.origin == catalog::Origin::Base);
-        QCOMPARE(count(n("SELECT count(*) FROM Report")), 6);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Report")), 6);
         QVERIFY(EquipmentTunerFieldExists());
     }
 
@@ -246,7 +252,7 @@ private slots:
         QVERIFY2(kKeyForm.match(shoot).hasMatch(), qPrintable(shoot));
         QCOMPARE(queryStrings(n("SELECT FirstBench, LastBench FROM Shoot")), QStringList{n("1|1")});
         // Keys compare without regard to case, as quoted text.
-        QCOMPARE(count(n("SELECT count(*) FROM Shoot WHERE gShootKey = '%1'").arg(shoot.toLower())), 1);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Shoot WHERE gShootKey = '%1'").arg(shoot.toLower())), 1);
 
         db::exec(n("INSERT INTO Agg (gShootKey) VALUES (?)"), {shoot});
         db::exec(n("INSERT INTO Org (gOrgKey, OrgName) VALUES ('{11111111-2222-3333-4444-555555555555}', 'Given')"));
@@ -274,9 +280,9 @@ private slots:
         db::exec(n("INSERT INTO Matches (gAggKey, gShooterKey) VALUES (?, '{S1}')"), {agg});
         QCOMPARE(queryStrings(n("SELECT CompetitorNumber, FlagRotation, Agg, DQ, Exclude, Match0, Match8 FROM Matches")),
                  QStringList{n("0|0|0|0|0|<null>|<null>")});
-        QCOMPARE(count(n("SELECT count(*) FROM Matches WHERE DQ = False AND Exclude = FALSE")), 1);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Matches WHERE DQ = False AND Exclude = FALSE")), 1);
         db::exec(n("UPDATE Matches SET DQ = True"));
-        QCOMPARE(count(n("SELECT count(*) FROM Matches WHERE DQ = TRUE")), 1);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Matches WHERE DQ = TRUE")), 1);
         // A second score row of the same shooter in the same agg is refused.
         QVERIFY_THROWS_EXCEPTION(AppError,
                                  db::exec(n("INSERT INTO Matches (gAggKey, gShooterKey) VALUES (?, '{s1}')"), {agg}));
@@ -284,7 +290,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, db::exec(n("UPDATE Agg SET AggDate = '06/01/2024'")));
         db::exec(n("UPDATE Agg SET AggDate = '2024-06-01'"));
         // Text compares without regard to case.
-        QCOMPARE(count(n("SELECT count(*) FROM Shooter WHERE LastName = 'temp'")), 1);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Shooter WHERE LastName = 'temp'")), 1);
     }
 
     // Every sized text column refuses one character more than its size, in
@@ -374,26 +380,16 @@ private slots:
                          {k("TS4") + S, k("T4"), S});
             }
         }
-        auto rows = [](const char* table) {
-            return count(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table)));
-        };
+        auto rows = [](const char* table) { return test::tableRows(QString::fromLatin1(table)); };
 
         // A shoot takes everything of its own, and nothing of another shoot.
         ex("DELETE FROM Shoot WHERE gShootKey = '{SH1}'");
-        QCOMPARE(rows("Agg"), 1);
-        QCOMPARE(rows("Matches"), 3);
-        QCOMPARE(rows("ComboAgg"), 1);
-        QCOMPARE(rows("ComboAgg_Agg"), 1);
-        QCOMPARE(rows("Equipment"), 3);
-        QCOMPARE(rows("Team"), 2);
-        QCOMPARE(rows("TeamShooter"), 6);
-        QCOMPARE(rows("CashOption"), 3);
-        QCOMPARE(count(n("SELECT count(*) FROM Agg WHERE gShootKey = '{SH2}'")), 1);
-        QCOMPARE(rows("Shooter"), 3);
-        QCOMPARE(rows("Shooter_Org"), 3);
+        QVERIFY(rowsAre({{"Agg", 1}, {"Matches", 3}, {"ComboAgg", 1}, {"ComboAgg_Agg", 1}, {"Equipment", 3},
+                          {"Team", 2}, {"TeamShooter", 6}, {"CashOption", 3}}));
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Agg WHERE gShootKey = '{SH2}'")), 1);
+        QVERIFY(rowsAre({{"Shooter", 3}, {"Shooter_Org", 3}}));
         QCOMPARE(rows("Org") + rows("Region") + rows("Range"), 3);
-        QCOMPARE(rows("TeamType"), 6);
-        QCOMPARE(rows("AggType"), 12);
+        QVERIFY(rowsAre({{"TeamType", 6}, {"AggType", 12}}));
 
         // A team takes its members.
         ex("DELETE FROM Team WHERE gTeamKey = '{T42}'");
@@ -409,29 +405,24 @@ private slots:
         // A shooter takes his cash-option, team, membership, score and
         // equipment rows; his address row is the editor's to delete.
         ex("DELETE FROM Shooter WHERE gShooterKey = '{S1}'");
-        QCOMPARE(count(n("SELECT count(*) FROM CashOption WHERE gShooterKey = '{S1}'")), 0);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM CashOption WHERE gShooterKey = '{S1}'")), 0);
         QCOMPARE(rows("TeamShooter"), 0);
-        QCOMPARE(count(n("SELECT count(*) FROM Shooter_Org WHERE gShooterKey = '{S1}'")), 0);
-        QCOMPARE(count(n("SELECT count(*) FROM Matches WHERE gShooterKey = '{S1}'")), 0);
-        QCOMPARE(count(n("SELECT count(*) FROM Equipment WHERE gShooterKey = '{S1}'")), 0);
-        QCOMPARE(rows("CashOption"), 2);
-        QCOMPARE(rows("ShooterAddress"), 3);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Shooter_Org WHERE gShooterKey = '{S1}'")), 0);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Matches WHERE gShooterKey = '{S1}'")), 0);
+        QCOMPARE(test::countOf(n("SELECT count(*) FROM Equipment WHERE gShooterKey = '{S1}'")), 0);
+        QVERIFY(rowsAre({{"CashOption", 2}, {"ShooterAddress", 3}}));
 
         // An agg leaves the combination aggs it belonged to; a combination
         // agg takes its members and equipment.
         ex("DELETE FROM Agg WHERE gAggKey = '{A2}'");
-        QCOMPARE(rows("ComboAgg_Agg"), 0);
-        QCOMPARE(rows("Matches"), 0);
-        QCOMPARE(rows("ComboAgg"), 1);
+        QVERIFY(rowsAre({{"ComboAgg_Agg", 0}, {"Matches", 0}, {"ComboAgg", 1}}));
         ex("DELETE FROM ComboAgg");
         QCOMPARE(rows("Equipment"), 0);
 
         // An organisation takes its regions; shoots and memberships that name
         // it stay (they have no relation to it).
         ex("DELETE FROM Org");
-        QCOMPARE(rows("Region"), 0);
-        QCOMPARE(rows("Shoot"), 1);
-        QCOMPARE(rows("Shooter_Org"), 2);
+        QVERIFY(rowsAre({{"Region", 0}, {"Shoot", 1}, {"Shooter_Org", 2}}));
         ex("DELETE FROM Range");
         QCOMPARE(rows("Shoot"), 1);
     }

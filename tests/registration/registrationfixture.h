@@ -49,6 +49,14 @@ struct Shoots {
         bart = addShooter(key('B', 2), "Brand", "Bart", "Bo");
         carl = addShooter(key('B', 3), "Oakes", "Carl", "Al", "Jr");
     }
+    // Registers amos, bart and carl in the shoot; false when one is refused.
+    bool registerAllIn(const QString& shoot) const
+    {
+        for (const QString& s : {amos, bart, carl})
+            if (!RegisterShooter(shoot, s))
+                return false;
+        return true;
+    }
 };
 
 // A program folder of its own with the two shoots, made afresh for every
@@ -73,6 +81,20 @@ public:
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<Shoots> m_shoots;
+};
+
+// A test class on the two shoots, made afresh for every test function: `m`.
+class ShootsTest : public FreshFixtureTest {
+protected:
+    bool startEach() override { return m.start(); }
+    void stopEach() override { m.stop(); }
+    FreshShoots m;
+};
+
+// The same with amos, bart and carl registered in Spring.
+class RegisteredShootsTest : public ShootsTest {
+protected:
+    bool startEach() override { return ShootsTest::startEach() && m->registerAllIn(m->spring); }
 };
 
 inline int count(const QString& sql, const QVariantList& params = {})

@@ -103,6 +103,15 @@ struct Squad {
         return out;
     }
     int number(int shooter) const { return numbers().value(shooters.at(shooter)); }
+    // The number of every shooter, in the order they were added.
+    QList<int> seats() const
+    {
+        const QMap<QString, int> all = numbers();
+        QList<int> out;
+        for (const QString& k : shooters)
+            out << all.value(k);
+        return out;
+    }
     void setNumber(int shooter, int n) const { UpdateCompNo(this->shoot, shooters.at(shooter), n); }
 };
 

@@ -41,16 +41,9 @@ QSet<int> poolOf(int first, int last, int relays)
 
 } // namespace
 
-class TestBenchAssign : public QObject {
+class TestBenchAssign : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void cleanup() { m_folder.reset(); }
-
     void drawPosition_data()
     {
         QTest::addColumn<double>("r");
@@ -100,10 +93,7 @@ private slots:
         QCOMPARE(c.refusal, AssignRefusal::None);
         QVERIFY(!source.ranDry);
         QCOMPARE(source.draws, 4);
-        QCOMPARE(s.number(0), 101);
-        QCOMPARE(s.number(1), 204);
-        QCOMPARE(s.number(2), 305);
-        QCOMPARE(s.number(3), 201);
+        QCOMPARE(s.seats(), (QList<int>{101, 204, 305, 201}));
         QVERIFY(CompNoPool.isEmpty()); // the pool lives only while the draw runs
     }
 
@@ -121,12 +111,7 @@ private slots:
                << ScriptedSource::at(9, 10); // left: 102 103 104 202 203 204 301 302 303 [304]
         QCOMPARE(AutoAssign(s.shoot, options(1, 5, 3, true, true), source).refusal, AssignRefusal::None);
         QVERIFY(!source.ranDry);
-        QCOMPARE(s.number(0), 205);
-        QCOMPARE(s.number(1), 305);
-        QCOMPARE(s.number(2), 105);
-        QCOMPARE(s.number(3), 101);
-        QCOMPARE(s.number(4), 201);
-        QCOMPARE(s.number(5), 304);
+        QCOMPARE(s.seats(), (QList<int>{205, 305, 105, 101, 201, 304}));
     }
 
     // A group of two that draws 305 gets 305 and 105; 205 is free for a
@@ -139,9 +124,7 @@ private slots:
         source << ScriptedSource::at(14, 15) // 305
                << ScriptedSource::at(8, 13); // 101-104, 201-204, [205]
         QCOMPARE(AutoAssign(s.shoot, options(1, 5, 3, true, true), source).refusal, AssignRefusal::None);
-        QCOMPARE(s.number(1), 305);
-        QCOMPARE(s.number(2), 105);
-        QCOMPARE(s.number(0), 205);
+        QCOMPARE(s.seats(), (QList<int>{205, 305, 105}));
     }
 
     // Over many seeded draws: every shooter seated with one number on all
@@ -223,9 +206,7 @@ private slots:
                 s.setNumber(i, 0);
             SeededSource source(seed);
             QCOMPARE(AutoAssign(s.shoot, options(1, 4, 2, false, false), source).refusal, AssignRefusal::None);
-            QCOMPARE(s.number(0), 101);
-            QCOMPARE(s.number(1), 1234);
-            QCOMPARE(s.number(2), 207);
+            QCOMPARE(s.seats().mid(0, 3), (QList<int>{101, 1234, 207}));
             QSet<int> seen{101, 1234, 207};
             for (int i = 3; i < 8; ++i) {
                 const int n = s.number(i);
@@ -433,8 +414,7 @@ private slots:
         Squad s(2);
         s.setNumber(0, 105);
         ReassignCompNo(s.shoot, s.shooters.at(0), s.shooters.at(1), 105);
-        QCOMPARE(s.number(0), 0);
-        QCOMPARE(s.number(1), 105);
+        QCOMPARE(s.seats(), (QList<int>{0, 105}));
     }
 
     void gridQueryAndOrder_data()
@@ -474,9 +454,6 @@ private slots:
             got << rs.text(QStringLiteral("ShooterName"));
         QCOMPARE(got, names);
     }
-
-private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
 };
 
 QTEST_GUILESS_MAIN(TestBenchAssign)

@@ -10,18 +10,9 @@
 using namespace vl;
 namespace fx = vl::test::reg;
 
-class TestCashOption : public QObject {
+class TestCashOption : public fx::ShootsTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-    }
-    void cleanup()
-    {
-        m.stop();
-    }
-
     void addTestRemove()
     {
         test::MessageScope msgs;
@@ -87,9 +78,6 @@ private slots:
         db::exec("DELETE FROM Shooter WHERE gShooterKey = ?", {m->amos});
         QVERIFY(!CashOptionShooterExists(m->amos, m->spring));
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestCashOption)

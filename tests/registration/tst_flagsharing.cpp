@@ -11,18 +11,9 @@
 using namespace vl;
 namespace fx = vl::test::reg;
 
-class TestFlagSharing : public QObject {
+class TestFlagSharing : public fx::RegisteredShootsTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooter(m->spring, s));
-        QVERIFY(RegisterShooter(m->autumn, m->amos));
-    }
-    void cleanup() { m.stop(); }
-
     // 1 to the bench count, or further when a higher group is still in use
     // in this shoot (another shoot's groups do not count).
     void groupNumbersOffered()
@@ -116,7 +107,7 @@ private slots:
     }
 
 private:
-    fx::FreshShoots m;
+    bool startEach() override { return RegisteredShootsTest::startEach() && RegisterShooter(m->autumn, m->amos); }
 };
 
 QTEST_GUILESS_MAIN(TestFlagSharing)

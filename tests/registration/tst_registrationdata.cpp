@@ -11,18 +11,9 @@
 using namespace vl;
 namespace fx = vl::test::reg;
 
-class TestRegistrationData : public QObject {
+class TestRegistrationData : public fx::ShootsTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-    }
-    void cleanup()
-    {
-        m.stop();
-    }
-
     // One row per agg with only the two keys; the other columns take their
     // defaults; the other shoot is untouched.
     void registerAddsOneRowPerAgg()
@@ -200,9 +191,6 @@ private slots:
         rs.open(ShooterPickerQuery());
         QCOMPARE(rs.recordCount(), 3);
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestRegistrationData)

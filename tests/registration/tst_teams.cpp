@@ -24,15 +24,9 @@ QStringList column(const QString& sql, const QVariantList& params, const char* n
 
 } // namespace
 
-class TestTeams : public QObject {
+class TestTeams : public fx::ShootsTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-    }
-    void cleanup() { m.stop(); }
-
     void builtInTypes()
     {
         QCOMPARE(column(TeamTypeListQuery(), {}, "TeamTypeName"),
@@ -149,9 +143,6 @@ private slots:
         QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 1);
         QCOMPARE(fx::count("SELECT COUNT(*) FROM Team"), 1);
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_GUILESS_MAIN(TestTeams)

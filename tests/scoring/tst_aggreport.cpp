@@ -15,44 +15,33 @@ namespace {
 // "number tie rank" of every MatchRankReport row, in rank order.
 QStringList ranking()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT CompetitorNumber, Tie, Rank FROM MatchRankReport ORDER BY Rank"));
-    while (q.next()) {
-        QString line = q.value(0).toString();
-        if (!q.value(1).isNull())
-            line += QLatin1Char(' ') + q.value(1).toString();
-        out << line + QLatin1Char(' ') + q.value(2).toString();
-    }
-    return out;
+    return rowTexts(QStringLiteral("SELECT CompetitorNumber, Tie, Rank FROM MatchRankReport ORDER BY Rank"),
+                    [](const QSqlQuery& q) {
+                        QString line = q.value(0).toString();
+                        if (!q.value(1).isNull())
+                            line += QLatin1Char(' ') + q.value(1).toString();
+                        return line + QLatin1Char(' ') + q.value(2).toString();
+                    });
 }
 
 // "Match|number|group|rank" of every CashOptionSmallGroup row, in order written.
 QStringList cashOptionGroups()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT \"Match\", CompetitorNumber, \"Group\", Rank FROM "
-                                          "CashOptionSmallGroup ORDER BY CashOptionSmallGroupKey"));
-    while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toFloat()),
-                        q.value(3).toString());
-    return out;
-}
-
-int rows(const char* table)
-{
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    return rowTexts(QStringLiteral("SELECT \"Match\", CompetitorNumber, \"Group\", Rank FROM "
+                                   "CashOptionSmallGroup ORDER BY CashOptionSmallGroupKey"),
+                    [](const QSqlQuery& q) {
+                        return QStringLiteral("%1|%2|%3|%4")
+                            .arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toFloat()),
+                                 q.value(3).toString());
+                    });
 }
 
 } // namespace
 
-class TestAggReport : public QObject {
+class TestAggReport : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void ties_data();
     void ties();
     void tableProceduresAgree();
@@ -67,25 +56,7 @@ private slots:
     void noDistance();
     void bubbleSort_data();
     void bubbleSort();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestAggReport::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestAggReport::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestAggReport::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestAggReport::ties_data()
 {
@@ -211,15 +182,15 @@ void TestAggReport::noRows()
     // A run for another agg leaves rows in both tables.
     addShooters({"901 $ ,0.1", "902 $ ,0.2"}, kOtherAgg);
     PrepAggReport(kOtherAgg);
-    QCOMPARE(rows("MatchRankReport"), 2);
-    QCOMPARE(rows("CashOptionSmallGroup"), 2);
+    QCOMPARE(tableRows("MatchRankReport"), 2);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 2);
     addShooters(shooters);
     if (!missing.isEmpty())
         db::exec(QStringLiteral("DELETE FROM %1").arg(missing));
     PrepAggReport(kAgg);
     QVERIFY(m_scope.msgs().shown.isEmpty());
-    QCOMPARE(rows("MatchRankReport"), 0);
-    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QCOMPARE(tableRows("MatchRankReport"), 0);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 0);
 }
 
 void TestAggReport::cashOption_data()
@@ -286,14 +257,14 @@ void TestAggReport::failureLeavesTablesEmpty()
     fillShoot(5, 100, false, {"101 $ ,0.1", "102 $ ,0.2"});
     addShooters({"901 $ ,0.1", "902 $ ,0.2"}, kOtherAgg);
     PrepAggReport(kOtherAgg);
-    QCOMPARE(rows("MatchRankReport"), 2);
+    QCOMPARE(tableRows("MatchRankReport"), 2);
     db::exec(QStringLiteral("CREATE TRIGGER FailInsert BEFORE INSERT ON %1 WHEN CAST(NEW.CompetitorNumber AS TEXT) = '102' "
                             "BEGIN SELECT RAISE(ABORT, 'refused'); END")
                  .arg(table));
     PrepAggReport(kAgg);
     db::exec(QStringLiteral("DROP TRIGGER FailInsert"));
-    QCOMPARE(rows("MatchRankReport"), 0);
-    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QCOMPARE(tableRows("MatchRankReport"), 0);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 0);
     QCOMPARE(m_scope.msgs().shown.size(), 1);
     QCOMPARE(m_scope.msgs().last()->title, QStringLiteral("Application Error"));
     QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Module modVorlane Procedure PrepAggReport")));
@@ -307,8 +278,8 @@ void TestAggReport::noDistance()
     PrepAggReport(kOtherAgg);
     db::exec(QStringLiteral("UPDATE AggType SET Distance = 0"));
     PrepAggReport(kAgg);
-    QCOMPARE(rows("MatchRankReport"), 0);
-    QCOMPARE(rows("CashOptionSmallGroup"), 0);
+    QCOMPARE(tableRows("MatchRankReport"), 0);
+    QCOMPARE(tableRows("CashOptionSmallGroup"), 0);
     QVERIFY(m_scope.msgs().last());
     QVERIFY(m_scope.msgs().last()->prompt.contains(QLatin1String("Error Number 11 - Division by zero")));
 }

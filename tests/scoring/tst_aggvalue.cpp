@@ -32,13 +32,10 @@ bool sameBits(double a, double b)
 
 } // namespace
 
-class TestAggValue : public QObject {
+class TestAggValue : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void aggValue_data();
     void aggValue();
     void equalResultsAreIdentical_data();
@@ -50,25 +47,7 @@ private slots:
     void smallGroup_data();
     void smallGroup();
     void smallGroupFailure();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestAggValue::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestAggValue::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestAggValue::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestAggValue::aggValue_data()
 {

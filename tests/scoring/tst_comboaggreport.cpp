@@ -18,16 +18,14 @@ namespace {
 // the grand agg with four decimals.
 QStringList ranking()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(
-        QStringLiteral("SELECT CompetitorNumber, GrandAgg, Tie, \"Rank\" FROM ComboAggReport ORDER BY \"Rank\""));
-    while (q.next()) {
-        QString line = q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble(), 'f', 4);
-        if (!q.value(2).isNull() && !q.value(2).toString().isEmpty())
-            line += QLatin1Char(' ') + q.value(2).toString();
-        out << line + QLatin1Char(' ') + q.value(3).toString();
-    }
-    return out;
+    return rowTexts(
+        QStringLiteral("SELECT CompetitorNumber, GrandAgg, Tie, \"Rank\" FROM ComboAggReport ORDER BY \"Rank\""),
+        [](const QSqlQuery& q) {
+            QString line = q.value(0).toString() + QLatin1Char(' ') + QString::number(q.value(1).toDouble(), 'f', 4);
+            if (!q.value(2).isNull() && !q.value(2).toString().isEmpty())
+                line += QLatin1Char(' ') + q.value(2).toString();
+            return line + QLatin1Char(' ') + q.value(3).toString();
+        });
 }
 
 int reportRows()
@@ -48,13 +46,10 @@ QVariantList rowOf(int number, const QString& columns)
 
 } // namespace
 
-class TestComboAggReport : public QObject {
+class TestComboAggReport : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void roundHalfEven_data();
     void roundHalfEven();
     void ranking_data();
@@ -67,25 +62,7 @@ private slots:
     void nothingToReport();
     void failureLeavesTableEmpty();
     void markTiesAlone();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestComboAggReport::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestComboAggReport::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestComboAggReport::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestComboAggReport::roundHalfEven_data()
 {

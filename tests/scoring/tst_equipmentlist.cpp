@@ -31,14 +31,10 @@ constexpr int kTrigger = 12;
 
 } // namespace
 
-class TestEquipmentList : public QObject {
+class TestEquipmentList : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_scope.start());
-    }
     void init()
     {
         db::exec(QStringLiteral("DELETE FROM Equipment"));
@@ -51,9 +47,6 @@ private slots:
     void editStoredRecord();
     void emptiedRecordDeleted();
     void clearData();
-
-private:
-    ClassFolder m_scope;
 };
 
 void TestEquipmentList::fields()

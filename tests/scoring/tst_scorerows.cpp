@@ -39,19 +39,10 @@ SlotRow slotRow(int number, const QString& groups, bool dq = false)
 
 } // namespace
 
-class TestScoreRows : public QObject {
+class TestScoreRows : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_scope.start());
-    }
-    void cleanupTestCase()
-    {
-        m_scope.stop();
-    }
-
     void rowsShown()
     {
         fillShoot(5, 100, true, {"207 - 0.1,0.2", "0 - ", "105 X 0.1,0.3", "101 D ,0.4", "305 X "});
@@ -318,9 +309,6 @@ private slots:
                  QStringLiteral("SmallGroup = '207   O''Hara, Ace   0.187'"));
         QCOMPARE(SmallGroupFormula(QString()), QStringLiteral("SmallGroup = ''"));
     }
-
-private:
-    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestScoreRows)

@@ -105,38 +105,24 @@ void fillShoots()
 // "shooter name points rank" of every SOY row in rank order.
 QStringList soy()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT gShooterKey, ShooterName, Points, \"Rank\" FROM SOY ORDER BY \"Rank\""));
-    while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(q.value(0).toString().right(13).left(12).toInt())
-                   .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
-    return out;
-}
-
-int count(const char* table)
-{
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toInt();
+    return rowTexts(QStringLiteral("SELECT gShooterKey, ShooterName, Points, \"Rank\" FROM SOY ORDER BY \"Rank\""),
+                    [](const QSqlQuery& q) {
+                        return QStringLiteral("%1|%2|%3|%4")
+                            .arg(q.value(0).toString().right(13).left(12).toInt())
+                            .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+                    });
 }
 
 } // namespace
 
-class TestShooterPoints : public QObject {
+class TestShooterPoints : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_scope.start());
-    }
     void init()
     {
         m_scope.msgs().clear();
         fillShoots();
-    }
-    void cleanupTestCase()
-    {
-        m_scope.stop();
     }
 
     void pointsOverTheRegionsShoots_data()
@@ -163,7 +149,7 @@ private slots:
     void eachShooterRankedOnce()
     {
         GenerateShooterPoints(QStringLiteral("ne"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
-        QCOMPARE(count("SOY"), 4);
+        QCOMPARE(tableRows("SOY"), 4);
         QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(DISTINCT gShooterKey) FROM SOY")).toInt(), 4);
         QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(\"Rank\") FROM (SELECT \"Rank\" FROM SOY ORDER BY "
                                            "\"Rank\")"))
@@ -171,7 +157,7 @@ private slots:
                  QStringLiteral("1,2,3,4"));
         // A second run replaces the first.
         GenerateShooterPoints(QStringLiteral("NE"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
-        QCOMPARE(count("SOY"), 4);
+        QCOMPARE(tableRows("SOY"), 4);
     }
 
     void rangeAndRegionLimits_data()
@@ -218,10 +204,10 @@ private slots:
         QFETCH(QString, start);
         QFETCH(QString, end);
         GenerateShooterPoints(QStringLiteral("NE"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
-        QCOMPARE(count("SOY"), 4);
+        QCOMPARE(tableRows("SOY"), 4);
         GenerateShooterPoints(QStringLiteral("NE"), start, end);
-        QCOMPARE(count("SOY"), 0);
-        QCOMPARE(count("Shooter"), 5);
+        QCOMPARE(tableRows("SOY"), 0);
+        QCOMPARE(tableRows("Shooter"), 5);
         QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
         const QString prompt = m_scope.msgs().last()->prompt;
         QVERIFY2(prompt.contains(QLatin1String("Module modVorlane Procedure GenerateShooterPoints")), qPrintable(prompt));
@@ -245,9 +231,6 @@ private slots:
         QFETCH(QDate, expected);
         QCOMPARE(ParsePointsDate(text), expected);
     }
-
-private:
-    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestShooterPoints)

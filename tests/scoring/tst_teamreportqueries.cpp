@@ -49,37 +49,33 @@ void create(const QString& typeName = QStringLiteral("Pairs"))
 // "team teamAgg rank" from TeamRankQuery, by rank then team.
 QStringList teamRanks()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Team.TeamName, TeamRankQuery.TeamAgg, TeamRankQuery.\"Rank\" "
-                                          "FROM TeamRankQuery INNER JOIN Team ON Team.gTeamKey = "
-                                          "TeamRankQuery.gTeamKey ORDER BY TeamRankQuery.\"Rank\", Team.TeamName"));
-    while (q.next())
-        out << QStringLiteral("%1 %2 %3")
-                   .arg(q.value(0).toString(), QString::number(q.value(1).toDouble(), 'f', 4), q.value(2).toString());
-    return out;
+    return rowTexts(QStringLiteral("SELECT Team.TeamName, TeamRankQuery.TeamAgg, TeamRankQuery.\"Rank\" "
+                                   "FROM TeamRankQuery INNER JOIN Team ON Team.gTeamKey = "
+                                   "TeamRankQuery.gTeamKey ORDER BY TeamRankQuery.\"Rank\", Team.TeamName"),
+                    [](const QSqlQuery& q) {
+                        return QStringLiteral("%1 %2 %3")
+                            .arg(q.value(0).toString(), QString::number(q.value(1).toDouble(), 'f', 4),
+                                 q.value(2).toString());
+                    });
 }
 
 // "team|number|agg|rank" of every TeamShooterQuery row in its order.
 QStringList listed()
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT TeamName, CompetitorNumber, Agg, \"Rank\" FROM TeamShooterQuery"));
-    while (q.next())
-        out << QStringLiteral("%1|%2|%3|%4")
-                   .arg(q.value(0).toString(), q.value(1).toString(), QString::number(q.value(2).toDouble(), 'f', 4),
-                        q.value(3).toString());
-    return out;
+    return rowTexts(QStringLiteral("SELECT TeamName, CompetitorNumber, Agg, \"Rank\" FROM TeamShooterQuery"),
+                    [](const QSqlQuery& q) {
+                        return QStringLiteral("%1|%2|%3|%4")
+                            .arg(q.value(0).toString(), q.value(1).toString(),
+                                 QString::number(q.value(2).toDouble(), 'f', 4), q.value(3).toString());
+                    });
 }
 
 } // namespace
 
-class TestTeamReportQueries : public QObject {
+class TestTeamReportQueries : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void ranksShareAndSkip();
     void averageOverAllRows();
     void rowsAndOrder();
@@ -88,25 +84,7 @@ private slots:
     void keysMustBeRecordKeys_data();
     void keysMustBeRecordKeys();
     void rebuiltForAnotherChoice();
-
-private:
-    ClassFolder m_scope;
 };
-
-void TestTeamReportQueries::initTestCase()
-{
-    QVERIFY(m_scope.start());
-}
-
-void TestTeamReportQueries::init()
-{
-    m_scope.msgs().clear();
-}
-
-void TestTeamReportQueries::cleanupTestCase()
-{
-    m_scope.stop();
-}
 
 void TestTeamReportQueries::ranksShareAndSkip()
 {

@@ -14,22 +14,11 @@ inline void ensureShooterTables()
     shooterdata::ResetShooterFields();
 }
 
-// A program folder of its own for each test function, with the shooter
-// columns read afresh: start() in init(), stop() in cleanup().
-class ShooterFolder {
-public:
-    bool start()
-    {
-        m_folder = std::make_unique<ProgramFolder>();
-        if (!m_folder->isValid())
-            return false;
-        ensureShooterTables();
-        return true;
-    }
-    void stop() { m_folder.reset(); }
-
-private:
-    std::unique_ptr<ProgramFolder> m_folder;
+// A test class with a program folder of its own for each test function and
+// the shooter columns read afresh from it.
+class ShooterFolderTest : public FreshFolderTest {
+protected:
+    void fillEach() override { ensureShooterTables(); }
 };
 
 inline QString addOrg(const QString& key, const QString& abbrev, const QString& name)

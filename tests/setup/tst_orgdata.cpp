@@ -35,11 +35,6 @@ void seed()
              {kShoot, kOrgA, kEast});
 }
 
-int count(const char* sql, const QVariantList& params = {})
-{
-    return db::scalar(QString::fromUtf8(sql), params).toInt();
-}
-
 QStringList names(Recordset& rs)
 {
     QStringList out;
@@ -54,12 +49,9 @@ QStringList names(Recordset& rs)
 
 } // namespace
 
-class TestOrgData : public QObject {
+class TestOrgData : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void opensTheOrganisationAndItsRegions();
     void newRegionBelongsToTheOrganisation();
     void editWritesTheLoadedRegion_data();
@@ -74,19 +66,12 @@ private slots:
     void otherDeleteFailuresRaise();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestOrgData::init()
+void TestOrgData::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     seed();
-}
-
-void TestOrgData::cleanup()
-{
-    m_folder.reset();
 }
 
 void TestOrgData::opensTheOrganisationAndItsRegions()
@@ -121,7 +106,7 @@ void TestOrgData::newRegionBelongsToTheOrganisation()
     QCOMPARE(orgdata::CurrentRegionKey(regions), key);
     QCOMPARE(names(regions), (QStringList{"East", "West", "South"}));
     // The empty code is written as empty text, not Null.
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ? AND gOrgKey = ? AND RegionCode = ''",
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gRegionKey = ? AND gOrgKey = ? AND RegionCode = ''",
                    {key, kOrgA}),
              1);
     regions.requery();
@@ -161,7 +146,7 @@ void TestOrgData::editWritesTheLoadedRegion()
     regions.requery();
     QVERIFY_THROWS_EXCEPTION(AppError,
                              orgdata::SaveRegion(regions, false, kWest, kOrgA, {"X", "Overwritten", "Never"}));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE RegionName = 'Overwritten'"), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE RegionName = 'Overwritten'"), 0);
 }
 
 void TestOrgData::failedWriteLeavesNothingPending()
@@ -177,10 +162,10 @@ void TestOrgData::failedWriteLeavesNothingPending()
     QVERIFY_THROWS_EXCEPTION(AppError,
                              orgdata::SaveRegion(regions, true, QString(), kOrgA, {"ABCDEFGHIJK", "New", "New"}));
     QVERIFY(!regions.editPending());
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
     // A corrected retry writes once.
     orgdata::SaveRegion(regions, true, QString(), kOrgA, {"ABC", "New", "New"});
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 3);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 3);
 }
 
 void TestOrgData::deleteRegionKeepsShootsAndMemberships()
@@ -197,9 +182,9 @@ void TestOrgData::deleteRegionKeepsShootsAndMemberships()
     QCOMPARE(msgs->titles(), QStringList{"Delete Not Allowed"});
     QCOMPARE(msgs->shown[0].prompt, QStringLiteral("The region East cannot be deleted: other records still depend on it."));
     QCOMPARE(orgdata::CurrentRegionKey(regions), kEast);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRegionKey = ?", {kEast}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shooter_Org WHERE gRegionKey = ?", {kEast}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Shoot WHERE gRegionKey = ?", {kEast}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Shooter_Org WHERE gRegionKey = ?", {kEast}), 1);
 }
 
 void TestOrgData::deleteOrgTakesItsRegionsOnly()
@@ -210,9 +195,9 @@ void TestOrgData::deleteOrgTakesItsRegionsOnly()
     Recordset org;
     orgdata::OpenOrg(org, kOrgA);
     QVERIFY(orgdata::DeleteOrg(org));
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgB}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgB}), 1);
     QCOMPARE(msgs->shown.size(), 0);
 
     // Nothing to delete (a new organisation that was never saved): an error.
@@ -249,8 +234,8 @@ void TestOrgData::deleteInUseIsRefused()
     QCOMPARE(msgs->shown[0].kind, MessageKind::Warning);
     QCOMPARE(msgs->shown[0].prompt,
              QStringLiteral("The organization Kelvo Benchrest cannot be deleted: other records still depend on it."));
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
     QCOMPARE(org.recordCount(), 1);
 }
 
@@ -291,8 +276,8 @@ void TestOrgData::refusedDeleteIsAPlainWarning()
     QCOMPARE(msgs->shown[0].prompt, region ? QStringLiteral("The region East cannot be deleted: other records still depend on it.")
                                            : QStringLiteral("The organization Kelvo Benchrest cannot be deleted: other records still depend on it."));
     QVERIFY(!msgs->shown[0].prompt.contains("FOREIGN KEY", Qt::CaseInsensitive));
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kOrgA}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kOrgA}), 2);
     QCOMPARE(rs.recordCount(), region ? 2 : 1);
 }
 

@@ -13,17 +13,11 @@ const QString kHill = QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000A}");
 const QString kVale = QStringLiteral("{AAAAAAAA-0000-0000-0000-00000000000B}");
 const QString kShoot = QStringLiteral("{66666666-0000-0000-0000-000000000001}");
 
-int count(const char* sql, const QVariantList& params = {})
-{
-    return db::scalar(QString::fromUtf8(sql), params).toInt();
-}
 } // namespace
 
-class TestRangeData : public QObject {
+class TestRangeData : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void opensOneRangeOrTheTable();
     void benchCountAsTyped_data();
     void benchCountAsTyped();
@@ -32,22 +26,15 @@ private slots:
     void refusedDeleteIsAPlainWarning();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestRangeData::init()
+void TestRangeData::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     db::exec("INSERT INTO Range (gRangeKey, RangeName, City, State, Benches, Directions) VALUES "
              "(?, 'Hill', 'Ames', 'IA', 120, 'North on 35'), (?, 'Vale', 'Ely', 'NV', 12, NULL)",
              {kHill, kVale});
     db::exec("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey) VALUES (?, 'Spring', ?)", {kShoot, kHill});
-}
-
-void TestRangeData::cleanup()
-{
-    m_folder.reset();
 }
 
 void TestRangeData::opensOneRangeOrTheTable()
@@ -110,13 +97,13 @@ void TestRangeData::deleteLeavesTheShoots()
     QCOMPARE(msgs->titles(), QStringList{"Delete Not Allowed"});
     QCOMPARE(msgs->shown[0].prompt,
              QStringLiteral("The range Hill cannot be deleted: other records still depend on it."));
-    QCOMPARE(count("SELECT COUNT(*) FROM Range"), 2);
-    QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gRangeKey = ?", {kHill}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Range"), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Shoot WHERE gRangeKey = ?", {kHill}), 1);
     msgs->clear();
     // Once no shoot names it, it goes.
     db::exec("DELETE FROM Shoot");
     QVERIFY(rangedata::DeleteRange(rs));
-    QCOMPARE(count("SELECT COUNT(*) FROM Range"), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Range"), 1);
     QCOMPARE(msgs->shown.size(), 0);
 
     Recordset none;
@@ -138,7 +125,7 @@ void TestRangeData::refusedDeleteIsAPlainWarning()
     QCOMPARE(msgs->shown[0].title, QStringLiteral("Delete Not Allowed"));
     QCOMPARE(msgs->shown[0].prompt,
              QStringLiteral("The range Hill cannot be deleted: other records still depend on it."));
-    QCOMPARE(count("SELECT COUNT(*) FROM Range WHERE gRangeKey = ?", {kHill}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Range WHERE gRangeKey = ?", {kHill}), 1);
     QCOMPARE(rs.recordCount(), 1);
 }
 

@@ -48,15 +48,9 @@ BoxTexts everyField(const QString& flavour)
 
 } // namespace
 
-class TestShooterData : public QObject {
+class TestShooterData : public test::ShooterFolderTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m_folder.start());
-    }
-    void cleanup() { m_folder.stop(); }
-
     void keyIsMadeByTheProgram()
     {
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
@@ -366,9 +360,6 @@ private slots:
         QFETCH(QDate, expected);
         QCOMPARE(ReadDate(text), expected);
     }
-
-private:
-    test::ShooterFolder m_folder;
 };
 
 QTEST_GUILESS_MAIN(TestShooterData)

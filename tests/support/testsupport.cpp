@@ -115,20 +115,82 @@ RangeTableDatabase::RangeTableDatabase()
     }
 }
 
-// --- Shared by the shell, exchange and platform tests ----------------------
+void ClassFolderTest::initTestCase()
+{
+    QVERIFY(m_scope.start());
+}
+
+void ClassFolderTest::init()
+{
+    m_scope.msgs().clear();
+}
+
+void ClassFolderTest::cleanupTestCase()
+{
+    m_scope.stop();
+}
+
+void FreshFixtureTest::init()
+{
+    QVERIFY(startEach());
+}
+
+void FreshFixtureTest::cleanup()
+{
+    stopEach();
+}
+
+bool FreshFolderTest::startEach()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    if (!m_folder->isValid())
+        return false;
+    fillEach();
+    return true;
+}
+
+void FreshFolderTest::stopEach()
+{
+    m_folder.reset();
+}
+
+int countOf(const QString& sql, const QVariantList& params)
+{
+    return db::scalar(sql, params).toInt();
+}
+
+int tableRows(const QString& table)
+{
+    return countOf(QStringLiteral("SELECT count(*) FROM ") + table);
+}
+
+QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQuery&)>& line,
+                     const QVariantList& params)
+{
+    QStringList out;
+    QSqlQuery q = db::exec(sql, params);
+    while (q.next())
+        out << line(q);
+    return out;
+}
 
 bool havePdfToText()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
-QString pdfToText(const QString& path)
+QString runPdfToText(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"), args);
     if (!p.waitForFinished(20000))
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfLayoutText(const QString& path)
+{
+    return runPdfToText({QStringLiteral("-layout"), path, QStringLiteral("-")});
 }
 
 void addRankTemplateRows(const QStringList& byRank, const QStringList& byNumber)

@@ -4,7 +4,9 @@
 #include "platform/messages.h"
 
 #include <QList>
+#include <QObject>
 #include <QQueue>
+#include <QSqlQuery>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -119,13 +121,60 @@ public:
     RangeTableDatabase();
 };
 
-// --- Shared by the shell, exchange and platform tests ----------------------
+// Test class bases. A derived test class that declares a slot of the same
+// name (initTestCase(), init() ...) replaces the base's; it then does the
+// base's part itself.
+
+// A ClassFolder for the whole test class: initTestCase() starts it, init()
+// clears the messages shown so far, cleanupTestCase() stops it.
+class ClassFolderTest : public QObject {
+    Q_OBJECT
+protected:
+    ClassFolder m_scope;
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+};
+
+// A fixture made afresh for every test function: init() calls startEach()
+// and fails the test when it answers false, cleanup() calls stopEach().
+class FreshFixtureTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual bool startEach() = 0;
+    virtual void stopEach() = 0;
+private slots:
+    void init();
+    void cleanup();
+};
+
+// A program folder of its own for every test function, m_folder; fillEach()
+// then writes what the tests start from.
+class FreshFolderTest : public FreshFixtureTest {
+protected:
+    bool startEach() override;
+    void stopEach() override;
+    virtual void fillEach() {}
+    std::unique_ptr<ProgramFolder> m_folder;
+};
+
+// What a counting query answers ("SELECT count(*) ..."), and the rows of a
+// whole table.
+int countOf(const QString& sql, const QVariantList& params = {});
+int tableRows(const QString& table);
+
+// One text per row the query answers, made from the row by line.
+QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQuery&)>& line,
+                     const QVariantList& params = {});
+
+// What pdftotext writes for these arguments (empty when it does not finish),
+// and the text of a PDF file with its layout kept.
+QString runPdfToText(const QStringList& args);
+QString pdfLayoutText(const QString& path);
 
 // Whether pdftotext is installed.
 bool havePdfToText();
-// The text of a PDF file as pdftotext lays it out; empty when pdftotext is
-// missing or does not finish.
-QString pdfToText(const QString& path);
 
 // The columns "file" and "order" of a data function and a row for each of the
 // four match-rank templates: order is byRank for the templates in rank order,

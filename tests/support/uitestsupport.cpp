@@ -57,8 +57,6 @@ QStringList columnTexts(const QAbstractItemModel* model, int column)
     return out;
 }
 
-// --- Shared by the shell, exchange and platform window tests -------------
-
 void deleteLoadedWindows()
 {
     QList<QPointer<QWidget>> left;
@@ -66,6 +64,40 @@ void deleteLoadedWindows()
         left << w;
     for (const QPointer<QWidget>& w : left)
         delete w.data();
+}
+
+
+int loadedFormsNamed(const QString& name)
+{
+    int n = 0;
+    for (QWidget* w : forms::loaded())
+        n += w->objectName() == name;
+    return n;
+}
+
+void WindowTest::initTestCase()
+{
+    m_folder = std::make_unique<ProgramFolder>();
+    QVERIFY(m_folder->isValid());
+    fillClass();
+}
+
+void WindowTest::init()
+{
+    m_msgs = std::make_unique<MessageScope>();
+    fillEach();
+}
+
+void WindowTest::cleanup()
+{
+    deleteLoadedWindows();
+    closeEach();
+    m_msgs.reset();
+}
+
+void WindowTest::cleanupTestCase()
+{
+    m_folder.reset();
 }
 
 } // namespace vl::test

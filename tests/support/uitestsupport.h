@@ -5,7 +5,9 @@
 #include <QAbstractItemModel>
 #include <QStringList>
 #include <QWidget>
+#include <QTest>
 #include <functional>
+#include <memory>
 
 namespace vl::test {
 
@@ -28,10 +30,51 @@ void clickEnabled(QWidget* parent, const char* name);
 // The display texts of one column of a model, top to bottom.
 QStringList columnTexts(const QAbstractItemModel* model, int column);
 
-// --- Shared by the shell, exchange and platform window tests -------------
-
-// Deletes every loaded window; one that went with another one before its turn
-// is passed over.
+// Deletes every loaded window, the windows a test left open; one that went
+// with another one before its turn is passed over.
 void deleteLoadedWindows();
+// How many loaded forms have this objectName.
+int loadedFormsNamed(const QString& name);
+
+// A window test on one program folder for the whole class (m_folder), with
+// scripted messages for each test function (m_msgs) and every loaded window
+// deleted after it. fillClass() runs once the folder is open, fillEach()
+// before each test function once the messages are installed, closeEach()
+// after the windows are deleted.
+class WindowTest : public QObject {
+    Q_OBJECT
+protected:
+    virtual void fillClass() {}
+    virtual void fillEach() {}
+    virtual void closeEach() {}
+    std::unique_ptr<ProgramFolder> m_folder;
+    std::unique_ptr<MessageScope> m_msgs;
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+};
+
+// Opens window W on the record (a new one without a key) and answers it.
+template <class W>
+W* showForm(const QString& key = {})
+{
+    W::ShowForm(key);
+    return W::instance();
+}
+
+// A test class Base whose stopEach() first deletes every loaded window and
+// checks that the window under test, W, went with them.
+template <class Base, class W>
+class WindowsClosedTest : public Base {
+protected:
+    void stopEach() override
+    {
+        deleteLoadedWindows();
+        QVERIFY(!W::instance());
+        Base::stopEach();
+    }
+};
 
 } // namespace vl::test

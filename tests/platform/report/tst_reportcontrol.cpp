@@ -184,7 +184,7 @@ void TestReportControl::rankTemplates()
         QCOMPARE(control.renderTo(&pdf), 1);
     }
     QCOMPARE(control.lastErrorNumber(), 0);
-    const QString text = test::pdfToText(pdfPath);
+    const QString text = test::pdfLayoutText(pdfPath);
     QVERIFY(text.contains(QStringLiteral("Spring Classic")));
     QVERIFY(text.contains(QStringLiteral("Light Varmint 100")));
     QVERIFY(text.contains(QStringLiteral("Small group:")));
@@ -270,7 +270,7 @@ void TestReportControl::controlErrors()
         QVERIFY(frontEnd->lastMaximised);
         QCOMPARE(frontEnd->previews.first(), QStringLiteral("Spring Classic LV"));
         if (m_havePdfText) {
-            const QString text = test::pdfToText(folder.file(QStringLiteral("out.pdf")));
+            const QString text = test::pdfLayoutText(folder.file(QStringLiteral("out.pdf")));
             QVERIFY2(text.contains(QStringLiteral("Carl O'Brien")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("Ann Baker")), qPrintable(text));
             QVERIFY2(!text.contains(QStringLiteral("Bob Adams")), qPrintable(text));
@@ -349,7 +349,7 @@ void TestReportControl::paging()
     QCOMPARE(control.lastErrorNumber(), 0);
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = test::pdfToText(pdfPath);
+    const QString text = test::pdfLayoutText(pdfPath);
     QCOMPARE(text.count(QStringLiteral("Title Long")), 1);
     QCOMPARE(text.count(QStringLiteral("Head")), 3);
     QCOMPARE(text.count(QStringLiteral("Page ")), 3);

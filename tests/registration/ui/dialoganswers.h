@@ -1,10 +1,11 @@
 #pragma once
-// Answers the shared pickers in order and records what they were asked.
+// Answers the shared dialogs of a test and records what they were asked.
 #include "platform/ui/dialoghook.h"
 
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 namespace vl::test {
 
@@ -25,6 +26,29 @@ public:
     }
     QList<DialogRequest> asked;
     QQueue<QString> answers;
+
+private:
+    DialogHook m_previous;
+};
+
+// Answers the print dialogs while it lives: a preview is written to pdf,
+// the printer choice is cancelled; asked holds "kind|title" of each dialog.
+class PrintAnswers {
+public:
+    PrintAnswers()
+    {
+        m_previous = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
+            asked << r.kind + QLatin1Char('|') + r.title;
+            if (r.kind == QLatin1String("ReportPreview"))
+                return pdf;
+            if (r.kind == QLatin1String("SelectPrinter"))
+                return QString();
+            return std::nullopt;
+        });
+    }
+    ~PrintAnswers() { installDialogHook(m_previous); }
+    QString pdf;
+    QStringList asked;
 
 private:
     DialogHook m_previous;

@@ -46,11 +46,7 @@ T* in(QWidget* w, const char* name)
 }
 QStringList column(DbGrid* grid, int col)
 {
-    QAbstractItemModel* model = grid->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, col).data().toString();
-    return out;
+    return test::columnTexts(grid->view(0)->model(), col);
 }
 QString text(const char* name)
 {
@@ -71,22 +67,24 @@ int shootInt(const QString& shoot, const char* column)
     return db::scalar(QStringLiteral("SELECT %1 FROM Shoot WHERE gShootKey = ?").arg(QLatin1String(column)), {shoot})
         .toInt();
 }
+// "FirstBench-LastBench of Benches" as the shoot stores them.
+QString benchesStored(const QString& shoot)
+{
+    return QStringLiteral("%1-%2 of %3")
+        .arg(shootInt(shoot, "FirstBench"))
+        .arg(shootInt(shoot, "LastBench"))
+        .arg(shootInt(shoot, "Benches"));
+}
 
 } // namespace
 
-class TestAssignWindows : public QObject {
+class TestAssignWindows : public test::FreshFolderTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-    }
     void cleanup()
     {
         frmAssign2::setUniformSource(nullptr);
-        for (QWidget* w : forms::loaded())
-            delete w;
+        test::deleteLoadedWindows();
         QVERIFY(!flags());
         QVERIFY(!assign());
         m_folder.reset();
@@ -233,9 +231,7 @@ private slots:
                                                       "Registration to register shooters before assigning benches."));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!assign());
-        QCOMPARE(shootInt(s.shoot, "Benches"), 7);
-        QCOMPARE(shootInt(s.shoot, "FirstBench"), 0);
-        QCOMPARE(shootInt(s.shoot, "LastBench"), 0);
+        QCOMPARE(benchesStored(s.shoot), QStringLiteral("0-0 of 7"));
     }
 
     // Pointed at another shoot, the window first stores the bench settings
@@ -257,9 +253,7 @@ private slots:
         QVERIFY(!w);
         QCOMPARE(shootInt(s.shoot, "Benches"), 9);
         QCOMPARE(shootInt(s.shoot, "LastBench"), 9);
-        QCOMPARE(shootInt(s.other, "Benches"), 4);
-        QCOMPARE(shootInt(s.other, "FirstBench"), 2);
-        QCOMPARE(shootInt(s.other, "LastBench"), 3);
+        QCOMPARE(benchesStored(s.other), QStringLiteral("2-3 of 4"));
     }
 
     // 25 shooters on benches 1 to 10: 3 relays, the down arrow stops there,
@@ -276,40 +270,39 @@ private slots:
         QCOMPARE(text("lblBenches"), QStringLiteral("10"));
         QCOMPARE(text("txtRelays"), QStringLiteral("3"));
         test::MessageScope msgs;
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("3"));
-        for (int i = 0; i < 8; ++i)
-            arrow("udRelaysUp");
-        QCOMPARE(text("txtRelays"), QStringLiteral("9"));
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("8"));
-
-        // Three more benches: 13, 2 relays, and the down arrow stops at 2.
-        for (int i = 0; i < 3; ++i)
-            arrow("udLastBenchUp");
-        QCOMPARE(text("txtLastBench"), QStringLiteral("13"));
-        QCOMPARE(text("lblBenches"), QStringLiteral("13"));
-        QCOMPARE(text("txtRelays"), QStringLiteral("2"));
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("2"));
-        // Benches 6 to 13: 8 benches need 4 relays, and 3 is refused.
-        for (int i = 0; i < 5; ++i)
-            arrow("udFirstBenchUp");
-        QCOMPARE(text("lblBenches"), QStringLiteral("8"));
-        QCOMPARE(text("txtRelays"), QStringLiteral("4"));
-        arrow("udRelaysDown");
-        QCOMPARE(text("txtRelays"), QStringLiteral("4"));
-        // The arrows stop at the range's benches.
-        for (int i = 0; i < 10; ++i)
-            arrow("udLastBenchUp");
-        QCOMPARE(text("txtLastBench"), QStringLiteral("20"));
+        // Each step: an arrow clicked so many times, then what the named
+        // controls show.
+        struct Step {
+            const char* arrow;
+            int clicks;
+            QList<QPair<const char*, const char*>> shown;
+        };
+        const QList<Step> steps = {
+            {"udRelaysDown", 1, {{"txtRelays", "3"}}},
+            {"udRelaysUp", 8, {{"txtRelays", "9"}}},
+            {"udRelaysDown", 1, {{"txtRelays", "8"}}},
+            // Three more benches: 13, 2 relays, and the down arrow stops at 2.
+            {"udLastBenchUp", 3, {{"txtLastBench", "13"}, {"lblBenches", "13"}, {"txtRelays", "2"}}},
+            {"udRelaysDown", 1, {{"txtRelays", "2"}}},
+            // Benches 6 to 13: 8 benches need 4 relays, and 3 is refused.
+            {"udFirstBenchUp", 5, {{"lblBenches", "8"}, {"txtRelays", "4"}}},
+            {"udRelaysDown", 1, {{"txtRelays", "4"}}},
+            // The arrows stop at the range's benches.
+            {"udLastBenchUp", 10, {{"txtLastBench", "20"}}},
+        };
+        for (const Step& step : steps) {
+            for (int i = 0; i < step.clicks; ++i)
+                arrow(step.arrow);
+            for (const auto& [name, shown] : step.shown) {
+                const QString label = QString::fromLatin1(step.arrow) + QLatin1String(" > ") + QLatin1String(name);
+                QCOMPARE(label + QLatin1Char('=') + text(name), label + QLatin1Char('=') + QLatin1String(shown));
+            }
+        }
         QVERIFY(msgs->shown.isEmpty());
 
         // Closing stores the bench count shown and the range in the boxes.
         editorkit_close();
-        QCOMPARE(shootInt(s.shoot, "Benches"), 15);
-        QCOMPARE(shootInt(s.shoot, "FirstBench"), 6);
-        QCOMPARE(shootInt(s.shoot, "LastBench"), 20);
+        QCOMPARE(benchesStored(s.shoot), QStringLiteral("6-20 of 15"));
     }
 
     // A group of 4: 4 relays, the down arrow names the 4, a wider range
@@ -341,9 +334,7 @@ private slots:
         QCOMPARE(text("txtRelays"), QStringLiteral("4"));
         // Closing stores 1 and the range's benches for a shoot that had 0.
         editorkit_close();
-        QCOMPARE(shootInt(s.shoot, "FirstBench"), 1);
-        QCOMPARE(shootInt(s.shoot, "LastBench"), 29);
-        QCOMPARE(shootInt(s.shoot, "Benches"), 29);
+        QCOMPARE(benchesStored(s.shoot), QStringLiteral("1-29 of 29"));
     }
 
     void manualAssignment()
@@ -457,9 +448,7 @@ private slots:
         in<QPushButton>(assign(), "cmdAssign")->click();
         QVERIFY(msgs->shown.isEmpty());
         QVERIFY(!source->ranDry);
-        QCOMPARE(s.number(0), 105);
-        QCOMPARE(s.number(1), 101);
-        QCOMPARE(s.number(2), 103);
+        QCOMPARE(s.seats(), (QList<int>{105, 101, 103}));
         QCOMPARE(column(assign()->grid(), 0), QStringList({"101", "103", "105"}));
         QVERIFY(text("lblShooterName").isEmpty());
 
@@ -537,7 +526,6 @@ private:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
     }
-    std::unique_ptr<test::ProgramFolder> m_folder;
 };
 
 QTEST_MAIN(TestAssignWindows)

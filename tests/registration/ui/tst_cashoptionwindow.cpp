@@ -31,23 +31,9 @@ QStringList listed()
 }
 } // namespace
 
-class TestCashOptionWindow : public QObject {
+class TestCashOptionWindow : public test::WindowsClosedTest<fx::RegisteredShootsTest, frmCashOption> {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooter(m->spring, s));
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        QVERIFY(!form());
-        m.stop();
-    }
-
     void addAndRemove()
     {
         AddCashOptionShooter(m->autumn, m->amos);
@@ -113,9 +99,6 @@ private slots:
         click("cmdAddShooter");
         QVERIFY(pickers.asked.isEmpty());
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestCashOptionWindow)

@@ -35,18 +35,9 @@ void press(QWidget* dlg, const char* name)
 }
 } // namespace
 
-class TestRegisterShooter : public QObject {
+class TestRegisterShooter : public fx::ShootsTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-    }
-    void cleanup()
-    {
-        m.stop();
-    }
-
     // A shooter without rows gets one per agg; Cancel with Yes takes exactly
     // those away again, with No the dialog stays.
     void newRegistrationCancelled()
@@ -126,9 +117,6 @@ private slots:
         QCOMPARE(GetFlagRotation(m->spring, m->bart), 0);
         QCOMPARE(fx::rowsOf(m->bart, m->spring), 3);
     }
-
-private:
-    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestRegisterShooter)

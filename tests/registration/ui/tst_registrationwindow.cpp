@@ -40,21 +40,9 @@ QStringList listed()
 }
 } // namespace
 
-class TestRegistrationWindow : public QObject {
+class TestRegistrationWindow : public test::WindowsClosedTest<fx::ShootsTest, frmRegistration> {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m.start());
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        QVERIFY(!form());
-        m.stop();
-    }
-
     void opensTheShoot()
     {
         QVERIFY(RegisterShooterFor(m->amos));
@@ -206,8 +194,7 @@ private slots:
 
     void headerClickSorts()
     {
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooterFor(s));
+        QVERIFY(m->registerAllIn(m->spring));
         frmRegistration::ShowForm(m->spring);
         DbGrid* g = form()->registrationGrid();
         emit g->headClick(g->columnIndex("FirstName"));
@@ -221,8 +208,7 @@ private slots:
     // Enter opens the picker from there.
     void keys()
     {
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooterFor(s));
+        QVERIFY(m->registerAllIn(m->spring));
         frmRegistration::ShowForm(m->spring);
         DbGrid* g = form()->registrationGrid();
         QTableView* details = form()->matchesGrid()->view(0);
@@ -288,8 +274,6 @@ private slots:
 
 private:
     bool RegisterShooterFor(const QString& shooter) { return RegisterShooter(m->spring, shooter); }
-
-    fx::FreshShoots m;
 };
 
 QTEST_MAIN(TestRegistrationWindow)

@@ -1,6 +1,7 @@
 // The target label window: the shoot's aggs and benches on opening, the
 // refusals of Print in their order, and the labels built and previewed.
 #include "../../scoring/scoringfixture.h"
+#include "dialoganswers.h"
 #include "platform/connection.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
@@ -39,44 +40,10 @@ int labels()
 
 } // namespace
 
-class TestTargetLabelsWindow : public QObject {
+class TestTargetLabelsWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        QVERIFY(QFile::copy(QStringLiteral(VORLANE_REPORTS_DIR "/TargetLabels.rpt"),
-                            m_folder->file(QStringLiteral("TargetLabels.rpt"))));
-        installQtReportFrontEnd();
-        m_previous = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
-            asked << r.kind + QLatin1Char('|') + r.title;
-            if (r.kind == QLatin1String("ReportPreview"))
-                return m_folder->file(QStringLiteral("labels.pdf"));
-            if (r.kind == QLatin1String("SelectPrinter"))
-                return QString();
-            return std::nullopt;
-        });
-    }
-    void cleanupTestCase() { installDialogHook(m_previous); }
-    void init()
-    {
-        fillShoot(5, 100, true, {"101 - 0.1"});
-        db::exec(QStringLiteral("UPDATE Shoot SET FirstBench = 3, LastBench = 12"));
-        db::exec(QStringLiteral("DELETE FROM TargetLabels"));
-        asked.clear();
-        m_msgs = std::make_unique<MessageScope>();
-        frmTargetLabels::ShowForm(kShoot);
-        QVERIFY(form());
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        m_msgs.reset();
-    }
-
     void opens();
     void refusals_data();
     void refusals();
@@ -85,10 +52,24 @@ private slots:
     void printerCancelled();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
-    DialogHook m_previous;
-    QStringList asked;
+    void fillClass() override
+    {
+        QVERIFY(QFile::copy(QStringLiteral(VORLANE_REPORTS_DIR "/TargetLabels.rpt"),
+                            m_folder->file(QStringLiteral("TargetLabels.rpt"))));
+        installQtReportFrontEnd();
+        m_print.pdf = m_folder->file(QStringLiteral("labels.pdf"));
+    }
+    void fillEach() override
+    {
+        fillShoot(5, 100, true, {"101 - 0.1"});
+        db::exec(QStringLiteral("UPDATE Shoot SET FirstBench = 3, LastBench = 12"));
+        db::exec(QStringLiteral("DELETE FROM TargetLabels"));
+        m_print.asked.clear();
+        frmTargetLabels::ShowForm(kShoot);
+        QVERIFY(form());
+    }
+
+    PrintAnswers m_print;
 };
 
 void TestTargetLabelsWindow::opens()
@@ -136,7 +117,7 @@ void TestTargetLabelsWindow::refusals()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(box(qPrintable(focus))));
     // Nothing built, nothing printed.
     QCOMPARE(labels(), 1);
-    QVERIFY(asked.isEmpty());
+    QVERIFY(m_print.asked.isEmpty());
 }
 
 void TestTargetLabelsWindow::noAggSelected()
@@ -155,7 +136,7 @@ void TestTargetLabelsWindow::printPreview()
     child<QCheckBox>(form(), QStringLiteral("chkPreview"))->setChecked(true);
     child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
     QVERIFY((**m_msgs).shown.isEmpty());
-    QCOMPARE(asked, QStringList{QStringLiteral("ReportPreview|Spring Open Target Labels")});
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("ReportPreview|Spring Open Target Labels")});
     QCOMPARE(labels(), 6 * 2 * 10);
     QVERIFY(QFile::exists(m_folder->file(QStringLiteral("labels.pdf"))));
 }
@@ -163,7 +144,7 @@ void TestTargetLabelsWindow::printPreview()
 void TestTargetLabelsWindow::printerCancelled()
 {
     child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
-    QCOMPARE(asked, QStringList{QStringLiteral("SelectPrinter|Print")});
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Print")});
     // The table is refilled, nothing prints.
     QCOMPARE(labels(), 2 * 6 * 2 * 10);
     QVERIFY((**m_msgs).shown.isEmpty());

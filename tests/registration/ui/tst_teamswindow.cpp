@@ -49,11 +49,7 @@ QString current(QListWidget* list)
 }
 QStringList members()
 {
-    QAbstractItemModel* model = form()->grid()->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, 0).data().toString();
-    return out;
+    return test::columnTexts(form()->grid()->view(0)->model(), 0);
 }
 // Enabled states of Remove Team, Add Shooter and Remove Shooter.
 QString states()
@@ -72,26 +68,9 @@ void selectType(const QString& name)
 
 } // namespace
 
-class TestTeamsWindow : public QObject {
+class TestTeamsWindow : public test::WindowsClosedTest<fx::RegisteredShootsTest, frmTeams> {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        m_folder = std::make_unique<test::ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        m = std::make_unique<fx::Shoots>();
-        for (const QString& s : {m->amos, m->bart, m->carl})
-            QVERIFY(RegisterShooter(m->spring, s));
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        QVERIFY(!form());
-        m.reset();
-        m_folder.reset();
-    }
-
     void opens()
     {
         frmTeams::ShowForm(m->spring);
@@ -335,10 +314,6 @@ private slots:
         QCOMPARE(form()->windowTitle(), QStringLiteral("Shoot Teams - Autumn"));
         QCOMPARE(items(form()->teamTypeList()), kBuiltIn);
     }
-
-private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
-    std::unique_ptr<fx::Shoots> m;
 };
 
 QTEST_MAIN(TestTeamsWindow)

@@ -28,20 +28,6 @@ namespace {
 
 const QString kHvAgg = QStringLiteral("{5B000000-0000-0000-0000-000000000003}");
 
-QString runTool(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfText(const QString& path)
-{
-    return runTool({QStringLiteral("-layout"), path, QStringLiteral("-")});
-}
-
 // Every word on the first page with its top-left corner in points.
 struct Word {
     QString text;
@@ -49,7 +35,7 @@ struct Word {
 };
 QList<Word> pdfWords(const QString& path)
 {
-    const QString html = runTool({QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+    const QString html = runPdfToText({QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
                                   QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
     static const QRegularExpression re(
         QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="[\d.]+">([^<]*)</word>)re"));
@@ -265,7 +251,7 @@ void TestScoringReports::rankWithCashOptionGroups()
     QVERIFY(!path.isEmpty());
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QVERIFY2(text.contains(QStringLiteral("06/05/2024")), qPrintable(text));
     verifyOrder(text, order + QStringList{"Small group:", "Cash Option Best Groups"});
     QVERIFY(!text.left(text.indexOf(QStringLiteral("Small group"))).contains(QStringLiteral("Davis")));
@@ -289,7 +275,7 @@ void TestScoringReports::competitorListByNumber()
     QVERIFY(!path.isEmpty());
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QVERIFY2(text.simplified().contains(QStringLiteral("Competitor Listing - LV Light Varmint 06/05/2024")), qPrintable(text));
     verifyOrder(text.simplified(), {"101 Adams, Bob JR", "102 Baker, Ann", "103 O'Brien, Carl", "202 Evans, Eve"});
     QVERIFY(!text.contains(QStringLiteral("Davis"))); // disqualified
@@ -307,7 +293,7 @@ void TestScoringReports::competitorListByName()
     QVERIFY(!path.isEmpty());
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QVERIFY2(text.contains(QStringLiteral("Competitor Listing by Name - 06/05/2024")), qPrintable(text));
     verifyOrder(text.simplified(), {"Adams, Bob JR 101", "Baker, Ann 102", "Davis, Dan 201", "Evans, Eve 0",
                        "Evans, Eve 202", "O'Brien, Carl 103"});
@@ -359,7 +345,7 @@ void TestScoringReports::mailingLabels()
         QVERIFY2(qAbs(w->x - left) < 2, qPrintable(QStringLiteral("%1 x %2").arg(first).arg(w->x)));
         QVERIFY2(w->y > top && w->y < top + 12, qPrintable(QStringLiteral("%1 y %2").arg(first).arg(w->y)));
     }
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QCOMPARE(text.count(QStringLiteral("Eve Evans")), 1);
     const QStringList lines = text.split(QLatin1Char('\n'));
     const int street = lines.indexOf(QRegularExpression(QStringLiteral(".*1 Oak St.*")));
@@ -399,7 +385,7 @@ void TestScoringReports::flagSharingSignup()
     QVERIFY(!path.isEmpty());
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     verifyOrder(text, {"Spring O'Open", "Flag Sharing Signup List - 3 Relays", "Group 1", "Bob Adams JR",
                        "Carl O'Brien", "Group 2", "Ann Baker", "Dan Davis", "Group 3", "Eve Evans"});
     QCOMPARE(text.count(QStringLiteral("N/A")), 15);
@@ -439,7 +425,7 @@ void TestScoringReports::comboAggReports()
     QVERIFY(!path.isEmpty());
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QVERIFY2(text.contains(QStringLiteral("Two Gun")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("06/05/2024 - 06/07/2024")));
     QVERIFY(lineWith(text, QStringLiteral("Grand Agg")).contains(QStringLiteral("HV LV Grand Agg")));
@@ -479,7 +465,7 @@ void TestScoringReports::teamReport()
     QVERIFY(!path.isEmpty());
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QVERIFY(text.contains(QStringLiteral("4 Man Teams - Two Gun")));
     QVERIFY(text.contains(QStringLiteral("06/05/2024 - 06/07/2024")));
     verifyOrder(text.simplified(), {"1 Hill Country 0.2100", "Ann Baker 102 0.1900", "Carl O'Brien 103 0.2300",
@@ -542,7 +528,7 @@ void TestScoringReports::targetLabelSheet()
         QVERIFY2(w->y > top + 8 && w->y < top + 40, qPrintable(QStringLiteral("%1 y %2").arg(order[i]).arg(w->y)));
     }
     QVERIFY(std::none_of(words.begin(), words.end(), [](const Word& w) { return w.text == QLatin1String("L-101-5"); }));
-    const QString text = pdfText(path);
+    const QString text = pdfLayoutText(path);
     QCOMPARE(text.count(QStringLiteral("Spring Open LV")), 36);
 }
 

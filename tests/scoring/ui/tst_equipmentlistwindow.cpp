@@ -64,35 +64,10 @@ int rows()
 
 } // namespace
 
-class TestEquipmentListWindow : public QObject {
+class TestEquipmentListWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-    }
-    void init()
-    {
-        db::exec(QStringLiteral("DELETE FROM Equipment"));
-        // Ranks in "Grand": 102 (.2000), 101 (.2500), 103 (.3000).
-        fillComboAgg({"LV", "HV"}, {"1 101 - 0.2500 0.25", "1 102 - 0.2000 0.2", "1 103 - 0.3000 0.3",
-                                    "2 101 - 0.2500 0.25"});
-        // "Alpha" comes first by name and holds the second member agg only.
-        db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Alpha')"),
-                 {kSecondCombo, kShoot});
-        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
-                 {kSecondCombo, memberAggKey(2)});
-        m_msgs = std::make_unique<MessageScope>();
-    }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        m_msgs.reset();
-    }
-
     void noComboAggs();
     void listsAndFirstShooter();
     void gridMoveStoresTypedText();
@@ -104,8 +79,18 @@ private slots:
     void boxLimits();
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    void fillEach() override
+    {
+        db::exec(QStringLiteral("DELETE FROM Equipment"));
+        // Ranks in "Grand": 102 (.2000), 101 (.2500), 103 (.3000).
+        fillComboAgg({"LV", "HV"}, {"1 101 - 0.2500 0.25", "1 102 - 0.2000 0.2", "1 103 - 0.3000 0.3",
+                                    "2 101 - 0.2500 0.25"});
+        // "Alpha" comes first by name and holds the second member agg only.
+        db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Alpha')"),
+                 {kSecondCombo, kShoot});
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
+                 {kSecondCombo, memberAggKey(2)});
+    }
 };
 
 void TestEquipmentListWindow::noComboAggs()

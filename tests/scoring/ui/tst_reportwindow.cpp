@@ -2,6 +2,7 @@
 // and Print, which prepares the report and previews it (into a PDF through
 // the dialog hook) with its title, or refuses with the report's warning.
 #include "../comboaggfixture.h"
+#include "../../registration/ui/dialoganswers.h"
 #include "platform/connection.h"
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/dialoghook.h"
@@ -61,42 +62,35 @@ QStringList visibleFrames()
     return out;
 }
 
-QString pdfText(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(20000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).simplified();
-}
-
 } // namespace
 
-class TestReportWindow : public QObject {
+class TestReportWindow : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
+    void opens();
+    void optionFrames_data();
+    void optionFrames();
+    void wholeDescriptions();
+    void printEach_data();
+    void printEach();
+    void comboAggWithoutAggs();
+    void relayCount();
+    void mailingLabelSort();
+    void emptyOptionList();
+    void printerCancelled();
+
+private:
+    void fillClass() override
     {
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
         const QDir templates(QStringLiteral(VORLANE_REPORTS_DIR));
         for (const QString& f : templates.entryList({QStringLiteral("*.rpt")}))
             QVERIFY(QFile::copy(templates.filePath(f), m_folder->file(f)));
         installQtReportFrontEnd();
         m_havePdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-        m_pdf = m_folder->file(QStringLiteral("preview.pdf"));
-        m_previous = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
-            asked << r.kind + QLatin1Char('|') + r.title;
-            if (r.kind == QLatin1String("ReportPreview"))
-                return m_pdf;
-            if (r.kind == QLatin1String("SelectPrinter"))
-                return QString();
-            return std::nullopt;
-        });
+        m_print.pdf = m_folder->file(QStringLiteral("preview.pdf"));
     }
-    void cleanupTestCase() { installDialogHook(m_previous); }
-    void init()
+    void fillEach() override
     {
         fillComboAgg({"LV", "HV"}, {"1 101 - 0.2500 0.25", "1 102 - 0.2000 0.2", "2 101 - 0.2400 0.24"});
         db::exec(QStringLiteral("UPDATE Shoot SET Benches = 2"));
@@ -111,40 +105,15 @@ private slots:
             db::exec(QStringLiteral("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES "
                                     "(?, '{5A500000-0000-0000-0000-000000000001}', ?)"),
                      {QStringLiteral("{5A600000-0000-0000-0000-%1}").arg(n, 12, 10, QLatin1Char('0')), shooterKey(n)});
-        QFile::remove(m_pdf);
-        asked.clear();
-        m_msgs = std::make_unique<MessageScope>();
+        QFile::remove(m_print.pdf);
+        m_print.asked.clear();
         frmReport::ShowForm(kShoot);
         QVERIFY(form());
     }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        m_msgs.reset();
-    }
-
-    void opens();
-    void optionFrames_data();
-    void optionFrames();
-    void wholeDescriptions();
-    void printEach_data();
-    void printEach();
-    void comboAggWithoutAggs();
-    void relayCount();
-    void mailingLabelSort();
-    void emptyOptionList();
-    void printerCancelled();
-
-private:
     // Print with preview: answers the PDF's text (empty without pdftotext).
     QString printPreview();
 
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
-    DialogHook m_previous;
-    QString m_pdf;
-    QStringList asked;
+    PrintAnswers m_print;
     bool m_havePdfText = false;
 };
 
@@ -157,7 +126,7 @@ QString TestReportWindow::printPreview()
     print->click();
     if (!print->isEnabled())
         return QStringLiteral("Print left disabled");
-    return m_havePdfText && QFile::exists(m_pdf) ? pdfText(m_pdf) : QString();
+    return m_havePdfText && QFile::exists(m_print.pdf) ? pdfLayoutText(m_print.pdf).simplified() : QString();
 }
 
 void TestReportWindow::opens()
@@ -266,7 +235,7 @@ void TestReportWindow::printEach()
     chooseReport(report);
     const QString text = printPreview();
     QVERIFY2((**m_msgs).shown.isEmpty(), qPrintable((**m_msgs).titles().join(QLatin1Char(','))));
-    QCOMPARE(asked, QStringList{QStringLiteral("ReportPreview|") + title});
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("ReportPreview|") + title});
     QCOMPARE(form()->control().lastErrorNumber(), 0);
     if (m_havePdfText)
         QVERIFY2(text.contains(shows), qPrintable(text));
@@ -281,7 +250,7 @@ void TestReportWindow::comboAggWithoutAggs()
     QCOMPARE((**m_msgs).last()->prompt,
              QStringLiteral("There are no aggs assigned to this combination agg.\n\nYou can add aggs to the "
                             "combination agg on the Shoot Maintenance screen."));
-    QVERIFY(asked.isEmpty());
+    QVERIFY(m_print.asked.isEmpty());
     // Nothing scored: the preparation's own warning, nothing printed.
     db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"), {kComboAgg,
                                                                                                 memberAggKey(1)});
@@ -289,7 +258,7 @@ void TestReportWindow::comboAggWithoutAggs()
     (**m_msgs).clear();
     printPreview();
     QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Nothing To Report")});
-    QVERIFY(asked.isEmpty());
+    QVERIFY(m_print.asked.isEmpty());
 }
 
 void TestReportWindow::relayCount()
@@ -300,7 +269,7 @@ void TestReportWindow::relayCount()
     printPreview();
     QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Invalid Relay Count")});
     QCOMPARE((**m_msgs).last()->prompt, QStringLiteral("The number of relays must be a number between 1 and 8!"));
-    QVERIFY(asked.isEmpty());
+    QVERIFY(m_print.asked.isEmpty());
     // The up-down raises it; it stops at 8.
     auto* ud = part<QSpinBox>("udFlagSharingBenchCount");
     ud->stepUp();
@@ -311,7 +280,7 @@ void TestReportWindow::relayCount()
     (**m_msgs).clear();
     printPreview();
     QVERIFY((**m_msgs).shown.isEmpty());
-    QCOMPARE(asked.size(), 1);
+    QCOMPARE(m_print.asked.size(), 1);
     QCOMPARE(form()->control().formula(1), QStringLiteral("RelayCount='Flag Sharing Signup List - 8 Relays'"));
 }
 
@@ -342,16 +311,16 @@ void TestReportWindow::emptyOptionList()
     QVERIFY2(!result.startsWith(QLatin1String("Print")), qPrintable(result));
     QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
     QVERIFY((**m_msgs).last()->prompt.contains(QStringLiteral("Procedure cmdPrint_Click")));
-    QVERIFY(asked.isEmpty());
+    QVERIFY(m_print.asked.isEmpty());
 }
 
 void TestReportWindow::printerCancelled()
 {
     chooseReport(QStringLiteral("Competitor Listing by Name"));
     part<QPushButton>("cmdPrint")->click();
-    QCOMPARE(asked, QStringList{QStringLiteral("SelectPrinter|Print")});
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Print")});
     QVERIFY((**m_msgs).shown.isEmpty());
-    QVERIFY(!QFile::exists(m_pdf));
+    QVERIFY(!QFile::exists(m_print.pdf));
     QVERIFY(part<QPushButton>("cmdPrint")->isEnabled());
 }
 

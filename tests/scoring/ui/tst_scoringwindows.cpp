@@ -40,11 +40,7 @@ QVariant stored(int number, const QString& column, const QString& agg = kAgg)
 
 QStringList gridColumn(DbGrid* grid, int col)
 {
-    QAbstractItemModel* m = grid->view(0)->model();
-    QStringList out;
-    for (int r = 0; r < m->rowCount(); ++r)
-        out << m->index(r, col).data().toString();
-    return out;
+    return columnTexts(grid->view(0)->model(), col);
 }
 
 // The open cell editor (a closed one may wait for its deletion).
@@ -97,37 +93,16 @@ public:
 
 } // namespace
 
-class TestScoringWindows : public QObject {
+class TestScoringWindows : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_folder = std::make_unique<ProgramFolder>();
-        QVERIFY(m_folder->isValid());
-        for (const char* f : {"5MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRank.rpt", "8MatchRankByCompNo.rpt"})
-            QVERIFY(QFile::copy(reportsFolder() + QLatin1Char('/') + QLatin1String(f),
-                                m_folder->file(QLatin1String(f))));
-    }
-    void init() { m_msgs = std::make_unique<MessageScope>(); }
-    void cleanup()
-    {
-        for (QWidget* w : forms::loaded())
-            delete w;
-        QVERIFY(!Grid::instance());
-        QVERIFY(!One::instance());
-        report::installReportFrontEnd(nullptr);
-        m_msgs.reset();
-    }
-    void cleanupTestCase() { m_folder.reset(); }
-
     // ------------------------------------------------------------ the grid
 
     void gridOpens()
     {
         fillShoot(5, 100, false, {"101 - ,0.25", "102 X ", "103 - ", "0 - "});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Scoring Spring Open - Light Varmint"));
         DbGrid* g = w->grid();
@@ -190,8 +165,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(int, beeps);
         fillShoot(3, 100, false, {"101 - ,0.3", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QCOMPARE(g->setCellValue(Grid::matchColumn(1), typed), beeps == 0);
         QCOMPARE(g->cellText(Grid::matchColumn(1)), shown);
         QCOMPARE((**m_msgs).beeps, beeps);
@@ -201,8 +175,7 @@ private slots:
     void typingInTheGrid()
     {
         fillShoot(3, 100, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         DbGrid* g = w->grid();
         QTableView* v = g->view(1);
         v->setFocus();
@@ -239,8 +212,7 @@ private slots:
     void aggRecomputedAndStoredOnLeaving()
     {
         fillShoot(3, 100, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
         QVERIFY(g->setCellValue(Grid::matchColumn(3), QStringLiteral("350")));
         QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.3000"));
@@ -257,8 +229,7 @@ private slots:
     void gridWithoutDistance()
     {
         fillShoot(3, 0, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
         QVERIFY((**m_msgs).last()->prompt.contains(QLatin1String("Procedure CalcAgg")));
         (**m_msgs).clear();
@@ -272,8 +243,7 @@ private slots:
     void storedOnLostFocusAndClose()
     {
         fillShoot(3, 100, false, {"101 - ", "102 - "});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         DbGrid* g = w->grid();
         g->view(1)->setFocus();
@@ -290,8 +260,7 @@ private slots:
     void deleteKey()
     {
         fillShoot(3, 100, false, {"101 - ,0.2,0.4", "102 - "});
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QTableView* v = g->view(1);
         v->setFocus();
         g->setCol(Grid::matchColumn(2));
@@ -316,8 +285,7 @@ private slots:
         for (int i = 1; i <= 60; ++i)
             rows << QStringLiteral("%1 - ").arg(100 + i);
         fillShoot(3, 100, false, rows);
-        Grid::ShowForm(kAgg);
-        DbGrid* g = Grid::instance()->grid();
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
         QTableView* v = g->view(1);
         v->setFocus();
         const int page = g->visibleRows();
@@ -351,8 +319,7 @@ private slots:
         auto fe = std::make_shared<RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(matchCount, 100, false, {"101 - ,0.3,0.2", "102 - ,0.25", "103 D ,0.1"});
-        Grid::ShowForm(kAgg);
-        Grid* w = Grid::instance();
+        Grid* w = showForm<Grid>(kAgg);
         // A group typed and not yet stored is printed too.
         QVERIFY(w->grid()->setCellValue(Grid::matchColumn(2), QStringLiteral("150")));
         test::child<QRadioButton>(w, byCompNo ? QStringLiteral("optCompNo") : QStringLiteral("optRank"))->setChecked(true);
@@ -377,8 +344,7 @@ private slots:
     {
         fillShoot(3, 100, true,
                   {"101 - 0.1,0.1,0.2,0.3", "102 - 0.1,0.1,,", "103 D ,,,", "201 - ,0.1,0.2,0.3", "202 - 0.1,,,"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         QCOMPARE(w->windowTitle(), QStringLiteral("Scoring Spring Open - Light Varmint"));
@@ -399,8 +365,7 @@ private slots:
     void oneOpensWithEverythingShot()
     {
         fillShoot(2, 100, false, {"101 - ,0.1,0.2", "102 D ,,", "103 - ,0.3,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
         QCOMPARE(QApplication::focusWidget(), test::child<QPushButton>(w, QStringLiteral("cmdNext")));
@@ -410,8 +375,7 @@ private slots:
     void oneShowsTheCurrentRowAndTabsThroughTheBoxes()
     {
         fillShoot(2, 100, false, {"101 - ,0.1,0.2", "102 - ,,", "103 - ,0.3,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         QCOMPARE(QApplication::focusWidget(), w->matchBox(1));
         // The focus is in the boxes: both parts of the grid still mark the
@@ -429,8 +393,7 @@ private slots:
     void oneAllExcluded()
     {
         fillShoot(2, 100, false, {"101 X ,0.1,0.2"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(w);
         QCOMPARE(w->grid()->rowCount(), 0);
         QCOMPARE(w->relayCount(), 1);
@@ -447,8 +410,7 @@ private slots:
     void oneMoves()
     {
         fillShoot(2, 100, false, {"0 - ,0.1,0.1", "101 - ,0.1,0.2", "102 D ,,", "201 - ,0.3,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
         auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
@@ -494,38 +456,44 @@ private slots:
         fillShoot(2, 100, false,
                   {"0 - ,0.1,0.1", "101 - ,0.1,0.1", "105 - ,0.1,0.1", "201 - ,0.1,0.1", "203 - ,0.1,0.1",
                    "301 - ,0.1,0.1", "302 - ,0.1,0.1", "401 X ,0.1,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
         auto relay = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtRelay"))->text(); };
         QCOMPARE(w->relayCount(), 4); // the excluded 401 counts
         QCOMPARE(relay(), QStringLiteral("0"));
-        w->udRelays_UpClick(); // from 0 to relay 1
-        QCOMPARE(compNo(), QStringLiteral("101"));
-        w->udRelays_UpClick();
-        QCOMPARE(compNo(), QStringLiteral("201"));
-        QCOMPARE(relay(), QStringLiteral("2"));
-        w->udRelays_UpClick();
-        QCOMPARE(compNo(), QStringLiteral("301"));
-        // Relay 4 has nobody in the window: on round to relay 1.
-        w->udRelays_UpClick();
-        QCOMPARE(compNo(), QStringLiteral("101"));
-        QCOMPARE(relay(), QStringLiteral("1"));
-        // Down from relay 1: relay 4 is empty, so the last of relay 3.
-        w->udRelays_DownClick();
-        QCOMPARE(compNo(), QStringLiteral("302"));
-        QCOMPARE(relay(), QStringLiteral("3"));
-        w->udRelays_DownClick();
-        QCOMPARE(compNo(), QStringLiteral("203"));
-        w->udRelays_DownClick();
-        QCOMPARE(compNo(), QStringLiteral("105"));
+        // Each step: the up or the down arrow, then the number shown and the
+        // relay (where one is given).
+        struct Step {
+            bool up;
+            const char* compNo;
+            const char* relay;
+        };
+        const QList<Step> steps = {
+            {true, "101", nullptr}, // from 0 to relay 1
+            {true, "201", "2"},
+            {true, "301", nullptr},
+            // Relay 4 has nobody in the window: on round to relay 1.
+            {true, "101", "1"},
+            // Down from relay 1: relay 4 is empty, so the last of relay 3.
+            {false, "302", "3"},
+            {false, "203", nullptr},
+            {false, "105", nullptr},
+        };
+        for (const Step& step : steps) {
+            if (step.up)
+                w->udRelays_UpClick();
+            else
+                w->udRelays_DownClick();
+            QCOMPARE(compNo(), QLatin1String(step.compNo));
+            if (step.relay)
+                QCOMPARE(relay(), QLatin1String(step.relay));
+        }
     }
 
     void oneSingleRelay()
     {
         fillShoot(2, 100, false, {"101 - ,0.1,0.1", "105 - ,0.1,0.1"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         w->cmdNext_Click();
         w->udRelays_UpClick();
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("105"));
@@ -536,8 +504,7 @@ private slots:
     void oneStoresAsTyped()
     {
         fillShoot(3, 100, true, {"101 - ,0.1,,0.3", "102 - "});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         w->grid()->moveFirst();
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
         w->matchBox(0)->setText(QStringLiteral(".25"));
@@ -560,8 +527,7 @@ private slots:
     void oneRefusesANonNumber()
     {
         fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QVERIFY(QTest::qWaitForWindowActive(w->window()));
         w->grid()->moveFirst();
         w->matchBox(1)->setText(QStringLiteral("0.2"));
@@ -591,8 +557,7 @@ private slots:
     void oneStoresOnClose()
     {
         fillShoot(2, 100, false, {"101 - ", "102 - "});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
         w->matchBox(1)->setText(QStringLiteral("0.2"));
         // File > Close Shoot unloads the window by its name.
@@ -607,8 +572,7 @@ private slots:
         auto fe = std::make_shared<RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(8, 100, false, {"101 - ,0.3", "102 - ,0.2"});
-        One::ShowForm(kAgg);
-        One* w = One::instance();
+        One* w = showForm<One>(kAgg);
         w->cmdPrint_Click(); // no preview: the printer choice, cancelled
         QCOMPARE(fe->choices, 1);
         QCOMPARE(w->reportControl().reportFileName, report::reportFilePath(QStringLiteral("8MatchRank.rpt")));
@@ -656,8 +620,18 @@ private slots:
     }
 
 private:
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
+    void fillClass() override
+    {
+        for (const char* f : {"5MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRank.rpt", "8MatchRankByCompNo.rpt"})
+            QVERIFY(QFile::copy(reportsFolder() + QLatin1Char('/') + QLatin1String(f),
+                                m_folder->file(QLatin1String(f))));
+    }
+    void closeEach() override
+    {
+        QVERIFY(!Grid::instance());
+        QVERIFY(!One::instance());
+        report::installReportFrontEnd(nullptr);
+    }
 };
 
 QTEST_MAIN(TestScoringWindows)

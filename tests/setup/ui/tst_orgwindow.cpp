@@ -70,12 +70,7 @@ QString regionControls()
 // The region names the grid shows, top to bottom.
 QStringList gridNames()
 {
-    QAbstractItemModel* model = grid()->view(0)->model();
-    const int col = grid()->columnIndex(QStringLiteral("RegionName"));
-    QStringList out;
-    for (int r = 0; r < model->rowCount(); ++r)
-        out << model->index(r, col).data().toString();
-    return out;
+    return test::columnTexts(grid()->view(0)->model(), grid()->columnIndex(QStringLiteral("RegionName")));
 }
 // A click on the row's name, as the user chooses a region.
 void chooseRow(int row)
@@ -86,10 +81,6 @@ void chooseRow(int row)
     QVERIFY(cell.isValid());
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell.center());
     QCOMPARE(grid()->row(), row);
-}
-int count(const char* sql, const QVariantList& params = {})
-{
-    return db::scalar(QString::fromUtf8(sql), params).toInt();
 }
 QString regionName(const QString& key)
 {
@@ -103,12 +94,9 @@ void fillRegion(const QString& code, const QString& name, const QString& text)
 }
 } // namespace
 
-class TestOrg : public QObject {
+class TestOrg : public test::WindowsClosedTest<test::FreshFolderTest, frmOrg> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void opensAnOrganisationWithItsRegions();
     void abbreviationAloneCanBeSaved();
     void validation_data();
@@ -129,13 +117,11 @@ private slots:
     void placementAndKeys();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestOrg::init()
+void TestOrg::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     db::exec("INSERT INTO Org (gOrgKey, Abbrev, OrgName, City) VALUES (?, 'KELVO', 'Kelvo Benchrest', 'Ames'), "
              "(?, 'NBA', 'North Benchrest', NULL)",
              {kKelvo, kNorth});
@@ -147,18 +133,9 @@ void TestOrg::init()
              {kShoot, kKelvo, kEast});
 }
 
-void TestOrg::cleanup()
-{
-    for (QWidget* w : forms::loaded())
-        delete w;
-    QVERIFY(!frmOrg::instance());
-    m_folder.reset();
-}
-
 void TestOrg::opensAnOrganisationWithItsRegions()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->objectName(), QStringLiteral("frmOrg"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization - Kelvo Benchrest"));
@@ -244,7 +221,7 @@ void TestOrg::validation()
     if (prompt.isEmpty()) {
         QCOMPARE(msgs->shown.size(), 0);
         QCOMPARE(form()->editMode(), EditorMode::View);
-        QCOMPARE(count("SELECT COUNT(*) FROM Org"), 3);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org"), 3);
         return;
     }
     QCOMPARE(msgs->shown.size(), 1);
@@ -252,13 +229,12 @@ void TestOrg::validation()
     QCOMPARE(msgs->shown[0].title, title);
     QCOMPARE(form()->focusWidget()->objectName(), focus);
     QCOMPARE(form()->editMode(), EditorMode::New);
-    QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org"), 2);
 }
 
 void TestOrg::newOrganisationGetsItsRegions()
 {
-    frmOrg::ShowForm();
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>();
     QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(orgButtons(), QStringLiteral("-SC"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Organization"));
@@ -285,16 +261,15 @@ void TestOrg::newOrganisationGetsItsRegions()
     fillRegion("S1", "Delta", "Delta clubs");
     click("cmdEditSaveRegion");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Delta'", {key}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE RegionName = 'Delta'"), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Delta'", {key}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE RegionName = 'Delta'"), 1);
     QCOMPARE(gridNames(), QStringList{"Delta"});
     QCOMPARE(regionControls(), QStringLiteral("NED grid:on boxes:off"));
 }
 
 void TestOrg::addRegion()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     click("cmdNewRegion");
     QCOMPARE(f->regionMode(), EditorMode::New);
     QCOMPARE(regionControls(), QStringLiteral("-ED grid:on boxes:on"));
@@ -314,7 +289,7 @@ void TestOrg::addRegion()
     QCOMPARE(msgs->shown[1].title, QStringLiteral("Region Description Required"));
     QCOMPARE(f->focusWidget(), description());
     QCOMPARE(f->regionMode(), EditorMode::New);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 
     description()->setPlainText(QStringLiteral("Southern clubs")); // the code may stay empty
     click("cmdEditSaveRegion");
@@ -323,7 +298,7 @@ void TestOrg::addRegion()
     QCOMPARE(box("txtRegionName")->text(), QString());
     QVERIFY(!f->regionChanged());
     QCOMPARE(gridNames(), (QStringList{"East", "West", "South"}));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'South' AND RegionCode = ''",
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'South' AND RegionCode = ''",
                    {kKelvo}),
              1);
     QCOMPARE(f->editMode(), EditorMode::View); // the organisation itself is unchanged
@@ -339,8 +314,7 @@ void TestOrg::editRegionWritesTheLoadedRegion_data()
 void TestOrg::editRegionWritesTheLoadedRegion()
 {
     QFETCH(bool, moveGrid);
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(1); // West
     click("cmdEditSaveRegion");
     QCOMPARE(f->regionMode(), EditorMode::Edit);
@@ -368,13 +342,12 @@ void TestOrg::editRegionWritesTheLoadedRegion()
     QCOMPARE(regionName(kEast), QStringLiteral("East"));
     QCOMPARE(db::scalar("SELECT Description FROM Region WHERE gRegionKey = ?", {kEast}).toString(),
              QStringLiteral("Eastern clubs"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region"), 3);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 3);
 }
 
 void TestOrg::regionCancel()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtRegionName")->setText(QStringLiteral("Changed"));
@@ -398,23 +371,22 @@ void TestOrg::regionCancel()
     QCOMPARE(msgs->shown.size(), 2);
     QCOMPARE(f->regionMode(), EditorMode::View);
     QCOMPARE(button("cmdEditSaveRegion")->text(), QStringLiteral("&Edit Region"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region"), 3);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 3);
 }
 
 void TestOrg::deleteRegions()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(1);
     test::MessageScope msgs;
     msgs->answer(false);
     click("cmdCancelDeleteRegion");
     QCOMPARE(msgs->shown[0].prompt, QStringLiteral("Remove region West?"));
     QCOMPARE(msgs->shown[0].title, QStringLiteral("Confirm Region Removal"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
     msgs->answer(true);
     click("cmdCancelDeleteRegion");
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kWest}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kWest}), 0);
     QCOMPARE(gridNames(), QStringList{"East"});
     QCOMPARE(grid()->row(), 0);
     QCOMPARE(f->regions().text(QStringLiteral("gRegionKey")), kEast);
@@ -425,7 +397,7 @@ void TestOrg::deleteRegions()
     QCOMPARE(msgs->titles().mid(2), (QStringList{"Confirm Region Removal", "Delete Not Allowed"}));
     QCOMPARE(msgs->shown.last().prompt, QStringLiteral("The region East cannot be deleted: other records still depend on it."));
     QCOMPARE(gridNames(), QStringList{"East"});
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kEast}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gRegionKey = ?", {kEast}), 1);
 
     // Once nothing names it, the only region goes: the grid is left empty
     // and disabled.
@@ -435,7 +407,7 @@ void TestOrg::deleteRegions()
     QCOMPARE(msgs->shown.last().prompt, QStringLiteral("Remove region East?"));
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("N-- grid:off boxes:off"));
-    QCOMPARE(count("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
     QVERIFY(!msgs->anyTitled(QStringLiteral("Application Error")));
 }
 
@@ -453,13 +425,12 @@ void TestOrg::regionTypingLimits()
     test::MessageScope msgs;
     click("cmdEditSaveRegion");
     QCOMPARE(msgs->shown.size(), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE length(RegionName) = 30 AND length(Description) = 50"), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE length(RegionName) = 30 AND length(Description) = 50"), 1);
 }
 
 void TestOrg::cancelOrganisationChangesEmptiesTheRegionBoxes()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     chooseRow(0);
     click("cmdEditSaveRegion");
     box("txtCity")->setText(QStringLiteral("Boone"));
@@ -504,8 +475,7 @@ void TestOrg::closeWithChangesAsks()
 
 void TestOrg::reopeningShowsOnlyTheNewOrganisation()
 {
-    frmOrg::ShowForm(kKelvo);
-    frmOrg* f = form();
+    frmOrg* f = test::showForm<frmOrg>(kKelvo);
     box("txtCity")->setText(QStringLiteral("Unsaved"));
     chooseRow(0);
     click("cmdEditSaveRegion");
@@ -532,7 +502,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
     click("cmdNewRegion");
     fillRegion("P", "Pines", "Pine clubs");
     click("cmdEditSaveRegion");
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Pines'", {kNorth}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ? AND RegionName = 'Pines'", {kNorth}), 1);
 
     frmOrg::ShowForm();
     QCOMPARE(form(), f);
@@ -542,10 +512,7 @@ void TestOrg::reopeningShowsOnlyTheNewOrganisation()
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
     QCOMPARE(grid()->rowCount(), 0);
     QCOMPARE(regionControls(), QStringLiteral("--- grid:off boxes:off"));
-    int windows = 0;
-    for (QWidget* w : forms::loaded())
-        windows += w->objectName() == QStringLiteral("frmOrg");
-    QCOMPARE(windows, 1);
+    QCOMPARE(test::loadedFormsNamed(QStringLiteral("frmOrg")), 1);
 }
 
 void TestOrg::deleteOrganisation()
@@ -565,8 +532,8 @@ void TestOrg::deleteOrganisation()
     QCOMPARE(msgs->shown[1].prompt, QStringLiteral("Delete Kelvo Benchrest?"));
     // The membership and the shoot keep it, with its regions.
     QVERIFY(form() && form()->isVisible());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 
     // Without them it goes, and its regions with it.
     db::exec("DELETE FROM Shooter_Org");
@@ -576,9 +543,9 @@ void TestOrg::deleteOrganisation()
     click("cmdDelete");
     QCOMPARE(msgs->titles(), QStringList{"Confirm Record Delete"});
     QTRY_VERIFY(!frmOrg::instance());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kNorth}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 0);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kNorth}), 1);
 }
 
 void TestOrg::refusedDeleteKeepsTheWindow()
@@ -592,8 +559,8 @@ void TestOrg::refusedDeleteKeepsTheWindow()
     click("cmdDelete");
     QCOMPARE(msgs->titles(), (QStringList{"Confirm Record Delete", "Delete Not Allowed"}));
     QVERIFY(form() && form()->isVisible());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
-    QCOMPARE(count("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org WHERE gOrgKey = ?", {kKelvo}), 1);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region WHERE gOrgKey = ?", {kKelvo}), 2);
 }
 
 // A new organisation cancelled back to view mode holds no row: Delete is
@@ -610,7 +577,7 @@ void TestOrg::deleteWithoutARowIsReported()
     QCOMPARE(msgs->shown.last().title, QStringLiteral("Application Error"));
     QVERIFY(msgs->shown.last().prompt.startsWith(QStringLiteral("Error in Module frmOrg Procedure cmdDelete_Click")));
     QVERIFY(form() && form()->isVisible());
-    QCOMPARE(count("SELECT COUNT(*) FROM Org"), 2);
+    QCOMPARE(test::countOf("SELECT COUNT(*) FROM Org"), 2);
 }
 
 void TestOrg::placementAndKeys()

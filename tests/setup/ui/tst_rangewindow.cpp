@@ -47,12 +47,9 @@ QVariant stored(const char* column, const QString& key)
 }
 } // namespace
 
-class TestRange : public QObject {
+class TestRange : public test::WindowsClosedTest<test::FreshFolderTest, frmRange> {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void opensARangeInViewMode();
     void typingFilters();
     void benchBoxKeepsAndTakesWholeCounts();
@@ -69,31 +66,20 @@ private slots:
     void keysAndPlacement();
 
 private:
-    std::unique_ptr<test::ProgramFolder> m_folder;
+    void fillEach() override;
 };
 
-void TestRange::init()
+void TestRange::fillEach()
 {
-    m_folder = std::make_unique<test::ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     db::exec("INSERT INTO Range (gRangeKey, RangeName, Contact, City, State, Benches, Directions) VALUES "
              "(?, 'Hill', 'Pat', 'Ames', 'IA', 120, 'North on 35' || char(10) || 'then left'), "
              "(?, 'Vale', NULL, 'Ely', 'NV', 12, NULL)",
              {kHill, kVale});
 }
 
-void TestRange::cleanup()
-{
-    for (QWidget* w : forms::loaded())
-        delete w;
-    QVERIFY(!frmRange::instance());
-    m_folder.reset();
-}
-
 void TestRange::opensARangeInViewMode()
 {
-    frmRange::ShowForm(kHill);
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>(kHill);
     QVERIFY(f && f->isVisible());
     QCOMPARE(f->objectName(), QStringLiteral("frmRange"));
     QCOMPARE(f->windowTitle(), QStringLiteral("Range"));
@@ -194,8 +180,7 @@ void TestRange::validation()
     QFETCH(QString, prompt);
     QFETCH(QString, title);
     QFETCH(QString, focus);
-    frmRange::ShowForm();
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>();
     box("txtRangeName")->setText(name);
     box("txtCity")->setText(city);
     box("txtState")->setText(state);
@@ -220,8 +205,7 @@ void TestRange::validation()
 
 void TestRange::newRangeRoundTrip()
 {
-    frmRange::ShowForm();
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>();
     QCOMPARE(f->editMode(), EditorMode::New);
     QCOMPARE(buttons(), QStringLiteral("-SC"));
     box("txtRangeName")->setText(QStringLiteral("Ridge O'Hara"));
@@ -258,8 +242,7 @@ void TestRange::newRangeRoundTrip()
 
 void TestRange::editAndSave()
 {
-    frmRange::ShowForm(kHill);
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>(kHill);
     box("txtContact")->setText(QStringLiteral("Lee"));
     box("txtBenches")->setText(QStringLiteral("60"));
     QCOMPARE(f->editMode(), EditorMode::Edit);
@@ -281,8 +264,7 @@ void TestRange::editAndSave()
 
 void TestRange::cancelNewRangeShowsTheFirstRange()
 {
-    frmRange::ShowForm();
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>();
     box("txtRangeName")->setText(QStringLiteral("Typed"));
     test::MessageScope msgs;
     msgs->answer(false);
@@ -303,8 +285,7 @@ void TestRange::cancelNewRangeShowsTheFirstRange()
 
 void TestRange::cancelWithoutChangesLeavesEditMode()
 {
-    frmRange::ShowForm(kVale);
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>(kVale);
     box("txtCity")->setText(QStringLiteral("Elko"));
     box("txtCity")->setText(QStringLiteral("Ely")); // back as stored
     QCOMPARE(f->editMode(), EditorMode::Edit);
@@ -334,8 +315,7 @@ void TestRange::closeWithChangesAsks()
 
 void TestRange::oneWindowForEveryRange()
 {
-    frmRange::ShowForm(kHill);
-    frmRange* first = frmRange::instance();
+    frmRange* first = test::showForm<frmRange>(kHill);
     box("txtContact")->setText(QStringLiteral("Unsaved"));
     test::MessageScope msgs; // dropped without a question
     frmRange::ShowForm(kVale);
@@ -351,10 +331,7 @@ void TestRange::oneWindowForEveryRange()
         QVERIFY2(b->text().isEmpty(), qPrintable(b->objectName()));
     QCOMPARE(msgs->shown.size(), 0);
     QCOMPARE(stored("Contact", kHill).toString(), QStringLiteral("Pat"));
-    int windows = 0;
-    for (QWidget* w : forms::loaded())
-        windows += w->objectName() == QStringLiteral("frmRange");
-    QCOMPARE(windows, 1);
+    QCOMPARE(test::loadedFormsNamed(QStringLiteral("frmRange")), 1);
 }
 
 void TestRange::refusedDeleteKeepsTheWindow()
@@ -392,8 +369,7 @@ void TestRange::keysAndPlacement()
 {
     auto* main = new frmMain;
     main->show();
-    frmRange::ShowForm(kHill);
-    frmRange* f = frmRange::instance();
+    frmRange* f = test::showForm<frmRange>(kHill);
     auto* frame = qobject_cast<QMdiSubWindow*>(f->parentWidget());
     QVERIFY(frame);
     QCOMPARE(frame->mdiArea(), main->clientArea());

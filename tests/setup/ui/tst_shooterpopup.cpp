@@ -18,15 +18,9 @@ using namespace vl;
 using test::box;
 using test::cmd;
 
-class TestShooterPopup : public QObject {
+class TestShooterPopup : public test::ShooterFolderTest {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        QVERIFY(m_folder.start());
-    }
-    void cleanup() { m_folder.stop(); }
-
     // Refused first, then saved: the answer is the new key, which has one
     // Shooter and one ShooterAddress row holding the typed values.
     void newShooterAnswersItsKey()
@@ -155,9 +149,6 @@ private slots:
         frmShooterPopup::EditShooter(QStringLiteral("{00000000-0000-0000-0000-000000000000}"));
         QVERIFY(msgs->shown.isEmpty());
     }
-
-private:
-    test::ShooterFolder m_folder;
 };
 
 QTEST_MAIN(TestShooterPopup)

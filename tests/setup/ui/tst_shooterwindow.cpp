@@ -46,12 +46,12 @@ QString column(const QString& sql, const QVariantList& params = {})
 
 } // namespace
 
-class TestShooter : public QObject {
+class TestShooter : public test::ShooterFolderTest {
     Q_OBJECT
 private slots:
     void init()
     {
-        QVERIFY(m_folder.start());
+        QVERIFY(startEach());
         m_previousHook = installDialogHook([this](const DialogRequest& r) -> std::optional<QString> {
             m_requests << r;
             if (m_pickAnswers.isEmpty())
@@ -69,7 +69,7 @@ private slots:
         installDialogHook(m_previousHook);
         m_requests.clear();
         m_pickAnswers.clear();
-        m_folder.stop();
+        stopEach();
     }
 
     // A new shooter: refused saves write nothing; the corrected save stores
@@ -77,8 +77,7 @@ private slots:
     void newShooterFailedThenCorrected()
     {
         test::MessageScope msgs;
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>();
         QVERIFY(w);
         QCOMPARE(w->windowTitle(), QStringLiteral("Shooter"));
         QCOMPARE(w->editMode(), EditorMode::New);
@@ -141,8 +140,7 @@ private slots:
     {
         QFETCH(QString, flavour);
         test::MessageScope msgs;
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>();
         QMap<QString, QString> typed;
         for (QLineEdit* b : w->findChildren<QLineEdit*>()) {
             const FieldInfo* f = shooterdata::FindShooterField(b->objectName().mid(3));
@@ -205,8 +203,7 @@ private slots:
     {
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         db::exec(QStringLiteral("UPDATE Shooter SET SSId = -2147483648 WHERE gShooterKey = ?"), {key});
-        frmShooter::ShowForm(key);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(key);
         QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("-2147483648"));
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("Enid"));
         cmd(w, "cmdSave")->click();
@@ -215,8 +212,7 @@ private slots:
 
     void keyFilters()
     {
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>();
         QTest::keyClicks(box(w, "txtSSId"), QStringLiteral("1a2-3."));
         QCOMPARE(box(w, "txtSSId")->text(), QStringLiteral("123"));
         QTest::keyClick(box(w, "txtSSId"), Qt::Key_Backspace);
@@ -231,8 +227,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString key = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(key);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(key);
         QCOMPARE(states(w), QStringLiteral("10010100"));
         QTest::keyClicks(box(w, "txtLastName"), QStringLiteral("x"));
         QCOMPARE(w->editMode(), EditorMode::Edit);
@@ -261,8 +256,7 @@ private slots:
     void cancelOnNewShooterHoldsNoRow()
     {
         test::MessageScope msgs;
-        frmShooter::ShowForm();
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>();
         cmd(w, "cmdCancel")->click(); // nothing typed: no question
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(w->editMode(), EditorMode::View);
@@ -289,8 +283,7 @@ private slots:
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
         shooterdata::AddMembership(a, org);
         shooterdata::AddMembership(b, org);
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         QPointer<frmShooter> guard(w);
 
         msgs->answer(false);
@@ -315,8 +308,7 @@ private slots:
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("Unsaved"));
         frmShooter::ShowForm(b);
         QCOMPARE(frmShooter::instance(), w);
@@ -339,8 +331,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         QPointer<frmShooter> guard(w);
         frmShooter::ShowForm();
         QCOMPARE(w->editMode(), EditorMode::New);
@@ -358,8 +349,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         QPointer<frmShooter> guard(w);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         msgs->answer(false);
@@ -389,8 +379,7 @@ private slots:
     {
         test::MessageScope msgs;
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         QTest::keyClick(box(w, "txtCity"), Qt::Key_Return);
         QCOMPARE(m_requests.size(), 1);
         QCOMPARE(m_requests[0].title, QStringLiteral("Shooters"));
@@ -415,8 +404,7 @@ private slots:
         m.show();
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QVERIFY(frame);
         QCOMPARE(frame->mdiArea(), m.clientArea());
@@ -460,8 +448,7 @@ private slots:
                                              QStringLiteral("B Eastern"));
         test::addRegion(QStringLiteral("{R2}"), kelvo, QStringLiteral("West"), QStringLiteral("A Western"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         auto* grid = w->findChild<DbGrid*>(QStringLiteral("dbgShooter_Org"));
         QVERIFY(grid);
         QCOMPARE(grid->rowCount(), 0);
@@ -571,8 +558,7 @@ private slots:
         test::MessageScope msgs;
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         QTest::keyClicks(box(w, "txtCity"), QStringLiteral("x"));
         QVERIFY(cmd(w, "cmdAddOrg")->isEnabled());
         m_pickAnswers << kelvo;
@@ -590,8 +576,7 @@ private slots:
         test::MessageScope msgs;
         const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
         const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
-        frmShooter::ShowForm(a);
-        frmShooter* w = frmShooter::instance();
+        frmShooter* w = test::showForm<frmShooter>(a);
         m_pickAnswers << kelvo;
         test::onNextModal([&](QWidget* dlg) {
             // The row goes away under the dialog: Ok cannot write it.
@@ -607,7 +592,6 @@ private slots:
     }
 
 private:
-    test::ShooterFolder m_folder;
     DialogHook m_previousHook;
     QList<DialogRequest> m_requests;
     QStringList m_pickAnswers;
