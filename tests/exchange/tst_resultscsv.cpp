@@ -173,13 +173,10 @@ bool exportResults(const QString& path)
 
 } // namespace
 
-class TestResultsCsv : public QObject {
+class TestResultsCsv : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanupTestCase();
     void cellForms_data();
     void cellForms();
     void exportDataOptions();
@@ -200,28 +197,27 @@ private slots:
     void illegalFileNameEndsExport();
 
 private:
-    ClassFolder m_scope;
+    void fillClass() override;
+    void fillEach() override;
+    void closeClass() override;
     std::unique_ptr<QTemporaryDir> m_out;
 };
 
-void TestResultsCsv::initTestCase()
+void TestResultsCsv::fillClass()
 {
-    QVERIFY(m_scope.start());
     m_out = std::make_unique<QTemporaryDir>();
     QVERIFY(m_out->isValid());
 }
 
-void TestResultsCsv::init()
+void TestResultsCsv::fillEach()
 {
-    m_scope.msgs().clear();
     for (const QString& f : QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden))
         QFile::remove(m_out->filePath(f));
 }
 
-void TestResultsCsv::cleanupTestCase()
+void TestResultsCsv::closeClass()
 {
     m_out.reset();
-    m_scope.stop();
 }
 
 void TestResultsCsv::cellForms_data()

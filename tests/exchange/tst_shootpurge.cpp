@@ -25,33 +25,24 @@ QList<exchange::PurgeItem> items(std::initializer_list<int> shoots)
 
 } // namespace
 
-class TestShootPurge : public QObject {
+class TestShootPurge : public ClassFolderTest {
     Q_OBJECT
 
-private slots:
-    void initTestCase()
+    void fillEach() override
     {
-        QVERIFY(m_scope.start());
-    }
-    void init()
-    {
-        m_scope.msgs().clear();
         dropRefusal();
         CloseActiveShoot();
         fillThreeShoots();
     }
-    void cleanupTestCase()
-    {
-        m_scope.stop();
-    }
+
+private slots:
 
     void listOldestFirst()
     {
-        QSqlQuery q = db::exec(exchange::PurgeShootListQuery());
-        QStringList lines;
-        while (q.next())
-            lines << q.value(QStringLiteral("ShootInfo")).toString() + QLatin1Char('|') +
-                         q.value(QStringLiteral("gShootKey")).toString();
+        const QStringList lines = rowTexts(exchange::PurgeShootListQuery(), [](const QSqlQuery& q) {
+            return q.value(QStringLiteral("ShootInfo")).toString() + QLatin1Char('|') +
+                   q.value(QStringLiteral("gShootKey")).toString();
+        });
         // The two shoots of 05/04 keep the order in which they were stored.
         QCOMPARE(lines, (QStringList{"05/04/2024 - Spring Open|" + shootKey(1), "05/04/2024 - Fall Classic|" + shootKey(3),
                                      "06/01/2024 - Summer Cup|" + shootKey(2)}));
@@ -128,9 +119,6 @@ private slots:
         for (int n : {1, 2, 3})
             QCOMPARE(shootRows(n), kWhole);
     }
-
-private:
-    ClassFolder m_scope;
 };
 
 QTEST_GUILESS_MAIN(TestShootPurge)

@@ -118,15 +118,18 @@ RangeTableDatabase::RangeTableDatabase()
 void ClassFolderTest::initTestCase()
 {
     QVERIFY(m_scope.start());
+    fillClass();
 }
 
 void ClassFolderTest::init()
 {
     m_scope.msgs().clear();
+    fillEach();
 }
 
 void ClassFolderTest::cleanupTestCase()
 {
+    closeClass();
     m_scope.stop();
 }
 

@@ -126,10 +126,15 @@ public:
 // base's part itself.
 
 // A ClassFolder for the whole test class: initTestCase() starts it, init()
-// clears the messages shown so far, cleanupTestCase() stops it.
+// clears the messages shown so far, cleanupTestCase() stops it. fillClass()
+// runs once the folder is open, fillEach() before each test function once the
+// messages are cleared, closeClass() before the folder is stopped.
 class ClassFolderTest : public QObject {
     Q_OBJECT
 protected:
+    virtual void fillClass() {}
+    virtual void fillEach() {}
+    virtual void closeClass() {}
     ClassFolder m_scope;
 private slots:
     void initTestCase();
@@ -180,23 +185,5 @@ bool havePdfToText();
 // four match-rank templates: order is byRank for the templates in rank order,
 // byNumber for those in competitor-number order.
 void addRankTemplateRows(const QStringList& byRank, const QStringList& byNumber);
-
-// A program folder of its own for every test of a class: start() in init(),
-// stop() in cleanup(). The folder of the test before goes before the next one
-// is made.
-class TestFolder {
-public:
-    bool start()
-    {
-        m_folder.reset();
-        m_folder = std::make_unique<ProgramFolder>();
-        return m_folder->isValid();
-    }
-    void stop() { m_folder.reset(); }
-    const ProgramFolder* operator->() const { return m_folder.get(); }
-
-private:
-    std::unique_ptr<ProgramFolder> m_folder;
-};
 
 } // namespace vl::test

@@ -98,11 +98,10 @@ private:
 
 } // namespace
 
-class TestExportWindow : public QObject {
+class TestExportWindow : public test::FreshFolderTest {
     Q_OBJECT
 
     std::unique_ptr<test::SmtpTestServer> m_server;
-    test::TestFolder m_folder;
     std::shared_ptr<mail::MailSender> m_previous;
     std::shared_ptr<WatchingSender> m_watch;
 
@@ -173,6 +172,21 @@ class TestExportWindow : public QObject {
                  {agg, test::kAgg});
     }
 
+    void fillEach() override
+    {
+        test::fillShoot(5, 100, false, {"101 - 0.2,0.3,0.25,0.2,0.3,0.2", "102 - 0.1,0.2,0.2,0.2,0.2,0.2"});
+        m_server->clearReceived();
+        m_watch->closeEnabled.clear();
+        m_watch->attachments.clear();
+        online(true);
+    }
+    void stopEach() override
+    {
+        test::deleteLoadedWindows();
+        mail::setInterfaceSource(nullptr);
+        FreshFolderTest::stopEach();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -189,21 +203,6 @@ private slots:
     {
         mail::installMailSender(m_previous);
         m_server.reset();
-    }
-    void init()
-    {
-        QVERIFY(m_folder.start());
-        test::fillShoot(5, 100, false, {"101 - 0.2,0.3,0.25,0.2,0.3,0.2", "102 - 0.1,0.2,0.2,0.2,0.2,0.2"});
-        m_server->clearReceived();
-        m_watch->closeEnabled.clear();
-        m_watch->attachments.clear();
-        online(true);
-    }
-    void cleanup()
-    {
-        test::deleteLoadedWindows();
-        mail::setInterfaceSource(nullptr);
-        m_folder.stop();
     }
 
     void openingProposesFolderAndFile()

@@ -41,17 +41,11 @@ QString localFile()
 
 } // namespace
 
-class TestFtpWindow : public QObject {
+class TestFtpWindow : public test::WindowsClosedTest<test::FreshFolderTest, frmFtp> {
     Q_OBJECT
-private slots:
-    void initTestCase()
+
+    void fillEach() override
     {
-        m_server = std::make_unique<FtpServer>();
-        QVERIFY2(m_server->ok(), "the FTP server did not start");
-    }
-    void init()
-    {
-        QVERIFY(m_folder.start());
         SaveSetting(QStringLiteral("FtpServer"), m_server->host());
         SaveSetting(QStringLiteral("FtpUserName"), kUser);
         SaveSetting(QStringLiteral("FtpPassword"), kPassword);
@@ -59,12 +53,17 @@ private slots:
         frmFtp::Show();
         QVERIFY(form());
     }
-    void cleanup()
+    void stopEach() override
     {
-        test::deleteLoadedWindows();
-        QVERIFY(!form());
+        WindowsClosedTest::stopEach();
         m_msgs.reset();
-        m_folder.stop();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_server = std::make_unique<FtpServer>();
+        QVERIFY2(m_server->ok(), "the FTP server did not start");
     }
     void cleanupTestCase() { m_server.reset(); }
 
@@ -76,9 +75,8 @@ private slots:
         QCOMPARE(test::child<QPushButton>(form(), QStringLiteral("cmdDownload"))->text(), QStringLiteral("Download"));
         QVERIFY(events().isEmpty());
         // The password setting is kept sealed: the database never holds it.
-        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Settings WHERE SettingValue LIKE ?"),
-                            {QStringLiteral("%") + kPassword + QStringLiteral("%")})
-                     .toInt(),
+        QCOMPARE(test::countOf(QStringLiteral("SELECT COUNT(*) FROM Settings WHERE SettingValue LIKE ?"),
+                            {QStringLiteral("%") + kPassword + QStringLiteral("%")}),
                  0);
     }
 
@@ -146,7 +144,6 @@ private slots:
 
 private:
     std::unique_ptr<FtpServer> m_server;
-    test::TestFolder m_folder;
     std::unique_ptr<test::MessageScope> m_msgs;
 };
 

@@ -54,28 +54,26 @@ const QString kQuestion = QStringLiteral("Purging shoot data will remove ALL reg
 
 } // namespace
 
-class TestPurgeWindow : public QObject {
+class TestPurgeWindow : public test::WindowsClosedTest<test::FreshFolderTest, frmPurgeShootData> {
     Q_OBJECT
-private slots:
-    void init()
+
+    void fillEach() override
     {
-        QVERIFY(m_folder.start());
         fillThreeShoots();
         m_msgs = std::make_unique<test::MessageScope>();
         frmPurgeShootData::Show();
         QVERIFY(form());
         QVERIFY(QTest::qWaitForWindowExposed(form()));
     }
-    void cleanup()
+    void stopEach() override
     {
         dropRefusal();
         CloseActiveShoot();
-        test::deleteLoadedWindows();
-        QVERIFY(!form());
+        WindowsClosedTest::stopEach();
         m_msgs.reset();
-        m_folder.stop();
     }
 
+private slots:
     void opening()
     {
         QCOMPARE(form()->windowTitle(), QStringLiteral("Purge Shoot Data"));
@@ -85,10 +83,7 @@ private slots:
         QVERIFY(!purgeButton()->isEnabled());
         // A second Show brings up the same window.
         frmPurgeShootData::Show();
-        int count = 0;
-        for (QWidget* w : forms::loaded())
-            count += w->objectName() == QLatin1String("frmPurgeShootData");
-        QCOMPARE(count, 1);
+        QCOMPARE(test::loadedFormsNamed(QStringLiteral("frmPurgeShootData")), 1);
     }
 
     void clicksSelectAndDeselect()
@@ -188,7 +183,6 @@ private slots:
     }
 
 private:
-    test::TestFolder m_folder;
     std::unique_ptr<test::MessageScope> m_msgs;
 };
 

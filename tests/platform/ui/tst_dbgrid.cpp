@@ -79,17 +79,14 @@ void clickHeader(QTableView* v, int col)
 }
 } // namespace
 
-class TestDbGrid : public QObject {
+class TestDbGrid : public test::FreshFolderTest {
     Q_OBJECT
 
-    test::TestFolder folder;
     Recordset rs;
     std::unique_ptr<DbGrid> grid;
 
-private slots:
-    void init()
+    void fillEach() override
     {
-        QVERIFY(folder.start());
         makeShooters();
         rs.open(QStringLiteral("SELECT * FROM GridShooter"), {}, CursorType::Keyset, LockType::Optimistic);
         grid = std::make_unique<DbGrid>();
@@ -99,13 +96,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     }
 
-    void cleanup()
+    void stopEach() override
     {
         grid.reset();
         rs.close();
-        folder.stop();
+        FreshFolderTest::stopEach();
     }
 
+private slots:
     void bindsOneColumnPerFieldInTheSetsOrder()
     {
         QCOMPARE(grid->columnCount(), 6);

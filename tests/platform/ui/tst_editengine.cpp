@@ -47,7 +47,7 @@ public:
     Q_INVOKABLE bool ValidateData()
     {
         ++validateCalls;
-        rowsAtValidate = db::scalar(QStringLiteral("SELECT COUNT(*) FROM Fixture")).toInt();
+        rowsAtValidate = test::tableRows(QStringLiteral("Fixture"));
         return valid;
     }
 
@@ -99,27 +99,23 @@ QStringList row(int key)
 
 int rowCount()
 {
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Fixture")).toInt();
+    return test::tableRows(QStringLiteral("Fixture"));
 }
 
 } // namespace
 
-class TestEditEngine : public QObject {
+class TestEditEngine : public test::FreshFolderTest {
     Q_OBJECT
 
-    test::TestFolder folder;
-
-private slots:
-    void init()
+    void fillEach() override
     {
-        QVERIFY(folder.start());
         db::exec(QStringLiteral("CREATE TABLE Fixture (gFixtureKey INTEGER PRIMARY KEY, Name VARCHAR(10) NOT NULL, "
                                 "City VARCHAR(20), Benches SMALLINT, Notes MEMO)"));
         db::exec(QStringLiteral("INSERT INTO Fixture VALUES (1, 'Alpha', NULL, 12, 'long notes'), "
                                 "(2, 'ABCDEFGHIJKLMNOP', 'Mesa', 3, NULL)"));
     }
-    void cleanup() { folder.stop(); }
 
+private slots:
     void loadEndsInViewMode()
     {
         test::MessageScope msgs;
@@ -213,7 +209,7 @@ private slots:
         ed.box("txtCity")->clear();
         ed.save();
         QCOMPARE(row(1)[1], QStringLiteral("<null>"));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Fixture WHERE City = ''")).toInt(), 0);
+        QCOMPARE(test::countOf(QStringLiteral("SELECT COUNT(*) FROM Fixture WHERE City = ''")), 0);
     }
 
     void failedSaveWritesNothing()
@@ -264,9 +260,8 @@ private slots:
         QCOMPARE(ed.rowsAtValidate, 2); // validated before anything was written
         QCOMPARE(ed.mode, EditorMode::View);
         QCOMPARE(rowCount(), 3);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Fixture WHERE Name = 'Gamma' AND City = 'Reno' "
-                                           "AND Benches IS NULL AND Notes IS NULL"))
-                     .toInt(),
+        QCOMPARE(test::countOf(QStringLiteral("SELECT COUNT(*) FROM Fixture WHERE Name = 'Gamma' AND City = 'Reno' "
+                                           "AND Benches IS NULL AND Notes IS NULL")),
                  1);
         // The recordset is on the new row.
         QCOMPARE(ed.rs.text(QStringLiteral("Name")), QStringLiteral("Gamma"));

@@ -34,26 +34,22 @@ struct SizedGrid {
 
 } // namespace
 
-class TestGridUtil : public QObject {
+class TestGridUtil : public test::FreshFolderTest {
     Q_OBJECT
-
-    test::TestFolder folder;
 
     static double natural(const QWidget* w, int letters)
     {
         return TextWidthTwips(w, QString(letters, QLatin1Char('X')));
     }
 
-private slots:
-    void init()
+    void fillEach() override
     {
-        QVERIFY(folder.start());
         db::exec(QStringLiteral("CREATE TABLE Sized (Code TEXT(10), Name TEXT(30), Shots TEXT(1), "
                                 "LongName TEXT(50), Held DATE)"));
         db::exec(QStringLiteral("INSERT INTO Sized VALUES ('a', 'b', 'c', 'd', '2024-06-01')"));
     }
-    void cleanup() { folder.stop(); }
 
+private slots:
     void defaultsMakeAReadOnlyRowGrid()
     {
         DbGrid g;

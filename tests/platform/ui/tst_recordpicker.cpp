@@ -72,18 +72,12 @@ QString pick(const std::function<void(QWidget*)>& act, const frmSelectList::Edit
 }
 } // namespace
 
-class TestSelectList : public QObject {
+class TestSelectList : public test::FreshFolderTest {
     Q_OBJECT
 
-    test::TestFolder folder;
+    void fillEach() override { makeShooters(); }
 
 private slots:
-    void init()
-    {
-        QVERIFY(folder.start());
-        makeShooters();
-    }
-    void cleanup() { folder.stop(); }
 
     void opensWithTheSpecsColumnsAndPlace()
     {

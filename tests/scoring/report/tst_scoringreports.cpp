@@ -14,9 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -124,12 +122,10 @@ void fillFixture()
 
 } // namespace
 
-class TestScoringReports : public QObject {
+class TestScoringReports : public ClassFolderTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
     void everyTemplateReads_data();
     void everyTemplateReads();
     void rankWithCashOptionGroups_data();
@@ -149,30 +145,19 @@ private slots:
     void reportKinds();
 
 private:
+    void fillClass() override;
+    void fillEach() override { fillFixture(); }
+
     // Renders the template (copied into the program folder) to PDF; answers
     // the path, empty after a failure (the test then fails).
     QString render(const QString& file, const std::function<void(ReportControl&)>& setup = {}, int* pages = nullptr);
-
-    std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<MessageScope> m_msgs;
-    bool m_havePdfText = false;
 };
 
-void TestScoringReports::initTestCase()
+void TestScoringReports::fillClass()
 {
-    m_havePdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
-    m_folder = std::make_unique<ProgramFolder>();
-    QVERIFY(m_folder->isValid());
     const QDir templates(QStringLiteral(VORLANE_REPORTS_DIR));
     for (const QString& f : templates.entryList({QStringLiteral("*.rpt")}))
-        QVERIFY(QFile::copy(templates.filePath(f), m_folder->file(f)));
-    m_msgs = std::make_unique<MessageScope>();
-}
-
-void TestScoringReports::init()
-{
-    (**m_msgs).clear();
-    fillFixture();
+        QVERIFY(QFile::copy(templates.filePath(f), m_scope.folder().file(f)));
 }
 
 QString TestScoringReports::render(const QString& file, const std::function<void(ReportControl&)>& setup, int* pages)
@@ -182,7 +167,7 @@ QString TestScoringReports::render(const QString& file, const std::function<void
     if (setup)
         setup(control);
     const QString keep = qEnvironmentVariable("VORLANE_REPORT_PDF_DIR");
-    const QString path = keep.isEmpty() ? m_folder->file(QStringLiteral("out.pdf"))
+    const QString path = keep.isEmpty() ? m_scope.folder().file(QStringLiteral("out.pdf"))
                                         : QDir(keep).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf"));
     QFile::remove(path);
     int n = -1;
@@ -222,7 +207,7 @@ void TestScoringReports::everyTemplateReads()
     QFETCH(QString, file);
     PrepFlagSharingSignupList(kShoot, 2); // makes FlagSharingTemp
     QVERIFY(!render(file).isEmpty());
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 void TestScoringReports::rankWithCashOptionGroups_data()
@@ -244,12 +229,12 @@ void TestScoringReports::rankWithCashOptionGroups()
     QFETCH(QString, file);
     QFETCH(QStringList, order);
     PrepAggReport(kAgg);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     const QString path = render(file, [](ReportControl& c) {
         c.setFormula(0, QStringLiteral("SmallGroup = ") + quoteFormulaText(QStringLiteral("Match 1  102  Ann Baker  .150")));
     });
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QString text = pdfLayoutText(path);
     QVERIFY2(text.contains(QStringLiteral("06/05/2024")), qPrintable(text));
@@ -267,13 +252,13 @@ void TestScoringReports::rankWithCashOptionGroups()
 void TestScoringReports::competitorListByNumber()
 {
     PrepCompetitorListByNumberReport(kAgg);
-    QVERIFY((**m_msgs).shown.isEmpty());
-    QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM CompetitorListReport")).toInt(), 4);
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    QCOMPARE(tableRows(QStringLiteral("CompetitorListReport")), 4);
     QCOMPARE(db::scalar(QStringLiteral("SELECT RangeNameCityState FROM CompetitorListReport")).toString(),
              QStringLiteral("Pine Ridge Austin TX"));
     const QString path = render(QStringLiteral("CompetitorListByCompNo.rpt"));
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QString text = pdfLayoutText(path);
     QVERIFY2(text.simplified().contains(QStringLiteral("Competitor Listing - LV Light Varmint 06/05/2024")), qPrintable(text));
@@ -287,11 +272,11 @@ void TestScoringReports::competitorListByName()
     db::exec(QStringLiteral("UPDATE Matches SET CompetitorNumber = 0 WHERE gAggKey = ? AND gShooterKey = ?"),
              {kHvAgg, shooterKey(202)});
     PrepCompetitorListByNameReport(kShoot);
-    QVERIFY((**m_msgs).shown.isEmpty());
-    QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM CompetitorListReport")).toInt(), 6);
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    QCOMPARE(tableRows(QStringLiteral("CompetitorListReport")), 6);
     const QString path = render(QStringLiteral("CompetitorListByName.rpt"));
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QString text = pdfLayoutText(path);
     QVERIFY2(text.contains(QStringLiteral("Competitor Listing by Name - 06/05/2024")), qPrintable(text));
@@ -321,8 +306,8 @@ void TestScoringReports::mailingLabels()
              {shooterKey(301)});
     db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey) VALUES (?, ?)"), {kHvAgg, shooterKey(301)});
     PrepMailingList(kShoot);
-    QVERIFY((**m_msgs).shown.isEmpty());
-    QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM MailingLabels")).toInt(), 5);
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    QCOMPARE(tableRows(QStringLiteral("MailingLabels")), 5);
     const QString path = render(QStringLiteral("MailingLabels.rpt"), [&](ReportControl& c) {
         c.setSortField(1, QString());
         c.setSortField(0, QString());
@@ -330,7 +315,7 @@ void TestScoringReports::mailingLabels()
             c.setSortField(i, sort[i]);
     });
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     // Across, then down: label i at column i % 3, row i / 3, the name on the
     // first line; an empty address line closes up, so the city follows the
@@ -356,7 +341,7 @@ void TestScoringReports::mailingLabels()
 void TestScoringReports::flagSharingSignup()
 {
     PrepFlagSharingSignupList(kShoot, 3);
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
     // One row per bench, in group order: members by competitor number, a
     // sign-up line up to the relay count, N/A beyond it.
     QSqlQuery q = db::exec(QStringLiteral("SELECT Bench, Shooter1, Shooter2, Shooter3, Shooter4, Shooter8 "
@@ -383,7 +368,7 @@ void TestScoringReports::flagSharingSignup()
         c.setFormula(1, QStringLiteral("RelayCount='Flag Sharing Signup List - 3 Relays'"));
     });
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QString text = pdfLayoutText(path);
     verifyOrder(text, {"Spring O'Open", "Flag Sharing Signup List - 3 Relays", "Group 1", "Bob Adams JR",
@@ -423,7 +408,7 @@ void TestScoringReports::comboAggReports()
                  {QString::fromLatin1(r.name), r.hv, r.lv, r.grand, r.rank, QString::fromLatin1(r.tie), r.number});
     const QString path = render(file);
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QString text = pdfLayoutText(path);
     QVERIFY2(text.contains(QStringLiteral("Two Gun")), qPrintable(text));
@@ -463,7 +448,7 @@ void TestScoringReports::teamReport()
     const QString path = render(QStringLiteral("TeamSummary.rpt"));
     db::exec(QStringLiteral("DROP TABLE TeamShooterQuery"));
     QVERIFY(!path.isEmpty());
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QString text = pdfLayoutText(path);
     QVERIFY(text.contains(QStringLiteral("4 Man Teams - Two Gun")));
@@ -478,10 +463,8 @@ void TestScoringReports::targetLabelRows()
     db::exec(QStringLiteral("UPDATE Shoot SET ShootName = 'Spring O''Open' WHERE gShootKey = ?"), {kShoot});
     // Relays 1 to 2, benches 1 to 10, a 5-match agg with a warm-up: 120 labels.
     QCOMPARE(BuildTargetLabels(QStringLiteral("Spring O'Open"), {kAgg}, 1, 2, 1, 10), 120);
-    QSqlQuery q = db::exec(QStringLiteral("SELECT \"Label\", ShootName FROM TargetLabels ORDER BY rowid"));
-    QStringList labels;
-    while (q.next())
-        labels << q.value(0).toString();
+    const QStringList labels =
+        rowTexts(QStringLiteral("SELECT \"Label\", ShootName FROM TargetLabels ORDER BY rowid"), [](const QSqlQuery& q) { return q.value(0).toString(); });
     QCOMPARE(labels.size(), 120);
     QCOMPARE(labels.first(), QStringLiteral("L-101-W"));
     QCOMPARE(labels[10], QStringLiteral("L-201-W"));
@@ -498,7 +481,7 @@ void TestScoringReports::targetLabelRows()
     QCOMPARE(BuildTargetLabels(QStringLiteral("S"), {kHvAgg}, 1, 2, 1, 10), 0);
     QCOMPARE(TargetLabelText(QStringLiteral("HV"), 2, 7, 3), QStringLiteral("H-207-3"));
     QCOMPARE(TargetLabelText(QStringLiteral("HV"), 11, 12, 0), QStringLiteral("H-1112-W"));
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 // Labels fill the sheet across, then down, on 2-5/8 x 1 inch labels; the
@@ -510,7 +493,7 @@ void TestScoringReports::targetLabelSheet()
     const QString path = render(QStringLiteral("TargetLabels.rpt"), {}, &pages);
     QVERIFY(!path.isEmpty());
     QCOMPARE(pages, 2);
-    if (!m_havePdfText)
+    if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     const QList<Word> words = pdfWords(path);
     QStringList order;
@@ -583,7 +566,7 @@ void TestScoringReports::reportKinds()
     QCOMPARE(GetReportFileName(QStringLiteral("{4F6E437D-2075-48E6-A695-08F6EFEFDA1B}")),
              QStringLiteral("TeamSummary.rpt"));
     QCOMPARE(GetReportFileName(QStringLiteral("{00000000-0000-0000-0000-000000000000}")), QString());
-    QVERIFY((**m_msgs).shown.isEmpty());
+    QVERIFY(m_scope.msgs().shown.isEmpty());
 }
 
 QTEST_MAIN(TestScoringReports)

@@ -17,11 +17,9 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStandardPaths>
 #include <QtTest>
 #include <memory>
 
@@ -87,7 +85,6 @@ private:
         for (const QString& f : templates.entryList({QStringLiteral("*.rpt")}))
             QVERIFY(QFile::copy(templates.filePath(f), m_folder->file(f)));
         installQtReportFrontEnd();
-        m_havePdfText = !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
         m_print.pdf = m_folder->file(QStringLiteral("preview.pdf"));
     }
     void fillEach() override
@@ -114,7 +111,6 @@ private:
     QString printPreview();
 
     PrintAnswers m_print;
-    bool m_havePdfText = false;
 };
 
 QString TestReportWindow::printPreview()
@@ -126,7 +122,7 @@ QString TestReportWindow::printPreview()
     print->click();
     if (!print->isEnabled())
         return QStringLiteral("Print left disabled");
-    return m_havePdfText && QFile::exists(m_print.pdf) ? pdfLayoutText(m_print.pdf).simplified() : QString();
+    return havePdfToText() && QFile::exists(m_print.pdf) ? pdfLayoutText(m_print.pdf).simplified() : QString();
 }
 
 void TestReportWindow::opens()
@@ -237,7 +233,7 @@ void TestReportWindow::printEach()
     QVERIFY2((**m_msgs).shown.isEmpty(), qPrintable((**m_msgs).titles().join(QLatin1Char(','))));
     QCOMPARE(m_print.asked, QStringList{QStringLiteral("ReportPreview|") + title});
     QCOMPARE(form()->control().lastErrorNumber(), 0);
-    if (m_havePdfText)
+    if (havePdfToText())
         QVERIFY2(text.contains(shows), qPrintable(text));
 }
 

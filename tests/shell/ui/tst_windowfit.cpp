@@ -238,26 +238,26 @@ void closeModals()
 
 } // namespace
 
-class TestWindowFit : public QObject {
+class TestWindowFit : public test::FreshFolderTest {
     Q_OBJECT
-private slots:
-    void init()
+
+    void fillEach() override
     {
-        QVERIFY(m_folder.start());
         db::exec(QStringLiteral("INSERT INTO Org (Abbrev, OrgName) VALUES ('NBRSA', 'Benchrest Shooters Association')"));
         m_main = new frmMain;
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
     }
-    void cleanup()
+    void stopEach() override
     {
         closeModals();
         // Child windows go with the main window: delete what is still there.
         test::deleteLoadedWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_folder.stop();
+        FreshFolderTest::stopEach();
     }
 
+private slots:
     void everyWindowFitsItsText_data()
     {
         QTest::addColumn<QString>("row");
@@ -318,7 +318,6 @@ private slots:
     }
 
 private:
-    test::TestFolder m_folder;
     QPointer<frmMain> m_main;
 };
 
