@@ -329,8 +329,8 @@ private slots:
         SetFirstLastBench(Missing, 9, 9);
         UpdateCompNo(Missing, S2, 999);
         UpdateCompNo(H1, Missing, 999);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM Matches WHERE CompetitorNumber = 999")).toInt(), 0);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM Shoot WHERE Benches = 9")).toInt(), 0);
+        QCOMPARE(test::countOf(QStringLiteral("SELECT count(*) FROM Matches WHERE CompetitorNumber = 999")), 0);
+        QCOMPARE(test::countOf(QStringLiteral("SELECT count(*) FROM Shoot WHERE Benches = 9")), 0);
         QVERIFY(msgs->shown.isEmpty());
 
         db::close();

@@ -18,18 +18,13 @@ namespace {
 int rowCount(const QString& name = QString())
 {
     if (name.isNull())
-        return db::scalar(QStringLiteral("SELECT count(*) FROM Settings")).toInt();
-    return db::scalar(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingName = ? COLLATE NOCASE"), {name})
-        .toInt();
+        return test::tableRows(QStringLiteral("Settings"));
+    return test::countOf(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingName = ? COLLATE NOCASE"), {name});
 }
 
 QStringList rowValues(const QString& name)
 {
-    QStringList out;
-    QSqlQuery q = db::exec(QStringLiteral("SELECT SettingValue FROM Settings WHERE SettingName = ?"), {name});
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
+    return test::rowTexts(QStringLiteral("SELECT SettingValue FROM Settings WHERE SettingName = ?"), [](const QSqlQuery& q) { return q.value(0).toString(); }, {name});
 }
 
 QByteArray fileBytes(const QString& path)
@@ -144,7 +139,7 @@ private slots:
         QCOMPARE(GetSetting(QStringLiteral("SmtpServer")), firstReturned);
         SaveSetting(QStringLiteral("SmtpServer"), QStringLiteral("both"));
         QCOMPARE(rowCount(QStringLiteral("SmtpServer")), 2);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingValue = 'both'")).toInt(), 2);
+        QCOMPARE(test::countOf(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingValue = 'both'")), 2);
         QVERIFY(f.msgs->shown.isEmpty());
     }
 

@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace vl;
+using vl::test::countOf;
 using schematest::queryStrings;
 
 namespace {
@@ -19,10 +20,6 @@ namespace {
 QString n(const char* s)
 {
     return QString::fromLatin1(s);
-}
-int count(const QString& sql)
-{
-    return db::scalar(sql).toInt();
 }
 void ex(const char* sql)
 {
@@ -75,8 +72,8 @@ private slots:
         QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
 
         // The old equipment layout is gone with its rows and its index.
-        QCOMPARE(count(n("SELECT count(*) FROM Equipment")), 0);
-        QCOMPARE(count(n("SELECT count(*) FROM sqlite_master WHERE name = 'Equipment_ComboAggKey'")), 0);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Equipment")), 0);
+        QCOMPARE(countOf(n("SELECT count(*) FROM sqlite_master WHERE name = 'Equipment_ComboAggKey'")), 0);
         // Shoots get the bench range 1 to their bench count.
         QCOMPARE(queryStrings(n("SELECT gShootKey, FirstBench, LastBench FROM Shoot ORDER BY gShootKey")),
                  QStringList({n("{SH1}|1|30"), n("{SH2}|1|24")}));
@@ -84,13 +81,13 @@ private slots:
         QCOMPARE(queryStrings(n("SELECT gTeamKey, gShootKey, TeamName, gTeamTypeKey FROM Team ORDER BY gTeamKey")),
                  QStringList({n("{T1}|{SH1}|Alpha|{19C73329-8874-481B-BE08-7B5C6DEA17A8}"),
                               n("{T2}|{SH2}|Beta|{19C73329-8874-481B-BE08-7B5C6DEA17A8}")}));
-        QCOMPARE(count(n("SELECT count(*) FROM TeamShooter")), 3);
-        QCOMPARE(count(n("SELECT count(*) FROM Shooter")), 2);
+        QCOMPARE(countOf(n("SELECT count(*) FROM TeamShooter")), 3);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Shooter")), 2);
         // The view that named the rebuilt table is there again and works.
         QCOMPARE(queryStrings(n("SELECT TeamName, Members FROM TeamRankQuery ORDER BY TeamName")),
                  QStringList({n("Alpha|2"), n("Beta|1")}));
-        QCOMPARE(count(n("PRAGMA foreign_keys")), 1);
-        QCOMPARE(count(n("SELECT count(*) FROM pragma_foreign_key_check")), 0);
+        QCOMPARE(countOf(n("PRAGMA foreign_keys")), 1);
+        QCOMPARE(countOf(n("SELECT count(*) FROM pragma_foreign_key_check")), 0);
 
         // A second start changes nothing.
         const QStringList before = schematest::dump();
@@ -99,8 +96,8 @@ private slots:
 
         // Deleting the type given to the old teams deletes them.
         ex("DELETE FROM TeamType WHERE gTeamTypeKey = '{19C73329-8874-481B-BE08-7B5C6DEA17A8}'");
-        QCOMPARE(count(n("SELECT count(*) FROM Team")), 0);
-        QCOMPARE(count(n("SELECT count(*) FROM TeamShooter")), 0);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Team")), 0);
+        QCOMPARE(countOf(n("SELECT count(*) FROM TeamShooter")), 0);
     }
 
     // A file made by the starting script ends with exactly the layout an
@@ -130,10 +127,10 @@ private slots:
                  QStringList{n("{009EAF59-6C49-0444-8DC2-91E886393FD9}|ArchiveEmailTarget")});
         ex("DROP TABLE Settings");
         QVERIFY(DoDatabaseUpdates());
-        QCOMPARE(count(n("SELECT count(*) FROM Settings")), 2);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Settings")), 2);
         ex("DELETE FROM Report WHERE gReportKey = '{4F6E437D-2075-48E6-A695-08F6EFEFDA1B}'");
         QVERIFY(DoDatabaseUpdates());
-        QCOMPARE(count(n("SELECT count(*) FROM Report")), 8);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Report")), 8);
     }
 
     // A failing step: its message (or none), nothing half done, the rest of
@@ -189,11 +186,11 @@ private slots:
         QVERIFY(ShooterCountryFieldExists());
         QVERIFY(ComboAggReportKelvoIdFieldExists());
         QVERIFY(SettingsTableExists());
-        QCOMPARE(count(n("SELECT count(*) FROM Settings")), 2);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Settings")), 2);
         QVERIFY(EquipmentTunerFieldExists());
-        QCOMPARE(count(n("SELECT count(*) FROM TeamShooter")), 3);
-        QCOMPARE(count(n("SELECT count(*) FROM Team")), 2);
-        QCOMPARE(count(n("PRAGMA foreign_keys")), 1);
+        QCOMPARE(countOf(n("SELECT count(*) FROM TeamShooter")), 3);
+        QCOMPARE(countOf(n("SELECT count(*) FROM Team")), 2);
+        QCOMPARE(countOf(n("PRAGMA foreign_keys")), 1);
         if (missing != QLatin1String("CashOption"))
             QVERIFY(CashOptionSmallGroupRankFieldExists());
         else

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 using namespace vl;
+using vl::test::countOf;
 
 namespace {
 
@@ -42,11 +43,6 @@ QStringList column(Recordset& rs, const QString& name)
         rs.moveNext();
     }
     return out;
-}
-
-int count(const char* sql)
-{
-    return db::scalar(QString::fromUtf8(sql)).toInt();
 }
 
 } // namespace
@@ -294,7 +290,7 @@ void TestRecordset::keysetUpdateWithoutKeyColumn()
     QCOMPARE(rs.editMode(), EditMode::None);
     QCOMPARE(db::scalar(QStringLiteral("SELECT FirstName || Age FROM Shooter WHERE gShooterKey = '{S2}'")).toString(),
              QStringLiteral("Jo45"));
-    QCOMPARE(count("SELECT count(*) FROM Shooter WHERE FirstName = 'Jo'"), 1);
+    QCOMPARE(countOf("SELECT count(*) FROM Shooter WHERE FirstName = 'Jo'"), 1);
 
     // Moving off an edited row writes it, as the data-access layer does.
     Recordset all;
@@ -302,7 +298,7 @@ void TestRecordset::keysetUpdateWithoutKeyColumn()
              LockType::Optimistic);
     all.setValue(QStringLiteral("Active"), true);
     all.moveNext();
-    QCOMPARE(count("SELECT Active FROM Shooter WHERE LastName = 'Adams'"), 1);
+    QCOMPARE(countOf("SELECT Active FROM Shooter WHERE LastName = 'Adams'"), 1);
 
     // Rows that cannot carry a base row are read-only.
     Recordset grouped;
@@ -323,7 +319,7 @@ void TestRecordset::joinUpdateAndDelete()
     rs.setValue(QStringLiteral("LastName"), QStringLiteral("O'Brian"));
     rs.update();
     QCOMPARE(db::scalar(QStringLiteral("SELECT ClubName FROM Club WHERE gClubKey = '{C1}'")).toString(), QStringLiteral("Nord"));
-    QCOMPARE(count("SELECT count(*) FROM Shooter WHERE LastName = 'O''Brian'"), 1);
+    QCOMPARE(countOf("SELECT count(*) FROM Shooter WHERE LastName = 'O''Brian'"), 1);
 
     // The missing side of an outer join has no row to update.
     Recordset outer;
@@ -346,7 +342,7 @@ void TestRecordset::joinUpdateAndDelete()
         ++n;
     }
     QCOMPARE(n, 3);
-    QCOMPARE(count("SELECT count(*) FROM Shooter"), 2);
+    QCOMPARE(countOf("SELECT count(*) FROM Shooter"), 2);
     QCOMPARE(del.recordCount(), 0);
 }
 
@@ -388,7 +384,7 @@ void TestRecordset::insertReadsBackDefaultsAndKeys()
     QVERIFY(c.isNull(QStringLiteral("Label")));
     c.addNew();
     c.cancelUpdate();
-    QCOMPARE(count("SELECT count(*) FROM Counter"), 2);
+    QCOMPARE(countOf("SELECT count(*) FROM Counter"), 2);
 }
 
 void TestRecordset::refusedValues_data()
@@ -477,7 +473,7 @@ void TestRecordset::failedInsertThenCorrectedStoresOneRow()
     QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("Ann"));
     rs.setValue(QStringLiteral("Score"), 2.5);
     rs.update();
-    QCOMPARE(count("SELECT count(*) FROM Entry"), 1);
+    QCOMPARE(countOf("SELECT count(*) FROM Entry"), 1);
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.value(QStringLiteral("Score")), QVariant(2.5));
     // A Null in a NOT NULL column is refused by the database, and the row stays pending.
@@ -486,7 +482,7 @@ void TestRecordset::failedInsertThenCorrectedStoresOneRow()
     QVERIFY_THROWS_EXCEPTION(AppError, rs.update());
     rs.setValue(QStringLiteral("Name"), QStringLiteral("Bo"));
     rs.update();
-    QCOMPARE(count("SELECT count(*) FROM Entry"), 2);
+    QCOMPARE(countOf("SELECT count(*) FROM Entry"), 2);
 }
 
 void TestRecordset::failedUpdateKeepsPending()
@@ -506,7 +502,7 @@ void TestRecordset::failedUpdateKeepsPending()
     rs.setValue(QStringLiteral("Score"), 3);
     rs.update();
     QCOMPARE(db::scalar(QStringLiteral("SELECT Name || Score FROM Entry")).toString(), QStringLiteral("Anna3.0"));
-    QCOMPARE(count("SELECT count(*) FROM Entry"), 1);
+    QCOMPARE(countOf("SELECT count(*) FROM Entry"), 1);
 }
 
 void TestRecordset::metadata_data()
@@ -618,7 +614,7 @@ void TestRecordset::disconnected()
     copy.setValue(QStringLiteral("Age"), 50);
     copy.update();
     QCOMPARE(copy.value(QStringLiteral("Age")), QVariant(qlonglong(50)));
-    QCOMPARE(count("SELECT count(*) FROM Shooter WHERE Age = 50"), 0);
+    QCOMPARE(countOf("SELECT count(*) FROM Shooter WHERE Age = 50"), 0);
 }
 
 void TestRecordset::errorsCarryNoSqlOrValues()
@@ -760,10 +756,7 @@ void TestRecordset::datesInZone()
         rs.setValue(QStringLiteral("AggDate"), QDate(2018, 11, 4));
         rs.update();
     }
-    QSqlQuery q = db::exec(QStringLiteral("SELECT AggDate FROM Agg ORDER BY Id"));
-    QStringList stored;
-    while (q.next())
-        stored << q.value(0).toString();
+    const QStringList stored = test::rowTexts(QStringLiteral("SELECT AggDate FROM Agg ORDER BY Id"), [](const QSqlQuery& q) { return q.value(0).toString(); });
     QCOMPARE(stored, QStringList({"2018-11-04 01:30:00", "2018-11-04 00:30:00", "2018-11-03 23:59:00", "2018-11-04"}));
 }
 

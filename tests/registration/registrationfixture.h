@@ -97,13 +97,9 @@ protected:
     bool startEach() override { return ShootsTest::startEach() && m->registerAllIn(m->spring); }
 };
 
-inline int count(const QString& sql, const QVariantList& params = {})
-{
-    return db::scalar(sql, params).toInt();
-}
 inline int rowsOf(const QString& shooterKey, const QString& shootKey)
 {
-    return count(QStringLiteral("SELECT count(*) FROM Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
+    return countOf(QStringLiteral("SELECT count(*) FROM Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
                                 "WHERE Matches.gShooterKey = ? AND Agg.gShootKey = ?"),
                  {shooterKey, shootKey});
 }

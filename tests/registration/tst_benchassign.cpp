@@ -387,7 +387,7 @@ private slots:
         UpdateCompNo(s.other, stranger, 101);
         SeededSource seed(5);
         QCOMPARE(AutoAssign(s.shoot, options(1, 3, 1, true, false), seed).refusal, AssignRefusal::None);
-        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?", {s.otherAgg}), 101);
+        QCOMPARE(test::countOf("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?", {s.otherAgg}), 101);
     }
 
     void singleMemberGroups()

@@ -22,8 +22,8 @@ private slots:
         AddCashOptionShooter(m->spring, m->bart);
         QVERIFY(CashOptionShooterExists(m->amos, m->spring));
         QVERIFY(!CashOptionShooterExists(m->carl, m->spring));
-        QCOMPARE(fx::count("SELECT count(DISTINCT gCashOptionKey) FROM CashOption"), 3);
-        QVERIFY(fx::count("SELECT count(*) FROM CashOption WHERE gCashOptionKey LIKE '{%-%-%-%-%}'") == 3);
+        QCOMPARE(test::countOf("SELECT count(DISTINCT gCashOptionKey) FROM CashOption"), 3);
+        QVERIFY(test::countOf("SELECT count(*) FROM CashOption WHERE gCashOptionKey LIKE '{%-%-%-%-%}'") == 3);
 
         DeleteCashOptionShooter(m->amos, m->spring);
         QVERIFY(!CashOptionShooterExists(m->amos, m->spring));
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(CashOptionShooterExists(m->bart, m->spring));
         // A quoted key removes nothing.
         DeleteCashOptionShooter("x' OR '1'='1", m->spring);
-        QCOMPARE(fx::count("SELECT count(*) FROM CashOption"), 2);
+        QCOMPARE(test::countOf("SELECT count(*) FROM CashOption"), 2);
         QVERIFY(msgs->shown.isEmpty());
     }
 

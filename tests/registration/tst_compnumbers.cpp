@@ -119,10 +119,10 @@ private slots:
         QCOMPARE(GetMinFlagRotRelays(otherAgg), 6);
 
         ClearShootCompNos(shoot);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 AND gAggKey IN (?, ?)",
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 AND gAggKey IN (?, ?)",
                            {agg1, agg2}),
                  0);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber = 101 AND gAggKey = ?", {otherAgg}), 6);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber = 101 AND gAggKey = ?", {otherAgg}), 6);
     }
 };
 

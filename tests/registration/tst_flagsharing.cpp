@@ -39,7 +39,7 @@ private slots:
         SetFlagRotation(m->spring, m->carl, 2);
         SetFlagRotation(m->spring, m->bart, 3);
         SetFlagRotation(m->autumn, m->amos, 2);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE gShooterKey = ? AND FlagRotation = 2", {m->amos}), 4);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ? AND FlagRotation = 2", {m->amos}), 4);
         Recordset rs;
         OpenFlagGroup(rs, m->spring, 2);
         QStringList names;

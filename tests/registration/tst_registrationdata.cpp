@@ -21,7 +21,7 @@ private slots:
         QVERIFY(RegisterShooter(m->spring, m->amos));
         QCOMPARE(fx::rowsOf(m->amos, m->spring), 3);
         QCOMPARE(fx::rowsOf(m->amos, m->autumn), 0);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE gShooterKey = ? AND CompetitorNumber = 0 AND "
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ? AND CompetitorNumber = 0 AND "
                            "FlagRotation = 0 AND Agg = 0 AND DQ = 0 AND \"Exclude\" = 0 AND Match0 IS NULL AND "
                            "Match1 IS NULL AND Match8 IS NULL",
                            {m->amos}),
@@ -59,7 +59,7 @@ private slots:
         QCOMPARE(fx::rowsOf(m->amos, m->spring), 0);
         QCOMPARE(fx::rowsOf(m->amos, m->autumn), 1);
         QCOMPARE(fx::rowsOf(m->bart, m->spring), 3);
-        QCOMPARE(fx::count("SELECT count(*) FROM CashOption"), 1);
+        QCOMPARE(test::countOf("SELECT count(*) FROM CashOption"), 1);
     }
 
     // A key read from a file that holds quote marks is a value, never SQL.
@@ -80,8 +80,8 @@ private slots:
         const QString shooter = shooterKey.isEmpty() ? m->amos : shooterKey;
         QCOMPARE(RemoveShooterRegistration(shoot, shooter), 0);
         SetFlagRotation(shoot, shooter, 7);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches"), 6);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches"), 6);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
         QVERIFY(!ShooterIsRegistered(shoot, shooter));
     }
 
@@ -144,13 +144,13 @@ private slots:
         rs.setValue("CompetitorNumber", 207);
         rs.setValue("Exclude", true);
         rs.update();
-        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
+        QCOMPARE(test::countOf("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
                            {m->springAggs[1], m->amos}),
                  207);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1"), 1);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber = 0"), 2);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1"), 1);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber = 0"), 2);
         // Agg rows stay as they were.
-        QCOMPARE(fx::count("SELECT count(*) FROM Agg WHERE gShootKey = ?", {m->spring}), 3);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Agg WHERE gShootKey = ?", {m->spring}), 3);
     }
 
     void aggDetailsOfAnUnregisteredShooterAreEmpty()
@@ -167,8 +167,8 @@ private slots:
         QVERIFY(RegisterShooter(m->spring, m->amos));
         QVERIFY(RegisterShooter(m->autumn, m->amos));
         UpdateCompNo(m->spring, m->amos, 999);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber = 999"), 3);
-        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?", {m->autumnAgg}), 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber = 999"), 3);
+        QCOMPARE(test::countOf("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?", {m->autumnAgg}), 0);
         QCOMPARE(GetShooterKeyFromCompNo(m->spring, "999"), m->amos);
     }
 
@@ -180,7 +180,7 @@ private slots:
         SetFlagRotation(m->spring, m->amos, 4);
         QCOMPARE(GetFlagRotation(m->spring, m->amos), 4);
         QCOMPARE(GetFlagRotation(m->autumn, m->amos), 0);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation = 4"), 3);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE FlagRotation = 4"), 3);
     }
 
     // Only shooters with an address row are offered.

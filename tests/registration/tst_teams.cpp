@@ -58,12 +58,12 @@ private slots:
     void namesRefused()
     {
         QFETCH(QString, name);
-        const int types = fx::count("SELECT COUNT(*) FROM TeamType");
+        const int types = test::countOf("SELECT COUNT(*) FROM TeamType");
         QVERIFY_THROWS_EXCEPTION(AppError, AddTeamType(name));
         QVERIFY_THROWS_EXCEPTION(AppError,
                                  AddTeam(m->spring, QStringLiteral("{19C73329-8874-481B-BE08-7B5C6DEA17A8}"), name));
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamType"), types);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM Team"), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamType"), types);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Team"), 0);
     }
 
     void membersOncePerTeam()
@@ -75,7 +75,7 @@ private slots:
         QVERIFY(AddShooterToTeam(red, m->amos));
         QVERIFY(!AddShooterToTeam(red, m->amos));
         QVERIFY(AddShooterToTeam(blue, m->amos));
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter WHERE gTeamKey = ?", {red}), 2);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter WHERE gTeamKey = ?", {red}), 2);
         QVERIFY(IsTeamMember(red, m->amos));
         QVERIFY(!IsTeamMember(red, m->bart));
         // By last, first name: Oakes, Amos before Oakes, Carl; the display
@@ -118,17 +118,17 @@ private slots:
 
         // A type goes with its teams in every shoot and their members.
         RemoveTeamType(pairs);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM Team WHERE gTeamTypeKey = ?", {pairs}), 0);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter WHERE gTeamKey IN (?, ?)", {red, autumn}), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Team WHERE gTeamTypeKey = ?", {pairs}), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter WHERE gTeamKey IN (?, ?)", {red, autumn}), 0);
         // A team goes with its members.
         RemoveTeam(trio);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter WHERE gTeamKey = ?", {trio}), 0);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 1);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter WHERE gTeamKey = ?", {trio}), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter"), 1);
         // A shooter goes with his memberships, a shoot with its teams.
         db::exec(QStringLiteral("DELETE FROM Shooter WHERE gShooterKey = ?"), {m->amos});
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter"), 0);
         db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {m->spring});
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM Team"), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Team"), 0);
     }
 
     // A quoted key matches nothing and removes nothing.
@@ -140,8 +140,8 @@ private slots:
         RemoveTeam(QStringLiteral("x' OR '1'='1"));
         RemoveTeamType(QStringLiteral("x' OR '1'='1"));
         RemoveShooterFromTeam(red, QStringLiteral("x' OR '1'='1"));
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 1);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM Team"), 1);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter"), 1);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Team"), 1);
     }
 };
 

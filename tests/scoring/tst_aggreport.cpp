@@ -241,7 +241,7 @@ void TestAggReport::storedValuesFromElsewhere()
     db::exec(QStringLiteral("UPDATE Matches SET Agg = ? WHERE gShooterKey = ?"), {0.2666, shooterKey(101)});
     PrepAggReport(kAgg);
     QCOMPARE(ranking(), (QStringList{"103 1", "101 T1 2", "102 T2 3"}));
-    QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport WHERE Agg = 0.3")).toInt(), 2);
+    QCOMPARE(test::countOf(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport WHERE Agg = 0.3")), 2);
 }
 
 void TestAggReport::failureLeavesTablesEmpty_data()

@@ -30,7 +30,7 @@ QStringList ranking()
 
 int reportRows()
 {
-    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM ComboAggReport")).toInt();
+    return test::tableRows(QStringLiteral("ComboAggReport"));
 }
 
 QVariantList rowOf(int number, const QString& columns)

@@ -23,7 +23,7 @@ QStringList texts(std::initializer_list<std::pair<int, const char*>> set)
 
 int equipmentRows()
 {
-    return db::scalar(QStringLiteral("SELECT count(*) FROM Equipment")).toInt();
+    return tableRows(QStringLiteral("Equipment"));
 }
 
 constexpr int kCaliber = 1;

@@ -150,7 +150,7 @@ private slots:
     {
         GenerateShooterPoints(QStringLiteral("ne"), QStringLiteral("5/1/2024"), QStringLiteral("6/30/2024"));
         QCOMPARE(tableRows("SOY"), 4);
-        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(DISTINCT gShooterKey) FROM SOY")).toInt(), 4);
+        QCOMPARE(test::countOf(QStringLiteral("SELECT COUNT(DISTINCT gShooterKey) FROM SOY")), 4);
         QCOMPARE(db::scalar(QStringLiteral("SELECT group_concat(\"Rank\") FROM (SELECT \"Rank\" FROM SOY ORDER BY "
                                            "\"Rank\")"))
                      .toString(),

@@ -149,7 +149,7 @@ void TestTeamReportQueries::namesWithApostrophes()
     QCOMPARE(q.value(2).toString(), QStringLiteral("O'Hara's Crew"));
     QCOMPARE(q.value(3).toString(), QStringLiteral("Smith's Open"));
     QVERIFY(!q.next());
-    QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Team")).toInt(), 1);
+    QCOMPARE(test::tableRows(QStringLiteral("Team")), 1);
 }
 
 void TestTeamReportQueries::columnsInOrder()
@@ -208,10 +208,9 @@ void TestTeamReportQueries::rebuiltForAnotherChoice()
     QCOMPARE(listed(), QStringList{"Team 2|102|0.3000|1"});
     QCOMPARE(db::scalar(QStringLiteral("SELECT TeamTypeName FROM TeamShooterQuery")).toString(),
              QStringLiteral("Trios"));
-    QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND name IN "
+    QCOMPARE(test::countOf(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'view' AND name IN "
                                        "('TeamShooterComboAgg', 'TeamAggQuery', 'TeamRankQuery', "
-                                       "'TeamShooterQuery')"))
-                 .toInt(),
+                                       "'TeamShooterQuery')")),
              4);
 }
 

@@ -44,10 +44,9 @@ inline QString addShooter(const QString& first, const QString& last)
 
 inline int rowCount(const QString& table, const QString& where = {}, const QVariantList& params = {})
 {
-    return db::scalar(QStringLiteral("SELECT count(*) FROM ") + table +
+    return countOf(QStringLiteral("SELECT count(*) FROM ") + table +
                           (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
-                      params)
-        .toInt();
+                      params);
 }
 
 } // namespace vl::test

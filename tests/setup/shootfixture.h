@@ -2,6 +2,7 @@
 // Rows for the shoot editor tests: a range, an organisation with regions,
 // agg types, a saved shoot, and shooters registered in its aggs.
 #include "platform/connection.h"
+#include "testsupport.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -80,9 +81,6 @@ inline void registerIn(const QString& aggKey, const QString& shooterKey, int fla
              {aggKey, shooterKey, flagRotation});
 }
 
-inline int count(const QString& sql, const QVariantList& params = {})
-{
-    return db::scalar(sql, params).toInt();
-}
+using test::countOf;
 
 } // namespace vl::test::shoot

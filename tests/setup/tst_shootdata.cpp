@@ -167,7 +167,7 @@ private slots:
         s.shootName = "Renamed";
         s.units = 1;
         QCOMPARE(SaveShoot(key, s), key);
-        QCOMPARE(count("SELECT COUNT(*) FROM Shoot"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Shoot"), 1);
         back = ReadShoot(key);
         QCOMPARE(back->shootName, QStringLiteral("Renamed"));
         QCOMPARE(back->units, 1);
@@ -186,7 +186,7 @@ private slots:
             number = e.number();
         }
         QCOMPARE(number, int(err::NoCurrentRecord));
-        QCOMPARE(count("SELECT COUNT(*) FROM Shoot"), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Shoot"), 0);
     }
 
     void deletingAShootTakesWhatBelongsToIt()
@@ -205,13 +205,13 @@ private slots:
         DeleteShoot(shoot);
         QVERIFY(!ReadShoot(shoot));
         QVERIFY(ReadShoot(other));
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {kept}), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {kept}), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 1);
         QCOMPARE(ComboAggsOfShoot(shoot).size(), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg_Agg"), 1);
         DeleteShoot(shoot); // gone already: nothing happens
-        QCOMPARE(count("SELECT COUNT(*) FROM Shoot"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Shoot"), 1);
     }
 
     void choicesComeInTextOrder()
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(RegionChoices(QString()).isEmpty());
         // The starting database brings agg types of its own.
         const QList<KeyedRow> types = AggTypeChoices();
-        QCOMPARE(types.size(), count("SELECT COUNT(*) FROM AggType"));
+        QCOMPARE(types.size(), countOf("SELECT COUNT(*) FROM AggType"));
         QVERIFY(types.contains(KeyedRow{"100 Yard Heavy Varmint", hv}));
         QVERIFY(types.contains(KeyedRow{"100 Yard Light Varmint", lv}));
         for (int i = 1; i < types.size(); ++i)
@@ -354,22 +354,22 @@ private slots:
         db::exec("UPDATE Matches SET FlagRotation = 7 WHERE gAggKey = ? AND gShooterKey = ?", {second, shooters[0]});
 
         const QString added = InsertAgg(shoot, AggFields{type, QDate(2024, 6, 7), "8", true});
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 10);
-        QCOMPARE(count("SELECT COUNT(DISTINCT gShooterKey) FROM Matches WHERE gAggKey = ?", {added}), 10);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ? AND (CompetitorNumber <> 0 OR Agg <> 0 "
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 10);
+        QCOMPARE(countOf("SELECT COUNT(DISTINCT gShooterKey) FROM Matches WHERE gAggKey = ?", {added}), 10);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches WHERE gAggKey = ? AND (CompetitorNumber <> 0 OR Agg <> 0 "
                        "OR Match1 IS NOT NULL OR DQ <> 0 OR Exclude <> 0)",
                        {added}),
                  0);
-        QCOMPARE(count("SELECT FlagRotation FROM Matches WHERE gAggKey = ? AND gShooterKey = ?", {added, shooters[4]}),
+        QCOMPARE(countOf("SELECT FlagRotation FROM Matches WHERE gAggKey = ? AND gShooterKey = ?", {added, shooters[4]}),
                  1);
-        QCOMPARE(count("SELECT FlagRotation FROM Matches WHERE gAggKey = ? AND gShooterKey = ?", {added, shooters[0]}),
+        QCOMPARE(countOf("SELECT FlagRotation FROM Matches WHERE gAggKey = ? AND gShooterKey = ?", {added, shooters[0]}),
                  7);
-        QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {added}), 8);
-        QCOMPARE(count("SELECT Warmup FROM Agg WHERE gAggKey = ?", {added}), 1);
+        QCOMPARE(countOf("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {added}), 8);
+        QCOMPARE(countOf("SELECT Warmup FROM Agg WHERE gAggKey = ?", {added}), 1);
 
         // Editing it later adds no rows.
         UpdateAgg(added, shoot, AggFields{type, QDate(2024, 6, 6), "5", false});
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 10);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 10);
         QCOMPARE(db::scalar("SELECT AggDate FROM Agg WHERE gAggKey = ?", {added}).toString(),
                  QStringLiteral("2024-06-06"));
     }
@@ -381,7 +381,7 @@ private slots:
         const QString shoot = addShoot("Empty");
         const QString added = InsertAgg(shoot, AggFields{type, QDate(2024, 6, 5), "5", false});
         QVERIFY(!added.isEmpty());
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 0);
     }
 
     void failedScoreRowsLeaveNoAgg()
@@ -400,8 +400,8 @@ private slots:
             QVERIFY(e.description().contains("refused"));
         }
         QVERIFY(threw);
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg WHERE gShootKey = ?", {shoot}), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg WHERE gShootKey = ?", {shoot}), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 1);
         QCOMPARE(db::transactionDepth(), 0);
     }
 
@@ -415,8 +415,8 @@ private slots:
         registerIn(a, addShooter("One"));
         registerIn(b, addShooter("Two"));
         DeleteAgg(a);
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 1);
     }
 
     void comboAggMembersInAndOut()
@@ -466,9 +466,9 @@ private slots:
                  {addShooter("Gear"), two});
         DeleteComboAgg(two);
         QCOMPARE(ComboAggsOfShoot(shoot).size(), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gComboAggKey = ?", {two}), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Equipment"), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg WHERE gShootKey = ?", {shoot}), 3);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gComboAggKey = ?", {two}), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Equipment"), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg WHERE gShootKey = ?", {shoot}), 3);
         DeleteComboAgg(grand);
         QVERIFY(!ShootHasComboAggs(shoot));
     }

@@ -278,10 +278,9 @@ private slots:
         const QString b = test::addShooter(QStringLiteral("Bea"), QStringLiteral("Wren"));
 
         auto orgsOffered = [&](const QString& shooter) {
-            QStringList keys;
-            QSqlQuery q = db::exec(OrgsNotMemberSql(shooter), {shooter});
-            while (q.next())
-                keys << q.value(QStringLiteral("gOrgKey")).toString();
+            QStringList keys = test::rowTexts(
+                OrgsNotMemberSql(shooter), [](const QSqlQuery& q) { return q.value(QStringLiteral("gOrgKey")).toString(); },
+                {shooter});
             keys.sort();
             return keys;
         };

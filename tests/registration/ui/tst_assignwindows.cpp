@@ -152,7 +152,7 @@ private slots:
         QCOMPARE(pickers.asked.first().args.value("params").toList(), QVariantList({s.shoot}));
         QVERIFY(msgs->shown.isEmpty());
         QCOMPARE(column(flags()->grid(), 0), QStringList({"Last01, First1"}));
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation = 1"), 2);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE FlagRotation = 1"), 2);
 
         // Down selects group 2; Enter runs Add Shooter: he is in group 1.
         QTest::keyClick(flags()->groupList(), Qt::Key_Down);
@@ -179,7 +179,7 @@ private slots:
         const int shown = int(msgs->shown.size());
         in<QPushButton>(flags(), "cmdRemoveShooterFromGrp")->click();
         QCOMPARE(int(msgs->shown.size()), shown);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
         QVERIFY(column(flags()->grid(), 0).isEmpty());
         in<QPushButton>(flags(), "cmdRemoveShooterFromGrp")->click(); // empty: nothing
 
@@ -207,7 +207,7 @@ private slots:
         QTest::keyClick(flags()->groupList(), Qt::Key_Down);
         QVERIFY(pickers.asked.isEmpty());
         QVERIFY(msgs->shown.isEmpty());
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE FlagRotation <> 0"), 0);
     }
 
     // ---- bench assignment ----

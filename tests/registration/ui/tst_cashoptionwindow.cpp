@@ -57,10 +57,10 @@ private slots:
         click("cmdAddShooter");
         QCOMPARE(msgs->last()->title, QStringLiteral("Shooter Already in Cash Option"));
         QCOMPARE(msgs->last()->prompt, QStringLiteral("Oakes, Amos  is already in the Cash Option"));
-        QCOMPARE(fx::count("SELECT count(*) FROM CashOption WHERE gShootKey = ?", {m->spring}), 2);
+        QCOMPARE(test::countOf("SELECT count(*) FROM CashOption WHERE gShootKey = ?", {m->spring}), 2);
 
         click("cmdAddShooter"); // closed without a choice
-        QCOMPARE(fx::count("SELECT count(*) FROM CashOption"), 3);
+        QCOMPARE(test::countOf("SELECT count(*) FROM CashOption"), 3);
 
         msgs->answer(false);
         click("cmdRemoveShooter");

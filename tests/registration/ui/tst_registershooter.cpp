@@ -94,10 +94,10 @@ private slots:
         frmRegisterShooter::ShowForm(m->spring, m->bart);
         QList<int> stored;
         for (const QString& agg : m->springAggs)
-            stored << fx::count("SELECT FlagRotation FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
+            stored << test::countOf("SELECT FlagRotation FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
                                 {agg, m->bart});
         QCOMPARE(stored, groups);
-        QCOMPARE(fx::count("SELECT FlagRotation FROM Matches WHERE gAggKey = ?", {m->autumnAgg}), 5);
+        QCOMPARE(test::countOf("SELECT FlagRotation FROM Matches WHERE gAggKey = ?", {m->autumnAgg}), 5);
         QCOMPARE(fx::rowsOf(m->bart, m->spring), 3);
         QVERIFY(msgs->shown.isEmpty());
     }

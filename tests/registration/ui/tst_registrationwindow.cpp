@@ -151,7 +151,7 @@ private slots:
         });
         click("cmdAdd");
         QVERIFY(opened);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches"), 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches"), 0);
         QVERIFY(!msgs->anyTitled("Confirm Add Shooter"));
     }
 
@@ -183,7 +183,7 @@ private slots:
         msgs->answer(true);
         click("cmdRemoveShooter");
         QCOMPARE(label("lblShooterCount"), QStringLiteral("0 Shooters Registered"));
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
                            "WHERE Agg.gShootKey = ?",
                            {m->spring}),
                  0);
@@ -243,11 +243,11 @@ private slots:
         QVERIFY(d->dataChanged());
         QTest::keyClick(form()->registrationGrid()->view(0), Qt::Key_Down);
         QCOMPARE(form()->shooterKey(), m->amos);
-        QCOMPARE(fx::count("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
+        QCOMPARE(test::countOf("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ? AND gShooterKey = ?",
                            {m->springAggs[1], m->bart}),
                  207);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 OR \"Exclude\" <> 0"), 1);
-        QCOMPARE(fx::count("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1 AND gAggKey = ?", {m->springAggs[1]}),
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 OR \"Exclude\" <> 0"), 1);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE \"Exclude\" = 1 AND gAggKey = ?", {m->springAggs[1]}),
                  1);
     }
 

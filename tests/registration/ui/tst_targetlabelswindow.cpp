@@ -35,7 +35,7 @@ QLineEdit* box(const char* name)
 
 int labels()
 {
-    return db::scalar(QStringLiteral("SELECT count(*) FROM TargetLabels")).toInt();
+    return tableRows(QStringLiteral("TargetLabels"));
 }
 
 } // namespace

@@ -171,7 +171,7 @@ private slots:
         answers << m->amos;
         click("cmdAddShooterToTeam");
         QCOMPARE(msgs->last()->title, QStringLiteral("Shooter Already on Team"));
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 2);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter"), 2);
 
         // Another team of the same type asks first.
         form()->teamList()->setCurrentRow(1);
@@ -216,7 +216,7 @@ private slots:
         QCOMPARE(msgs->last()->prompt, QStringLiteral("Remove Bravo?"));
         QCOMPARE(items(form()->teamList()), QStringList{"Zulu"});
         QCOMPARE(members(), QStringList{"Oakes, Amos"});
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 1);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter"), 1);
         QVERIFY(!msgs->ranDry);
     }
 
@@ -232,8 +232,8 @@ private slots:
         test::MessageScope msgs;
         msgs->answer(true);
         click("cmdRemoveTeamType");
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM Team"), 0);
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM TeamShooter"), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Team"), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM TeamShooter"), 0);
     }
 
     void lastTypeRemoved()
@@ -256,7 +256,7 @@ private slots:
         // Add Team without a type adds nothing.
         answers << "Orphan";
         click("cmdAddTeam");
-        QCOMPARE(fx::count("SELECT COUNT(*) FROM Team"), 0);
+        QCOMPARE(test::countOf("SELECT COUNT(*) FROM Team"), 0);
         QVERIFY(!msgs->ranDry);
     }
 

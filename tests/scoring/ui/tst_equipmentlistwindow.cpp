@@ -59,7 +59,7 @@ QString stored(int number, const QString& combo, const char* column)
 
 int rows()
 {
-    return db::scalar(QStringLiteral("SELECT count(*) FROM Equipment")).toInt();
+    return tableRows(QStringLiteral("Equipment"));
 }
 
 } // namespace

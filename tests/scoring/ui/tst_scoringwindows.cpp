@@ -328,7 +328,7 @@ private slots:
         const QString expected = file.isEmpty() ? QString() : report::reportFilePath(file);
         QCOMPARE(w->reportControl().reportFileName, expected);
         QCOMPARE(w->reportControl().formula(0), QStringLiteral("SmallGroup = '103   L103, F103   0.100'"));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM MatchRankReport")).toInt(), 2);
+        QCOMPARE(tableRows(QStringLiteral("MatchRankReport")), 2);
         // Without a template nothing reaches the preview; the failure is told.
         QCOMPARE(fe->titles, file.isEmpty() ? QStringList()
                                             : QStringList({QStringLiteral("Scoring Spring Open - Light Varmint")}));
@@ -577,7 +577,7 @@ private slots:
         QCOMPARE(fe->choices, 1);
         QCOMPARE(w->reportControl().reportFileName, report::reportFilePath(QStringLiteral("8MatchRank.rpt")));
         QCOMPARE(w->reportControl().formula(0), QStringLiteral("SmallGroup = '102   L102, F102   0.200'"));
-        QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM MatchRankReport")).toInt(), 2);
+        QCOMPARE(tableRows(QStringLiteral("MatchRankReport")), 2);
         QVERIFY(!(**m_msgs).anyTitled(QStringLiteral("Report Error")));
     }
 

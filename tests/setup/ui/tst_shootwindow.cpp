@@ -386,7 +386,7 @@ private slots:
         QTest::keyClick(button("cmdSave"), Qt::Key_Return);
         QCOMPARE(world.msgs->titles(), QStringList{"Confirm Cancel"});
         QCOMPARE(w->shootEditMode(), EditorMode::Edit); // not saved
-        QCOMPARE(count("SELECT FirstBench FROM Shoot WHERE gShootKey = ?", {world.shoot}), 2);
+        QCOMPARE(countOf("SELECT FirstBench FROM Shoot WHERE gShootKey = ?", {world.shoot}), 2);
     }
 
     void reloadLeavesNothingOfThePreviousShoot()
@@ -440,7 +440,7 @@ private slots:
         QCOMPARE(w->shootKey(), world.shoot);
         QCOMPARE(box("txtShootName")->text(), QStringLiteral("Spring Fling"));
         QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 2);
-        QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggA}), 5);
+        QCOMPARE(countOf("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggA}), 5);
         QVERIFY(ctl<QCheckBox>("chkMakeActive")->isChecked());
     }
 
@@ -509,18 +509,18 @@ private slots:
         button("cmdEditSaveAgg")->click();
         QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Match Count"));
         QCOMPARE(w->focusWidget(), box("txtMatches"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 2);
         ctl<DatePicker>("dtpAggDate")->setDate(QDate(2024, 6, 7));
         ctl<QCheckBox>("chkWarmup")->setChecked(true);
         world.msgs->answer(true);
         button("cmdEditSaveAgg")->click();
         QCOMPARE(w->aggEditMode(), EditorMode::View);
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 3);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 3);
         const QString added =
             db::scalar("SELECT gAggKey FROM Agg WHERE gAggKey NOT IN (?, ?)", {world.aggA, world.aggB}).toString();
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 3);
-        QCOMPARE(count("SELECT SUM(FlagRotation) FROM Matches WHERE gAggKey = ?", {added}), 0 + 1 + 2);
-        QCOMPARE(count("SELECT Warmup FROM Agg WHERE gAggKey = ?", {added}), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches WHERE gAggKey = ?", {added}), 3);
+        QCOMPARE(countOf("SELECT SUM(FlagRotation) FROM Matches WHERE gAggKey = ?", {added}), 0 + 1 + 2);
+        QCOMPARE(countOf("SELECT Warmup FROM Agg WHERE gAggKey = ?", {added}), 1);
         auto* grid = ctl<DbGrid>("dbgAgg");
         QCOMPARE(grid->rowCount(), 3);
         QCOMPARE(grid->view()->model()->index(2, 8).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
@@ -588,7 +588,7 @@ private slots:
         button("cmdSave")->click();
         QCOMPARE(w->shootEditMode(), EditorMode::View);
         QCOMPARE(w->shootKey().size(), 38);
-        QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE ShootName = 'Retry Shoot'"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Shoot WHERE ShootName = 'Retry Shoot'"), 1);
         QCOMPARE(db::scalar("SELECT gRegionKey FROM Shoot WHERE gShootKey = ?", {w->shootKey()}).toString(),
                  world.north);
     }
@@ -616,14 +616,14 @@ private slots:
         button("cmdEditSaveAgg")->click();
         QCOMPARE(world.msgs->last()->title, QStringLiteral("Application Error"));
         QVERIFY(world.msgs->last()->prompt.contains("Procedure SaveAggData"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 6);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 2);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 6);
         QCOMPARE(w->aggEditMode(), EditorMode::New); // still new, values as typed: the user may try again
         QCOMPARE(box("txtMatches")->text(), QStringLiteral("5"));
         db::exec("DROP TRIGGER refuse");
         button("cmdEditSaveAgg")->click();
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 3);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 9);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 3);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 9);
     }
 
     void editSavesTheLoadedAggWhereverTheGridIs()
@@ -644,10 +644,10 @@ private slots:
         QVERIFY(w->aggChanged());
         button("cmdEditSaveAgg")->click();
         QCOMPARE(w->aggEditMode(), EditorMode::View);
-        QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggA}), 8);
-        QCOMPARE(count("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggB}), 8);
+        QCOMPARE(countOf("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggA}), 8);
+        QCOMPARE(countOf("SELECT MatchCount FROM Agg WHERE gAggKey = ?", {world.aggB}), 8);
         QCOMPARE(db::scalar("SELECT gAggTypeKey FROM Agg WHERE gAggKey = ?", {world.aggB}).toString(), world.hv);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 6); // editing adds no rows
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 6); // editing adds no rows
     }
 
     void removingAnAgg()
@@ -659,11 +659,11 @@ private slots:
         button("cmdCancelDeleteAgg")->click();
         QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Remove Agg 100 Yard Heavy Varmint 6/6/2024?"));
         QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Agg Removal"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 2);
         world.msgs->answer(true);
         button("cmdCancelDeleteAgg")->click();
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 1);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 3);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 3);
         QCOMPARE(ctl<DbGrid>("dbgAgg")->rowCount(), 1);
         world.msgs->answer(true);
         button("cmdCancelDeleteAgg")->click();
@@ -694,20 +694,20 @@ private slots:
 
         // Nothing selected below: the move buttons do nothing.
         button("cmdAddComboAggComponent")->click();
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg_Agg"), 1);
 
         selectIn(available, 0);
         button("cmdAddComboAggComponent")->click();
         QCOMPARE(texts(members), (QStringList{"100 Yard Light Varmint", "100 Yard Heavy Varmint"}));
         QCOMPARE(available->count(), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gComboAggKey = ? AND gAggKey = ?",
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gComboAggKey = ? AND gAggKey = ?",
                        {world.combo, world.aggB}),
                  1);
         selectIn(members, 0);
         button("cmdRemoveComboAggComponent")->click();
         QCOMPARE(texts(members), QStringList{"100 Yard Heavy Varmint"});
         QCOMPARE(texts(available), QStringList{"100 Yard Light Varmint"});
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gAggKey = ?", {world.aggA}), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg_Agg WHERE gAggKey = ?", {world.aggA}), 0);
 
         // A write that fails leaves the lists as they were.
         db::exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON ComboAgg_Agg BEGIN SELECT RAISE(ABORT, 'no'); END");
@@ -721,7 +721,7 @@ private slots:
         // New: cancelled, then named.
         answers << "CANCEL";
         button("cmdNewComboAgg")->click();
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg"), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg"), 1);
         QCOMPARE(asked.last().kind, QStringLiteral("GetInput"));
         QCOMPARE(asked.last().title, QStringLiteral("New Combination Agg"));
         QCOMPARE(asked.last().prompt, QStringLiteral("Enter Combination Agg Name"));
@@ -746,8 +746,8 @@ private slots:
         QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Are you sure you want to delete Combination Agg Grand?"));
         QCOMPARE(world.msgs->last()->title, QStringLiteral("Confirm Record Delete"));
         QCOMPARE(texts(combos), QStringList{"Grand Two Gun"});
-        QCOMPARE(count("SELECT COUNT(*) FROM ComboAgg_Agg"), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Agg"), 2);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM ComboAgg_Agg"), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Agg"), 2);
         world.msgs->answer(true);
         button("cmdDeleteComboAgg")->click();
         QCOMPARE(combos->count(), 0);
@@ -785,10 +785,7 @@ private slots:
             QTest::keyClick(txt, Qt::Key_Return);
         });
         ctl<QPushButton>(button)->click();
-        QStringList stored;
-        QSqlQuery q = db::exec(QStringLiteral("SELECT Name FROM ComboAgg ORDER BY rowid"));
-        while (q.next())
-            stored << q.value(0).toString();
+        const QStringList stored = test::rowTexts(QStringLiteral("SELECT Name FROM ComboAgg ORDER BY rowid"), [](const QSqlQuery& q) { return q.value(0).toString(); });
         QCOMPARE(stored, names);
     }
 
@@ -801,7 +798,7 @@ private slots:
         QCOMPARE(world.msgs->last()->title, QStringLiteral("Scored Shoot Cannot be Deleted"));
         QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Scores have been added to this shoot. Use the Purge option on "
                                                       "the ? menu to remove all data for this shoot."));
-        QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gShootKey = ?", {world.shoot}), 1);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Shoot WHERE gShootKey = ?", {world.shoot}), 1);
 
         db::exec("UPDATE Matches SET Agg = 0");
         world.msgs->clear();
@@ -810,8 +807,8 @@ private slots:
         button("cmdDelete")->click();
         QCOMPARE(world.msgs->shown.size(), 1);
         QCOMPARE(world.msgs->last()->prompt, QStringLiteral("Delete Spring Fling?"));
-        QCOMPARE(count("SELECT COUNT(*) FROM Shoot WHERE gShootKey = ?", {world.shoot}), 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM Matches"), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Shoot WHERE gShootKey = ?", {world.shoot}), 0);
+        QCOMPARE(countOf("SELECT COUNT(*) FROM Matches"), 0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!w);
     }

@@ -391,11 +391,10 @@ private slots:
                  QStringLiteral("Description|Description;Distance|Distance;Shots|Shots"));
         QVERIFY(!aggPicker.args.value(QStringLiteral("showNewButton")).toBool());
         // The query lists the active shoot's aggs by date.
-        QSqlQuery q = db::exec(aggPicker.args.value(QStringLiteral("sql")).toString(),
-                               aggPicker.args.value(QStringLiteral("params")).toList());
-        QStringList listed;
-        while (q.next())
-            listed << q.value(QStringLiteral("gAggKey")).toString();
+        const QStringList listed = test::rowTexts(
+            aggPicker.args.value(QStringLiteral("sql")).toString(),
+            [](const QSqlQuery& q) { return q.value(QStringLiteral("gAggKey")).toString(); },
+            aggPicker.args.value(QStringLiteral("params")).toList());
         QCOMPARE(listed, (QStringList{kAggShot, kAggEmpty}));
 
         if (opened.isEmpty())

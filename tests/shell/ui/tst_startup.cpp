@@ -64,12 +64,9 @@ void prepare(const QString& dbPath, const QStringList& statements)
 
 QStringList stampRows(const QString& dbPath)
 {
-    QStringList rows;
     if (!db::open(dbPath))
         return {QStringLiteral("<cannot open>")};
-    QSqlQuery q = db::exec(QStringLiteral("SELECT DbVersion FROM DbVersion"));
-    while (q.next())
-        rows << q.value(0).toString();
+    const QStringList rows = test::rowTexts(QStringLiteral("SELECT DbVersion FROM DbVersion"), [](const QSqlQuery& q) { return q.value(0).toString(); });
     db::close();
     return rows;
 }
