@@ -122,8 +122,7 @@ private slots:
     void newShootOpensEmpty()
     {
         World world;
-        frmShoot::ShowForm();
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>();
         QVERIFY(w);
         QCOMPARE(w->objectName(), QStringLiteral("frmShoot"));
         QCOMPARE(w->windowTitle(), QStringLiteral("Shoot"));
@@ -151,8 +150,7 @@ private slots:
     void savingANewShootWalksTheRules()
     {
         World world;
-        frmShoot::ShowForm();
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>();
         box("txtShootName")->setText("  Summer Shoot  ");
         QCOMPARE(w->windowTitle(), QStringLiteral("  Summer Shoot  ").prepend("Shoot - "));
         QVERIFY(button("cmdSave")->isEnabled());
@@ -212,8 +210,7 @@ private slots:
     void cancelOnANeverSavedShootKeepsTheText()
     {
         World world;
-        frmShoot::ShowForm();
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>();
         box("txtShootName")->setText("Typed");
         world.msgs->answer(false);
         button("cmdCancel")->click();
@@ -230,8 +227,7 @@ private slots:
     void existingShootLoadsInViewMode()
     {
         World world;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
         QCOMPARE(w->shootEditMode(), EditorMode::View);
         QVERIFY(!w->shootChanged());
         QCOMPARE(w->windowTitle(), QStringLiteral("Shoot - Spring Fling"));
@@ -282,8 +278,7 @@ private slots:
     void typedDateIsAUserChange()
     {
         World world;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         auto* end = ctl<DatePicker>("dtpEnd");
         auto* edit = end->findChild<QLineEdit*>();
@@ -359,8 +354,7 @@ private slots:
     void enterClosesAndEscCancels()
     {
         World world;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
         QTest::keyClicks(box("txtShootName"), "X");
         QCOMPARE(w->shootEditMode(), EditorMode::Edit);
         world.msgs->answer(true);
@@ -393,8 +387,7 @@ private slots:
     {
         World world;
         SetActiveShoot(world.shoot);
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
         auto* tabs = ctl<QTabWidget>("tabShoot");
         tabs->setCurrentIndex(2);
         QCOMPARE(texts(list("lstComboAggs")), QStringList{"Grand"});
@@ -570,8 +563,7 @@ private slots:
     void failedShootSaveIsCompletedByTheNextSave()
     {
         World world;
-        frmShoot::ShowForm();
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>();
         box("txtShootName")->setText("Retry Shoot");
         choose(combo("cboRange"), "Eagle Valley");
         choose(combo("cboOrg"), "Benchrest Org");
@@ -822,8 +814,7 @@ private slots:
         main.resize(1000, 700);
         main.show();
         setMainWindow(&main);
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
         auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
         QVERIFY(sub);
         QCOMPARE(sub->mdiArea(), area);
@@ -850,8 +841,7 @@ private slots:
     void screenshot()
     {
         World world;
-        frmShoot::ShowForm(world.shoot);
-        frmShoot* w = frmShoot::instance();
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
         const QString dir = qEnvironmentVariable("VORLANE_SCREENSHOTS");
         if (dir.isEmpty())
             QSKIP("set VORLANE_SCREENSHOTS to a folder to write the pictures");

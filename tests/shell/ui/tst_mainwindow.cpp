@@ -378,8 +378,7 @@ private slots:
         QPointer<frmMain> m = new frmMain;
         m->show();
         frmOrg::ShowForm();
-        frmRange::ShowForm(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
-        QPointer<frmRange> range = frmRange::instance();
+        QPointer<frmRange> range = test::showForm<frmRange>(QStringLiteral("{11111111-0000-0000-0000-000000000001}"));
         QVERIFY(range);
         auto* city = range->findChild<QLineEdit*>(QStringLiteral("txtCity"));
         city->setFocus();
