@@ -139,11 +139,6 @@ QStringList frmEquipmentList::texts() const
     return t;
 }
 
-void frmEquipmentList::ShowForm(const QString& gShootKey)
-{
-    standing()->load(gShootKey);
-}
-
 void frmEquipmentList::load(const QString& gShootKey)
 {
     QPointer<frmEquipmentList> self(this);

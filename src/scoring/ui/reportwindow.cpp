@@ -129,11 +129,6 @@ frmReport::frmReport()
     resize(twips(9120), twips(kHeight));
 }
 
-void frmReport::ShowForm(const QString& gShootKey)
-{
-    shownStanding()->load(gShootKey);
-}
-
 void frmReport::load(const QString& gShootKey)
 {
     HourglassScope hourglass;
