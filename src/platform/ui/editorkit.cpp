@@ -98,6 +98,12 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
     return named(new QCheckBox(QString::fromUtf8(caption), parent), name);
 }
 
+QPushButton* placedButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                          int height)
+{
+    return placed(button(parent, name, caption), QString::fromLatin1(name), left, top, width, height);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const char* caption)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);

@@ -29,6 +29,9 @@ QPlainTextEdit* textEdit(QWidget* parent, const char* name);
 // The label of a box (an empty label for a null caption).
 QLabel* caption(QWidget* parent, const char* text, QWidget* buddy);
 QPushButton* button(QWidget* parent, const char* name, const char* caption);
+// Such a button at a position and size given in twips.
+QPushButton* placedButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                          int height);
 // A named option button and check box with their captions.
 QRadioButton* radioButton(QWidget* parent, const char* name, const char* caption);
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption);

@@ -118,8 +118,7 @@ frmReport::frmReport()
 
     chkPreview = editorkit::placed(new QCheckBox(QStringLiteral("Preview"), this), QStringLiteral("chkPreview"),
                                    kButtonsLeft, 3600, 1215, 300);
-    cmdPrint = editorkit::placed(editorkit::button(this, "cmdPrint", "Print"), QStringLiteral("cmdPrint"),
-                                 kButtonsLeft, 3960, 1215, 420);
+    cmdPrint = editorkit::placedButton(this, "cmdPrint", "Print", kButtonsLeft, 3960, 1215, 420);
     cmdPrint->setEnabled(false);
     cmdPrint->setDefault(true);
 
