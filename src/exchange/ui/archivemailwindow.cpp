@@ -7,6 +7,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/childwindow.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/widgetfont.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -32,14 +33,10 @@ frmEmailArchiveResults::frmEmailArchiveResults() : QDialog(mainWindow())
     forms::add(this);
 
     auto* caption = new QLabel(QStringLiteral("Select Archive Shoots to Email"), this);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    lstShoot = new QListWidget(this);
-    lstShoot->setObjectName(QStringLiteral("lstShoot"));
+    ui::SetBold(caption);
+    lstShoot = editorkit::named(new QListWidget(this), "lstShoot");
     lstShoot->setSelectionMode(QAbstractItemView::MultiSelection);
-    lstMessage = new QListWidget(this);
-    lstMessage->setObjectName(QStringLiteral("lstMessage"));
+    lstMessage = editorkit::named(new QListWidget(this), "lstMessage");
     lstMessage->setSelectionMode(QAbstractItemView::SingleSelection);
     QPalette face = lstMessage->palette();
     face.setColor(QPalette::Base, face.color(QPalette::Button));

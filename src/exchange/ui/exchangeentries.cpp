@@ -28,7 +28,7 @@ bool withImportWindow(const QString& path, const std::function<bool()>& work)
 
 void fillExchangeEntries(Entries& e)
 {
-    e.frmExport_ShowForm = &frmExport::ShowForm;
+    e.frmExport_ShowForm = showFormOf<frmExport>();
     e.frmEmailArchiveResults_ShowForm = &frmEmailArchiveResults::ShowForm;
     e.frmPurgeShootData_Show = &frmPurgeShootData::Show;
     e.frmSettings_Show = &frmSettings::Show;

@@ -65,25 +65,19 @@ frmExport::frmExport()
 {
     beginChildWindow(this, "frmExport", "Export Shoot Data");
 
-    lblShootName = new QLabel(this);
-    lblShootName->setObjectName(QStringLiteral("lblShootName"));
+    lblShootName = editorkit::named(new QLabel(this), "lblShootName");
     txtDestination = editorkit::lineEdit(this, "txtDestination");
     cmdBrowse = editorkit::button(this, "cmdBrowse", "...");
     txtFilename = editorkit::lineEdit(this, "txtFilename");
 
-    optVorlane = new QRadioButton(QStringLiteral("Export in Vorlane Import Format"), this);
-    optVorlane->setObjectName(QStringLiteral("optVorlane"));
-    optText = new QRadioButton(QStringLiteral("Export in CSV Format"), this);
-    optText->setObjectName(QStringLiteral("optText"));
-    optSendEmail = new QRadioButton(QStringLiteral("Email Results"), this);
-    optSendEmail->setObjectName(QStringLiteral("optSendEmail"));
+    optVorlane = editorkit::radioButton(this, "optVorlane", "Export in Vorlane Import Format");
+    optText = editorkit::radioButton(this, "optText", "Export in CSV Format");
+    optSendEmail = editorkit::radioButton(this, "optSendEmail", "Email Results");
     lblEmail = editorkit::valueLabel(this, "lblEmail");
 
-    fraExport = new QGroupBox(QStringLiteral("Export Items"), this);
-    fraExport->setObjectName(QStringLiteral("fraExport"));
+    fraExport = editorkit::named(new QGroupBox(QStringLiteral("Export Items"), this), "fraExport");
     auto box = [this](const char* name, const char* caption, bool checked) {
-        auto* c = new QCheckBox(QString::fromLatin1(caption), fraExport);
-        c->setObjectName(QString::fromLatin1(name));
+        QCheckBox* c = editorkit::checkBox(fraExport, name, caption);
         c->setChecked(checked);
         return c;
     };

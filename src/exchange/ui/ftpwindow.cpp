@@ -2,7 +2,6 @@
 
 #include "common/settings.h"
 #include "exchange/ftptransfer.h"
-#include "exchange/ui/toplevelwindow.h"
 #include "platform/apperror.h"
 #include "platform/appenv.h"
 #include "platform/hourglass.h"
@@ -26,8 +25,7 @@ frmFtp::frmFtp()
 
     cmdFTP = editorkit::button(this, "cmdFTP", "Upload");
     cmdDownload = editorkit::button(this, "cmdDownload", "Download");
-    lstEvents = new QListWidget(this);
-    lstEvents->setObjectName(QStringLiteral("lstEvents"));
+    lstEvents = editorkit::named(new QListWidget(this), "lstEvents");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdFTP);
     buttons->addWidget(cmdDownload);
@@ -44,9 +42,7 @@ frmFtp::frmFtp()
 
 void frmFtp::Show()
 {
-    if (!instance())
-        PlaceAsPrompt(standing());
-    bringForward(standing());
+    broughtForward([](frmFtp* window) { PlaceAsPrompt(window); });
 }
 
 void frmFtp::closeEvent(QCloseEvent* event)

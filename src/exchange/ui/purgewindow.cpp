@@ -1,11 +1,11 @@
 #include "exchange/ui/purgewindow.h"
 
 #include "exchange/shootpurge.h"
-#include "exchange/ui/toplevelwindow.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/widgetfont.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -21,17 +21,13 @@ frmPurgeShootData::frmPurgeShootData()
     beginChildWindow(this, "frmPurgeShootData", "Purge Shoot Data");
 
     auto* prompt = new QLabel(QStringLiteral("Select 1 or more shoots to purge"), this);
-    lstShoot = new QListWidget(this);
-    lstShoot->setObjectName(QStringLiteral("lstShoot"));
+    lstShoot = editorkit::named(new QListWidget(this), "lstShoot");
     // Each click selects or deselects one line.
     lstShoot->setSelectionMode(QAbstractItemView::MultiSelection);
     prompt->setBuddy(lstShoot);
-    lblStatus = new QLabel(this);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus = editorkit::named(new QLabel(this), "lblStatus");
     lblStatus->setAlignment(Qt::AlignCenter);
-    QFont bold = lblStatus->font();
-    bold.setBold(true);
-    lblStatus->setFont(bold);
+    ui::SetBold(lblStatus);
     cmdPurge = editorkit::button(this, "cmdPurge", "&Purge");
     cmdClose = editorkit::button(this, "cmdClose", "&Close");
     cmdPurge->setEnabled(false);
@@ -54,12 +50,10 @@ frmPurgeShootData::frmPurgeShootData()
 
 void frmPurgeShootData::Show()
 {
-    if (!instance()) {
-        frmPurgeShootData* window = standing();
+    broughtForward([](frmPurgeShootData* window) {
         PlaceAsPrompt(window);
         window->LoadShootList();
-    }
-    bringForward(standing());
+    });
 }
 
 void frmPurgeShootData::LoadShootList()

@@ -4,7 +4,6 @@
 #include "exchange/mailaddress.h"
 #include "exchange/mailsender.h"
 #include "exchange/shootmail.h"
-#include "exchange/ui/toplevelwindow.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
@@ -39,8 +38,7 @@ frmSettings::frmSettings() : QDialog(mainWindow())
     txtArchiveEmail = editorkit::lineEdit(this, "txtArchiveEmail");
     txtSmtpServer = editorkit::lineEdit(this, "txtSmtpServer");
     txtSmtpSender = editorkit::lineEdit(this, "txtSmtpSender");
-    txtSmtpPassword = new QLineEdit(this);
-    txtSmtpPassword->setObjectName(QStringLiteral("txtSmtpPassword"));
+    txtSmtpPassword = editorkit::named(new QLineEdit(this), "txtSmtpPassword");
     txtSmtpPassword->setEchoMode(QLineEdit::Password);
     for (QLineEdit* box : {txtTargetEmail, txtArchiveEmail, txtSmtpServer, txtSmtpSender, txtSmtpPassword})
         box->setMaxLength(kSettingWidth);
@@ -49,8 +47,7 @@ frmSettings::frmSettings() : QDialog(mainWindow())
     addresses->addRow(editorkit::caption(this, "Target Email Address", txtTargetEmail), txtTargetEmail);
     addresses->addRow(editorkit::caption(this, "Archive Email Address", txtArchiveEmail), txtArchiveEmail);
 
-    auto* account = new QGroupBox(QStringLiteral("Outgoing Mail Account"), this);
-    account->setObjectName(QStringLiteral("fraMailAccount"));
+    auto* account = editorkit::named(new QGroupBox(QStringLiteral("Outgoing Mail Account"), this), "fraMailAccount");
     auto* accountRows = new QFormLayout(account);
     accountRows->addRow(editorkit::caption(account, "Mail Server (SMTP)", txtSmtpServer), txtSmtpServer);
     accountRows->addRow(editorkit::caption(account, "Sender Email Address", txtSmtpSender), txtSmtpSender);
@@ -77,12 +74,10 @@ frmSettings::frmSettings() : QDialog(mainWindow())
 
 void frmSettings::Show()
 {
-    if (!instance()) {
-        frmSettings* window = standing();
+    broughtForward([](frmSettings* window) {
         window->Form_Load();
         CenterForm(window);
-    }
-    bringForward(standing());
+    });
 }
 
 void frmSettings::Form_Load()

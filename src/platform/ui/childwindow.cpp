@@ -15,6 +15,13 @@ void beginChildWindow(QWidget* window, const char* name, const char* caption)
     forms::add(window);
 }
 
+void bringForward(QWidget* window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
 {
     auto* row = new QHBoxLayout;

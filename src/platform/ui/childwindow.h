@@ -1,7 +1,7 @@
 #pragma once
 // What the program's child windows share: the frame set-up every window makes
 // first, the row of buttons under a window's contents, and the window of
-// which one stands at a time.
+// which one stands at a time (as a child of the main window or on its own).
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -19,6 +19,9 @@ void showChild(QWidget* window); // editorkit.h
 // Names the window, deletes it when it closes, sets its caption and lists it
 // among the loaded windows.
 void beginChildWindow(QWidget* window, const char* name, const char* caption);
+
+// Shows the window and brings it in front, with the focus.
+void bringForward(QWidget* window);
 
 // The buttons side by side at the right of a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
@@ -57,12 +60,44 @@ protected:
         return window;
     }
 
+    // The window standing, shown on its own in front of the others with the
+    // focus. A window made now is first readied by ready(window).
+    template <class Ready>
+    static W* broughtForward(Ready ready)
+    {
+        if (!slot())
+            ready(standing());
+        W* window = standing();
+        bringForward(window);
+        return window;
+    }
+
 private:
     static QPointer<W>& slot()
     {
         static QPointer<W> window;
         return window;
     }
+};
+
+// Window classes whose one window opens on a record key: W derives from
+// KeyedWindow<W> or ShownKeyedWindow<W>, has a private void load(const
+// QString& key) and makes SingleWindow<W> and the base class friends.
+// ShowForm(key) makes the window when none stands.
+
+// load(key) shows the window itself.
+template <class W>
+class KeyedWindow : public SingleWindow<W> {
+public:
+    static void ShowForm(const QString& key = {}) { SingleWindow<W>::standing()->load(key); }
+};
+
+// The window is shown as a child of the main window first; load(key) then
+// points it at the record.
+template <class W>
+class ShownKeyedWindow : public SingleWindow<W> {
+public:
+    static void ShowForm(const QString& key = {}) { SingleWindow<W>::shownStanding()->load(key); }
 };
 
 } // namespace vl

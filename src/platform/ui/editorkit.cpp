@@ -7,6 +7,7 @@
 #include "platform/ui/textfit.h"
 #include "platform/ui/textboxfilter.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextCursor>
 
 namespace vl::editorkit {
@@ -84,6 +86,22 @@ QLabel* caption(QWidget* parent, const char* text, QWidget* buddy)
         l->setObjectName(QStringLiteral("lbl") + buddy->objectName().mid(3));
     l->setBuddy(buddy);
     return l;
+}
+
+QRadioButton* radioButton(QWidget* parent, const char* name, const char* caption)
+{
+    return named(new QRadioButton(QString::fromUtf8(caption), parent), name);
+}
+
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption)
+{
+    return named(new QCheckBox(QString::fromUtf8(caption), parent), name);
+}
+
+QPushButton* placedButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                          int height)
+{
+    return placed(button(parent, name, caption), QString::fromLatin1(name), left, top, width, height);
 }
 
 QPushButton* button(QWidget* parent, const char* name, const char* caption)

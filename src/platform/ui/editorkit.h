@@ -11,12 +11,14 @@
 #include <initializer_list>
 #include <optional>
 
+class QCheckBox;
 class QCloseEvent;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRadioButton;
 class QWidget;
 
 namespace vl::editorkit {
@@ -27,6 +29,12 @@ QPlainTextEdit* textEdit(QWidget* parent, const char* name);
 // The label of a box (an empty label for a null caption).
 QLabel* caption(QWidget* parent, const char* text, QWidget* buddy);
 QPushButton* button(QWidget* parent, const char* name, const char* caption);
+// Such a button at a position and size given in twips.
+QPushButton* placedButton(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                          int height);
+// A named option button and check box with their captions.
+QRadioButton* radioButton(QWidget* parent, const char* name, const char* caption);
+QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption);
 // A sunken label that shows a value; name is its objectName.
 QLabel* valueLabel(QWidget* parent, const char* name);
 // Names the widget (its objectName) and answers it.

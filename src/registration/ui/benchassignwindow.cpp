@@ -127,23 +127,18 @@ frmAssign2::frmAssign2()
            upDown(this, "udRelays", [this] { udRelays_UpClick(); }, [this] { udRelays_DownClick(); }));
     settings->setColumnStretch(3, 1);
 
-    optManual = new QRadioButton(QStringLiteral("Use Manual Assignment"), this);
-    optManual->setObjectName(QStringLiteral("optManual"));
-    optAuto = new QRadioButton(QStringLiteral("Use Automatic Random Assignment"), this);
-    optAuto->setObjectName(QStringLiteral("optAuto"));
+    optManual = editorkit::radioButton(this, "optManual", "Use Manual Assignment");
+    optAuto = editorkit::radioButton(this, "optAuto", "Use Automatic Random Assignment");
 
-    fraCompNo = new QGroupBox(QStringLiteral("Competitor Number Assignment "), this);
-    fraCompNo->setObjectName(QStringLiteral("fraCompNo"));
+    fraCompNo = editorkit::named(new QGroupBox(QStringLiteral("Competitor Number Assignment "), this), "fraCompNo");
     txtCompetitorNumber = editorkit::lineEdit(fraCompNo, "txtCompetitorNumber");
     txtCompetitorNumber->setMaxLength(4);
     txtCompetitorNumber->setMaximumWidth(twips(900));
     ui::AttachKeyFilter(txtCompetitorNumber, [](int key) { return DigitKeyFilter(key); });
     txtCompetitorNumber->installEventFilter(this);
     cmdAssign = editorkit::button(fraCompNo, "cmdAssign", "Assign");
-    chkReassignAll = new QCheckBox(QStringLiteral("Reassign All"), fraCompNo);
-    chkReassignAll->setObjectName(QStringLiteral("chkReassignAll"));
-    chkUseFlagRotation = new QCheckBox(QStringLiteral("Use Flag Sharing"), fraCompNo);
-    chkUseFlagRotation->setObjectName(QStringLiteral("chkUseFlagRotation"));
+    chkReassignAll = editorkit::checkBox(fraCompNo, "chkReassignAll", "Reassign All");
+    chkUseFlagRotation = editorkit::checkBox(fraCompNo, "chkUseFlagRotation", "Use Flag Sharing");
     auto* frameLayout = new QGridLayout(fraCompNo);
     frameLayout->addWidget(new QLabel(QStringLiteral("Competitor Number"), fraCompNo), 0, 0);
     frameLayout->addWidget(txtCompetitorNumber, 0, 1);
@@ -163,8 +158,7 @@ frmAssign2::frmAssign2()
     left->addWidget(lblShooterName);
     left->addStretch(1);
 
-    dbgAssign = new DbGrid(this);
-    dbgAssign->setObjectName(QStringLiteral("dbgAssign"));
+    dbgAssign = editorkit::named(new DbGrid(this), "dbgAssign");
     dbgAssign->addColumn(QStringLiteral("CompetitorNumber"), QStringLiteral("Comp No"));
     dbgAssign->addColumn(QStringLiteral("FlagRotation"), QStringLiteral("Flag Rot"));
     dbgAssign->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));

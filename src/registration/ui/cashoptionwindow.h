@@ -3,7 +3,7 @@
 // added from the shoot's registered shooters and removed again. A child
 // window of the main window; one instance at a time.
 #include "platform/recordset.h"
-#include "registration/ui/oneshootwindow.h"
+#include "platform/ui/childwindow.h"
 #include "registration/ui/shootheader.h"
 
 #include <QWidget>
@@ -14,13 +14,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmCashOption : public QWidget, public OneShootWindow<frmCashOption> {
+class frmCashOption : public QWidget, public ShownKeyedWindow<frmCashOption> {
     Q_OBJECT
     friend class SingleWindow<frmCashOption>;
-    friend class OneShootWindow<frmCashOption>;
+    friend class ShownKeyedWindow<frmCashOption>;
 
 public:
-    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgCashOption; }
     void cmdAddShooter_Click();
     void cmdRemoveShooter_Click();

@@ -32,8 +32,7 @@ frmFlagSharing::frmFlagSharing()
 {
     beginChildWindow(this, "frmFlagSharing", "Shoot Flag Sharing");
 
-    lstFlagGrp = new QListWidget(this);
-    lstFlagGrp->setObjectName(QStringLiteral("lstFlagGrp"));
+    lstFlagGrp = editorkit::named(new QListWidget(this), "lstFlagGrp");
     lstFlagGrp->setSelectionMode(QAbstractItemView::SingleSelection);
     lstFlagGrp->setMaximumWidth(twips(1800));
     auto* left = new QVBoxLayout;

@@ -3,7 +3,7 @@
 // members of the selected group, with Add Shooter and Remove Shooter. A
 // child window of the main window; one instance at a time.
 #include "platform/recordset.h"
-#include "registration/ui/oneshootwindow.h"
+#include "platform/ui/childwindow.h"
 #include "registration/ui/shootheader.h"
 
 #include <QWidget>
@@ -15,13 +15,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmFlagSharing : public QWidget, public OneShootWindow<frmFlagSharing> {
+class frmFlagSharing : public QWidget, public ShownKeyedWindow<frmFlagSharing> {
     Q_OBJECT
     friend class SingleWindow<frmFlagSharing>;
-    friend class OneShootWindow<frmFlagSharing>;
+    friend class ShownKeyedWindow<frmFlagSharing>;
 
 public:
-    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgFlagGrp; }
     QListWidget* groupList() const { return lstFlagGrp; }
     // The selected group number; 0 when none is selected.

@@ -42,8 +42,7 @@ frmRegisterShooter::frmRegisterShooter()
     txtFlagRotation = editorkit::lineEdit(this, "txtFlagRotation");
     SetMaxLength(txtFlagRotation, kGroupDigits);
     txtFlagRotation->setMaximumWidth(twips(900));
-    dbgMatches = new DbGrid(this);
-    dbgMatches->setObjectName(QStringLiteral("dbgMatches"));
+    dbgMatches = editorkit::named(new DbGrid(this), "dbgMatches");
     cmdOk = editorkit::button(this, "cmdOk", "&Ok");
     cmdCancel = editorkit::button(this, "cmdCancel", "Cancel");
     cmdOk->setDefault(true);

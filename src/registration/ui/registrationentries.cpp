@@ -12,12 +12,12 @@ namespace vl {
 
 void fillRegistrationEntries(Entries& e)
 {
-    e.frmRegistration_ShowForm = &frmRegistration::ShowForm;
-    e.frmCashOption_ShowForm = &frmCashOption::ShowForm;
-    e.frmFlagSharing_ShowForm = &frmFlagSharing::ShowForm;
-    e.frmAssign2_ShowForm = &frmAssign2::ShowForm;
-    e.frmTargetLabels_ShowForm = &frmTargetLabels::ShowForm;
-    e.frmTeams_ShowForm = &frmTeams::ShowForm;
+    e.frmRegistration_ShowForm = showFormOf<frmRegistration>();
+    e.frmCashOption_ShowForm = showFormOf<frmCashOption>();
+    e.frmFlagSharing_ShowForm = showFormOf<frmFlagSharing>();
+    e.frmAssign2_ShowForm = showFormOf<frmAssign2>();
+    e.frmTargetLabels_ShowForm = showFormOf<frmTargetLabels>();
+    e.frmTeams_ShowForm = showFormOf<frmTeams>();
 }
 
 } // namespace vl

@@ -10,6 +10,7 @@
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/recordpicker.h"
+#include "platform/ui/widgetfont.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/aggdetailsgrid.h"
 #include "registration/ui/listkeys.h"
@@ -19,7 +20,6 @@
 #include "setup/ui/shooterwindow.h"
 
 #include <QCloseEvent>
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -48,13 +48,9 @@ frmRegistration::frmRegistration()
 {
     beginChildWindow(this, "frmRegistration", "Shoot Registration");
 
-    dbgRegistration = new DbGrid(this);
-    dbgRegistration->setObjectName(QStringLiteral("dbgRegistration"));
-    lblShooterCount = new QLabel(this);
-    lblShooterCount->setObjectName(QStringLiteral("lblShooterCount"));
-    QFont bold = lblShooterCount->font();
-    bold.setBold(true);
-    lblShooterCount->setFont(bold);
+    dbgRegistration = editorkit::named(new DbGrid(this), "dbgRegistration");
+    lblShooterCount = editorkit::named(new QLabel(this), "lblShooterCount");
+    ui::SetBold(lblShooterCount);
 
     m_header.shootName = wideValueLabel(this, "lblShootName");
     m_header.startDate = wideValueLabel(this, "lblStartDate");
@@ -67,11 +63,9 @@ frmRegistration::frmRegistration()
     shootBox->addWidget(m_header.startDate, 3, 0);
     shootBox->addWidget(m_header.endDate, 3, 1);
 
-    auto* frame = new QGroupBox(QStringLiteral("Agg Details"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* frame = editorkit::named(new QGroupBox(QStringLiteral("Agg Details"), this), "Frame1");
     lblShooterName = wideValueLabel(frame, "lblShooterName");
-    dbgMatches = new DbGrid(frame);
-    dbgMatches->setObjectName(QStringLiteral("dbgMatches"));
+    dbgMatches = editorkit::named(new DbGrid(frame), "dbgMatches");
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(new QLabel(QStringLiteral("Shooter"), frame));
     frameLayout->addWidget(lblShooterName);

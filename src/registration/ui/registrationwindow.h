@@ -4,7 +4,7 @@
 // and DQ per agg) of the shooter chosen in the list. A child window of the
 // main window; one instance at a time.
 #include "platform/recordset.h"
-#include "registration/ui/oneshootwindow.h"
+#include "platform/ui/childwindow.h"
 #include "registration/ui/shootheader.h"
 
 #include <QWidget>
@@ -17,13 +17,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmRegistration : public QWidget, public OneShootWindow<frmRegistration> {
+class frmRegistration : public QWidget, public ShownKeyedWindow<frmRegistration> {
     Q_OBJECT
     friend class SingleWindow<frmRegistration>;
-    friend class OneShootWindow<frmRegistration>;
+    friend class ShownKeyedWindow<frmRegistration>;
 
 public:
-    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
     QString shooterKey() const { return m_shooterKey; }
     DbGrid* registrationGrid() const { return dbgRegistration; }
     DbGrid* matchesGrid() const { return dbgMatches; }

@@ -65,10 +65,8 @@ frmTargetLabels::frmTargetLabels()
     note->setAlignment(Qt::AlignCenter);
     chkPreview = editorkit::placed(new QCheckBox(QStringLiteral("Preview"), this), QStringLiteral("chkPreview"), 120,
                                    4140, 1200, 300);
-    cmdPrint = editorkit::placed(editorkit::button(this, "cmdPrint", "&Print"), QStringLiteral("cmdPrint"), 3480, 4080,
-                                 1215, 420);
-    cmdCancel = editorkit::placed(editorkit::button(this, "cmdCancel", "&Cancel"), QStringLiteral("cmdCancel"), 4920,
-                                  4080, 1215, 420);
+    cmdPrint = editorkit::placedButton(this, "cmdPrint", "&Print", 3480, 4080, 1215, 420);
+    cmdCancel = editorkit::placedButton(this, "cmdCancel", "&Cancel", 4920, 4080, 1215, 420);
     editorkit::makeDefaultAndCancel(this, nullptr, cmdCancel);
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

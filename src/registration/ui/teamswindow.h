@@ -4,7 +4,7 @@
 // each added and removed here. A child window of the main window; one
 // instance at a time.
 #include "platform/recordset.h"
-#include "registration/ui/oneshootwindow.h"
+#include "platform/ui/childwindow.h"
 #include "registration/ui/shootheader.h"
 
 #include <QStringList>
@@ -19,13 +19,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmTeams : public QWidget, public OneShootWindow<frmTeams> {
+class frmTeams : public QWidget, public ShownKeyedWindow<frmTeams> {
     Q_OBJECT
     friend class SingleWindow<frmTeams>;
-    friend class OneShootWindow<frmTeams>;
+    friend class ShownKeyedWindow<frmTeams>;
 
 public:
-    // ShowForm(gShootKey), from OneShootWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgTeam; }
     QListWidget* teamTypeList() const { return lstTeamType; }
     QListWidget* teamList() const { return lstTeams; }

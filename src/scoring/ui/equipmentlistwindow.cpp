@@ -80,12 +80,9 @@ frmEquipmentList::frmEquipmentList()
         });
         m_boxes << box;
     }
-    cmdBack = editorkit::placed(editorkit::button(this, "cmdBack", "<- Back"), QStringLiteral("cmdBack"), 6480, 6360,
-                                1400, 420);
-    cmdNext = editorkit::placed(editorkit::button(this, "cmdNext", "Next ->"), QStringLiteral("cmdNext"), 8040, 6360,
-                                1400, 420);
-    cmdClearData = editorkit::placed(editorkit::button(this, "cmdClearData", "Clear Data"),
-                                     QStringLiteral("cmdClearData"), 9960, 6360, 1400, 420);
+    cmdBack = editorkit::placedButton(this, "cmdBack", "<- Back", 6480, 6360, 1400, 420);
+    cmdNext = editorkit::placedButton(this, "cmdNext", "Next ->", 8040, 6360, 1400, 420);
+    cmdClearData = editorkit::placedButton(this, "cmdClearData", "Clear Data", 9960, 6360, 1400, 420);
     editorkit::makeDefaultAndCancel(this, cmdNext, nullptr);
 
     connect(lstComboAggs, &QListWidget::itemSelectionChanged, this, [this] { lstComboAggs_Click(); });
@@ -137,11 +134,6 @@ QStringList frmEquipmentList::texts() const
     for (const QLineEdit* b : m_boxes)
         t << b->text();
     return t;
-}
-
-void frmEquipmentList::ShowForm(const QString& gShootKey)
-{
-    standing()->load(gShootKey);
 }
 
 void frmEquipmentList::load(const QString& gShootKey)

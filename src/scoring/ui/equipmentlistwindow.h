@@ -22,12 +22,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmEquipmentList : public QWidget, public SingleWindow<frmEquipmentList> {
+class frmEquipmentList : public QWidget, public KeyedWindow<frmEquipmentList> {
     Q_OBJECT
     friend class SingleWindow<frmEquipmentList>;
+    friend class KeyedWindow<frmEquipmentList>;
 
 public:
-    static void ShowForm(const QString& gShootKey);
+    // ShowForm(gShootKey), from KeyedWindow, opens the window on the record.
 
     bool ValidateData() { return true; }
     void lstComboAggs_Click();

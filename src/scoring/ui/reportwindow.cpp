@@ -118,8 +118,7 @@ frmReport::frmReport()
 
     chkPreview = editorkit::placed(new QCheckBox(QStringLiteral("Preview"), this), QStringLiteral("chkPreview"),
                                    kButtonsLeft, 3600, 1215, 300);
-    cmdPrint = editorkit::placed(editorkit::button(this, "cmdPrint", "Print"), QStringLiteral("cmdPrint"),
-                                 kButtonsLeft, 3960, 1215, 420);
+    cmdPrint = editorkit::placedButton(this, "cmdPrint", "Print", kButtonsLeft, 3960, 1215, 420);
     cmdPrint->setEnabled(false);
     cmdPrint->setDefault(true);
 
@@ -127,11 +126,6 @@ frmReport::frmReport()
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
     HideOptionFrames();
     resize(twips(9120), twips(kHeight));
-}
-
-void frmReport::ShowForm(const QString& gShootKey)
-{
-    shownStanding()->load(gShootKey);
 }
 
 void frmReport::load(const QString& gShootKey)

@@ -21,12 +21,13 @@ class QSpinBox;
 
 namespace vl {
 
-class frmReport : public QWidget, public SingleWindow<frmReport> {
+class frmReport : public QWidget, public ShownKeyedWindow<frmReport> {
     Q_OBJECT
     friend class SingleWindow<frmReport>;
+    friend class ShownKeyedWindow<frmReport>;
 
 public:
-    static void ShowForm(const QString& gShootKey = {});
+    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the record.
 
     void lstReport_Click();
     void cmdPrint_Click();

@@ -50,11 +50,10 @@ frmScoring2::frmScoring2()
 
     fraButtons = editorkit::named(new QFrame(this), "fraButtons");
     fraButtons->setFrameShape(QFrame::NoFrame);
-    optRank = editorkit::named(new QRadioButton(QStringLiteral("Sort by Rank"), fraButtons), "optRank");
+    optRank = editorkit::radioButton(fraButtons, "optRank", "Sort by Rank");
     optRank->setChecked(true);
-    optCompNo = new QRadioButton(QStringLiteral("Sort by Competitor Number"), fraButtons);
-    optCompNo->setObjectName(QStringLiteral("optCompNo"));
-    chkPreview = editorkit::named(new QCheckBox(QStringLiteral("Print Preview"), fraButtons), "chkPreview");
+    optCompNo = editorkit::radioButton(fraButtons, "optCompNo", "Sort by Competitor Number");
+    chkPreview = editorkit::checkBox(fraButtons, "chkPreview", "Print Preview");
     cmdPrint = editorkit::named(new QPushButton(QStringLiteral("Print"), fraButtons), "cmdPrint");
 
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });
@@ -78,11 +77,6 @@ frmScoring2::~frmScoring2()
     // Deleted without a close: the grid's last events find nothing here.
     disconnect(dbgScoring, nullptr, this, nullptr);
     dbgScoring->setDataSource(nullptr);
-}
-
-void frmScoring2::ShowForm(const QString& gAggKey)
-{
-    standing()->load(gAggKey);
 }
 
 void frmScoring2::load(const QString& gAggKey)

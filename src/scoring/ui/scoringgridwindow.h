@@ -29,9 +29,10 @@ namespace vl {
 
 class DbGrid;
 
-class frmScoring2 : public QWidget, public SingleWindow<frmScoring2> {
+class frmScoring2 : public QWidget, public KeyedWindow<frmScoring2> {
     Q_OBJECT
     friend class SingleWindow<frmScoring2>;
+    friend class KeyedWindow<frmScoring2>;
 
 public:
     // The grid's columns, in the order they stand: the fixed left part
@@ -43,7 +44,7 @@ public:
     // The grid column of match i (0 = the warm-up).
     static int matchColumn(int match) { return ColWarmup + match; }
 
-    static void ShowForm(const QString& gAggKey);
+    // ShowForm(gAggKey), from KeyedWindow, opens the window on the record.
 
     DbGrid* grid() const { return dbgScoring; }
     report::ReportControl& reportControl() { return crpt; }

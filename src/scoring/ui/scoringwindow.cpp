@@ -113,7 +113,7 @@ frmScoring::frmScoring()
         txtMatch[size_t(m)] = e;
     }
 
-    chkDQ = editorkit::named(new QCheckBox(QStringLiteral("Disqualified"), this), "chkDQ");
+    chkDQ = editorkit::checkBox(this, "chkDQ", "Disqualified");
     chkDQ->setFont(boxFont(false));
     chkDQ->setGeometry(twips(120), twips(1800), twips(2200), twips(360));
     cmdPrev = editorkit::named(new QPushButton(QStringLiteral("<<- &Previous"), this), "cmdPrev");
@@ -123,11 +123,11 @@ frmScoring::frmScoring()
     cmdNext->setFont(boxFont(true));
     cmdNext->setGeometry(twips(5850), twips(1740), twips(2000), twips(480));
     cmdNext->setDefault(true);
-    chkPreview = editorkit::named(new QCheckBox(QStringLiteral("Print Preview"), this), "chkPreview");
+    chkPreview = editorkit::checkBox(this, "chkPreview", "Print Preview");
     chkPreview->setGeometry(twips(8300), twips(1800), twips(1500), twips(360));
     cmdPrint = editorkit::named(new QPushButton(QStringLiteral("Print"), this), "cmdPrint");
     cmdPrint->setGeometry(twips(9900), twips(1740), twips(1200), twips(480));
-    chkAssumeDecimal = editorkit::named(new QCheckBox(QStringLiteral("Assume Decimal"), this), "chkAssumeDecimal");
+    chkAssumeDecimal = editorkit::checkBox(this, "chkAssumeDecimal", "Assume Decimal");
     chkAssumeDecimal->hide();
 
     dbgScoring = new DbGrid(this);
@@ -164,11 +164,6 @@ frmScoring::~frmScoring()
     qApp->removeEventFilter(this);
     disconnect(dbgScoring, nullptr, this, nullptr);
     dbgScoring->setDataSource(nullptr);
-}
-
-void frmScoring::ShowForm(const QString& gAggKey)
-{
-    standing()->load(gAggKey);
 }
 
 bool frmScoring::hasCurrentRow() const

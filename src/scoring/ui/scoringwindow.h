@@ -32,9 +32,10 @@ namespace vl {
 
 class DbGrid;
 
-class frmScoring : public QWidget, public SingleWindow<frmScoring> {
+class frmScoring : public QWidget, public KeyedWindow<frmScoring> {
     Q_OBJECT
     friend class SingleWindow<frmScoring>;
+    friend class KeyedWindow<frmScoring>;
 
 public:
     // The grid's columns: the fixed left part (number, name, agg) and the
@@ -43,7 +44,7 @@ public:
     static constexpr int kColumnCount = ColWarmup + kScoreColumns;
     static int matchColumn(int match) { return ColWarmup + match; }
 
-    static void ShowForm(const QString& gAggKey);
+    // ShowForm(gAggKey), from KeyedWindow, opens the window on the record.
 
     DbGrid* grid() const { return dbgScoring; }
     QLineEdit* matchBox(int match) const { return txtMatch[size_t(match)]; }

@@ -127,11 +127,6 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
 
 frmOrg::~frmOrg() = default;
 
-void frmOrg::ShowForm(const QString& gOrgKey)
-{
-    standing()->load(gOrgKey);
-}
-
 void frmOrg::load(const QString& gOrgKey)
 {
     HourglassScope hourglass;

@@ -19,14 +19,15 @@ namespace vl {
 
 class DbGrid;
 
-class frmOrg : public QWidget, public SingleWindow<frmOrg> {
+class frmOrg : public QWidget, public KeyedWindow<frmOrg> {
     Q_OBJECT
     friend class SingleWindow<frmOrg>;
+    friend class KeyedWindow<frmOrg>;
 
 public:
     // Opens the organisation with this key, or a new one for an empty key,
     // in the one organisation window (made when none is open).
-    static void ShowForm(const QString& gOrgKey = {});
+    // That is ShowForm(gOrgKey), from KeyedWindow.
 
     // True when the organisation may be saved; warns otherwise.
     Q_INVOKABLE bool ValidateData();

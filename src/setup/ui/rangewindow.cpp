@@ -86,11 +86,6 @@ frmRange::frmRange(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_r
 
 frmRange::~frmRange() = default;
 
-void frmRange::ShowForm(const QString& gRangeKey)
-{
-    standing()->load(gRangeKey);
-}
-
 void frmRange::load(const QString& gRangeKey)
 {
     HourglassScope hourglass;

@@ -15,14 +15,15 @@ class QPushButton;
 
 namespace vl {
 
-class frmRange : public QWidget, public SingleWindow<frmRange> {
+class frmRange : public QWidget, public KeyedWindow<frmRange> {
     Q_OBJECT
     friend class SingleWindow<frmRange>;
+    friend class KeyedWindow<frmRange>;
 
 public:
     // Opens the range with this key, or a new range for an empty key, in the
     // one range window (made when none is open).
-    static void ShowForm(const QString& gRangeKey = {});
+    // That is ShowForm(gRangeKey), from KeyedWindow.
 
     // True when the boxes hold a range that may be saved; warns otherwise.
     Q_INVOKABLE bool ValidateData();

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
 #include "platform/ui/inputprompt.h"
+#include "platform/ui/widgetfont.h"
 #include "setup/shootdata.h"
 #include "setup/ui/shootkeyedboxes.h"
 
@@ -49,10 +50,8 @@ ShootComboAggTab::ShootComboAggTab(QWidget* parent) : QWidget(parent)
     cmdRenameComboAgg = named(new QPushButton(QStringLiteral("Rename Combination Agg")), "cmdRenameComboAgg");
     cmdAddComboAggComponent = named(new QPushButton(QStringLiteral("<--")), "cmdAddComboAggComponent");
     cmdRemoveComboAggComponent = named(new QPushButton(QStringLiteral("-->")), "cmdRemoveComboAggComponent");
-    QFont bold = cmdAddComboAggComponent->font();
-    bold.setBold(true);
-    cmdAddComboAggComponent->setFont(bold);
-    cmdRemoveComboAggComponent->setFont(bold);
+    ui::SetBold(cmdAddComboAggComponent);
+    ui::SetBold(cmdRemoveComboAggComponent);
     c->addWidget(label(QStringLiteral("Combination Aggs")), 0, 0, 1, 3);
     c->addWidget(lstComboAggs, 1, 0, 1, 3);
     auto* comboButtons = new QHBoxLayout;

@@ -23,14 +23,6 @@ namespace {
 
 const char* const kUnit = "frmShooter";
 
-QPushButton* button(QWidget* parent, const QString& caption, const QString& name, int left, int top, int width,
-                    int height)
-{
-    auto* b = editorkit::placed(new QPushButton(caption, parent), name, left, top, width, height);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, kUnit)
@@ -55,13 +47,12 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, k
     AttachDigitKeyFilter(ssid);
     m_boxes.connectBoxes();
 
-    m_cmdSaveAndClose = button(this, QStringLiteral("Save && Close"), QStringLiteral("cmdSaveAndClose"), 120, 5160,
-                               1215, 375);
-    m_cmdSave = button(this, QStringLiteral("&Save"), QStringLiteral("cmdSave"), 1440, 5160, 975, 375);
-    m_cmdSearch = button(this, QStringLiteral("Searc&h"), QStringLiteral("cmdSearch"), 2520, 5160, 975, 375);
-    m_cmdDelete = button(this, QStringLiteral("&Delete"), QStringLiteral("cmdDelete"), 3600, 5160, 975, 375);
-    m_cmdCancel = button(this, QStringLiteral("Ca&ncel"), QStringLiteral("cmdCancel"), 4680, 5160, 975, 375);
-    m_cmdClose = button(this, QStringLiteral("&Close"), QStringLiteral("cmdClose"), 5760, 5160, 975, 375);
+    m_cmdSaveAndClose = editorkit::placedButton(this, "cmdSaveAndClose", "Save && Close", 120, 5160, 1215, 375);
+    m_cmdSave = editorkit::placedButton(this, "cmdSave", "&Save", 1440, 5160, 975, 375);
+    m_cmdSearch = editorkit::placedButton(this, "cmdSearch", "Searc&h", 2520, 5160, 975, 375);
+    m_cmdDelete = editorkit::placedButton(this, "cmdDelete", "&Delete", 3600, 5160, 975, 375);
+    m_cmdCancel = editorkit::placedButton(this, "cmdCancel", "Ca&ncel", 4680, 5160, 975, 375);
+    m_cmdClose = editorkit::placedButton(this, "cmdClose", "&Close", 5760, 5160, 975, 375);
     // Enter presses Search, Escape Cancel.
     editorkit::makeDefaultAndCancel(this, m_cmdSearch, m_cmdCancel);
 
@@ -74,9 +65,9 @@ frmShooter::frmShooter(QWidget* parent) : QWidget(parent), ShooterEditor(this, k
     m_dbgShooter_Org->setColumnWidth(0, 1215);
     m_dbgShooter_Org->setColumnWidth(1, 1335);
     m_dbgShooter_Org->setColumnWidth(2, 1200);
-    m_cmdAddOrg = button(this, QStringLiteral("Add Org"), QStringLiteral("cmdAddOrg"), 6960, 2520, 1095, 255);
-    m_cmdEditOrg = button(this, QStringLiteral("Edit Org"), QStringLiteral("cmdEditOrg"), 8280, 2520, 1215, 255);
-    m_cmdRemoveOrg = button(this, QStringLiteral("Remove Org"), QStringLiteral("cmdRemoveOrg"), 9720, 2520, 1095, 255);
+    m_cmdAddOrg = editorkit::placedButton(this, "cmdAddOrg", "Add Org", 6960, 2520, 1095, 255);
+    m_cmdEditOrg = editorkit::placedButton(this, "cmdEditOrg", "Edit Org", 8280, 2520, 1215, 255);
+    m_cmdRemoveOrg = editorkit::placedButton(this, "cmdRemoveOrg", "Remove Org", 9720, 2520, 1095, 255);
 
     m_life.abandon = [this] {
         ClearShooterData();

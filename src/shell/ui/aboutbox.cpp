@@ -1,6 +1,7 @@
 #include "shell/ui/aboutbox.h"
 
 #include "platform/errorlog.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/version.h"
@@ -82,8 +83,7 @@ frmAbout::frmAbout(QWidget* parent)
     m_lblDescription->setFont(sans);
     m_lblDisclaimer = label(this, QStringLiteral("lblDisclaimer"), 360, 6360, 3870, 2145);
 
-    m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    m_cmdOK = editorkit::named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
     m_cmdOK->setGeometry(twips(9120), twips(7320), twips(1260), twips(345));
     // Enter presses it as the default button; Esc closes the dialog the same way.
     m_cmdOK->setDefault(true);

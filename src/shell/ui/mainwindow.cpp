@@ -3,6 +3,7 @@
 #include "common/activeshoot.h"
 #include "platform/appenv.h"
 #include "platform/ui/accesskeys.h"
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/version.h"
@@ -56,8 +57,7 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     forms::add(this);
     setMainWindow(this);
 
-    m_area = new QMdiArea(this);
-    m_area->setObjectName(QStringLiteral("mdiClient"));
+    m_area = editorkit::named(new QMdiArea(this), "mdiClient");
     setCentralWidget(m_area);
     // The active child window's access keys win over the menu bar's.
     accesskeys::ChildKeysFirst(m_area);
@@ -132,8 +132,7 @@ void frmMain::buildMenus()
 
 void frmMain::buildToolbar()
 {
-    m_toolbar = new QToolBar(this);
-    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar = editorkit::named(new QToolBar(this), "Toolbar1");
     m_toolbar->setMovable(false);
     m_toolbar->setFloatable(false);
     m_toolbar->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -166,8 +165,7 @@ void frmMain::buildToolbar()
     auto* spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_toolbar->addWidget(spacer);
-    m_cmdFtp = new QPushButton(QStringLiteral("Ftp"), m_toolbar);
-    m_cmdFtp->setObjectName(QStringLiteral("cmdFtp"));
+    m_cmdFtp = editorkit::named(new QPushButton(QStringLiteral("Ftp"), m_toolbar), "cmdFtp");
     connect(m_cmdFtp, &QPushButton::clicked, this, [this] { cmdFTP_Click(); });
     m_toolbar->addWidget(m_cmdFtp)->setVisible(false);
 }

@@ -1,5 +1,6 @@
 #include "shell/ui/splash.h"
 
+#include "platform/ui/editorkit.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/version.h"
@@ -23,8 +24,7 @@ frmSplash::frmSplash(QWidget* parent)
     QLabel* picture = m_art.picture;
     picture->resize(picture->pixmap().isNull() ? QSize(751, 407) : picture->pixmap().size());
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer = editorkit::named(new QTimer(this), "Timer1");
     m_timer->setInterval(TimerInterval);
     // Never earlier than the interval (a coarse timer may fire a little early).
     m_timer->setTimerType(Qt::PreciseTimer);
