@@ -2,6 +2,8 @@
 // What the program's child windows share: the frame set-up every window makes
 // first, the row of buttons under a window's contents, and the window of
 // which one stands at a time (as a child of the main window or on its own).
+#include "platform/ui/editorkit.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -11,10 +13,6 @@ class QHBoxLayout;
 class QWidget;
 
 namespace vl {
-
-namespace editorkit {
-void showChild(QWidget* window); // editorkit.h
-}
 
 // Names the window, deletes it when it closes, sets its caption and lists it
 // among the loaded windows.
