@@ -67,6 +67,11 @@ AggScale GetAggScale(const QString& gAggKey)
     return scale;
 }
 
+bool IsPossibleGroup(double group)
+{
+    return std::isfinite(group) && group >= 0.0 && group <= kMaxGroup;
+}
+
 qint64 GroupMicroUnits(double group)
 {
     return std::llround(group * 1e6);

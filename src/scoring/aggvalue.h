@@ -43,6 +43,13 @@ struct AggScale {
 // its type is missing.
 AggScale GetAggScale(const QString& gAggKey);
 
+// The largest group a target can show; a typed or stored group is a finite
+// number from 0 up to this.
+constexpr double kMaxGroup = 999.999;
+
+// True when the group could have been shot: finite, 0 <= group <= kMaxGroup.
+bool IsPossibleGroup(double group);
+
 // A group in whole micro-units (0.187 -> 187000), rounded half away from zero.
 qint64 GroupMicroUnits(double group);
 
