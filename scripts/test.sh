@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Sets up and builds the program, then builds the whole test suite with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a folder of its own and
-# runs it: any sanitizer report fails the run. Last, the exchange file reader
+# Sets up and builds the program with the benchmarks, then builds the whole
+# test suite with AddressSanitizer and UndefinedBehaviorSanitizer in a folder
+# of its own and runs it: any sanitizer report fails the run. Last, the exchange file reader
 # is fuzzed for a bounded time (clang with libFuzzer, the same sanitizers) in a
 # third folder that builds only the core library, the fixtures and the target.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/setup.sh" "$here/build" -DVORLANE_TESTS=OFF
+"$here/scripts/setup.sh" "$here/build" -DVORLANE_TESTS=OFF -DVORLANE_BENCHMARKS=ON
 
 checked="$here/build-checked"
 werror=OFF

@@ -48,7 +48,10 @@ struct SecureBytes {
 
 bool readKey(const QString& path, SecureBytes& key)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // No link is followed, and opening never waits: a named pipe or a device
+    // in the key file's place is refused below instead of holding the
+    // program up.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT)
             return false;

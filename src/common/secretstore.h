@@ -5,7 +5,8 @@
 // 32-byte key kept in a file of its own, "vorlane.key" in the program folder,
 // created with mode 0600 on first use; a key file that group or others may
 // read is set back to 0600 before its key is used (and refused when it
-// cannot be). The database holds only the sealed
+// cannot be). Anything but a regular file in its place (a link, a named
+// pipe, a folder) is refused at once. The database holds only the sealed
 // text, so a copy of the database file alone does not give the secret away;
 // a database moved to another program folder cannot open its secrets and the
 // user enters them again.

@@ -24,6 +24,12 @@ void ensureCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+QString& trustedCertificates()
+{
+    static QString path;
+    return path;
+}
+
 bool hasControl(const QString& text)
 {
     for (QChar c : text)
@@ -143,7 +149,14 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    // TLS or nothing: a server that refuses AUTH TLS (or anyone between
+    // that answers for it) ends the session before the user name goes.
+    curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QByteArray caFile = QFile::encodeName(trustedCertificates());
+    if (!caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
     curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -211,6 +224,13 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
 }
 
 } // namespace
+
+QString setFtpTrustedCertificates(const QString& path)
+{
+    QString previous = trustedCertificates();
+    trustedCertificates() = path;
+    return previous;
+}
 
 QString FtpStateText(int state)
 {

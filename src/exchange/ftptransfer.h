@@ -1,7 +1,9 @@
 #pragma once
 // Copying one file to or from an FTP server (libcurl). The session asks for
-// TLS (AUTH TLS) and uses it whenever the server offers it, checking the
-// server's certificate; a server without TLS is spoken to in plain FTP.
+// TLS (AUTH TLS) before it logs in and checks the server's certificate and
+// name; a server that does not take TLS is left before the user name and
+// password are sent, and the transfer fails with the library's reason. Data
+// connections are protected too (PROT P).
 //
 // The password goes to the library only: it is never part of a URL, a
 // message, a response text or a state line.
@@ -39,6 +41,10 @@ using FtpStateSink = std::function<void(int state)>;
 // Called again and again while the transfer runs, so a window can keep its
 // event loop going.
 using FtpIdle = std::function<void()>;
+
+// The certificates a transfer trusts (a PEM file); empty: the system's.
+// Answers the ones set before. The program never sets it; tests do.
+QString setFtpTrustedCertificates(const QString& path);
 
 // The URL of the remote file on the server. Raises AppError when the host is
 // not an FTP URL, carries a user name or password of its own, or when the

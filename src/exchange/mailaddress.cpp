@@ -33,6 +33,32 @@ bool inList(const QString& list, const QString& entry)
     }
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
+}
+
+// A top-level domain as the root zone names them: 2 to 63 letters, or an
+// internationalised one in its ASCII form ("xn--" and letters, digits and
+// inner hyphens), at most 63 characters.
+bool isTopLevelDomain(const QString& name)
+{
+    if (name.size() < 2 || name.size() > 63)
+        return false;
+    if (name.startsWith(QLatin1String("xn--"), Qt::CaseInsensitive)) {
+        if (name.size() == 4 || name.endsWith(QLatin1Char('-')))
+            return false;
+        for (const QChar c : QStringView(name).mid(4))
+            if (!isAsciiLetter(c) && !c.isDigit() && c != QLatin1Char('-'))
+                return false;
+        return true;
+    }
+    for (const QChar c : name)
+        if (!isAsciiLetter(c))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool HasValidEmailEnding(const QString& ending)
@@ -43,7 +69,7 @@ bool HasValidEmailEnding(const QString& ending)
     // "." alone or an ending holding a further "." is never one entry.
     if (e.size() < 2 || e.indexOf(QLatin1Char('.'), 1) >= 0)
         return false;
-    return inList(kGenericEndings, e) || inList(kCountryEndings, e);
+    return inList(kGenericEndings, e) || inList(kCountryEndings, e) || isTopLevelDomain(e.mid(1));
 }
 
 bool HasControlCharacters(const QString& text)

@@ -7,8 +7,10 @@
 namespace vl::mail {
 
 // True when the ending (with or without its leading ".") is one whole entry
-// of the list of accepted endings: the generic ones (.COM .EDU .GOV .NET .BIZ
-// .ORG .TV) and the two-letter country codes; letter case does not matter.
+// of the list of accepted endings (the generic ones .COM .EDU .GOV .NET .BIZ
+// .ORG .TV and the two-letter country codes), or any other top-level domain:
+// 2 to 63 letters, or an internationalised one in its "xn--" form. Letter
+// case does not matter.
 bool HasValidEmailEnding(const QString& ending);
 
 // True when the address is not empty, holds exactly one "@" that is neither
@@ -23,9 +25,9 @@ bool IsValidEmailAddress(const QString& address);
 bool HasControlCharacters(const QString& text);
 
 // True when the address can stand as one mailbox in the envelope and the
-// To, From and Cc headers: a valid address (above), plain ASCII, with no
-// blank and none of the characters that would end or split the mailbox
-// there: < > ( ) [ ] , ; : \ ".
+// To, From and Cc headers: a valid address (above, so any top-level domain
+// will do), plain ASCII, with no blank and none of the characters that would
+// end or split the mailbox there: < > ( ) [ ] , ; : \ ".
 bool IsSendableAddress(const QString& address);
 
 } // namespace vl::mail

@@ -4,10 +4,13 @@
 #include "exchange/mailaddress.h"
 #include "platform/version.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -17,6 +20,7 @@
 #include <sodium.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cstring>
 
 namespace vl::mail {
@@ -176,6 +180,16 @@ std::shared_ptr<MailSender>& installedSender()
     static std::shared_ptr<MailSender> sender;
     return sender;
 }
+
+std::shared_ptr<MailSender> currentSender()
+{
+    std::shared_ptr<MailSender>& s = installedSender();
+    if (!s)
+        s = std::make_shared<CurlMailSender>();
+    return s;
+}
+
+std::atomic<int> g_sendsRunning{0};
 
 InterfaceSource& installedSource()
 {
@@ -354,10 +368,53 @@ SendResult CurlMailSender::send(const MailAccount& account, const MailMessage& m
 
 MailSender& mailSender()
 {
-    std::shared_ptr<MailSender>& s = installedSender();
-    if (!s)
-        s = std::make_shared<CurlMailSender>();
-    return *s;
+    return *currentSender();
+}
+
+SendResult SendOffWindowThread(const std::shared_ptr<MailSender>& sender, const MailAccount& account,
+                               const MailMessage& message)
+{
+    SendResult result;
+    result.failure = SendFailure::Other;
+    if (!sender)
+        return result;
+    // The worker reads the caller's account and message in place: this
+    // returns only after the worker has ended, on every way out.
+    const auto work = [&] {
+        try {
+            result = sender->send(account, message);
+        } catch (...) {
+            result = {false, SendFailure::Other};
+        }
+    };
+    struct Running {
+        Running() { ++g_sendsRunning; }
+        ~Running() { --g_sendsRunning; }
+    } running;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        work();
+        return result;
+    }
+    std::unique_ptr<QThread> worker(QThread::create(work));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    if (!worker->isRunning() && !worker->isFinished()) {
+        // No thread could be made: the send runs here, as it always did.
+        work();
+        return result;
+    }
+    // The loop ends with the worker, or at once when the program is
+    // quitting; the wait below holds the quit until the send has ended.
+    loop.exec();
+    worker->wait();
+    return result;
+}
+
+bool IsSendRunning()
+{
+    return g_sendsRunning.load() > 0;
 }
 
 std::shared_ptr<MailSender> installMailSender(std::shared_ptr<MailSender> sender)
@@ -382,7 +439,7 @@ bool SendEmail(const QString& sender, const QString& password, const QString& re
         message.body = body;
         if (attachments)
             message.attachments = *attachments;
-        return mailSender().send(account, message).sent;
+        return SendOffWindowThread(currentSender(), account, message).sent;
     } catch (...) {
         // Whatever failed, the answer tells it; nothing is logged.
         return false;

@@ -99,8 +99,23 @@ QByteArray ComposeMessage(const MailMessage& message, SendFailure* failure);
 // The addresses of a copy-recipient text, split at "," and ";", trimmed.
 QStringList SplitAddressList(const QString& text);
 
+// Runs sender.send on a thread of its own and answers what it answered.
+// Called on the window thread, the event loop keeps running until the send
+// ends: windows repaint and timers fire, and input goes wherever modality
+// lets it, so the caller shows first what is under way and keeps the other
+// windows from taking input. Elsewhere the send simply runs in place. The
+// send is never cut short (it ends by its own time-outs) and never left
+// behind: when the program is asked to quit meanwhile, this returns only
+// after the send has ended. Nothing on the worker thread touches the
+// database: account and message hold everything it needs.
+SendResult SendOffWindowThread(const std::shared_ptr<MailSender>& sender, const MailAccount& account,
+                               const MailMessage& message);
+// True while a send of SendOffWindowThread is under way.
+bool IsSendRunning();
+
 // SendEmail: sends the message through the server named by the setting
-// SmtpServer with the installed sender; true when the server took it.
+// SmtpServer with the installed sender, off the window thread (above); true
+// when the server took it. The setting is read before the send starts.
 // attachments may be null (no attachments).
 bool SendEmail(const QString& sender, const QString& password, const QString& recipient, const QString& subject,
                const QString& body, const QString& copyRecipients, const QString& blindCopyRecipients,

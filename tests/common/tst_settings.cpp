@@ -9,7 +9,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace vl;
 
@@ -280,6 +285,65 @@ private slots:
         SaveSetting(QStringLiteral("SmtpPassword"), password);
         QCOMPARE(GetSetting(QStringLiteral("SmtpPassword")), password);
         QVERIFY(f.msgs->shown.isEmpty());
+    }
+
+    // Only a regular file serves as key file. Anything else in its place is
+    // refused at once with the key file's message, also a link to a good key
+    // and a named pipe that nobody writes to.
+    void keyFileThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to a good key") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+    void keyFileThatIsNoFileIsRefused()
+    {
+        QFETCH(QString, kind);
+        Fixture f;
+        const QString password = QStringLiteral("correct-horse-battery");
+        SaveSetting(QStringLiteral("SmtpPassword"), password);
+        const QString path = secretstore::keyFilePath();
+        const QByteArray key = fileBytes(path);
+        QCOMPARE(key.size(), 32);
+        const QString copy = path + QStringLiteral(".copy");
+        QVERIFY(QFile::rename(path, copy));
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        else if (kind == QLatin1String("link"))
+            QVERIFY(QFile::link(copy, path));
+        else
+            QCOMPARE(::mkdir(name.constData(), 0700), 0);
+
+        // Should the reading wait on the pipe after all, the key arrives
+        // through it after a while, and the password read shows the fault.
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread feeder([&] {
+            std::unique_lock<std::mutex> lock(m);
+            if (cv.wait_for(lock, std::chrono::seconds(20), [&] { return done; }) || kind != QLatin1String("pipe"))
+                return;
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                [[maybe_unused]] const ssize_t n = ::write(fd, key.constData(), size_t(key.size()));
+                ::close(fd);
+            }
+        });
+        const QString read = GetSetting(QStringLiteral("SmtpPassword"));
+        {
+            std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        cv.notify_all();
+        feeder.join();
+
+        QCOMPARE(read, QString());
+        QCOMPARE(f.msgs->shown.size(), 1);
+        QVERIFY2(f.msgs->shown[0].prompt.contains(QStringLiteral("The key file for stored passwords cannot be read.")),
+                 qPrintable(f.msgs->shown[0].prompt));
+        QVERIFY(!f.msgs->shown[0].prompt.contains(QStringLiteral("horse")));
     }
 
     void passwordWrittenInTheClearIsNotAnswered()

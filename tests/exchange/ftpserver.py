@@ -7,10 +7,14 @@ Serves ROOT to one account (read and write) on 127.0.0.1 at a free port,
 prints "PORT <n>" on a line of its own once it listens, and runs until it is
 stopped or its standard input closes. The name of every command it receives
 (never its argument) is appended to COMMANDLOG. With --tls it offers explicit
-TLS (AUTH TLS) with the certificate and key in CERTFILE, made on the spot.
+TLS (AUTH TLS) with a certificate for 127.0.0.1 made on the spot: the
+certificate goes to CERTFILE (a client can trust it), its key beside it
+(CERTFILE.key). Without it the server answers AUTH with an error, as a server
+without TLS does.
 """
 import logging
 import os
+import subprocess
 import sys
 import threading
 
@@ -20,20 +24,10 @@ from pyftpdlib.servers import FTPServer
 
 
 def make_certificate(path):
-    from OpenSSL import crypto
-    key = crypto.PKey()
-    key.generate_key(crypto.TYPE_RSA, 2048)
-    cert = crypto.X509()
-    cert.get_subject().CN = "127.0.0.1"
-    cert.set_serial_number(1)
-    cert.gmtime_adj_notBefore(0)
-    cert.gmtime_adj_notAfter(3600)
-    cert.set_issuer(cert.get_subject())
-    cert.set_pubkey(key)
-    cert.sign(key, "sha256")
-    with open(path, "wb") as f:
-        f.write(crypto.dump_privatekey(crypto.FILETYPE_PEM, key))
-        f.write(crypto.dump_certificate(crypto.FILETYPE_PEM, cert))
+    subprocess.run(
+        ["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", path + ".key", "-out", path,
+         "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"],
+        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
@@ -42,9 +36,16 @@ def main():
 
     base = FTPHandler
     if tls:
-        from pyftpdlib.handlers import TLS_FTPHandler
+        from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
         base = TLS_FTPHandler
         make_certificate(sys.argv[6])
+
+        class DataHandler(TLS_DTPHandler):
+            # libcurl starts TLS on a data connection as soon as it is made,
+            # before the transfer command: the handshake is let through
+            # instead of being taken for a client that went away.
+            def readable(self):
+                return self._ssl_accepting or super().readable()
 
     class Handler(base):
         def pre_process_command(self, line, cmd, arg):
@@ -59,7 +60,12 @@ def main():
     Handler.passive_ports = None
     Handler.auth_failed_timeout = 0.1  # refuse at once, the tests need no delay
     if tls:
+        Handler.dtp_handler = DataHandler
         Handler.certfile = sys.argv[6]
+        Handler.keyfile = sys.argv[6] + ".key"
+        # A client may resume the control connection's TLS session on the
+        # data connection; that needs a session id context.
+        Handler.get_ssl_context().set_session_id(b"vorlane-ftp-test")
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
 

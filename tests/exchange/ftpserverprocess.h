@@ -1,7 +1,8 @@
 #pragma once
 // A real FTP server for the transfer tests: tests/exchange/ftpserver.py run
 // by Debian's python3 (which sees python3-pyftpdlib) on the loopback
-// interface, at a free port, over a temporary root folder.
+// interface, at a free port, over a temporary root folder; with TLS (AUTH
+// TLS, a certificate of its own) or without it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ public:
         QDir(m_dir.path()).mkpath(QStringLiteral("home"));
         QStringList args{scriptPath(), root(), kUser, kPassword, commandLog()};
         if (tls)
-            args << QStringLiteral("--tls") << m_dir.filePath(QStringLiteral("server.pem"));
+            args << QStringLiteral("--tls") << certificate();
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral("/usr/bin/python3"), args);
         if (!m_process.waitForStarted(10000))
@@ -68,6 +69,8 @@ public:
     QString host() const { return QStringLiteral("ftp://127.0.0.1:%1").arg(m_port); }
     QString root() const { return m_dir.filePath(QStringLiteral("home")); }
     QString commandLog() const { return m_dir.filePath(QStringLiteral("commands.log")); }
+    // The certificate of a TLS server, for a client to trust.
+    QString certificate() const { return m_dir.filePath(QStringLiteral("server.pem")); }
     QStringList commands() const
     {
         return QString::fromLatin1(fileBytes(commandLog())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

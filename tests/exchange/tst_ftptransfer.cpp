@@ -41,11 +41,16 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(scriptPath()), qPrintable(scriptPath()));
-        m_server = std::make_unique<FtpServer>();
+        m_server = std::make_unique<FtpServer>(true);
         QVERIFY2(m_server->ok(), "the FTP server did not start");
         QVERIFY(m_local.isValid());
+        setFtpTrustedCertificates(m_server->certificate());
     }
-    void cleanupTestCase() { m_server.reset(); }
+    void cleanupTestCase()
+    {
+        setFtpTrustedCertificates(QString());
+        m_server.reset();
+    }
 
     void roundTrip_data()
     {
@@ -82,7 +87,7 @@ private slots:
         QCOMPARE(fileBytes(fetched), bytes);
     }
 
-    // The client asks for TLS before it logs in.
+    // The client asks for TLS before it logs in, and the files go protected.
     void asksForTls()
     {
         const qsizetype before = m_server->commands().size();
@@ -92,6 +97,34 @@ private slots:
         const QStringList cmds = m_server->commands().mid(before);
         QVERIFY(cmds.indexOf(QStringLiteral("AUTH")) >= 0);
         QVERIFY(cmds.indexOf(QStringLiteral("AUTH")) < cmds.indexOf(QStringLiteral("USER")));
+        QVERIFY(cmds.indexOf(QStringLiteral("PROT")) >= 0);
+        QVERIFY(cmds.indexOf(QStringLiteral("PROT")) < cmds.indexOf(QStringLiteral("STOR")));
+    }
+
+    // A server that refuses AUTH TLS (or whoever answers in its place) never
+    // gets the user name or the password: both directions fail with the
+    // library's reason, and no file moves.
+    void serverWithoutTlsNeverGetsThePassword()
+    {
+        FtpServer plain(false);
+        QVERIFY(plain.ok());
+        const QString local = m_local.filePath(QStringLiteral("plain.vnl"));
+        writeFile(local, "secret results");
+        writeFile(plain.root() + QStringLiteral("/there.vnl"), "on the server");
+        QStringList lines;
+        const auto sink = [&](int s) { lines << FtpStateText(s); };
+        FtpResponse r = FtpUpload({plain.host(), kUser, kPassword, local, QStringLiteral("x.vnl")}, sink);
+        QCOMPARE(r.ResponseCode, int(CURLE_USE_SSL_FAILED));
+        QVERIFY(!r.ResponseText.isEmpty());
+        QVERIFY(lines.contains(QStringLiteral("Error")));
+        r = FtpDownload({plain.host(), kUser, kPassword, local, QStringLiteral("there.vnl")});
+        QCOMPARE(r.ResponseCode, int(CURLE_USE_SSL_FAILED));
+        QCOMPARE(fileBytes(local), QByteArray("secret results"));
+        const QStringList cmds = plain.commands();
+        QVERIFY(cmds.contains(QStringLiteral("AUTH")));
+        QVERIFY2(!cmds.contains(QStringLiteral("USER")) && !cmds.contains(QStringLiteral("PASS")),
+                 qPrintable(cmds.join(QLatin1Char(' '))));
+        QVERIFY(!QFile::exists(plain.root() + QStringLiteral("/x.vnl")));
     }
 
     void refusedLogin_data()
@@ -138,8 +171,8 @@ private slots:
         QCOMPARE(QDir(m_local.path()).entryList({QStringLiteral("keep.vnl*")}, QDir::Files).size(), 1);
     }
 
-    // A server that offers TLS gets it, and its certificate is checked: an
-    // unknown certificate ends the session before the password is sent.
+    // The server's certificate is checked: one this client does not trust
+    // ends the session before the password is sent.
     void untrustedTlsServerRefused()
     {
         FtpServer tls(true);

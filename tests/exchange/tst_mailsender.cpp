@@ -4,6 +4,7 @@
 #include "exchange/mailaddress.h"
 #include "exchange/mailsender.h"
 #include "platform/errorlog.h"
+#include "heldsender.h"
 #include "smtptestserver.h"
 #include "testsupport.h"
 
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -169,12 +172,20 @@ private slots:
         QTest::newRow("last country ZW") << "zw" << true;
         QTest::newRow("UK") << "uk" << true;
         QTest::newRow("C only begins COM") << "C" << false;
-        QTest::newRow("CO+M+X") << "COMX" << false;
+        QTest::newRow("newer generic ending") << "info" << true;
+        QTest::newRow("any top-level domain") << "COMX" << true;
+        QTest::newRow("internationalised") << "xn--p1ai" << true;
+        QTest::newRow("63 letters") << QString(63, QLatin1Char('q')) << true;
+        QTest::newRow("64 letters") << QString(64, QLatin1Char('q')) << false;
+        QTest::newRow("digits") << "c0m" << false;
+        QTest::newRow("hyphen") << "my-tld" << false;
+        QTest::newRow("xn-- alone") << "xn--" << false;
+        QTest::newRow("xn-- ending in hyphen") << "xn--p1ai-" << false;
+        QTest::newRow("non-ASCII letters") << QString::fromUtf8("ÑÑ") << false;
         QTest::newRow("empty") << "" << false;
         QTest::newRow("dot alone") << "." << false;
         QTest::newRow("two entries") << "COM.EDU" << false;
         QTest::newRow("across entries") << "M.E" << false;
-        QTest::newRow("unknown") << "info" << false;
     }
     void emailEndings()
     {
@@ -200,7 +211,14 @@ private slots:
         QTest::newRow("only dot before at") << "first.last@club" << false << false;
         QTest::newRow("no dot") << "director@club" << false << false;
         QTest::newRow("country ending any case") << "shooter@range.Co" << true << true;
-        QTest::newRow("unknown ending") << "shooter@range.info" << false << false;
+        QTest::newRow("newer ending") << "scorer@club.info" << true << true;
+        QTest::newRow("another newer ending") << "results@range.app" << true << true;
+        QTest::newRow("internationalised ending") << "scorer@club.xn--p1ai" << true << true;
+        QTest::newRow("no ending") << "a@b" << false << false;
+        QTest::newRow("one-letter ending") << "scorer@club.x" << false << false;
+        QTest::newRow("digit ending") << "scorer@club.123" << false << false;
+        QTest::newRow("CR LF before at") << "x\r\n@y.com" << false << false;
+        QTest::newRow("brackets and comma") << "a>,<b@c.com" << true << false;
         QTest::newRow("blank is not looked at") << "the director@club.org" << true << false;
         QTest::newRow("not trimmed") << " director@club.org" << true << false;
         QTest::newRow("angle brackets") << "a>b@club.org" << true << false;
@@ -402,11 +420,53 @@ private slots:
         QVERIFY(m_server->ready());
         // Without the handshake there is no certificate to trust.
         useServer(2, mode == test::SmtpTestServer::Mute);
+        // The send waits on a thread of its own: this thread's timers keep
+        // firing all the while.
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        ticker.start(50);
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!SendEmail(kUser, kPassword, kTarget, QStringLiteral("s"), QStringLiteral("b"), {}, {}, nullptr));
+        ticker.stop();
         QVERIFY(clock.elapsed() >= 1500);
         QVERIFY2(clock.elapsed() < 15000, "the send must give up after its time-out");
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    }
+
+    // The program asked to quit during a send: the send is not left behind,
+    // the quit waits until it has ended and its answer comes back.
+    void quitDuringASendWaitsForItsEnd()
+    {
+        auto sender = std::make_shared<test::HeldSender>();
+        SendResult result;
+        bool endedFirst = false;
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+        std::thread releaser;
+        QTimer::singleShot(0, this, [&] {
+            ticker.start(10);
+            result = SendOffWindowThread(sender, {}, {});
+            endedFirst = sender->ended;
+        });
+        QTimer::singleShot(200, this, [&] {
+            QVERIFY(sender->started && !sender->ended);
+            // From here the window thread runs no more events: the release
+            // comes from another thread.
+            releaser = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                sender->release();
+            });
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        releaser.join();
+        QVERIFY(result.sent);
+        QVERIFY(endedFirst);
+        QVERIFY(ticks > 0);
+        QVERIFY(!IsSendRunning());
     }
 
     void noServerSettingFails()

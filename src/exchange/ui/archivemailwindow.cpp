@@ -1,6 +1,7 @@
 #include "exchange/ui/archivemailwindow.h"
 
 #include "exchange/shootmail.h"
+#include "exchange/ui/sendwait.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
 #include "platform/ui/editorkit.h"
@@ -100,6 +101,8 @@ void frmEmailArchiveResults::cmdExport_Click()
     cmdClose->setEnabled(false);
     {
         HourglassScope wait;
+        // The dialog is modal; its sends run off the window thread.
+        ui::HeldCloseScope holdClose;
         exchange::ArchiveRun run;
         run.lineCount = lstShoot->count();
         run.isSelected = [this](int line) {

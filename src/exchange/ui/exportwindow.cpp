@@ -4,6 +4,7 @@
 #include "common/settings.h"
 #include "exchange/mailsender.h"
 #include "exchange/shootmail.h"
+#include "exchange/ui/sendwait.h"
 #include "platform/appenv.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
@@ -313,15 +314,17 @@ void frmExport::exportByEmail()
     const QString body = exchange::ResultsMailBody(m_shootName);
     const QStringList attachments = exchange::ResultsAttachments(files, written);
 
-    closeWaitWindow();
-    frmUserMsg::ShowForm(QStringLiteral("Sending Match Results email"),
-                         QStringLiteral("Emailing Results in Progress..."));
-    // Files that were not written whole are not sent.
-    const bool sent = written.all() &&
-                      mail::SendEmail(GetSetting(QStringLiteral("SmtpSender")),
-                                      GetSetting(QStringLiteral("SmtpPassword")), lblEmail->text(), subject, body,
-                                      QString(), QString(), &attachments);
-    closeWaitWindow();
+    bool sent = false;
+    {
+        // The send runs off the window thread behind the modal wait window.
+        const QString sender = GetSetting(QStringLiteral("SmtpSender"));
+        const QString password = GetSetting(QStringLiteral("SmtpPassword"));
+        ui::ModalSendWait sending(QStringLiteral("Sending Match Results email"),
+                                  QStringLiteral("Emailing Results in Progress..."));
+        // Files that were not written whole are not sent.
+        sent = written.all() && mail::SendEmail(sender, password, lblEmail->text(), subject, body, QString(),
+                                                QString(), &attachments);
+    }
     if (sent)
         ShowInfo(QStringLiteral("Results for ") + m_shootName + QStringLiteral(" sent via email"),
                  QStringLiteral("Success!"));

@@ -16,6 +16,7 @@
 #include "shell/ui/mainwindow.h"
 #include "uitestsupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -27,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -75,14 +78,22 @@ QStringList filesBelow(const QString& folder)
 }
 
 // Records whether Close of the archive dialog was enabled when a message
-// was handed over, then sends it through the real sender.
+// was handed over, then sends it through the real sender. The send runs off
+// the window thread: the dialog is looked at on the window thread, which is
+// free to answer meanwhile.
 class WatchingSender : public mail::MailSender {
 public:
     explicit WatchingSender(std::shared_ptr<mail::MailSender> real) : m_real(std::move(real)) {}
     mail::SendResult send(const mail::MailAccount& a, const mail::MailMessage& m) override
     {
-        if (auto* d = frmEmailArchiveResults::instance())
-            closeEnabled << in<QPushButton>(d, "cmdClose")->isEnabled();
+        const auto look = [this] {
+            if (auto* d = frmEmailArchiveResults::instance())
+                closeEnabled << in<QPushButton>(d, "cmdClose")->isEnabled();
+        };
+        if (QThread::currentThread() == qApp->thread())
+            look();
+        else
+            QMetaObject::invokeMethod(qApp, look, Qt::BlockingQueuedConnection);
         for (const QString& path : m.attachments) {
             QFile f(path);
             attachments << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)"));
@@ -94,6 +105,25 @@ public:
 
 private:
     std::shared_ptr<mail::MailSender> m_real;
+};
+
+// A loopback SMTP server that takes connections and never answers, with a
+// sender of a short time-out installed for it while the object stands.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        mail::SmtpOptions o;
+        o.port = m_server.port();
+        o.connectTimeoutSeconds = 2;
+        m_previous = mail::installMailSender(std::make_shared<mail::CurlMailSender>(o));
+    }
+    ~SilentServer() { mail::installMailSender(m_previous); }
+    bool ready() const { return m_server.ready(); }
+
+private:
+    test::SmtpTestServer m_server{test::SmtpTestServer::Silent};
+    std::shared_ptr<mail::MailSender> m_previous;
 };
 
 } // namespace
@@ -455,6 +485,70 @@ private slots:
         QVERIFY(m_server->received().isEmpty());
         for (const auto& shown : msgs->shown)
             QVERIFY(!shown.prompt.contains("not-the-password"));
+    }
+
+    // A server that takes the connection and never answers: while the send
+    // waits, the window thread stays free (a timer keeps firing) and the
+    // wait window stands, modal; the send ends with the failure message once
+    // its time is up.
+    void silentServerLeavesTheWindowThreadFree()
+    {
+        test::MessageScope msgs;
+        mailAccount();
+        SilentServer silent;
+        QVERIFY(silent.ready());
+        frmExport::ShowForm(test::kShoot);
+        choose("optSendEmail");
+        int ticks = 0;
+        bool modal = true;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            QWidget* wait = forms::find(QStringLiteral("frmUserMsg"));
+            if (!wait || wait->windowTitle() != QStringLiteral("Emailing Results in Progress..."))
+                return;
+            ++ticks;
+            modal = modal && wait->isVisible() && QApplication::activeModalWidget() == wait;
+        });
+        ticker.start(50);
+        clickExport();
+        ticker.stop();
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(modal);
+        QCOMPARE(msgs->titles().last(), QStringLiteral("Error Emailing Match Results"));
+        QCOMPARE(msgs->last()->prompt,
+                 QStringLiteral("Error sending Match Results email. Please send using your email application."));
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmUserMsg")));
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The same in the archive run: the progress list stays live while the
+    // send waits, and the run goes on to its error line.
+    void archiveSendToASilentServer()
+    {
+        test::MessageScope msgs;
+        mailAccount();
+        SilentServer silent;
+        QVERIFY(silent.ready());
+        int ticks = 0;
+        bool modal = true;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&] {
+            auto* d = frmEmailArchiveResults::instance();
+            QListWidget* list = d ? in<QListWidget>(d, "lstMessage") : nullptr;
+            if (!list || list->count() == 0 ||
+                list->item(list->count() - 1)->text() != QStringLiteral("Emailing files for Spring Open"))
+                return;
+            ++ticks;
+            modal = modal && QApplication::activeModalWidget() == d && !in<QPushButton>(d, "cmdClose")->isEnabled();
+        });
+        ticker.start(50);
+        const QStringList lines = archiveFirstShoot();
+        ticker.stop();
+        QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+        QVERIFY(modal);
+        QCOMPARE(lines, QStringList({"Preparing files for Spring Open", "Emailing files for Spring Open",
+                                     "Error emailing results  for Spring Open", "Emailing files complete"}));
+        QVERIFY(!QFileInfo::exists(exchange::ArchiveScratchFolder()));
     }
 
     void offlineReturnsToExchangeFile()

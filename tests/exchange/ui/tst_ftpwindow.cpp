@@ -1,6 +1,7 @@
 // The FTP transfer window against a real FTP server on the loopback interface.
 #include "../ftpserverprocess.h"
 #include "common/settings.h"
+#include "exchange/ftptransfer.h"
 #include "exchange/ui/ftpwindow.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
@@ -62,10 +63,15 @@ class TestFtpWindow : public test::WindowsClosedTest<test::FreshFolderTest, frmF
 private slots:
     void initTestCase()
     {
-        m_server = std::make_unique<FtpServer>();
+        m_server = std::make_unique<FtpServer>(true);
         QVERIFY2(m_server->ok(), "the FTP server did not start");
+        exchange::setFtpTrustedCertificates(m_server->certificate());
     }
-    void cleanupTestCase() { m_server.reset(); }
+    void cleanupTestCase()
+    {
+        exchange::setFtpTrustedCertificates(QString());
+        m_server.reset();
+    }
 
     void opening()
     {
@@ -132,6 +138,23 @@ private slots:
         click("cmdDownload");
         QCOMPARE((**m_msgs).titles(), (QStringList{"Download Error", "Error Downloading File"}));
         QVERIFY((**m_msgs).shown[0].prompt.contains(QStringLiteral(" downloading file '") + localFile() + "'."));
+    }
+
+    // A server that refuses TLS: the transfer's reason is listed, the
+    // button's warning follows, and the password never went.
+    void serverWithoutTls()
+    {
+        FtpServer plain(false);
+        QVERIFY(plain.ok());
+        SaveSetting(QStringLiteral("FtpServer"), plain.host());
+        writeFile(localFile(), "x");
+        click("cmdFTP");
+        QCOMPARE((**m_msgs).titles(), QStringList{"Error Uploading File"});
+        const QStringList lines = events();
+        QVERIFY(lines.contains(QStringLiteral("Error")));
+        QVERIFY2(lines.last().contains(QStringLiteral("SSL"), Qt::CaseInsensitive), qPrintable(lines.last()));
+        QVERIFY(plain.commands().contains(QStringLiteral("AUTH")));
+        QVERIFY(!plain.commands().contains(QStringLiteral("PASS")));
     }
 
     void noServerSet()
