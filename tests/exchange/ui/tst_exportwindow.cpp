@@ -646,6 +646,26 @@ private slots:
         QTRY_VERIFY(!frmSettings::instance());
     }
 
+    // Addresses on the newer endings are taken as they are.
+    void settingsTakeNewerEndings()
+    {
+        test::MessageScope msgs;
+        mailAccount();
+        frmSettings::Show();
+        frmSettings* d = frmSettings::instance();
+        auto* target = in<QLineEdit>(d, "txtTargetEmail");
+        auto* sender = in<QLineEdit>(d, "txtSmtpSender");
+        target->selectAll();
+        QTest::keyClicks(target, "scorer@club.info");
+        sender->selectAll();
+        QTest::keyClicks(sender, "results@range.app");
+        in<QPushButton>(d, "OKButton")->click();
+        QVERIFY(msgs->shown.isEmpty());
+        QCOMPARE(GetSetting(QStringLiteral("EmailTarget")), QStringLiteral("scorer@club.info"));
+        QCOMPARE(GetSetting(QStringLiteral("SmtpSender")), QStringLiteral("results@range.app"));
+        QTRY_VERIFY(!frmSettings::instance());
+    }
+
     void archiveEmail()
     {
         test::MessageScope msgs;
