@@ -293,9 +293,7 @@ void frmExport::exportCsv()
         ShowInfo(QStringLiteral("Export of ") + m_shootName + QStringLiteral(" data complete!"),
                  QStringLiteral("Export Complete"));
     else
-        ShowWarning(QStringLiteral("Export of ") + m_shootName +
-                        QStringLiteral(" data is not complete: not every file could be written."),
-                    QStringLiteral("Export Incomplete"));
+        ShowWarning(exchange::IncompleteExportText(m_shootName, false), QStringLiteral("Export Incomplete"));
 }
 
 void frmExport::exportByEmail()
@@ -314,11 +312,14 @@ void frmExport::exportByEmail()
     const QStringList attachments = exchange::ResultsAttachments(files, written);
 
     closeWaitWindow();
+    // Files that were not written whole are not sent.
+    if (!written.all()) {
+        ShowWarning(exchange::IncompleteExportText(m_shootName, true), QStringLiteral("Export Incomplete"));
+        return;
+    }
     frmUserMsg::ShowForm(QStringLiteral("Sending Match Results email"),
                          QStringLiteral("Emailing Results in Progress..."));
-    // Files that were not written whole are not sent.
-    const bool sent = written.all() &&
-                      mail::SendEmail(GetSetting(QStringLiteral("SmtpSender")),
+    const bool sent = mail::SendEmail(GetSetting(QStringLiteral("SmtpSender")),
                                       GetSetting(QStringLiteral("SmtpPassword")), lblEmail->text(), subject, body,
                                       QString(), QString(), &attachments);
     closeWaitWindow();
