@@ -673,6 +673,31 @@ private slots:
         QCOMPARE(disk.files(), QStringList{QFileInfo(path).fileName()});
     }
 
+    // A folder that does not exist: the error box, the reason in the error
+    // text and the answer false.
+    void missingFolderFails_data()
+    {
+        QTest::addColumn<bool>("shootFile");
+        QTest::newRow("shoot file") << true;
+        QTest::newRow("shooter file") << false;
+    }
+    void missingFolderFails()
+    {
+        QFETCH(bool, shootFile);
+        QTemporaryDir files;
+        const QString path = files.filePath("no/such/file");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        QString error;
+        QVERIFY(!(shootFile ? bExportShoot(path, kShoot, error) : bExportShooterData(path, error)));
+        QCOMPARE(msgs->titles(), QStringList{"Application Error"});
+        QVERIFY2(error.startsWith("Could not create " + path + ": "), qPrintable(error));
+        QVERIFY(!error.contains("Unknown error"));
+        QVERIFY(msgs->last()->prompt.contains(error));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     // A table that cannot be read: the "Error" box, its block closed, the
     // other blocks written and the file in place, but the answer is false.
     void unreadableTableAnswersFalse_data()
