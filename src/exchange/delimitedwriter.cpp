@@ -6,6 +6,7 @@
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
+#include "platform/files.h"
 #include "platform/recordset.h"
 #include "scoring/aggvalue.h"
 
@@ -168,8 +169,9 @@ bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString
             bAppend ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
         if (!file.open(mode))
             raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, file.errorString()));
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, file.errorString()));
+        QString reason;
+        if (!WriteAndFlush(file, bytes, &reason))
+            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, reason));
         file.close();
         if (rowsWritten)
             *rowsWritten = row;

@@ -14,8 +14,13 @@ namespace vl::exchange {
 
 inline constexpr const char* kUnit = "modImportExport";
 
-// Writer. An existing file at the path is replaced without a question. The
-// error text is left as it is; callers show their own failure message.
+// Writer. An existing file at the path is replaced without a question, and
+// only by a whole new file: the file is written under a temporary name beside
+// it and put in place once every byte is on disk, so after a failure (a full
+// disk, say) the old file is kept as it was. True when the file was written
+// whole. False after a failure, with its reason in errorText (callers pass it
+// empty and show it in their failure message), and also when a table could
+// not be read: that file is in place, every block closed, but lacks rows.
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText);
 bool bExportShooterData(const QString& path, QString& errorText);
 // Header line and rows of one table block: the query's columns are those of

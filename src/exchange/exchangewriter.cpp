@@ -6,28 +6,36 @@
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
+#include "platform/files.h"
 #include "platform/hourglass.h"
 #include "platform/messages.h"
 #include "platform/sqlmeta.h"
 #include "platform/version.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QLocale>
+#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <optional>
 
 namespace vl::exchange {
 
 namespace {
 
+// A write to the file that failed: it ends the whole file, not one block.
+class FileWriteError : public AppError {
+public:
+    explicit FileWriteError(const QString& reason) : AppError(err::FileIo, reason) {}
+};
+
 void writeLine(QIODevice& out, const QString& line)
 {
-    const QByteArray bytes = toCp1252(line) + kLineEnd;
-    if (out.write(bytes) != bytes.size())
-        raise(err::FileIo, QStringLiteral("Could not write the file: ") + out.errorString());
+    QString reason;
+    if (!WriteAll(out, toCp1252(line) + kLineEnd, &reason))
+        throw FileWriteError(reason);
 }
 
 void writeIdentification(QIODevice& out, const QString& name)
@@ -74,35 +82,73 @@ QStringList tableColumns(const QString& table)
     return names;
 }
 
-void writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
+// One table block; false when its rows could not be read (the block then
+// holds what was written before the error). A failed write goes on up: the
+// file is lost anyway.
+bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
 {
     writeLine(out, QStringLiteral("<table>"));
     writeLine(out, q.nameLine.isEmpty() ? QStringLiteral("name=") + q.table : q.nameLine);
     writeLine(out, QStringLiteral("searchfields=") + q.searchFields);
+    std::optional<FileWriteError> lost;
     const bool ok = Trap(kUnit, "bExportData", [&] {
         const QStringList cols = q.columns.isEmpty() ? tableColumns(q.table) : q.columns;
         const QString sql = QStringLiteral("SELECT %1%2 FROM %3")
                                 .arg(q.distinct ? QStringLiteral("DISTINCT ") : QString(),
                                      selectList(q.table, cols), q.from);
-        exportData(out, q.table, sql, q.from.contains(QLatin1Char('?')) ? params : QVariantList(), cols);
+        try {
+            exportData(out, q.table, sql, q.from.contains(QLatin1Char('?')) ? params : QVariantList(), cols);
+        } catch (const FileWriteError& e) {
+            lost = e;
+        }
     });
+    if (lost)
+        throw *lost;
     if (!ok)
         ShowPlainMessage(QStringLiteral("Error"), QString());
     writeLine(out, QStringLiteral("</table>"));
+    return ok;
 }
 
-bool writeFile(const char* procedure, const QString& path, const std::function<void(QIODevice&)>& body)
+// Every block, also after one that failed; true when all were read.
+bool writeBlocks(QIODevice& out, const QList<BlockQuery>& blocks, const QVariantList& params)
+{
+    bool whole = true;
+    for (const BlockQuery& b : blocks)
+        whole = writeBlock(out, b, params) && whole;
+    return whole;
+}
+
+// Writes the file under a temporary name beside path and puts it in place
+// only once every byte is on disk: after a failure the file at path is as it
+// was. body answers false when a block could not be read; the file then is
+// put in place (each block is closed) but the answer is false. errorText
+// gets the reason of a failure.
+bool writeFile(const char* procedure, const QString& path, QString& errorText,
+               const std::function<bool(QIODevice&)>& body)
 {
     HourglassScope wait;
-    QFile file(path);
-    return Trap(kUnit, procedure, [&] {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            raise(err::FileIo, QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
-        body(file);
-        if (!file.flush())
-            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(path, file.errorString()));
-        file.close();
+    QSaveFile file(path);
+    bool whole = false;
+    const bool ok = Trap(kUnit, procedure, [&] {
+        try {
+            if (!file.open(QIODevice::WriteOnly))
+                raise(err::FileIo, QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
+            whole = body(file);
+            QString reason;
+            if (!CommitSaveFile(file, &reason))
+                raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(path, reason));
+        } catch (const FileWriteError& e) {
+            errorText = QStringLiteral("Could not write %1: %2").arg(path, e.description());
+            raise(err::FileIo, errorText);
+        } catch (const AppError& e) {
+            errorText = e.description();
+            throw;
+        }
     });
+    if (ok && !whole)
+        errorText = QStringLiteral("Not every table could be read: %1 is not complete.").arg(path);
+    return ok && whole;
 }
 
 const QString kMatchesOfShoot = QStringLiteral(
@@ -149,8 +195,7 @@ void exportData(QIODevice& out, const QString& table, const QString& sql, const 
 
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText)
 {
-    Q_UNUSED(errorText);
-    return writeFile("bExportShoot", path, [&](QIODevice& out) {
+    return writeFile("bExportShoot", path, errorText, [&](QIODevice& out) {
         writeIdentification(out, QStringLiteral("Vorlane Shoot Export"));
         writeLine(out, QStringLiteral("<shootid>"));
         writeLine(out, QStringLiteral("name=") + GetShootNameFromKey(gShootKey));
@@ -190,15 +235,13 @@ bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorT
             {"CashOption", {}, "gCashOptionKey", ofShoot.arg("CashOption"), false,
              {"gCashOptionKey", "gShootKey", "gShooterKey"}},
         };
-        for (const BlockQuery& b : blocks)
-            writeBlock(out, b, {gShootKey});
+        return writeBlocks(out, blocks, {gShootKey});
     });
 }
 
 bool bExportShooterData(const QString& path, QString& errorText)
 {
-    Q_UNUSED(errorText);
-    return writeFile("bExportShooterData", path, [&](QIODevice& out) {
+    return writeFile("bExportShooterData", path, errorText, [&](QIODevice& out) {
         writeIdentification(out, QStringLiteral("Vorlane Shooter Export"));
         const QList<BlockQuery> blocks{
             {"Org", {}, "gOrgKey", "Org"},
@@ -207,8 +250,7 @@ bool bExportShooterData(const QString& path, QString& errorText)
             {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org"},
             {"ShooterAddress", {}, "gShooterKey", "ShooterAddress", true},
         };
-        for (const BlockQuery& b : blocks)
-            writeBlock(out, b, {});
+        return writeBlocks(out, blocks, {});
     });
 }
 

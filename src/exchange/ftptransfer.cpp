@@ -1,6 +1,7 @@
 #include "exchange/ftptransfer.h"
 
 #include "platform/apperror.h"
+#include "platform/files.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -48,6 +49,7 @@ struct Session {
     QFile* source = nullptr;
     QSaveFile* target = nullptr;
     bool writeFailed = false;
+    QString writeFailure; // the system's reason
 
     void state(int s)
     {
@@ -72,7 +74,7 @@ size_t writeBody(char* buffer, size_t size, size_t count, void* user)
 {
     auto* s = static_cast<Session*>(user);
     const qint64 want = qint64(size * count);
-    if (s->target->write(buffer, want) != want) {
+    if (!WriteAll(*s->target, QByteArray::fromRawData(buffer, qsizetype(want)), &s->writeFailure)) {
         s->writeFailed = true;
         return 0;
     }
@@ -188,16 +190,16 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
     curl_easy_setopt(c, CURLOPT_PASSWORD, "");
 
     FtpResponse r;
-    if (rc == CURLE_OK && !upload && !target.commit()) {
+    if (rc == CURLE_OK && !upload && !CommitSaveFile(target, &s.writeFailure)) {
         r.ResponseCode = CURLE_WRITE_ERROR;
-        r.ResponseText = QStringLiteral("The file cannot be written: ") + target.errorString();
+        r.ResponseText = QStringLiteral("The file cannot be written: ") + s.writeFailure;
     } else if (rc != CURLE_OK) {
         r.ResponseCode = int(rc);
         QString why = QString::fromUtf8(errorText).trimmed();
         if (why.isEmpty())
             why = QString::fromUtf8(curl_easy_strerror(rc));
         if (s.writeFailed)
-            why = QStringLiteral("The file cannot be written: ") + target.errorString();
+            why = QStringLiteral("The file cannot be written: ") + s.writeFailure;
         r.ResponseText = why;
         if (!s.lastReply.isEmpty() && !why.contains(QString::fromUtf8(s.lastReply)))
             r.ResponseText += QStringLiteral(" (") + QString::fromUtf8(s.lastReply) + QLatin1Char(')');

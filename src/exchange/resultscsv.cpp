@@ -12,15 +12,12 @@
 #include "scoring/aggreport.h"
 #include "scoring/comboaggreport.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <functional>
-#include <cstdio>
 #include <vector>
 
 namespace vl::exchange {
@@ -54,17 +51,15 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Creates the empty temporary file; raises when the folder cannot take it.
+    // Creates the empty temporary file, with the permissions of any new file;
+    // raises when the folder cannot take it.
     void create()
     {
-        const QFileInfo info(m_target);
-        QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-        temp.setAutoRemove(false);
-        if (!temp.open())
+        QString reason;
+        m_temp = CreateFileBeside(m_target, &reason);
+        if (m_temp.isEmpty())
             raise(err::FileIo, QStringLiteral("Could not create a file in %1: %2")
-                                   .arg(info.absolutePath(), temp.errorString()));
-        m_temp = temp.fileName();
-        temp.close();
+                                   .arg(QFileInfo(m_target).absolutePath(), reason));
     }
     QString path() const { return m_temp; }
     const QString& target() const { return m_target; }
@@ -72,8 +67,9 @@ public:
     // Puts the file in place of the target; raises when it cannot.
     void commit()
     {
-        if (std::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
-            raise(err::FileIo, QStringLiteral("Could not write %1").arg(m_target));
+        QString reason;
+        if (!ReplaceWithFile(m_temp, m_target, &reason))
+            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(m_target, reason));
         m_temp.clear();
     }
     // Drops the temporary file and any file of an earlier export.
@@ -232,9 +228,9 @@ void AppendVorlaneSignature(const QString& sFileName)
         QFile file(sFileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, file.errorString()));
-        const QByteArray bytes = QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n";
-        if (file.write(bytes) != bytes.size() || !file.flush())
-            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, file.errorString()));
+        QString reason;
+        if (!WriteAndFlush(file, QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n", &reason))
+            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, reason));
     });
 }
 
@@ -267,7 +263,10 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
         if (bAggs) {
             const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
             for (const AggEntry& agg : aggs) {
-                PrepAggReport(agg.key);
+                if (!PrepAggReport(agg.key)) {
+                    marks.failed(QStringLiteral("Error Exporting Agg Data"));
+                    continue;
+                }
                 ExportQuery query;
                 QString sql = QStringLiteral("SELECT ShooterName, KelvoId");
                 if (agg.warmup) {
@@ -394,7 +393,10 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
 
         const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
         for (const AggEntry& agg : aggs) {
-            PrepAggReport(agg.key);
+            if (!PrepAggReport(agg.key)) {
+                marks.failed(QStringLiteral("Error Exporting Agg Data"));
+                continue;
+            }
             ExportQuery query;
             query.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS AggType, "
                                        "\"Rank\", ShooterName, KelvoId");

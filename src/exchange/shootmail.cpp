@@ -96,6 +96,13 @@ bool WriteExchangeFile(const ShootFiles& files, const QString& gShootKey, Writte
     return written.exchangeFile;
 }
 
+QString IncompleteExportText(const QString& shootName, bool mailing)
+{
+    return QStringLiteral("Export of ") + shootName +
+           QStringLiteral(" data is not complete: not every file could be written.") +
+           (mailing ? QStringLiteral(" The results were not emailed.") : QString());
+}
+
 QStringList ResultsAttachments(const ShootFiles& files, const WrittenFiles& written)
 {
     QStringList out{files.exchangeFile, files.resultsCsv, files.kelvoCsv};

@@ -42,6 +42,7 @@ struct WrittenFiles {
     bool kelvoCsv = false;
     bool equipmentCsv = false; // asked for and written whole
     QString exchangeError;     // the error text the exchange writer left
+    // Every file written whole: only then are they sent.
     bool all() const { return exchangeFile && resultsCsv && kelvoCsv; }
 };
 
@@ -51,6 +52,10 @@ void WriteResultsCsvFiles(const ShootFiles& files, const QString& gShootKey, boo
                           bool equipment, WrittenFiles& written);
 // The shoot exchange file; true when written.
 bool WriteExchangeFile(const ShootFiles& files, const QString& gShootKey, WrittenFiles& written);
+
+// The warning of an export that could not write every file whole, titled
+// "Export Incomplete"; mailing tells that the files were not sent either.
+QString IncompleteExportText(const QString& shootName, bool mailing);
 
 // The attachments of a results e-mail: the exchange file, the results CSV,
 // the association CSV, and the equipment CSV when it was written.

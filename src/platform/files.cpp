@@ -5,9 +5,30 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
+#include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace vl {
+
+namespace {
+
+// The system's text for the error number a failed call left, else the
+// device's own text.
+QString reasonOf(int error, const QString& fallback)
+{
+    if (error != 0)
+        return qt_error_string(error);
+    return fallback.isEmpty() ? QStringLiteral("the file could not be written") : fallback;
+}
+
+} // namespace
 
 bool FileExists(const QString& path)
 {
@@ -78,6 +99,100 @@ bool IsSafeFileNameComponent(const QString& name)
             return false;
     }
     return true;
+}
+
+bool WriteAll(QIODevice& out, const QByteArray& bytes, QString* error)
+{
+    // A failed write of a file leaves its reason in errno only: the device's
+    // text then reads "Unknown error".
+    errno = 0;
+    if (out.write(bytes) == bytes.size())
+        return true;
+    const int failure = errno;
+    if (error)
+        *error = reasonOf(failure, out.errorString());
+    return false;
+}
+
+bool WriteAndFlush(QFileDevice& file, const QByteArray& bytes, QString* error)
+{
+    if (!WriteAll(file, bytes, error))
+        return false;
+    errno = 0;
+    if (file.flush())
+        return true;
+    if (error)
+        *error = reasonOf(errno, file.errorString());
+    return false;
+}
+
+bool CommitSaveFile(QSaveFile& file, QString* error)
+{
+    QString reason;
+    if (file.error() != QFileDevice::NoError) {
+        reason = file.errorString(); // an earlier write failed
+    } else {
+        errno = 0;
+        if (!file.flush())
+            reason = reasonOf(errno, file.errorString());
+        else if (file.handle() >= 0 && ::fsync(file.handle()) != 0 && errno != EINVAL && errno != EROFS)
+            reason = reasonOf(errno, QString());
+    }
+    if (reason.isEmpty()) {
+        if (file.commit())
+            return true;
+        reason = file.errorString();
+    } else {
+        // Marks the file failed, so that commit() removes the temporary file
+        // and leaves the target alone.
+        file.cancelWriting();
+        file.commit();
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
+
+QString CreateFileBeside(const QString& target, QString* error)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QFileInfo info(target);
+    int failure = EEXIST;
+    for (int attempt = 0; attempt < 100 && failure == EEXIST; ++attempt) {
+        QString name = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        const QString path = info.absoluteDir().filePath(name);
+        // 0666: the umask takes off what the user does not give a new file.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        failure = errno;
+    }
+    if (error)
+        *error = reasonOf(failure, QString());
+    return {};
+}
+
+bool ReplaceWithFile(const QString& path, const QString& target, QString* error)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
+    int failure = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+            failure = errno;
+        ::close(fd);
+    }
+    if (failure == 0 && std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
+        failure = errno;
+    if (failure == 0)
+        return true;
+    if (error)
+        *error = reasonOf(failure, QString());
+    return false;
 }
 
 } // namespace vl

@@ -1,7 +1,12 @@
 #pragma once
-// Files and paths: existence tests, splitting a path into its parts and
-// checking names that will name a file.
+// Files and paths: existence tests, splitting a path into its parts,
+// checking names that will name a file, and writing a file whole.
 #include <QString>
+
+class QByteArray;
+class QFileDevice;
+class QIODevice;
+class QSaveFile;
 
 namespace vl {
 
@@ -29,5 +34,37 @@ bool IsValidPathName(const QString& name);
 // characters and none of the characters the shoot-name key filter drops
 // (which include both separators).
 bool IsSafeFileNameComponent(const QString& name);
+
+// Writing a file whole or not at all. A writer builds the file under a
+// temporary name in the target's folder and puts it in place by one rename
+// once every byte is on disk, so the target holds either the whole new file
+// or, after a failure, what it held before. Every failure carries the
+// system's own reason ("No space left on device").
+
+// Writes every byte to the device. False when it took fewer; *error then
+// holds the system's reason for the failed write.
+bool WriteAll(QIODevice& out, const QByteArray& bytes, QString* error);
+
+// WriteAll, then flushes the file, so that what it answers is what reached
+// the file (a buffered write answers before the disk has said no).
+bool WriteAndFlush(QFileDevice& file, const QByteArray& bytes, QString* error);
+
+// Puts a file written through a QSaveFile in place of its target. The file
+// is flushed first and committed only when that and every earlier write
+// succeeded: on a full disk commit() alone may answer true and leave an empty
+// or cut file. False: the target is untouched, the temporary file is gone
+// and *error holds the reason.
+bool CommitSaveFile(QSaveFile& file, QString* error);
+
+// Creates a new, empty file beside target (in its folder, named "." + its
+// name + "." + random letters) with the permissions any new file gets under
+// the user's umask. Answers its path, or empty text with *error holding the
+// reason when the folder cannot take it.
+QString CreateFileBeside(const QString& target, QString* error);
+
+// Flushes the file at path to the disk and puts it in place of target by
+// one rename. False with *error holding the reason; the file at path is
+// then left for the caller to remove.
+bool ReplaceWithFile(const QString& path, const QString& target, QString* error);
 
 } // namespace vl

@@ -340,14 +340,14 @@ void BubbleSort(std::vector<QVariant>& values, int endPosition, bool descending)
     });
 }
 
-void PrepAggReport(const QString& gAggKey)
+bool PrepAggReport(const QString& gAggKey)
 {
     ErrorInfo failure;
     try {
         db::Transaction t;
         prepare(gAggKey);
         t.commit();
-        return;
+        return true;
     } catch (...) {
         failure = currentError();
     }
@@ -359,6 +359,7 @@ void PrepAggReport(const QString& gAggKey)
     } catch (...) {
     }
     HandleError(QString::fromLatin1(kUnit), QStringLiteral("PrepAggReport"), failure);
+    return false;
 }
 
 void MarkAggTies(int matchCount)

@@ -29,8 +29,9 @@ namespace vl {
 // match, ranked 1, 2, ... Both tables are emptied first, also when the agg
 // has no rows. After a failure nothing of this run stays and both tables are
 // left empty, so a caller never prints another agg's rows under this name.
-// A distance of 0 with any group shot fails ("Division by zero").
-void PrepAggReport(const QString& gAggKey);
+// A distance of 0 with any group shot fails ("Division by zero"). True when
+// the tables hold the agg's result, false after a failure.
+bool PrepAggReport(const QString& gAggKey);
 
 // Writes Tie on the tied rows of MatchRankReport (and clears it on the
 // others), comparing groups Match1..matchCount.

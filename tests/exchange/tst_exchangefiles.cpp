@@ -3,6 +3,7 @@
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "testsupport.h"
+#include "writetestsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -121,6 +122,20 @@ void addWholeShoot()
     addWarmupAgg();
     exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0, DQ) VALUES (?, ?, 1234567.125, 1)", {kAgg2, kShooter2});
     addComboTeamAndCash();
+}
+
+// Shooters 1..count registered in the first agg: enough rows to make both
+// files larger than a few pages.
+void addRegisteredShooters(int count)
+{
+    const QString keys = QStringLiteral("printf('{2A000000-0000-0000-0000-%012d}', i)");
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) ");
+    exec(numbers + "INSERT INTO Shooter (gShooterKey, LastName, FirstName) SELECT " + keys
+             + ", 'Shooter ' || i, 'Registered' FROM n",
+         {count});
+    exec(numbers + "INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, Match1, Agg) SELECT ?, " + keys
+             + ", 1000 + i, 0.25, 0.25 FROM n",
+         {count, kAgg});
 }
 
 const QStringList kTables{"Org",      "Region",      "Range",    "Shooter",   "Shooter_Org", "ShooterAddress",
@@ -612,6 +627,131 @@ private slots:
         QCOMPARE(msgs->titles(), QStringList{"Invalid File Type"});
         QCOMPARE(msgs->last()->prompt,
                  path + " is not a Vorlane Shoot Export file. File type is Vorlane Shooter Export.");
+    }
+
+    // On a real full disk, with no room at all or room for part of the
+    // file: the answer is false with the system's reason, the earlier file
+    // is kept byte for byte and no temporary file stays behind.
+    void fullDiskKeepsEarlierFile_data()
+    {
+        QTest::addColumn<bool>("shootFile");
+        QTest::addColumn<int>("leave"); // bytes left on the disk
+        QTest::newRow("shoot file, no room") << true << 0;
+        QTest::newRow("shoot file, room for part") << true << 8192;
+        QTest::newRow("shooter file, no room") << false << 0;
+        QTest::newRow("shooter file, room for part") << false << 8192;
+    }
+    void fullDiskKeepsEarlierFile()
+    {
+        QFETCH(bool, shootFile);
+        QFETCH(int, leave);
+        test::SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        test::MessageScope msgs;
+        addWholeShoot();
+        addRegisteredShooters(300);
+        const QString path = disk.file(shootFile ? "spring.vnl" : "shooters.vns");
+        const auto write = [&](QString& error) {
+            return shootFile ? bExportShoot(path, kShoot, error) : bExportShooterData(path, error);
+        };
+        QString error;
+        QVERIFY(write(error));
+        const QByteArray earlier = readAll(path);
+        QVERIFY(earlier.size() > leave + 8192);
+
+        QVERIFY(disk.fill(leave));
+        exec("UPDATE Shooter SET FirstName = 'Changed'");
+        QVERIFY(!write(error));
+        QVERIFY2(error.contains(path + ": No space left on device"), qPrintable(error));
+        QCOMPARE(msgs->titles(), QStringList{"Application Error"});
+        QVERIFY2(msgs->last()->prompt.contains("Error Number 75 - Could not write " + path + ": No space left on device"),
+                 qPrintable(msgs->last()->prompt));
+        QCOMPARE(readAll(path), earlier);
+        QCOMPARE(disk.files(), QStringList{QFileInfo(path).fileName()});
+    }
+
+    // A folder that does not exist: the error box, the reason in the error
+    // text and the answer false.
+    void missingFolderFails_data()
+    {
+        QTest::addColumn<bool>("shootFile");
+        QTest::newRow("shoot file") << true;
+        QTest::newRow("shooter file") << false;
+    }
+    void missingFolderFails()
+    {
+        QFETCH(bool, shootFile);
+        QTemporaryDir files;
+        const QString path = files.filePath("no/such/file");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        QString error;
+        QVERIFY(!(shootFile ? bExportShoot(path, kShoot, error) : bExportShooterData(path, error)));
+        QCOMPARE(msgs->titles(), QStringList{"Application Error"});
+        QVERIFY2(error.startsWith("Could not create " + path + ": "), qPrintable(error));
+        QVERIFY(!error.contains("Unknown error"));
+        QVERIFY(msgs->last()->prompt.contains(error));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // A table that cannot be read: the "Error" box, its block closed, the
+    // other blocks written and the file in place, but the answer is false.
+    void unreadableTableAnswersFalse_data()
+    {
+        QTest::addColumn<bool>("shootFile");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("fields");
+        QTest::newRow("shoot file") << true << "CashOption" << "gCashOptionKey";
+        QTest::newRow("shooter file") << false << "ShooterAddress" << "gShooterKey";
+    }
+    void unreadableTableAnswersFalse()
+    {
+        QFETCH(bool, shootFile);
+        QFETCH(QString, table);
+        QFETCH(QString, fields);
+        QTemporaryDir files;
+        const QString path = files.filePath("file");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        exec("DROP TABLE " + table);
+        QString error;
+        QVERIFY(!(shootFile ? bExportShoot(path, kShoot, error) : bExportShooterData(path, error)));
+        QCOMPARE(error, "Not every table could be read: " + path + " is not complete.");
+        QCOMPARE(msgs->titles(), (QStringList{"Application Error", ""}));
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Error"));
+        // The last block, with neither header nor rows.
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains("name=Shooter\r\n"));
+        QVERIFY(bytes.endsWith("</table>\r\n<table>\r\nname=" + table.toLatin1() + "\r\nsearchfields=" +
+                               fields.toLatin1() + "\r\n</table>\r\n"));
+    }
+
+    // New files get what the umask leaves of 0666.
+    void filesFollowUmask_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::newRow("022") << 022;
+        QTest::newRow("027") << 027;
+        QTest::newRow("002") << 002;
+    }
+    void filesFollowUmask()
+    {
+        QFETCH(int, mask);
+        QTemporaryDir files;
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        const test::UmaskScope masked{mode_t(mask)};
+        QString error;
+        QVERIFY(bExportShoot(files.filePath("s.vnl"), kShoot, error));
+        QVERIFY(bExportShooterData(files.filePath("s.vns"), error));
+        QCOMPARE(test::fileMode(files.filePath("s.vnl")), 0666 & ~mask);
+        QCOMPARE(test::fileMode(files.filePath("s.vns")), 0666 & ~mask);
     }
 
     void oldTeamsGetFourManType()

@@ -3,6 +3,7 @@
 #include "exchange/ftptransfer.h"
 #include "ftpserverprocess.h"
 #include "platform/apperror.h"
+#include "writetestsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,6 +86,32 @@ private slots:
         const FtpResponse down = FtpDownload(t);
         QVERIFY2(down.ok(), qPrintable(down.ResponseText));
         QCOMPARE(fileBytes(fetched), bytes);
+    }
+
+    // A download onto a real full disk fails with the system's reason and
+    // keeps the older local file, also when the whole file fits the write
+    // buffer and the disk says no only when it is put in place.
+    void fullDiskKeepsLocal_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("within the buffer") << 6000;
+        QTest::newRow("beyond the buffer") << 300000;
+    }
+    void fullDiskKeepsLocal()
+    {
+        QFETCH(int, size);
+        test::SmallFileSystem disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        writeFile(m_server->root() + QStringLiteral("/big.vnl"), sample(size));
+        const QString local = disk.file(QStringLiteral("big.vnl"));
+        writeFile(local, "an older file");
+        QVERIFY(disk.fill());
+        const FtpResponse r = FtpDownload({m_server->host(), kUser, kPassword, local, QStringLiteral("big.vnl")});
+        QVERIFY(!r.ok());
+        QVERIFY2(r.ResponseText.contains(QStringLiteral("No space left on device")), qPrintable(r.ResponseText));
+        QCOMPARE(fileBytes(local), QByteArray("an older file"));
+        QCOMPARE(disk.files(), QStringList{QStringLiteral("big.vnl")});
     }
 
     // The client asks for TLS before it logs in, and the files go protected.

@@ -4,6 +4,7 @@
 #include "platform/version.h"
 #include "scoring/aggvalue.h"
 #include "testsupport.h"
+#include "writetestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +196,10 @@ private slots:
     void unscoredCombinationHasNoSection();
     void equipmentFile();
     void illegalFileNameEndsExport();
+    void failedAggPreparationAnswersFalse();
+    void fullDiskLeavesNoFile();
+    void filesFollowUmask_data();
+    void filesFollowUmask();
 
 private:
     void fillClass() override;
@@ -595,6 +600,83 @@ void TestResultsCsv::illegalFileNameEndsExport()
     QVERIFY(bytes.contains("Heavy Varmint"));
     QVERIFY(!bytes.contains("Two Gun"));
     QVERIFY(!bytes.contains("Vorlane Benchrest"));
+}
+
+// An agg whose results cannot be prepared (its agg type has a distance of
+// 0): both writers warn, write the other sections and answer false.
+void TestResultsCsv::failedAggPreparationAnswersFalse()
+{
+    smallShoot();
+    db::exec(QStringLiteral("UPDATE AggType SET Distance = 0 WHERE gAggTypeKey = ?"), {typeKey(1)});
+    const QString results = m_out->filePath(QStringLiteral("f.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("f_KELVO.csv"));
+    QVERIFY(!exportResults(results));
+    QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
+    int warned = 0;
+    for (const ScriptedMessages::Shown& m : m_scope.msgs().shown)
+        if (m.title == QLatin1String("Export Error") && m.prompt == QLatin1String("Error Exporting Agg Data"))
+            ++warned;
+    QCOMPARE(warned, 2);
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
+    const QByteArray bytes = readAll(results);
+    QVERIFY(bytes.startsWith("Spring Open\r\n"));
+    QVERIFY(bytes.contains("\r\nHeavy Varmint\r\n"));
+    QVERIFY(!bytes.contains("Light Varmint"));
+    QVERIFY(bytes.endsWith("\r\n\r\n" + VorlaneSignature().toLatin1() + "\r\n"));
+    const QByteArray kelvo = readAll(assoc);
+    const QByteArray rowStart = "\"Spring Open\",\"2024.06.05\",\"2024.06.07\",";
+    QVERIFY(kelvo.contains(rowStart + "\"HV\","));
+    QVERIFY(!kelvo.contains(rowStart + "\"LV\","));
+}
+
+// A real full disk: both answers false, and neither a file of that name (an
+// earlier one is removed) nor a temporary file is left.
+void TestResultsCsv::fullDiskLeavesNoFile()
+{
+    test::SmallFileSystem disk;
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    smallShoot();
+    const QString results = disk.file(QStringLiteral("s.csv"));
+    const QString assoc = disk.file(QStringLiteral("s_KELVO.csv"));
+    QVERIFY(exportResults(results));
+    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
+    // Filled anew for each: removing the earlier file makes room.
+    m_scope.msgs().clear();
+    QVERIFY(disk.fill());
+    QVERIFY(!exportResults(results));
+    QVERIFY(disk.fill());
+    QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
+    QCOMPARE(disk.files(), QStringList());
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Export Error")));
+    for (const ScriptedMessages::Shown& m : m_scope.msgs().shown)
+        if (m.title == QLatin1String("Application Error"))
+            QVERIFY2(m.prompt.contains(QStringLiteral("No space left on device")), qPrintable(m.prompt));
+}
+
+// The results, association and equipment files get what the umask leaves of
+// 0666, not the owner-only mode of a temporary file.
+void TestResultsCsv::filesFollowUmask_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::newRow("022") << 022;
+    QTest::newRow("027") << 027;
+    QTest::newRow("002") << 002;
+}
+
+void TestResultsCsv::filesFollowUmask()
+{
+    QFETCH(int, mask);
+    smallShoot();
+    const QString results = m_out->filePath(QStringLiteral("m.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("m_KELVO.csv"));
+    QString equip = m_out->filePath(QStringLiteral("m Equip.csv"));
+    const test::UmaskScope masked{mode_t(mask)};
+    QVERIFY(ExportShootTextFormat(results, equip, kShoot, true, true, true));
+    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
+    QVERIFY(!equip.isEmpty());
+    for (const QString& path : {results, assoc, equip})
+        QCOMPARE(test::fileMode(path), 0666 & ~mask);
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

@@ -294,9 +294,7 @@ void frmExport::exportCsv()
         ShowInfo(QStringLiteral("Export of ") + m_shootName + QStringLiteral(" data complete!"),
                  QStringLiteral("Export Complete"));
     else
-        ShowWarning(QStringLiteral("Export of ") + m_shootName +
-                        QStringLiteral(" data is not complete: not every file could be written."),
-                    QStringLiteral("Export Incomplete"));
+        ShowWarning(exchange::IncompleteExportText(m_shootName, false), QStringLiteral("Export Incomplete"));
 }
 
 void frmExport::exportByEmail()
@@ -314,6 +312,12 @@ void frmExport::exportByEmail()
     const QString body = exchange::ResultsMailBody(m_shootName);
     const QStringList attachments = exchange::ResultsAttachments(files, written);
 
+    closeWaitWindow();
+    // Files that were not written whole are not sent.
+    if (!written.all()) {
+        ShowWarning(exchange::IncompleteExportText(m_shootName, true), QStringLiteral("Export Incomplete"));
+        return;
+    }
     bool sent = false;
     {
         // The send runs off the window thread behind the modal wait window.
@@ -321,9 +325,8 @@ void frmExport::exportByEmail()
         const QString password = GetSetting(QStringLiteral("SmtpPassword"));
         ui::ModalSendWait sending(QStringLiteral("Sending Match Results email"),
                                   QStringLiteral("Emailing Results in Progress..."));
-        // Files that were not written whole are not sent.
-        sent = written.all() && mail::SendEmail(sender, password, lblEmail->text(), subject, body, QString(),
-                                                QString(), &attachments);
+        sent = mail::SendEmail(sender, password, lblEmail->text(), subject, body, QString(), QString(),
+                               &attachments);
     }
     if (sent)
         ShowInfo(QStringLiteral("Results for ") + m_shootName + QStringLiteral(" sent via email"),

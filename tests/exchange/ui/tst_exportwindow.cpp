@@ -439,6 +439,37 @@ private slots:
         QCOMPARE(msgs->titles().last(), QStringLiteral("Export Incomplete"));
     }
 
+    // An agg whose results cannot be prepared (a distance of 0): the
+    // results files are not whole, so neither the dialog nor the archive
+    // run mails them, and the dialog says so.
+    void incompleteResultsAreNotMailed()
+    {
+        test::MessageScope msgs;
+        mailAccount();
+        db::exec(QStringLiteral("UPDATE AggType SET Distance = 0"));
+        frmExport::ShowForm(test::kShoot);
+        choose("optText");
+        clickExport();
+        QCOMPARE(msgs->titles().last(), QStringLiteral("Export Incomplete"));
+        QVERIFY(msgs->anyTitled("Export Error"));
+
+        msgs->clear();
+        choose("optSendEmail");
+        clickExport();
+        QCOMPARE(msgs->titles().last(), QStringLiteral("Export Incomplete"));
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Export of Spring Open data is not complete: not every file "
+                                                      "could be written. The results were not emailed."));
+        QVERIFY(!msgs->anyTitled("Success!"));
+        QVERIFY(!msgs->anyTitled("Error Emailing Match Results"));
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmUserMsg")));
+
+        const QStringList lines = archiveFirstShoot();
+        QCOMPARE(lines.value(2), QStringLiteral("Error emailing results  for Spring Open"));
+        QCOMPARE(lines.last(), QStringLiteral("Emailing files complete"));
+        QVERIFY(m_server->received().isEmpty());
+        QVERIFY(!QFileInfo::exists(exchange::ArchiveScratchFolder()));
+    }
+
     void emailResults()
     {
         test::MessageScope msgs;
