@@ -312,9 +312,9 @@ void frmExport::exportByEmail()
     const QString body = exchange::ResultsMailBody(m_shootName);
     const QStringList attachments = exchange::ResultsAttachments(files, written);
 
-    closeWaitWindow();
     // Files that were not written whole are not sent.
     if (!written.all()) {
+        closeWaitWindow();
         ShowWarning(exchange::IncompleteExportText(m_shootName, true), QStringLiteral("Export Incomplete"));
         return;
     }
