@@ -4,14 +4,21 @@
 // the same way. Beside them a bare SQLite copy of the same rows into a second
 // database file, the floor for any import.
 // The round trip of the shoot file should stay within 1 s.
+// BM_ImportAgainstBareCopy runs the import and the bare copy in turns and
+// reports their ratio; it should stay within 2.5. BM_ImportMemory reads a
+// shoot of 10,000 shooters and reports the resident memory the import adds
+// at its peak against the size of the file; that should stay within 4.
 #include "benchmain.h"
 #include "exchange/exchangefiles.h"
 #include "platform/connection.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
 #include <memory>
 
 using namespace vl;
@@ -19,6 +26,7 @@ using namespace vl;
 namespace {
 constexpr int Shooters = 300;
 constexpr int Aggs = 10;
+constexpr int ManyShooters = 10000;
 
 const QString kShoot = QStringLiteral("{5A000000-0000-0000-0000-000000000001}");
 const QString kOrg = QStringLiteral("{0A000000-0000-0000-0000-000000000001}");
@@ -34,10 +42,9 @@ QString key(const char* head, int i)
     return QStringLiteral("{%1-0000-0000-0000-%2}").arg(QLatin1String(head)).arg(i, 12, 10, QLatin1Char('0'));
 }
 
-void setUp()
+// The shoot with its shooters, each scored in every agg, in the open database.
+void fillShoot(int shooters)
 {
-    g_folder = std::make_unique<test::ProgramFolder>();
-    g_msgs = std::make_unique<test::MessageScope>();
     db::Transaction t;
     db::exec("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'NBRSA', 'National Bench Rest')", {kOrg});
     db::exec("INSERT INTO Region (gRegionKey, gOrgKey, RegionCode, RegionName) VALUES (?, ?, 'SW', 'Southwest')",
@@ -55,7 +62,7 @@ void setUp()
         db::exec("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) VALUES (?, ?, ?, ?, "
                  "5, 0)",
                  {key("0F000000", a), kShoot, kAggType, QStringLiteral("2024-06-0%1").arg(5 + a % 3)});
-    for (int s = 0; s < Shooters; ++s) {
+    for (int s = 0; s < shooters; ++s) {
         const QString shooter = key("0D000000", s);
         db::exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, ?, ?)",
                  {shooter, QStringLiteral("O'Last%1").arg(s % 97), QStringLiteral("Zoë%1").arg(s)});
@@ -73,22 +80,39 @@ void setUp()
     t.commit();
 }
 
+void setUp()
+{
+    g_folder = std::make_unique<test::ProgramFolder>();
+    g_msgs = std::make_unique<test::MessageScope>();
+    fillShoot(Shooters);
+}
+
 QString file(const char* name) { return g_folder->file(QString::fromLatin1(name)); }
+
+bool exportShootTo(const QString& path)
+{
+    QString error;
+    return exchange::bExportShoot(path, kShoot, error);
+}
 
 void exportShoot(benchmark::State& state)
 {
-    QString error;
-    if (!exchange::bExportShoot(file("shoot.vnl"), kShoot, error))
+    if (!exportShootTo(file("shoot.vnl")))
         state.SkipWithError("the export failed");
 }
 
-void importShoot(benchmark::State& state)
+void importShoot(benchmark::State& state, const QString& path)
 {
     (*g_msgs)->clear();
     (*g_msgs)->answer(true);
     QString error;
-    if (!exchange::bImportShoot(file("shoot.vnl"), error) || !(*g_msgs)->anyTitled(QStringLiteral("Import Complete")))
+    if (!exchange::bImportShoot(path, error) || !(*g_msgs)->anyTitled(QStringLiteral("Import Complete")))
         state.SkipWithError("the import failed");
+}
+
+void importShoot(benchmark::State& state)
+{
+    importShoot(state, file("shoot.vnl"));
 }
 
 void BM_ExportShoot(benchmark::State& state)
@@ -126,32 +150,129 @@ void BM_ShooterFileRoundTrip(benchmark::State& state)
 
 // The same rows copied by SQLite alone into a second database of the same
 // layout: the old copy of the shoot deleted, every row inserted again.
-void BM_BareSqliteCopy(benchmark::State& state)
-{
-    const QString copy = file("copy.mdb");
-    QFile::remove(copy);
-    // What still stands in the write-ahead log (the upgrade chain's new
-    // columns among it) goes into the file before the file is copied.
-    db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    if (!QFile::copy(g_folder->databasePath(), copy)) {
-        state.SkipWithError("no copy");
-        return;
+class BareCopy {
+public:
+    BareCopy()
+    {
+        const QString copy = file("copy.mdb");
+        QFile::remove(copy);
+        // What still stands in the write-ahead log (the upgrade chain's new
+        // columns among it) goes into the file before the file is copied.
+        db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        m_ok = QFile::copy(g_folder->databasePath(), copy);
+        if (m_ok)
+            db::exec(QStringLiteral("ATTACH DATABASE ? AS other"), {copy});
     }
-    db::exec(QStringLiteral("ATTACH DATABASE ? AS other"), {copy});
-    const QStringList tables{"Org",   "Region",    "Range",        "Shooter", "Shooter_Org", "ShooterAddress",
-                             "Shoot", "AggType",   "Agg",          "ComboAgg", "ComboAgg_Agg", "Matches",
-                             "Equipment", "TeamType", "Team",      "TeamShooter", "CashOption"};
-    qint64 rows = 0;
-    for (auto _ : state) {
+    ~BareCopy()
+    {
+        if (m_ok)
+            db::exec(QStringLiteral("DETACH DATABASE other"));
+    }
+    bool ok() const { return m_ok; }
+    // The rows copied.
+    qint64 run()
+    {
+        const QStringList tables{"Org",   "Region",    "Range",        "Shooter", "Shooter_Org", "ShooterAddress",
+                                 "Shoot", "AggType",   "Agg",          "ComboAgg", "ComboAgg_Agg", "Matches",
+                                 "Equipment", "TeamType", "Team",      "TeamShooter", "CashOption"};
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM other.Shoot WHERE gShootKey = ?"), {kShoot});
-        rows = 0;
+        qint64 rows = 0;
         for (const QString& table : tables)
             rows += db::execute(QStringLiteral("INSERT OR REPLACE INTO other.\"%1\" SELECT * FROM main.\"%1\"").arg(table));
         t.commit();
+        return rows;
     }
-    db::exec(QStringLiteral("DETACH DATABASE other"));
+
+private:
+    bool m_ok = false;
+};
+
+void BM_BareSqliteCopy(benchmark::State& state)
+{
+    BareCopy copy;
+    if (!copy.ok()) {
+        state.SkipWithError("no copy");
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state)
+        rows = copy.run();
     state.counters["rows"] = double(rows);
+}
+
+// The import and the bare copy in turns, so that both meet the same machine.
+void BM_ImportAgainstBareCopy(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    exportShoot(state);
+    BareCopy copy;
+    if (!copy.ok()) {
+        state.SkipWithError("no copy");
+        return;
+    }
+    Clock::duration importing{};
+    Clock::duration copying{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        importShoot(state);
+        const auto imported = Clock::now();
+        copy.run();
+        copying += Clock::now() - imported;
+        importing += imported - start;
+    }
+    const double n = double(state.iterations());
+    state.counters["import_ms"] = std::chrono::duration<double, std::milli>(importing).count() / n;
+    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copying).count() / n;
+    state.counters["ratio"] = double(importing.count()) / double(copying.count());
+}
+
+// A field of /proc/self/status in kB.
+double statusKb(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').first().toDouble();
+    }
+    return 0;
+}
+
+// The peak resident memory of one import of a shoot of 10,000 shooters,
+// above what the process held before it, against the size of the file.
+void BM_ImportMemory(benchmark::State& state)
+{
+    double added = 0;
+    double fileKb = 0;
+    {
+        test::ProgramFolder big; // the shared connection moves to its database
+        fillShoot(ManyShooters);
+        const QString path = big.file(QStringLiteral("big.vnl"));
+        if (!exportShootTo(path)) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        fileKb = double(QFileInfo(path).size()) / 1024.0;
+        for (auto _ : state) {
+            malloc_trim(0);
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
+                state.SkipWithError("the peak cannot be reset");
+                break;
+            }
+            clear.close();
+            const double before = statusKb("VmRSS:");
+            importShoot(state, path);
+            added = qMax(added, statusKb("VmHWM:") - before);
+        }
+    }
+    db::open(g_folder->databasePath());
+    db::useWriteAheadLog();
+    state.counters["file_MB"] = fileKb / 1024.0;
+    state.counters["peak_added_MB"] = added / 1024.0;
+    state.counters["ratio"] = added / fileKb;
 }
 
 } // namespace
@@ -161,6 +282,9 @@ BENCHMARK(BM_ImportShoot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShootRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShooterFileRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSqliteCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAgainstBareCopy)->Unit(benchmark::kMillisecond);
+// Last: it opens the database of its own shoot and the main one again after.
+BENCHMARK(BM_ImportMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -3,10 +3,13 @@
 // (modImportExport). They work on the shared connection, show their own
 // messages through the shared boxes and report errors through HandleError.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 class QIODevice;
 
@@ -28,18 +31,26 @@ bool bExportShooterData(const QString& path, QString& errorText);
 void exportData(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
                 const QStringList& columns = {});
 
-// Reader. The whole file is read and checked before the database is touched;
-// the (replacing) load runs in one transaction, so a file that fails leaves
-// the database as it was.
-bool bImportShoot(const QString& path, QString& errorText);
-bool bImportShooterData(const QString& path, QString& errorText);
+// Reader. The whole file is read and checked before the database is touched
+// and before the replace question; the (replacing) load runs in one write
+// transaction, so a file that fails leaves the database as it was. A shoot
+// file changes its own shoot only: every block has the fixed search fields
+// of its table, and every row of the shoot's tables names the file's shoot,
+// as does the existing row it matches. doneWaiting, when given, is called
+// once right before the first box that tells how the import ended (the
+// caller's wait window closes then; it stays behind the replace question).
+bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting = {});
+bool bImportShooterData(const QString& path, QString& errorText, const std::function<void()>& doneWaiting = {});
 
 // One block of a file.
 struct BlockDataSet {
     QString Tag;
     QString Name;
     QStringList SearchFields;
-    QStringList Lines; // a table block: the header line first, then the rows
+    // The content lines as the file's bytes (Windows-1252, not unescaped):
+    // views into the bytes given to readBlocks, which must outlive them. A
+    // table block: the header line first, then the rows.
+    QList<QByteArrayView> Lines;
     bool closed = false; // its closing tag was found
 };
 

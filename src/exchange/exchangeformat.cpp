@@ -2,6 +2,7 @@
 #include "exchange/exchangeformat.h"
 
 #include "platform/connection.h"
+#include "scoring/aggvalue.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -9,6 +10,9 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
 #include <cerrno>
 #include <cmath>
 #include <iconv.h>
@@ -179,7 +183,8 @@ QString fromCp1252(const QByteArray& bytes)
 
 namespace {
 const QString kMark = QStringLiteral("\\=");
-}
+const char* const kMarkBytes = "\\=";
+} // namespace
 
 QString escapeCell(const QString& text)
 {
@@ -203,6 +208,44 @@ QString escapeCell(const QString& text)
     return out;
 }
 
+namespace {
+
+// The text of an escaped cell after the mark, into out; false for a broken
+// escape. For the file's bytes and for text alike: every escaped character
+// is ASCII.
+inline int code(QChar c) { return c.unicode(); }
+inline int code(char c) { return uchar(c); }
+
+template<typename Text>
+bool unescapeInto(const Text& cell, qsizetype from, Text& out)
+{
+    using Char = typename Text::value_type;
+    bool ok = true;
+    out.reserve(cell.size());
+    for (qsizetype i = from; i < cell.size(); ++i) {
+        const Char c = cell.at(i);
+        if (code(c) != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= cell.size())
+            return false;
+        switch (code(cell.at(i))) {
+        case '\\': out += Char('\\'); break;
+        case 't': out += Char('\t'); break;
+        case 'r': out += Char('\r'); break;
+        case 'n': out += Char('\n'); break;
+        case 'l': out += Char('<'); break;
+        default:
+            ok = false;
+            out += cell.at(i);
+        }
+    }
+    return ok;
+}
+
+} // namespace
+
 QString unescapeCell(const QString& cell, bool* ok)
 {
     if (ok)
@@ -210,30 +253,9 @@ QString unescapeCell(const QString& cell, bool* ok)
     if (!cell.startsWith(kMark))
         return cell;
     QString out;
-    out.reserve(cell.size());
-    for (qsizetype i = kMark.size(); i < cell.size(); ++i) {
-        const QChar c = cell.at(i);
-        if (c != QLatin1Char('\\')) {
-            out += c;
-            continue;
-        }
-        if (++i >= cell.size()) {
-            if (ok)
-                *ok = false;
-            return out;
-        }
-        switch (cell.at(i).unicode()) {
-        case '\\': out += QLatin1Char('\\'); break;
-        case 't': out += QLatin1Char('\t'); break;
-        case 'r': out += QLatin1Char('\r'); break;
-        case 'n': out += QLatin1Char('\n'); break;
-        case 'l': out += QLatin1Char('<'); break;
-        default:
-            if (ok)
-                *ok = false;
-            out += cell.at(i);
-        }
-    }
+    const bool whole = unescapeInto(cell, kMark.size(), out);
+    if (ok)
+        *ok = whole;
     return out;
 }
 
@@ -301,11 +323,25 @@ QString dateFromCell(const QString& cell)
     return QString();
 }
 
+bool isRecordKey(QByteArrayView t)
+{
+    if (t.size() != 38 || t.at(0) != '{' || t.at(37) != '}')
+        return false;
+    for (qsizetype i = 1; i < 37; ++i) {
+        const char c = t.at(i);
+        if (i == 9 || i == 14 || i == 19 || i == 24) {
+            if (c != '-')
+                return false;
+        } else if (!std::isxdigit(uchar(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isRecordKey(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "\\A\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}\\z"));
-    return re.match(text).hasMatch();
+    return text.size() == 38 && isRecordKey(QByteArrayView(text.toLatin1()));
 }
 
 QString cellText(const QVariant& stored, catalog::Kind kind)
@@ -339,37 +375,196 @@ QString cellText(const QVariant& stored, catalog::Kind kind)
     return stored.toString();
 }
 
-QVariant storedValue(const QString& cell, const catalog::Column& column, QString* why)
+void CellValue::holdText(const QByteArray& t)
+{
+    held = t;
+    setText(held);
+}
+
+QVariant CellValue::toVariant() const
+{
+    switch (type) {
+    case Type::Null: break;
+    case Type::Whole: return QVariant(whole);
+    case Type::Real: return QVariant(real);
+    case Type::Text: return QVariant(QString::fromUtf8(text));
+    }
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+bool isGroupColumn(const QString& table, const QString& column)
+{
+    static const QRegularExpression re(QStringLiteral("\\AMatch[0-8]\\z"), QRegularExpression::CaseInsensitiveOption);
+    return table.compare(QLatin1String("Matches"), Qt::CaseInsensitive) == 0 && re.match(column).hasMatch();
+}
+
+namespace {
+
+QByteArrayView trimmed(QByteArrayView t)
+{
+    while (!t.isEmpty() && (t.front() == ' ' || t.front() == '\t'))
+        t = t.sliced(1);
+    while (!t.isEmpty() && (t.back() == ' ' || t.back() == '\t'))
+        t.chop(1);
+    return t;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number form of the file: an optional "-", digits and at most one "."
+// with digits after it. fraction tells whether a "." was there.
+bool isNumberForm(QByteArrayView t, bool* fraction)
+{
+    qsizetype i = 0;
+    if (i < t.size() && t.at(i) == '-')
+        ++i;
+    const qsizetype start = i;
+    while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    const bool whole = i > start;
+    *fraction = false;
+    if (i < t.size() && t.at(i) == '.') {
+        const qsizetype point = ++i;
+        while (i < t.size() && isDigit(t.at(i)))
+            ++i;
+        if (i == point)
+            return false;
+        *fraction = true;
+    } else if (!whole) {
+        return false;
+    }
+    return i == t.size();
+}
+
+enum class Number { Ok, NotANumber, OutOfRange };
+
+Number readReal(QByteArrayView t, double* out)
+{
+    bool fraction = false;
+    if (!isNumberForm(t, &fraction))
+        return Number::NotANumber;
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), *out, std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range || !std::isfinite(*out))
+        return Number::OutOfRange;
+    return r.ec == std::errc() && r.ptr == t.data() + t.size() ? Number::Ok : Number::NotANumber;
+}
+
+Number readWhole(QByteArrayView t, qint64* out)
+{
+    bool fraction = false;
+    if (!isNumberForm(t, &fraction))
+        return Number::NotANumber;
+    if (!fraction) {
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), *out);
+        return r.ec == std::errc() ? Number::Ok : Number::OutOfRange;
+    }
+    double d = 0;
+    const Number n = readReal(t, &d);
+    if (n != Number::Ok)
+        return n;
+    if (std::fabs(d) > 9.0e18)
+        return Number::OutOfRange;
+    *out = qint64(std::llround(d));
+    return Number::Ok;
+}
+
+// Reads up to max digits (at least one) from t at i.
+bool digits(QByteArrayView t, qsizetype& i, int min, int max, int* value)
+{
+    int n = 0;
+    int v = 0;
+    while (i < t.size() && n < max && isDigit(t.at(i))) {
+        v = v * 10 + (t.at(i++) - '0');
+        ++n;
+    }
+    *value = v;
+    return n >= min;
+}
+
+bool at(QByteArrayView t, qsizetype& i, char c)
+{
+    if (i >= t.size() || t.at(i) != c)
+        return false;
+    ++i;
+    return true;
+}
+
+// The written date form "M/d/yyyy" with " h:mm:ss AM" / " PM", read without
+// the date parser (a shoot file holds a date for every membership); false
+// when the text has another form.
+bool writtenDate(QByteArrayView t, QByteArray* iso)
+{
+    qsizetype i = 0;
+    int month = 0, day = 0, year = 0;
+    if (!digits(t, i, 1, 2, &month) || !at(t, i, '/') || !digits(t, i, 1, 2, &day) || !at(t, i, '/')
+        || !digits(t, i, 4, 4, &year))
+        return false;
+    if (!QDate::isValid(year, month, day))
+        return false;
+    int hour = 0, minute = 0, second = 0;
+    if (i < t.size()) {
+        if (!at(t, i, ' ') || !digits(t, i, 1, 2, &hour) || !at(t, i, ':') || !digits(t, i, 2, 2, &minute)
+            || !at(t, i, ':') || !digits(t, i, 2, 2, &second) || !at(t, i, ' ') || t.size() - i != 2
+            || (t.at(i + 1) != 'M') || hour < 1 || hour > 12 || minute > 59 || second > 59)
+            return false;
+        const char half = t.at(i);
+        if (half != 'A' && half != 'P')
+            return false;
+        hour = hour % 12 + (half == 'P' ? 12 : 0);
+    }
+    char text[24];
+    const int n = hour == 0 && minute == 0 && second == 0
+                      ? std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day)
+                      : std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
+                                      minute, second);
+    *iso = QByteArray(text, n);
+    return true;
+}
+
+bool isAscii(QByteArrayView t)
+{
+    for (char c : t) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Reads the unescaped text of a non-empty cell.
+bool convertCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString* why)
 {
     using K = catalog::Kind;
-    const QLocale c = QLocale::c();
     auto refuse = [&](const QString& reason) {
         if (why)
-            *why = QStringLiteral("%1: %2").arg(column.name, reason);
-        return QVariant();
+            *why = QStringLiteral("%1: %2").arg(rule.column, reason);
+        return false;
     };
-    auto whole = [&](qint64 lo, qint64 hi) -> QVariant {
-        bool ok = false;
-        qint64 n = cell.trimmed().toLongLong(&ok);
-        if (!ok) {
-            const double d = c.toDouble(cell.trimmed(), &ok);
-            if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e18)
-                return refuse(QStringLiteral("not a number"));
-            n = qint64(std::llround(d));
-        }
-        if (n < lo || n > hi)
+    auto number = [&](Number n) {
+        return refuse(n == Number::OutOfRange ? QStringLiteral("number out of range") : QStringLiteral("not a number"));
+    };
+    auto whole = [&](qint64 lo, qint64 hi) {
+        qint64 v = 0;
+        const Number n = readWhole(trimmed(cell), &v);
+        if (n != Number::Ok)
+            return number(n);
+        if (v < lo || v > hi)
             return refuse(QStringLiteral("number out of range"));
-        return QVariant(n);
+        out.setWhole(v);
+        return true;
     };
-    switch (column.kind) {
+    switch (rule.kind) {
     case K::Boolean: {
-        const QString t = cell.trimmed().toLower();
-        if (t == QLatin1String("true") || t == QLatin1String("-1") || t == QLatin1String("1")
-            || t == QLatin1String("yes"))
-            return QVariant(qint64(1));
-        if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no"))
-            return QVariant(qint64(0));
-        return refuse(QStringLiteral("not a Boolean"));
+        const QByteArrayView t = trimmed(cell);
+        auto is = [&](const char* word) {
+            return t.size() == qsizetype(qstrlen(word)) && qstrnicmp(t.data(), word, size_t(t.size())) == 0;
+        };
+        if (is("true") || is("-1") || is("1") || is("yes"))
+            out.setWhole(1);
+        else if (is("false") || is("0") || is("no"))
+            out.setWhole(0);
+        else
+            return refuse(QStringLiteral("not a Boolean"));
+        return true;
     }
     case K::Byte:
         return whole(0, 255);
@@ -381,32 +576,101 @@ QVariant storedValue(const QString& cell, const catalog::Column& column, QString
     case K::Single:
     case K::Double:
     case K::Currency: {
-        bool ok = false;
-        const double d = c.toDouble(cell.trimmed(), &ok);
-        if (!ok || !std::isfinite(d))
-            return refuse(QStringLiteral("not a number"));
-        if (column.kind == K::Single && std::fabs(d) > double(std::numeric_limits<float>::max()))
+        double d = 0;
+        const Number n = readReal(trimmed(cell), &d);
+        if (n != Number::Ok)
+            return number(n);
+        if (rule.kind == K::Single && std::fabs(d) > double(std::numeric_limits<float>::max()))
             return refuse(QStringLiteral("number out of range"));
-        return QVariant(d);
+        if (rule.group && !IsPossibleGroup(d))
+            return refuse(QStringLiteral("a group must be from 0 to %1").arg(kMaxGroup, 0, 'f', 3));
+        out.setReal(d);
+        return true;
     }
     case K::Date: {
-        const QString iso = dateFromCell(cell);
-        if (iso.isEmpty())
-            return refuse(QStringLiteral("not a date"));
-        return QVariant(iso);
+        QByteArray iso;
+        if (!writtenDate(trimmed(cell), &iso)) {
+            iso = dateFromCell(fromCp1252(cell.toByteArray())).toLatin1();
+            if (iso.isEmpty())
+                return refuse(QStringLiteral("not a date"));
+        }
+        out.holdText(iso);
+        return true;
     }
     case K::Guid:
         if (!isRecordKey(cell))
             return refuse(QStringLiteral("not a record key"));
-        return QVariant(cell);
+        out.setText(cell);
+        return true;
     case K::Text:
-        if (column.size > 0 && cell.size() > column.size)
-            return refuse(QStringLiteral("text longer than %1 characters").arg(column.size));
-        return QVariant(cell);
     case K::Memo:
         break;
     }
-    return QVariant(cell);
+    // One byte of the code page is one character.
+    if (rule.kind == K::Text && rule.size > 0 && cell.size() > rule.size)
+        return refuse(QStringLiteral("text longer than %1 characters").arg(rule.size));
+    if (isAscii(cell))
+        out.setText(cell);
+    else
+        out.holdText(fromCp1252(cell.toByteArray()).toUtf8());
+    return true;
 }
+
+} // namespace
+
+bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString* why)
+{
+    if (!cell.startsWith(QByteArrayView(kMarkBytes)))
+        return convertCell(cell, rule, out, why);
+    QByteArray text;
+    if (!unescapeInto(cell.toByteArray(), 2, text)) {
+        if (why)
+            *why = QStringLiteral("%1: a broken escape").arg(rule.column);
+        return false;
+    }
+    if (!convertCell(text, rule, out, why))
+        return false;
+    // The value must not point into the unescaped copy, which goes now.
+    if (out.type == CellValue::Type::Text && out.text.data() != out.held.constData())
+        out.holdText(out.text.toByteArray());
+    return true;
+}
+
+QVariant storedValue(const QString& cell, const catalog::Column& column, QString* why)
+{
+    const CellRule rule{column.name, column.kind, column.size, false};
+    CellValue value;
+    if (!convertCell(toCp1252(cell), rule, value, why))
+        return QVariant();
+    return value.toVariant();
+}
+
+namespace {
+const QList<FormatBlock> kShootBlocks{{"Org", "gOrgKey"},
+                                      {"Region", "gRegionKey"},
+                                      {"Range", "gRangeKey"},
+                                      {"Shooter", "gShooterKey"},
+                                      {"Shooter_Org", "gShooterKey,gOrgKey"},
+                                      {"ShooterAddress", "gShooterKey"},
+                                      {"Shoot", "gShootKey"},
+                                      {"AggType", "gAggTypeKey"},
+                                      {"Agg", "gAggKey"},
+                                      {"ComboAgg", "gComboAggKey"},
+                                      {"ComboAgg_Agg", "gComboAggKey,gAggKey"},
+                                      {"Matches", "gAggKey,gShooterKey"},
+                                      {"Equipment", "gEquipmentKey,gComboAggKey"},
+                                      {"TeamType", "gTeamTypeKey", true},
+                                      {"Team", "gTeamKey"},
+                                      {"TeamShooter", "gTeamShooterKey"},
+                                      {"CashOption", "gCashOptionKey", true}};
+const QList<FormatBlock> kShooterBlocks{{"Org", "gOrgKey"},
+                                        {"Region", "gRegionKey"},
+                                        {"Shooter", "gShooterKey"},
+                                        {"Shooter_Org", "gShooterKey,gOrgKey"},
+                                        {"ShooterAddress", "gShooterKey"}};
+} // namespace
+
+const QList<FormatBlock>& shootFileBlocks() { return kShootBlocks; }
+const QList<FormatBlock>& shooterFileBlocks() { return kShooterBlocks; }
 
 } // namespace vl::exchange

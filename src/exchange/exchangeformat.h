@@ -8,8 +8,9 @@
 //   Boolean   "True" / "False"
 //   numbers   "." as the separator, no trailing zeros, no exponent
 //   dates     "M/d/yyyy", and " h:mm:ss AM" / " h:mm:ss PM" when not midnight
-// Forms read besides: "MM/dd/yyyy", a 24-hour time, ISO "yyyy-MM-dd[ HH:mm:ss]"
-// or with a "T", "-1"/"0"/"1" and any letter case for Booleans.
+// Numbers are read in the written form only. Forms read besides: "MM/dd/yyyy",
+// a 24-hour time, ISO "yyyy-MM-dd[ HH:mm:ss]" or with a "T", "-1"/"0"/"1" and
+// any letter case for Booleans.
 //
 // Escape: a cell that holds a TAB, CR, LF or "</", or that begins with the
 // escape mark itself, is written as the mark "\=" followed by the text with
@@ -18,6 +19,8 @@
 #include "db/catalog.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -41,10 +44,60 @@ QString unescapeCell(const QString& cell, bool* ok = nullptr);
 // The cell text of a stored value of a column kind (Null gives empty text).
 QString cellText(const QVariant& stored, catalog::Kind kind);
 
+// A cell read for binding: Null, a whole number, a real number or UTF-8
+// text. Text is a view: into the file's bytes when the cell is plain ASCII,
+// else into the value's own copy.
+struct CellValue {
+    enum class Type : quint8 { Null, Whole, Real, Text };
+    Type type = Type::Null;
+    qint64 whole = 0;
+    double real = 0;
+    QByteArrayView text;
+    QByteArray held;
+
+    void setNull() { type = Type::Null; }
+    void setWhole(qint64 v)
+    {
+        type = Type::Whole;
+        whole = v;
+    }
+    void setReal(double v)
+    {
+        type = Type::Real;
+        real = v;
+    }
+    void setText(QByteArrayView t)
+    {
+        type = Type::Text;
+        text = t;
+    }
+    // Text held by the value itself.
+    void holdText(const QByteArray& t);
+    bool isNull() const { return type == Type::Null; }
+    QVariant toVariant() const;
+};
+
+// How the cells of one column are read.
+struct CellRule {
+    QString column;
+    catalog::Kind kind = catalog::Kind::Text;
+    int size = 0;       // most characters of a sized text; 0 for no limit
+    bool group = false; // a group of a match: finite, 0 up to kMaxGroup
+};
+// Whether the column of the table holds a group (Match0 to Match8 of Matches).
+bool isGroupColumn(const QString& table, const QString& column);
+
+// Reads a non-empty cell as the file holds it (Windows-1252, escaped or
+// plain) into out; false with the reason in *why ("Match1: not a number")
+// when the column would refuse it. Numbers are read in the one form the
+// writer writes: an optional "-", digits and at most one "." with digits
+// after it; no group separator, no exponent.
+bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString* why);
+
 // The stored value of a non-empty cell for a column, or an invalid QVariant
 // with the reason in *why when the column would refuse it (a size over the
 // column's, a number out of range, a key not in record-key form, a date that
-// is none).
+// is none). The cell is text already unescaped.
 QVariant storedValue(const QString& cell, const catalog::Column& column, QString* why);
 
 // Number forms.
@@ -55,7 +108,21 @@ QString currencyText(double v);
 QString dateCellText(const QDateTime& dt);
 QString dateFromCell(const QString& cell);
 
+// The table blocks of each kind of file in file order, each with the fixed
+// search fields (joined by ",") that match its rows in the receiving
+// database. A shoot file older than 1.2.0008 may lack the blocks marked.
+struct FormatBlock {
+    const char* table;
+    const char* searchFields;
+    bool missingInOldFiles = false;
+};
+const QList<FormatBlock>& shootFileBlocks();
+const QList<FormatBlock>& shooterFileBlocks();
+// The version text from which a shoot file holds team types.
+inline constexpr const char* kTeamTypesVersion = "1.2.0008";
+
 // A record key "{8-4-4-4-12}" of hex digits.
 bool isRecordKey(const QString& text);
+bool isRecordKey(QByteArrayView text);
 
 } // namespace vl::exchange

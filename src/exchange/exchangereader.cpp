@@ -1,4 +1,12 @@
 // Reads the shoot file and the shooter file into the open database.
+//
+// An import runs in three steps. The file is read into blocks whose lines
+// stay the file's own bytes. Every table block is then checked against the
+// format and its rows converted once, and nothing is kept of them but the
+// keys the later checks need: a file that fails is refused before the
+// replace question and before anything changes. Last, after the question,
+// one write transaction deletes the old copy of the shoot and loads the
+// blocks in file order, converting each row again as it is bound.
 #include "exchange/exchangefiles.h"
 
 #include "db/catalog.h"
@@ -10,11 +18,13 @@
 #include "platform/sqlmeta.h"
 
 #include <QFile>
-#include <QSqlError>
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <sqlite3.h>
+#include <vector>
 
 namespace vl::exchange {
 
@@ -22,162 +32,351 @@ namespace {
 
 QString msFileVersion;
 
-const QStringList kShootTables{"Org",          "Region",   "Range",   "Shooter",   "Shooter_Org", "ShooterAddress",
-                               "Shoot",        "AggType",  "Agg",     "ComboAgg",  "ComboAgg_Agg", "Matches",
-                               "Equipment",    "TeamType", "Team",    "TeamShooter", "CashOption"};
-const QStringList kShooterTables{"Org", "Region", "Shooter", "Shooter_Org", "ShooterAddress"};
-// Tables of the shoot file whose rows name their shoot: they must name the
-// shoot of the file.
-const QStringList kOwnedByShoot{"Shoot", "Agg", "ComboAgg", "Team", "CashOption"};
-
-// The text after the first "=" up to the next one or the end.
-QString valueAfterEquals(const QString& line, bool* ok)
-{
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    *ok = eq >= 0;
-    if (eq < 0)
-        return QString();
-    const qsizetype next = line.indexOf(QLatin1Char('='), eq + 1);
-    return line.mid(eq + 1, next < 0 ? -1 : next - eq - 1);
-}
-
-// One table block checked and converted: the values ready to bind.
-struct TableLoad {
-    QString table;  // the table's own name
-    QStringList columns;
-    QList<catalog::Kind> kinds;
-    QList<int> keyColumns; // indexes into columns of the search fields
-    QList<QVariantList> rows;
-};
-
+// A file the reader refuses, with the table it was reading and why.
 struct Refusal {
     QString table;
     QString reason;
 };
 
-TableLoad checkTable(const BlockDataSet& b, const QStringList& allowed, const QString& shootKey, bool oldTeams)
+// How a row of a table of the shoot belongs to the file's shoot: by the
+// shoot key it holds (no parent) or by the key of a parent row that the
+// file holds in an earlier block.
+struct ShootLink {
+    const char* table;
+    const char* column;
+    const char* parent;
+};
+const ShootLink kShootLinks[] = {{"Shoot", "gShootKey", nullptr},
+                                 {"Agg", "gShootKey", nullptr},
+                                 {"ComboAgg", "gShootKey", nullptr},
+                                 {"ComboAgg_Agg", "gComboAggKey", "ComboAgg"},
+                                 {"ComboAgg_Agg", "gAggKey", "Agg"},
+                                 {"Matches", "gAggKey", "Agg"},
+                                 {"Equipment", "gComboAggKey", "ComboAgg"},
+                                 {"Team", "gShootKey", nullptr},
+                                 {"TeamShooter", "gTeamKey", "Team"},
+                                 {"CashOption", "gShootKey", nullptr}};
+
+// The shoot of the existing row that a row's own key (its first search
+// field) names. The rows of the other tables of the shoot are found by the
+// keys of rows checked here.
+struct ExistingShoot {
+    const char* table;
+    const char* sql;
+};
+const ExistingShoot kExistingShoots[] = {
+    {"Agg", "SELECT gShootKey FROM Agg WHERE gAggKey = ?"},
+    {"ComboAgg", "SELECT gShootKey FROM ComboAgg WHERE gComboAggKey = ?"},
+    {"Equipment", "SELECT ComboAgg.gShootKey FROM Equipment LEFT JOIN ComboAgg ON ComboAgg.gComboAggKey = "
+                  "Equipment.gComboAggKey WHERE Equipment.gEquipmentKey = ?"},
+    {"Team", "SELECT gShootKey FROM Team WHERE gTeamKey = ?"},
+    {"TeamShooter", "SELECT Team.gShootKey FROM TeamShooter LEFT JOIN Team ON Team.gTeamKey = TeamShooter.gTeamKey "
+                    "WHERE TeamShooter.gTeamShooterKey = ?"},
+    {"CashOption", "SELECT gShootKey FROM CashOption WHERE gCashOptionKey = ?"}};
+
+const ExistingShoot* existingShootOf(const QString& table)
+{
+    for (const ExistingShoot& e : kExistingShoots) {
+        if (table == QLatin1String(e.table))
+            return &e;
+    }
+    return nullptr;
+}
+
+bool isParentTable(const QString& table)
+{
+    return std::any_of(std::begin(kShootLinks), std::end(kShootLinks),
+                       [&](const ShootLink& l) { return l.parent && table == QLatin1String(l.parent); });
+}
+
+// One table block, checked: its columns in header order and how each is read.
+struct TablePlan {
+    const BlockDataSet* block = nullptr;
+    QString table; // the table's own name
+    QStringList columns;
+    QList<CellRule> rules;
+    QList<bool> required;
+    QList<int> keyColumns; // indexes into columns of the search fields
+    int headerCount = 0;
+    int teamTypeAt = -1;       // an old file's Team block: the column given "4 Man Teams"
+    QList<QByteArray> ownKeys; // each row's own key, when the shoot of its existing row is looked up
+};
+
+// One row being read: its cells as the file holds them and its values.
+struct Row {
+    QList<QByteArrayView> cells;
+    std::vector<CellValue> values;
+};
+
+void splitCells(QByteArrayView line, QList<QByteArrayView>& cells)
+{
+    cells.clear();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype tab = line.indexOf('\t', from);
+        if (tab < 0) {
+            cells << line.sliced(from);
+            return;
+        }
+        cells << line.sliced(from, tab - from);
+        from = tab + 1;
+    }
+}
+
+QString rowText(qsizetype r)
+{
+    return QStringLiteral("row %1").arg(r);
+}
+
+// Converts row r (1 for the first after the header) of the block.
+void readRow(const TablePlan& t, qsizetype r, Row& row)
+{
+    splitCells(t.block->Lines.at(r), row.cells);
+    if (row.cells.size() < t.headerCount)
+        throw Refusal{t.table, QStringLiteral("%1 has %2 cells for %3 columns").arg(rowText(r)).arg(row.cells.size()).arg(t.headerCount)};
+    row.values.resize(size_t(t.columns.size()));
+    for (int i = 0; i < t.headerCount; ++i) {
+        CellValue& v = row.values[size_t(i)];
+        const QByteArrayView cell = row.cells.at(i);
+        if (cell.isEmpty()) {
+            const catalog::Kind kind = t.rules.at(i).kind;
+            if (!t.required.at(i))
+                v.setNull();
+            else if (kind == catalog::Kind::Text || kind == catalog::Kind::Memo)
+                v.setText(QByteArrayView(""));
+            else
+                throw Refusal{t.table, QStringLiteral("%1: %2 may not be empty").arg(rowText(r), t.columns.at(i))};
+            continue;
+        }
+        QString why;
+        if (!readCell(cell, t.rules.at(i), v, &why))
+            throw Refusal{t.table, QStringLiteral("%1: %2").arg(rowText(r), why)};
+    }
+    if (t.teamTypeAt >= 0)
+        row.values[size_t(t.teamTypeAt)].setText(QByteArrayView(catalog::kFourManTeamsKey));
+}
+
+QByteArray upperKey(const CellValue& v)
+{
+    return v.text.toByteArray().toUpper();
+}
+
+// What the checks of a whole file need to know.
+struct FileChecks {
+    const QList<FormatBlock>* format = nullptr;
+    QString shootKey; // empty for a shooter file
+    bool oldFile = false;
+    QHash<QString, QSet<QByteArray>> parentKeys; // upper-case keys of the rows of each parent table read so far
+};
+
+// The block's table, columns and search fields against the format.
+TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
 {
     auto refuse = [&](const QString& why) { throw Refusal{b.Name, why}; };
-    const auto at = std::find_if(allowed.begin(), allowed.end(),
-                                 [&](const QString& t) { return t.compare(b.Name, Qt::CaseInsensitive) == 0; });
-    if (at == allowed.end())
+    const auto format = std::find_if(f.format->begin(), f.format->end(), [&](const FormatBlock& fb) {
+        return b.Name.compare(QLatin1String(fb.table), Qt::CaseInsensitive) == 0;
+    });
+    if (format == f.format->end())
         refuse(QStringLiteral("a file of this kind does not carry the table %1").arg(b.Name));
-    TableLoad t;
-    t.table = *at;
+    TablePlan t;
+    t.block = &b;
+    t.table = QString::fromLatin1(format->table);
+    const QStringList searchFields = QString::fromLatin1(format->searchFields).split(QLatin1Char(','));
+    if (b.SearchFields.join(QLatin1Char(',')).compare(searchFields.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
+        throw Refusal{t.table, QStringLiteral("the block's search fields are %1 instead of %2")
+                                   .arg(b.SearchFields.join(QLatin1Char(',')), searchFields.join(QLatin1Char(',')))};
     const catalog::Table* described = catalog::table(t.table);
     const QList<catalog::LiveColumn> live = catalog::liveColumns(t.table);
     if (!described || live.isEmpty())
-        refuse(QStringLiteral("the database has no table %1").arg(t.table));
+        throw Refusal{t.table, QStringLiteral("the database has no table %1").arg(t.table)};
     if (b.Lines.isEmpty())
-        refuse(QStringLiteral("the block has no header line"));
+        throw Refusal{t.table, QStringLiteral("the block has no header line")};
 
-    QList<const catalog::Column*> cols;
-    QList<bool> required;
-    for (const QString& h : b.Lines.first().split(QLatin1Char('\t'))) {
+    for (const QString& h : fromCp1252(b.Lines.first().toByteArray()).split(QLatin1Char('\t'))) {
         const auto lc = std::find_if(live.begin(), live.end(), [&](const catalog::LiveColumn& c) {
             return c.name.compare(h, Qt::CaseInsensitive) == 0;
         });
         const catalog::Column* dc = described->column(h);
         if (lc == live.end() || !dc)
-            refuse(QStringLiteral("the table has no column %1").arg(h));
+            throw Refusal{t.table, QStringLiteral("the table has no column %1").arg(h)};
         if (t.columns.contains(lc->name))
-            refuse(QStringLiteral("the column %1 is named twice").arg(h));
+            throw Refusal{t.table, QStringLiteral("the column %1 is named twice").arg(h)};
         t.columns << lc->name;
-        t.kinds << lc->kind;
-        cols << dc;
-        required << lc->required;
+        t.rules << CellRule{lc->name, lc->kind, dc->size, isGroupColumn(t.table, lc->name)};
+        t.required << lc->required;
     }
-    const int headerCount = int(t.columns.size());
-    const bool forceTeamType = oldTeams && t.table == QLatin1String("Team");
-    int teamTypeAt = int(t.columns.indexOf(QStringLiteral("gTeamTypeKey")));
-    if (forceTeamType && teamTypeAt < 0) {
-        teamTypeAt = int(t.columns.size());
-        t.columns << QStringLiteral("gTeamTypeKey");
-        t.kinds << catalog::Kind::Guid;
+    t.headerCount = int(t.columns.size());
+    for (const QString& field : searchFields) {
+        const int at = int(t.columns.indexOf(field));
+        if (at < 0)
+            throw Refusal{t.table, QStringLiteral("the search field %1 is not a column of the block").arg(field)};
+        t.keyColumns << at;
     }
-
-    if (b.SearchFields.isEmpty())
-        refuse(QStringLiteral("the block names no search fields"));
-    for (const QString& f : b.SearchFields) {
-        const auto i = std::find_if(t.columns.begin(), t.columns.begin() + headerCount,
-                                    [&](const QString& c) { return c.compare(f, Qt::CaseInsensitive) == 0; });
-        if (i == t.columns.begin() + headerCount)
-            refuse(QStringLiteral("the search field %1 is not a column of the block").arg(f));
-        t.keyColumns << int(i - t.columns.begin());
-    }
-    const int shootAt = int(t.columns.indexOf(QStringLiteral("gShootKey")));
-    const bool owned = !shootKey.isEmpty() && kOwnedByShoot.contains(t.table);
-    // A row of the shoot is matched within the shoot only, so that no block
-    // can reach a row of another shoot through its search fields.
-    if (owned && (shootAt < 0 || shootAt >= headerCount))
-        refuse(QStringLiteral("the block has no gShootKey column"));
-    if (owned && !t.keyColumns.contains(shootAt))
-        t.keyColumns << shootAt;
-
-    for (qsizetype r = 1; r < b.Lines.size(); ++r) {
-        const QStringList cells = b.Lines.at(r).split(QLatin1Char('\t'));
-        if (cells.size() < headerCount)
-            refuse(QStringLiteral("row %1 has %2 cells for %3 columns").arg(r).arg(cells.size()).arg(headerCount));
-        QVariantList values;
-        for (int i = 0; i < headerCount; ++i) {
-            bool ok = true;
-            const QString cell = unescapeCell(cells.at(i), &ok);
-            if (!ok)
-                refuse(QStringLiteral("row %1: a broken escape in %2").arg(r).arg(t.columns.at(i)));
-            if (cell.isEmpty()) {
-                if (!required.at(i))
-                    values << QVariant(QMetaType(QMetaType::QString));
-                else if (t.kinds.at(i) == catalog::Kind::Text || t.kinds.at(i) == catalog::Kind::Memo)
-                    values << QVariant(QString(""));
-                else
-                    refuse(QStringLiteral("row %1: %2 may not be empty").arg(r).arg(t.columns.at(i)));
-                continue;
-            }
-            QString why;
-            const QVariant v = storedValue(cell, *cols.at(i), &why);
-            if (!v.isValid())
-                refuse(QStringLiteral("row %1: %2").arg(r).arg(why));
-            values << v;
+    if (f.oldFile && t.table == QLatin1String("Team")) {
+        t.teamTypeAt = int(t.columns.indexOf(QStringLiteral("gTeamTypeKey")));
+        if (t.teamTypeAt < 0) {
+            t.teamTypeAt = int(t.columns.size());
+            t.columns << QStringLiteral("gTeamTypeKey");
+            t.rules << CellRule{QStringLiteral("gTeamTypeKey"), catalog::Kind::Guid, 38, false};
+            t.required << true;
         }
-        if (forceTeamType) {
-            if (teamTypeAt >= headerCount)
-                values << QString::fromLatin1(catalog::kFourManTeamsKey);
-            else
-                values[teamTypeAt] = QString::fromLatin1(catalog::kFourManTeamsKey);
-        }
-        for (int k : t.keyColumns) {
-            if (values.at(k).isNull() || values.at(k).toString().isEmpty())
-                refuse(QStringLiteral("row %1: the search field %2 is empty").arg(r).arg(t.columns.at(k)));
-        }
-        if (owned && values.at(shootAt).toString().compare(shootKey, Qt::CaseInsensitive) != 0)
-            refuse(QStringLiteral("row %1 belongs to another shoot").arg(r));
-        t.rows << values;
     }
     return t;
 }
 
-QSqlQuery prepared(const QString& sql)
+// Reads every row of the block once: each must convert, name its search
+// fields and belong to the file's shoot. Keeps the keys that later blocks
+// and the look-up of existing rows need.
+void checkRows(TablePlan& t, FileChecks& f)
 {
-    QSqlQuery q(db::connection());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw db::toAppError(q.lastError());
-    return q;
+    struct Link {
+        int column;
+        QString parent; // empty: the column holds the shoot key
+        QSet<QByteArray> parents;
+    };
+    QList<Link> links;
+    if (!f.shootKey.isEmpty()) {
+        for (const ShootLink& l : kShootLinks) {
+            if (t.table != QLatin1String(l.table))
+                continue;
+            const QString column = QString::fromLatin1(l.column);
+            const int at = int(t.columns.indexOf(column));
+            if (at < 0 || at >= t.headerCount)
+                throw Refusal{t.table, QStringLiteral("the block has no %1 column").arg(column)};
+            const QString parent = l.parent ? QString::fromLatin1(l.parent) : QString();
+            links << Link{at, parent, f.parentKeys.value(parent)};
+        }
+    }
+    const bool parent = !f.shootKey.isEmpty() && isParentTable(t.table);
+    const bool lookedUp = !f.shootKey.isEmpty() && existingShootOf(t.table);
+    const int ownKey = t.keyColumns.first();
+    QSet<QByteArray> keys;
+
+    Row row;
+    for (qsizetype r = 1; r < t.block->Lines.size(); ++r) {
+        readRow(t, r, row);
+        for (int k : t.keyColumns) {
+            const CellValue& v = row.values[size_t(k)];
+            if (v.isNull() || v.text.isEmpty())
+                throw Refusal{t.table, QStringLiteral("%1: the search field %2 is empty").arg(rowText(r), t.columns.at(k))};
+        }
+        for (const Link& l : links) {
+            const CellValue& v = row.values[size_t(l.column)];
+            const bool own = !l.parent.isEmpty()
+                                 ? !v.isNull() && l.parents.contains(upperKey(v))
+                                 : !v.isNull() && QString::fromUtf8(v.text).compare(f.shootKey, Qt::CaseInsensitive) == 0;
+            if (!own && !l.parent.isEmpty())
+                throw Refusal{t.table, QStringLiteral("%1 belongs to another shoot: the file holds no %2 row with its %3")
+                                           .arg(rowText(r), l.parent, t.columns.at(l.column))};
+            if (!own)
+                throw Refusal{t.table, QStringLiteral("%1 belongs to another shoot").arg(rowText(r))};
+        }
+        if (parent)
+            keys.insert(upperKey(row.values[size_t(ownKey)]));
+        if (lookedUp)
+            t.ownKeys << row.values[size_t(ownKey)].text.toByteArray();
+    }
+    if (parent)
+        f.parentKeys[t.table].unite(keys);
+    if (t.table == QLatin1String("Shoot") && !f.shootKey.isEmpty() && t.block->Lines.size() < 2)
+        throw Refusal{t.table, QStringLiteral("the file holds no row of its own shoot")};
 }
 
-void run(QSqlQuery& q, const QVariantList& values)
+// Every table of the format must have its block; a shoot file older than
+// team types may lack the blocks that came later.
+void checkComplete(const QList<TablePlan>& plans, const FileChecks& f)
 {
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values.at(i));
-    if (!q.exec())
-        throw db::toAppError(q.lastError());
+    for (const FormatBlock& fb : *f.format) {
+        const QString table = QString::fromLatin1(fb.table);
+        if (fb.missingInOldFiles && f.oldFile)
+            continue;
+        if (std::none_of(plans.begin(), plans.end(), [&](const TablePlan& t) { return t.table == table; }))
+            throw Refusal{table, QStringLiteral("the file has no block for the table: it is incomplete")};
+    }
 }
 
-// Adds the row, or writes the columns of the matching row that differ. The
-// look-up and the insert are prepared once for the block: preparing them for
-// every row cost more than the rows themselves.
-void loadTable(const TableLoad& t)
+// A row whose own key names an existing row of another shoot.
+void checkExistingRows(const QList<TablePlan>& plans, const QString& shootKey)
 {
+    sqlite3* h = sqlmeta::requireHandle();
+    for (const TablePlan& t : plans) {
+        const ExistingShoot* e = existingShootOf(t.table);
+        if (!e || t.ownKeys.isEmpty())
+            continue;
+        sqlmeta::Statement shootOfRow(h, QString::fromLatin1(e->sql));
+        for (qsizetype i = 0; i < t.ownKeys.size(); ++i) {
+            const QByteArray& key = t.ownKeys.at(i);
+            sqlite3_bind_text(shootOfRow.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
+            const bool found = shootOfRow.step();
+            const QString shoot = found ? QString::fromUtf8(reinterpret_cast<const char*>(
+                                                 sqlite3_column_text(shootOfRow.get(), 0)))
+                                        : QString();
+            shootOfRow.reset();
+            if (found && shoot.compare(shootKey, Qt::CaseInsensitive) != 0)
+                throw Refusal{t.table, QStringLiteral("%1 belongs to another shoot: the database holds its %2 "
+                                                      "in another shoot")
+                                           .arg(rowText(i + 1), t.columns.at(t.keyColumns.first()))};
+        }
+    }
+}
+
+void bindCell(sqlite3_stmt* s, int at, const CellValue& v)
+{
+    switch (v.type) {
+    case CellValue::Type::Null: sqlite3_bind_null(s, at); return;
+    case CellValue::Type::Whole: sqlite3_bind_int64(s, at, v.whole); return;
+    case CellValue::Type::Real: sqlite3_bind_double(s, at, v.real); return;
+    case CellValue::Type::Text:
+        sqlite3_bind_text(s, at, v.text.isEmpty() ? "" : v.text.data(), int(v.text.size()), SQLITE_STATIC);
+        return;
+    }
+}
+
+QVariant storedAt(sqlite3_stmt* s, int at)
+{
+    switch (sqlite3_column_type(s, at)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(s, at)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(s, at));
+    case SQLITE_NULL: return QVariant();
+    default: break;
+    }
+    return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, at)),
+                                      sqlite3_column_bytes(s, at)));
+}
+
+// Whether the stored column holds what the cell would write: equal values
+// at once, any other pair by their cell texts (case included).
+bool sameAsStored(sqlite3_stmt* s, int at, const CellValue& want, catalog::Kind kind)
+{
+    const int type = sqlite3_column_type(s, at);
+    if (type == SQLITE_NULL || want.isNull())
+        return type == SQLITE_NULL && want.isNull();
+    switch (want.type) {
+    case CellValue::Type::Whole:
+        if (type == SQLITE_INTEGER && sqlite3_column_int64(s, at) == want.whole)
+            return true;
+        break;
+    case CellValue::Type::Real:
+        if ((type == SQLITE_FLOAT || type == SQLITE_INTEGER) && sqlite3_column_double(s, at) == want.real)
+            return true;
+        break;
+    case CellValue::Type::Text:
+        if (type == SQLITE_TEXT) {
+            const QByteArrayView have(reinterpret_cast<const char*>(sqlite3_column_text(s, at)), sqlite3_column_bytes(s, at));
+            if (have == want.text)
+                return true;
+        }
+        break;
+    case CellValue::Type::Null: break;
+    }
+    return cellText(storedAt(s, at), kind) == cellText(want.toVariant(), kind);
+}
+
+// Adds each row, or writes the columns of the matching row that differ. The
+// look-up and the insert are prepared once for the block.
+void loadTable(const TablePlan& t)
+{
+    sqlite3* h = sqlmeta::requireHandle();
     QStringList cols;
     for (const QString& c : t.columns)
         cols << sqlmeta::quoteIdentifier(c);
@@ -185,212 +384,295 @@ void loadTable(const TableLoad& t)
     for (int k : t.keyColumns)
         where << cols.at(k) + QStringLiteral(" = ?");
     const QString table = sqlmeta::quoteIdentifier(t.table);
-    QSqlQuery find = prepared(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
-                                  .arg(cols.join(QStringLiteral(", ")), table, where.join(QStringLiteral(" AND "))));
-    QSqlQuery insert = prepared(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, cols.join(QStringLiteral(", ")),
-                                         QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
-    for (const QVariantList& row : t.rows) {
-        QVariantList keys;
-        for (int k : t.keyColumns)
-            keys << row.at(k);
-        run(find, keys);
-        if (!find.next()) {
-            if (find.lastError().isValid())
-                throw db::toAppError(find.lastError());
-            find.finish();
-            run(insert, row);
-            insert.finish();
+    const QString colList = cols.join(QStringLiteral(", "));
+    sqlmeta::Statement find(h, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3 LIMIT 1")
+                                   .arg(colList, table, where.join(QStringLiteral(" AND "))));
+    sqlmeta::Statement insert(h, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(table, colList, QStringList(cols.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+    Row row;
+    QList<int> changed;
+    for (qsizetype r = 1; r < t.block->Lines.size(); ++r) {
+        readRow(t, r, row);
+        for (int j = 0; j < t.keyColumns.size(); ++j)
+            bindCell(find.get(), j + 1, row.values[size_t(t.keyColumns.at(j))]);
+        if (!find.step()) {
+            find.reset();
+            for (int i = 0; i < int(row.values.size()); ++i)
+                bindCell(insert.get(), i + 1, row.values[size_t(i)]);
+            insert.step();
+            insert.reset();
             continue;
         }
-        QStringList set;
-        QVariantList values;
+        // The found row: its rowid, then the block's columns in order.
+        changed.clear();
         for (int i = 0; i < t.columns.size(); ++i) {
-            const QVariant have = find.value(i + 1);
-            const QVariant& want = row.at(i);
-            const bool same = (have.isNull() && want.isNull())
-                              || (!have.isNull() && !want.isNull()
-                                  && cellText(have, t.kinds.at(i)) == cellText(want, t.kinds.at(i)));
-            if (!same) {
-                set << cols.at(i) + QStringLiteral(" = ?");
-                values << want;
-            }
+            if (!sameAsStored(find.get(), i + 1, row.values[size_t(i)], t.rules.at(i).kind))
+                changed << i;
         }
-        values << find.value(0);
-        find.finish();
-        if (set.isEmpty())
+        const qint64 rowid = sqlite3_column_int64(find.get(), 0);
+        find.reset();
+        if (changed.isEmpty())
             continue;
-        db::exec(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set.join(QStringLiteral(", "))), values);
-    }
-}
-
-// Rows of a shoot file that hang from a row of the shoot (a score row from
-// one of its aggs, ...) must name a parent row that the file carries:
-// otherwise they would change another shoot of the database.
-struct ParentLink {
-    const char* table;
-    const char* column;
-    const char* parent;
-};
-const ParentLink kParentLinks[] = {{"Matches", "gAggKey", "Agg"},
-                                   {"ComboAgg_Agg", "gComboAggKey", "ComboAgg"},
-                                   {"ComboAgg_Agg", "gAggKey", "Agg"},
-                                   {"Equipment", "gComboAggKey", "ComboAgg"},
-                                   {"TeamShooter", "gTeamKey", "Team"}};
-
-void checkParents(const QList<TableLoad>& loads)
-{
-    auto keysOf = [&](const QString& table, const QString& column) {
-        QSet<QString> keys;
-        for (const TableLoad& l : loads) {
-            const int at = int(l.columns.indexOf(column));
-            if (l.table != table || at < 0)
-                continue;
-            for (const QVariantList& row : l.rows)
-                keys.insert(row.at(at).toString().toUpper());
-        }
-        return keys;
-    };
-    for (const ParentLink& link : kParentLinks) {
-        const QString column = QString::fromLatin1(link.column);
-        const QSet<QString> parents = keysOf(QString::fromLatin1(link.parent), column);
-        for (const TableLoad& l : loads) {
-            if (l.table != QLatin1String(link.table))
-                continue;
-            const int at = int(l.columns.indexOf(column));
-            if (at < 0)
-                throw Refusal{l.table, QStringLiteral("the block has no %1 column").arg(column)};
-            for (qsizetype r = 0; r < l.rows.size(); ++r) {
-                if (!parents.contains(l.rows.at(r).at(at).toString().toUpper()))
-                    throw Refusal{l.table, QStringLiteral("row %1 belongs to another shoot").arg(r + 1)};
-            }
-        }
+        QStringList set;
+        for (int i : changed)
+            set << cols.at(i) + QStringLiteral(" = ?");
+        sqlmeta::Statement update(h, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(table, set.join(QStringLiteral(", "))));
+        for (int j = 0; j < changed.size(); ++j)
+            bindCell(update.get(), j + 1, row.values[size_t(changed.at(j))]);
+        sqlite3_bind_int64(update.get(), int(changed.size()) + 1, rowid);
+        update.step();
     }
 }
 
 enum class FileKind { Shoot, Shooter };
 
-bool import(FileKind kind, const QString& path)
+// The marks a file saved as Unicode text begins with.
+QString byteOrderMark(const QByteArray& bytes)
 {
-    HourglassScope wait;
-    const bool shootFile = kind == FileKind::Shoot;
-    const char* procedure = shootFile ? "bImportShoot" : "bImportShooterData";
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QStringLiteral("UTF-8");
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16");
+    return QString();
+}
 
-    QList<BlockDataSet> blocks;
-    QString fault;
-    const bool read = Trap(kUnit, procedure, [&] {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
-        blocks = readBlocks(file.readAll(), &fault);
-    });
-    if (!read)
+// Why a load failed, in the words of the closing box.
+QString causeText(const ErrorInfo& e)
+{
+    const int primary = e.number & 0xff;
+    if (e.number > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
+        return QStringLiteral("Another program is writing to the database (%1).").arg(e.description);
+    if (e.number > 0 && primary == SQLITE_FULL)
+        return QStringLiteral("The disk is full (%1).").arg(e.description);
+    return e.description + QLatin1Char('.');
+}
+
+// One import from the first look at the file to its closing box.
+class Import {
+public:
+    Import(FileKind kind, const QString& path, const std::function<void()>& doneWaiting)
+        : m_shootFile(kind == FileKind::Shoot), m_path(path), m_doneWaiting(doneWaiting)
+    {
+    }
+    bool run();
+
+private:
+    const char* procedure() const { return m_shootFile ? "bImportShoot" : "bImportShooterData"; }
+    // The caller's wait window closes before the first box that tells the outcome.
+    void ready()
+    {
+        if (m_doneWaiting)
+            std::exchange(m_doneWaiting, {})();
+    }
+    bool failed(const char* procedure, ErrorInfo e)
+    {
+        ready();
+        HandleError(QString::fromLatin1(kUnit), QString::fromLatin1(procedure), e);
         return false;
+    }
+    // A table that did not load: the error is reported, then the closing box
+    // names the table and the cause.
+    bool tableFailed(const QString& table, ErrorInfo e, QString cause = {})
+    {
+        if (cause.isEmpty())
+            cause = causeText(e);
+        failed("bLoadTable", e);
+        const QString what = table.isEmpty() ? QStringLiteral("Error importing ") + m_path
+                                             : QStringLiteral("Error importing table ") + table;
+        ShowWarning(what + QStringLiteral("\r\n\r\n") + cause + QStringLiteral(" Nothing was imported."),
+                    QStringLiteral("Error Importing Shoot Data"));
+        return false;
+    }
+    bool refused(const Refusal& r)
+    {
+        QString cause = r.reason + QLatin1Char('.');
+        cause[0] = cause.at(0).toUpper();
+        return tableFailed(r.table, ErrorInfo{err::InvalidProcedureCall, QStringLiteral("Table %1: %2").arg(r.table, r.reason)},
+                           cause);
+    }
+    bool readFile();
+    bool checkKind();
+    bool checkTables();
+    bool load(bool replace);
 
-    const int id = GetBlockIndex(QStringLiteral("identification"), blocks);
-    const QString type = id >= 0 ? blocks.at(id).Name : QString();
-    const QString expected = shootFile ? QStringLiteral("VORLANE SHOOT EXPORT") : QStringLiteral("VORLANE SHOOTER EXPORT");
+    const bool m_shootFile;
+    const QString m_path;
+    std::function<void()> m_doneWaiting;
+    QByteArray m_bytes;
+    QList<BlockDataSet> m_blocks;
+    QString m_fault;
+    QString m_shootName;
+    FileChecks m_checks;
+    QList<TablePlan> m_plans;
+};
+
+bool Import::readFile()
+{
+    try {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly))
+            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(m_path, file.errorString()));
+        m_bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            raise(err::FileIo, QStringLiteral("Could not read %1: %2").arg(m_path, file.errorString()));
+    } catch (...) {
+        return failed(procedure(), currentError());
+    }
+    const QString mark = byteOrderMark(m_bytes);
+    if (!mark.isEmpty()) {
+        ready();
+        ShowWarning(m_path + QStringLiteral(" begins with a %1 byte-order mark: it was saved as Unicode text. "
+                                            "Export files are plain Windows text; save the file again without "
+                                            "the mark (as ANSI text) and import it then.")
+                                 .arg(mark),
+                    QStringLiteral("Invalid File Type"));
+        return false;
+    }
+    m_blocks = readBlocks(m_bytes, &m_fault);
+    return true;
+}
+
+bool Import::checkKind()
+{
+    const int id = GetBlockIndex(QStringLiteral("identification"), m_blocks);
+    const QString type = id >= 0 ? m_blocks.at(id).Name : QString();
+    const QString expected = m_shootFile ? QStringLiteral("VORLANE SHOOT EXPORT") : QStringLiteral("VORLANE SHOOTER EXPORT");
     if (type.toUpper() != expected) {
-        ShowWarning(path + (shootFile ? QStringLiteral(" is not a Vorlane Shoot Export file. File type is ")
-                                      : QStringLiteral(" is not a Vorlane Shooter Export file. File type is "))
+        ready();
+        ShowWarning(m_path + (m_shootFile ? QStringLiteral(" is not a Vorlane Shoot Export file. File type is ")
+                                          : QStringLiteral(" is not a Vorlane Shooter Export file. File type is "))
                         + type + QLatin1Char('.'),
                     QStringLiteral("Invalid File Type"));
         return false;
     }
-
-    QString shootName;
-    QString shootKey;
-    bool oldTeams = false;
-    const bool checked = Trap(kUnit, procedure, [&] {
-        if (!fault.isEmpty())
-            raise(err::InvalidProcedureCall, QStringLiteral("The file is damaged: ") + fault);
-        if (shootFile) {
-            const QString fileVer = GetBlockProperty(blocks.at(id), QStringLiteral("VorlaneVersion"));
-            msFileVersion = fileVer;
-            oldTeams = fileVer.isEmpty() || fileVer < QLatin1String("1.2.0008");
-            const int sid = GetBlockIndex(QStringLiteral("shootid"), blocks);
+    try {
+        if (!m_fault.isEmpty())
+            raise(err::InvalidProcedureCall, QStringLiteral("The file is damaged: ") + m_fault);
+        m_checks.format = m_shootFile ? &shootFileBlocks() : &shooterFileBlocks();
+        if (m_shootFile) {
+            const QString version = GetBlockProperty(m_blocks.at(id), QStringLiteral("VorlaneVersion"));
+            msFileVersion = version;
+            m_checks.oldFile = version.isEmpty() || version < QLatin1String(kTeamTypesVersion);
+            const int sid = GetBlockIndex(QStringLiteral("shootid"), m_blocks);
             if (sid < 0)
                 raise(err::InvalidProcedureCall, QStringLiteral("The file has no shootid block"));
-            shootName = blocks.at(sid).Name;
-            shootKey = GetBlockProperty(blocks.at(sid), QStringLiteral("shootid"));
-            if (!isRecordKey(shootKey))
+            m_shootName = m_blocks.at(sid).Name;
+            m_checks.shootKey = GetBlockProperty(m_blocks.at(sid), QStringLiteral("shootid"));
+            if (!isRecordKey(m_checks.shootKey))
                 raise(err::InvalidProcedureCall, QStringLiteral("The file's shoot key is not a record key"));
         }
-    });
-    if (!checked)
-        return false;
-
-    // Every table block is checked and converted before anything is changed.
-    QList<TableLoad> loads;
-    try {
-        for (const BlockDataSet& b : blocks) {
-            if (b.Tag.toLower() == QLatin1String("table"))
-                loads << checkTable(b, shootFile ? kShootTables : kShooterTables, shootKey, oldTeams);
-        }
-        // A file cut after a whole block still reads as blocks: every table
-        // of its kind must be there. Shoot files older than 1.2.0008 may lack
-        // the later tables, so for them only what is there is read.
-        if (!shootFile || !oldTeams) {
-            for (const QString& t : shootFile ? kShootTables : kShooterTables) {
-                if (std::none_of(loads.begin(), loads.end(), [&](const TableLoad& l) { return l.table == t; }))
-                    throw Refusal{t, QStringLiteral("the file has no block for the table")};
-            }
-        }
-        if (shootFile)
-            checkParents(loads);
-    } catch (const Refusal& r) {
-        ErrorInfo e{err::InvalidProcedureCall, QStringLiteral("Table %1: %2").arg(r.table, r.reason)};
-        HandleError(QString::fromLatin1(kUnit), QStringLiteral("bLoadTable"), e);
-        ShowWarning(QStringLiteral("Error importing table ") + r.table, QStringLiteral("Error Importing Shoot Data"));
-        return false;
+    } catch (...) {
+        return failed(procedure(), currentError());
     }
+    return true;
+}
 
-    QString failedTable;
-    bool kept = false;
-    const bool loaded = Trap(kUnit, "bLoadTable", [&] {
-        db::Transaction tx;
-        if (shootFile && db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {shootKey}).isValid()) {
-            if (!AskYesNo(QStringLiteral("Shoot ") + shootName + QStringLiteral(" already exists in your database.\r\n")
-                              + QStringLiteral("If you import this shoot you will replace the copy in your database.\r\n\r\n")
-                              + QStringLiteral("Click Yes if you want to replace the existing shoot data, No if you want "
-                                               "to keep the existing shoot data"),
-                          QStringLiteral("Shoot Data Already Exists"))) {
-                kept = true;
-                return;
-            }
-            db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {shootKey});
+bool Import::checkTables()
+{
+    try {
+        for (const BlockDataSet& b : m_blocks) {
+            if (b.Tag.compare(QLatin1String("table"), Qt::CaseInsensitive) != 0)
+                continue;
+            m_plans << planTable(b, m_checks);
+            checkRows(m_plans.last(), m_checks);
         }
-        for (const TableLoad& t : loads) {
-            failedTable = t.table;
+        checkComplete(m_plans, m_checks);
+        if (m_shootFile)
+            checkExistingRows(m_plans, m_checks.shootKey);
+    } catch (const Refusal& r) {
+        return refused(r);
+    } catch (...) {
+        return tableFailed(QString(), currentError());
+    }
+    return true;
+}
+
+bool Import::load(bool replace)
+{
+    QString table;
+    try {
+        db::Transaction tx(db::Transaction::Begin::Immediate);
+        // Another program may have written while the question was open.
+        if (m_shootFile)
+            checkExistingRows(m_plans, m_checks.shootKey);
+        if (replace) {
+            table = QStringLiteral("Shoot");
+            db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {m_checks.shootKey});
+        }
+        for (const TablePlan& t : m_plans) {
+            table = t.table;
             loadTable(t);
         }
-        failedTable.clear();
+        table.clear();
         tx.commit();
-    });
-    if (kept)
-        return true;
-    if (!loaded) {
-        ShowWarning(QStringLiteral("Error importing table ") + failedTable, QStringLiteral("Error Importing Shoot Data"));
-        return false;
+    } catch (const Refusal& r) {
+        return refused(r);
+    } catch (...) {
+        return tableFailed(table, currentError());
     }
-    if (shootFile)
-        ShowInfo(QStringLiteral("Import of ") + shootName + QStringLiteral(" data complete!"), QStringLiteral("Import Complete"));
-    else
-        ShowInfo(QStringLiteral("Import of ") + path + QStringLiteral(" complete!"), QStringLiteral("Import Complete"));
     return true;
+}
+
+bool Import::run()
+{
+    HourglassScope wait;
+    if (!readFile() || !checkKind() || !checkTables())
+        return false;
+    bool replace = false;
+    try {
+        replace = m_shootFile
+                  && db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {m_checks.shootKey}).isValid();
+    } catch (...) {
+        return tableFailed(QStringLiteral("Shoot"), currentError());
+    }
+    if (replace) {
+        if (!AskYesNo(QStringLiteral("Shoot ") + m_shootName + QStringLiteral(" already exists in your database.\r\n")
+                          + QStringLiteral("If you import this shoot you will replace the copy in your database.\r\n\r\n")
+                          + QStringLiteral("Click Yes if you want to replace the existing shoot data, No if you want "
+                                           "to keep the existing shoot data"),
+                      QStringLiteral("Shoot Data Already Exists")))
+            return true;
+    }
+    if (!load(replace))
+        return false;
+    ready();
+    if (m_shootFile)
+        ShowInfo(QStringLiteral("Import of ") + m_shootName + QStringLiteral(" data complete!"), QStringLiteral("Import Complete"));
+    else
+        ShowInfo(QStringLiteral("Import of ") + m_path + QStringLiteral(" complete!"), QStringLiteral("Import Complete"));
+    return true;
+}
+
+// The line that starts at from, without its CR LF or LF; from moves past it.
+QByteArrayView nextLine(QByteArrayView bytes, qsizetype& from)
+{
+    const qsizetype end = bytes.indexOf('\n', from);
+    QByteArrayView line = bytes.sliced(from, (end < 0 ? bytes.size() : end) - from);
+    from = end < 0 ? bytes.size() : end + 1;
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
+}
+
+// The text after the first "=" up to the next one or the end.
+QString valueAfterEquals(QByteArrayView line, bool* ok)
+{
+    const qsizetype eq = line.indexOf('=');
+    *ok = eq >= 0;
+    if (eq < 0)
+        return QString();
+    const qsizetype next = line.indexOf('=', eq + 1);
+    return fromCp1252(line.sliced(eq + 1, (next < 0 ? line.size() : next) - eq - 1).toByteArray());
 }
 
 } // namespace
 
 QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
 {
-    QStringList lines = fromCp1252(bytes).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (QString& l : lines) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    }
+    // The lines of the file; a last line end closes the last line.
+    QList<QByteArrayView> lines;
+    for (qsizetype from = 0; from < bytes.size();)
+        lines << nextLine(bytes, from);
     QList<BlockDataSet> blocks;
     qsizetype i = 0;
     auto fail = [&](const QString& why) {
@@ -399,12 +681,13 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
     };
     while (i < lines.size()) {
         BlockDataSet b;
-        QString tag = lines.at(i++);
-        const QString written = tag;
-        tag.remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-        b.Tag = tag;
+        const QByteArrayView written = lines.at(i++);
+        QByteArray tag = written.toByteArray();
+        tag.replace("<", "").replace(">", "");
+        b.Tag = fromCp1252(tag);
+        const QString writtenText = fromCp1252(written.toByteArray());
         if (i + 1 >= lines.size()) {
-            fail(QStringLiteral("the block %1 ends early").arg(written));
+            fail(QStringLiteral("the block %1 ends early").arg(writtenText));
             blocks << BlockDataSet{};
             break;
         }
@@ -413,23 +696,23 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         b.Name = valueAfterEquals(lines.at(i++), &ok1);
         const QString sf = valueAfterEquals(lines.at(i++), &ok2);
         if (!ok1 || !ok2) {
-            fail(QStringLiteral("the block %1 has no name or search-fields line").arg(written));
+            fail(QStringLiteral("the block %1 has no name or search-fields line").arg(writtenText));
             b = BlockDataSet{};
         } else if (!sf.isEmpty()) {
             b.SearchFields = sf.split(QLatin1Char(','));
         }
-        const QString closing = QStringLiteral("</") + tag + QLatin1Char('>');
+        const QByteArray closing = "</" + tag + '>';
         while (i < lines.size()) {
-            const QString& l = lines.at(i++);
+            const QByteArrayView l = lines.at(i++);
             if (l == closing) {
                 b.closed = true;
                 break;
             }
-            if (!l.contains(QLatin1String("</")))
+            if (!l.contains("</"))
                 b.Lines << l;
         }
         if (!b.closed && ok1 && ok2)
-            fail(QStringLiteral("the block %1 %2 has no closing tag").arg(written, b.Name));
+            fail(QStringLiteral("the block %1 %2 has no closing tag").arg(writtenText, b.Name));
         blocks << b;
     }
     if (blocks.isEmpty())
@@ -449,7 +732,8 @@ int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks)
 QString GetBlockProperty(const BlockDataSet& block, const QString& key)
 {
     const QString want = key.trimmed().toLower();
-    for (const QString& l : block.Lines) {
+    for (const QByteArrayView bytes : block.Lines) {
+        const QString l = fromCp1252(bytes.toByteArray());
         const qsizetype eq = l.indexOf(QLatin1Char('='));
         if (eq < 0 || l.left(eq).trimmed().toLower() != want)
             continue;
@@ -461,16 +745,16 @@ QString GetBlockProperty(const BlockDataSet& block, const QString& key)
 
 QString fileVersion() { return msFileVersion; }
 
-bool bImportShoot(const QString& path, QString& errorText)
+bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
-    return import(FileKind::Shoot, path);
+    return Import(FileKind::Shoot, path, doneWaiting).run();
 }
 
-bool bImportShooterData(const QString& path, QString& errorText)
+bool bImportShooterData(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
-    return import(FileKind::Shooter, path);
+    return Import(FileKind::Shooter, path, doneWaiting).run();
 }
 
 } // namespace vl::exchange

@@ -195,6 +195,13 @@ void exportData(QIODevice& out, const QString& table, const QString& sql, const 
 
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText)
 {
+    // A key of no shoot would give a file of empty blocks; no file is written.
+    const bool known = Trap(kUnit, "bExportShoot", [&] {
+        if (!db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {gShootKey}).isValid())
+            raise(err::ItemNotFound, QStringLiteral("No shoot has the key %1").arg(gShootKey));
+    });
+    if (!known)
+        return false;
     return writeFile("bExportShoot", path, errorText, [&](QIODevice& out) {
         writeIdentification(out, QStringLiteral("Vorlane Shoot Export"));
         writeLine(out, QStringLiteral("<shootid>"));

@@ -174,11 +174,11 @@ bool probe(const QString& sql)
     return true;
 }
 
-Transaction::Transaction()
+Transaction::Transaction(Begin begin)
 {
     m_level = g_depth + 1;
     if (m_level == 1)
-        exec(QStringLiteral("BEGIN"));
+        exec(begin == Begin::Immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_level));
     g_depth = m_level;

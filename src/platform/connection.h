@@ -59,10 +59,14 @@ int execute(const QString& sql, const QVariantList& params = {});
 bool probe(const QString& sql);
 
 // One unit of work: BEGIN at construction (a SAVEPOINT when nested), COMMIT on
-// commit(), ROLLBACK when destroyed without commit().
+// commit(), ROLLBACK when destroyed without commit(). Immediate takes the
+// write lock at the start (BEGIN IMMEDIATE) and so waits for it through the
+// busy timeout; a deferred unit that reads first fails at once on a lock
+// when it comes to write.
 class Transaction {
 public:
-    Transaction();
+    enum class Begin { Deferred, Immediate };
+    explicit Transaction(Begin begin = Begin::Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

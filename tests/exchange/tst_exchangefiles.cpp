@@ -120,7 +120,7 @@ void addWholeShoot()
     exec("INSERT INTO ShooterAddress (gShooterKey, City, Email) VALUES (?, ?, 'z@x.org')",
          {kShooter2, QStringLiteral("Montréal")});
     addWarmupAgg();
-    exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0, DQ) VALUES (?, ?, 1234567.125, 1)", {kAgg2, kShooter2});
+    exec("INSERT INTO Matches (gAggKey, gShooterKey, Match0, DQ) VALUES (?, ?, 987.125, 1)", {kAgg2, kShooter2});
     addComboTeamAndCash();
 }
 
@@ -523,7 +523,7 @@ private slots:
         // database refuses it after the old shoot was deleted.
         QTest::newRow("unknown agg") << QByteArray("{0F000000-0000-0000-0000-000000000002}\t{0D")
                                      << QByteArray("{0F000000-0000-0000-0000-00000000000F}\t{0D");
-        QTest::newRow("bad number") << QByteArray("\t1234567.125\t") << QByteArray("\t12x4567.125\t");
+        QTest::newRow("bad number") << QByteArray("\t987.125\t") << QByteArray("\t98x7.125\t");
         QTest::newRow("too few cells") << QByteArray("\tGrand LV\r\n") << QByteArray("\r\n");
         QTest::newRow("other shoot's agg") << QByteArray("{0F000000-0000-0000-0000-000000000002}\t{5A")
                                            << QByteArray("{0F000000-0000-0000-0000-000000000002}\t{5B");

@@ -14,13 +14,19 @@ namespace vl {
 
 namespace {
 
-// The readers' work with the wait window "Importing " and the path showing.
-bool withImportWindow(const QString& path, const std::function<bool()>& work)
+void closeWaitWindow()
 {
-    frmUserMsg::ShowForm(QStringLiteral("Importing ") + path, QString());
-    const bool ok = work();
     if (IsFormLoaded(QStringLiteral("frmUserMsg")))
         forms::unload(forms::find(QStringLiteral("frmUserMsg")));
+}
+
+// The readers' work with the wait window "Importing " and the path showing;
+// the reader closes it before its closing box.
+bool withImportWindow(const QString& path, const std::function<bool(const std::function<void()>&)>& work)
+{
+    frmUserMsg::ShowForm(QStringLiteral("Importing ") + path, QString());
+    const bool ok = work(&closeWaitWindow);
+    closeWaitWindow();
     return ok;
 }
 
@@ -34,13 +40,17 @@ void fillExchangeEntries(Entries& e)
     e.frmSettings_Show = &frmSettings::Show;
     e.frmFtp_Show = &frmFtp::Show;
     e.bImportShoot = [](const QString& path, QString& errorText) {
-        return withImportWindow(path, [&] { return exchange::bImportShoot(path, errorText); });
+        return withImportWindow(path, [&](const std::function<void()>& done) {
+            return exchange::bImportShoot(path, errorText, done);
+        });
     };
     e.bExportShooterData = [](const QString& path, QString& errorText) {
         return exchange::bExportShooterData(path, errorText);
     };
     e.bImportShooterData = [](const QString& path, QString& errorText) {
-        return withImportWindow(path, [&] { return exchange::bImportShooterData(path, errorText); });
+        return withImportWindow(path, [&](const std::function<void()>& done) {
+            return exchange::bImportShooterData(path, errorText, done);
+        });
     };
 }
 
