@@ -8,7 +8,7 @@
 -- first start, exactly as it is added to an older file: a new file and an
 -- upgraded one end the same. The equipment table is already in its current
 -- layout. The full layout, with every column the chain adds, is described
--- in src/shell/catalog.cpp; the tests check this script against it.
+-- in src/db/catalog.cpp; the tests check this script against it.
 --
 -- Conventions, the same in every table:
 --   * Declared types carry the kind and size: GUID (record key text

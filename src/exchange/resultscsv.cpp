@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/hourglass.h"
 #include "platform/messages.h"
+#include "platform/statement.h"
 #include "platform/version.h"
 #include "scoring/aggreport.h"
 #include "scoring/comboaggreport.h"
@@ -110,9 +111,15 @@ std::vector<AggEntry> readAggs(const QString& gShootKey, const QString& shootNam
                                           "AggType.gAggTypeKey = Agg.gAggTypeKey WHERE Agg.gShootKey = ? "
                                           "ORDER BY Agg.AggDate, AggType.Description, Agg.gAggKey"),
                            {gShootKey});
+    const db::Columns at(q);
+    const int key = at(QStringLiteral("gAggKey"));
+    const int matchCount = at(QStringLiteral("MatchCount"));
+    const int warmup = at(QStringLiteral("Warmup"));
+    const int abbrev = at(QStringLiteral("Abbrev"));
+    const int description = at(QStringLiteral("Description"));
     while (q.next())
-        aggs.push_back({q.value(0).toString(), std::clamp(q.value(1).toInt(), 0, kFixedColumns), q.value(2).toBool(),
-                        q.value(3).toString(), q.value(4).toString()});
+        aggs.push_back({q.value(key).toString(), std::clamp(q.value(matchCount).toInt(), 0, kFixedColumns),
+                        q.value(warmup).toBool(), q.value(abbrev).toString(), q.value(description).toString()});
     if (aggs.empty())
         ShowWarning(QStringLiteral("No aggs found to export for shoot ") + shootName, kNothingToExport);
     return aggs;
@@ -126,8 +133,11 @@ std::vector<ComboEntry> readCombos(const QString& gShootKey, const QString& shoo
     QSqlQuery q = db::exec(QStringLiteral("SELECT gComboAggKey, Name FROM ComboAgg WHERE gShootKey = ? "
                                           "ORDER BY Name, gComboAggKey"),
                            {gShootKey});
+    const db::Columns at(q);
+    const int key = at(QStringLiteral("gComboAggKey"));
+    const int name = at(QStringLiteral("Name"));
     while (q.next())
-        combos.push_back({q.value(0).toString(), q.value(1).toString()});
+        combos.push_back({q.value(key).toString(), q.value(name).toString()});
     if (combos.empty())
         ShowWarning(QStringLiteral("No Combination Aggs found to export for shoot ") + shootName, kNothingToExport);
     return combos;

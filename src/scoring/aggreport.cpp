@@ -3,9 +3,9 @@
 #include "common/names.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
+#include "platform/statement.h"
 #include "scoring/aggvalue.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <numeric>
@@ -20,28 +20,6 @@ bool isEmpty(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
 }
-
-// A prepared statement on the shared connection, run once per row.
-class Statement {
-public:
-    explicit Statement(const QString& sql, bool forwardOnly = false)
-        : m_query(db::connection())
-    {
-        m_query.setForwardOnly(forwardOnly);
-        if (!m_query.prepare(sql))
-            throw db::toAppError(m_query.lastError());
-    }
-    void bind(int i, const QVariant& v) { m_query.bindValue(i, v); }
-    void run()
-    {
-        if (!m_query.exec())
-            throw db::toAppError(m_query.lastError());
-    }
-    QSqlQuery& query() { return m_query; }
-
-private:
-    QSqlQuery m_query;
-};
 
 // The groups of Match1..matchCount that take part in the tie-break.
 std::array<std::optional<qint64>, 8> tieGroups(const QVariant* match1, int matchCount)
@@ -111,6 +89,38 @@ struct ReportRow {
     AggRankEntry entry;
 };
 
+// Where prepare() finds the columns of its select, looked up by name once.
+struct RankColumns {
+    explicit RankColumns(const QSqlQuery& q)
+    {
+        const db::Columns at(q);
+        orgName = at(QStringLiteral("OrgName"));
+        regionName = at(QStringLiteral("RegionName"));
+        rangeName = at(QStringLiteral("RangeName"));
+        city = at(QStringLiteral("City"));
+        state = at(QStringLiteral("State"));
+        shootName = at(QStringLiteral("ShootName"));
+        description = at(QStringLiteral("Description"));
+        matchCount = at(QStringLiteral("MatchCount"));
+        warmup = at(QStringLiteral("Warmup"));
+        aggDate = at(QStringLiteral("AggDate"));
+        competitorNumber = at(QStringLiteral("CompetitorNumber"));
+        kelvoId = at(QStringLiteral("KelvoId"));
+        firstName = at(QStringLiteral("FirstName"));
+        middleName = at(QStringLiteral("MiddleName"));
+        lastName = at(QStringLiteral("LastName"));
+        suffix = at(QStringLiteral("Suffix"));
+        nickName = at(QStringLiteral("NickName"));
+        cashOption = at(QStringLiteral("CashOption"));
+        distance = at(QStringLiteral("Distance"));
+        for (int i = 0; i <= kMaxMatches; ++i)
+            matches[i] = at(QStringLiteral("Match%1").arg(i));
+    }
+    int orgName, regionName, rangeName, city, state, shootName, description, matchCount, warmup, aggDate;
+    int competitorNumber, kelvoId, firstName, middleName, lastName, suffix, nickName, cashOption, distance;
+    std::array<int, 9> matches; // Match0..Match8
+};
+
 QString textOf(const QVariant& v)
 {
     return isEmpty(v) ? QString() : v.toString();
@@ -125,8 +135,8 @@ void emptyWorkTables()
 void writeCashOptionGroups(const std::vector<ReportRow>& rows, const std::vector<int>& byRank, bool warmup,
                            int matchCount)
 {
-    Statement insert(QStringLiteral("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, ShooterName, "
-                                    "\"Group\", Rank) VALUES (?, ?, ?, ?, ?)"));
+    db::Statement insert(QStringLiteral("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, "
+                                        "ShooterName, \"Group\", Rank) VALUES (?, ?, ?, ?, ?)"));
     const int last = std::clamp(matchCount, 0, kMaxMatches);
     for (int m = warmup ? 0 : 1; m <= last; ++m) {
         // Cash-option rows with a group in this match, by group, then agg
@@ -145,12 +155,9 @@ void writeCashOptionGroups(const std::vector<ReportRow>& rows, const std::vector
         const int wanted = m == 0 ? 1 : last;
         for (int k = 0; k < int(shot.size()) && k < wanted; ++k) {
             const ReportRow& r = rows[shot[k]];
-            insert.bind(0, m == 0 ? QStringLiteral("Warmup") : QStringLiteral("Match %1").arg(m));
-            insert.bind(1, textOf(r.competitorNumber));
-            insert.bind(2, r.shooterName);
-            insert.bind(3, double(float(r.matches[m].toDouble())));
-            insert.bind(4, m == 0 ? 0 : k + 1);
-            insert.run();
+            insert.run({m == 0 ? QStringLiteral("Warmup") : QStringLiteral("Match %1").arg(m),
+                        textOf(r.competitorNumber), r.shooterName, double(float(r.matches[m].toDouble())),
+                        m == 0 ? 0 : k + 1});
         }
     }
 }
@@ -163,7 +170,7 @@ void prepare(const QString& gAggKey)
         "Matches.CompetitorNumber, Shooter.KelvoId, Shooter.FirstName, Shooter.MiddleName, Shooter.LastName, "
         "Shooter.Suffix, Shooter.NickName, Matches.Agg, "
         "EXISTS (SELECT 1 FROM CashOption WHERE CashOption.gShootKey = Shoot.gShootKey "
-        "AND CashOption.gShooterKey = Shooter.gShooterKey)");
+        "AND CashOption.gShooterKey = Shooter.gShooterKey) AS CashOption");
     for (int i = 0; i <= kMaxMatches; ++i)
         sql += QStringLiteral(", Matches.Match%1").arg(i);
     sql += QStringLiteral(", AggType.Distance");
@@ -184,31 +191,32 @@ void prepare(const QString& gAggKey)
     int matchCount = 0;
     bool warmup = false;
     {
-        Statement read(sql, true);
-        read.bind(0, gAggKey);
-        read.run();
-        QSqlQuery& q = read.query();
+        QSqlQuery q = db::exec(sql, {gAggKey});
+        const RankColumns c(q);
         const QChar sp = QLatin1Char(' ');
         const QString nameCode = QStringLiteral("N|FLS");
         while (q.next()) {
             if (rows.empty()) {
-                scale = AggScale{std::clamp(q.value(7).toInt(), 0, kMaxMatches), q.value(28).toInt()};
+                scale = AggScale{std::clamp(q.value(c.matchCount).toInt(), 0, kMaxMatches),
+                                 q.value(c.distance).toInt()};
                 matchCount = scale.matchCount;
-                warmup = q.value(8).toBool();
+                warmup = q.value(c.warmup).toBool();
             }
             ReportRow r;
-            r.orgName = q.value(0);
-            r.regionName = q.value(1);
-            r.rangeNameCityState = textOf(q.value(2)) + sp + textOf(q.value(3)) + sp + textOf(q.value(4));
-            r.shootName = q.value(5);
-            r.aggDescription = q.value(6);
-            r.aggDate = q.value(9);
-            r.competitorNumber = q.value(10);
-            r.kelvoId = q.value(11);
-            r.shooterName = FormatName(q.value(12), q.value(13), q.value(14), q.value(15), q.value(16), nameCode);
-            r.cashOption = q.value(18).toBool();
+            r.orgName = q.value(c.orgName);
+            r.regionName = q.value(c.regionName);
+            r.rangeNameCityState =
+                textOf(q.value(c.rangeName)) + sp + textOf(q.value(c.city)) + sp + textOf(q.value(c.state));
+            r.shootName = q.value(c.shootName);
+            r.aggDescription = q.value(c.description);
+            r.aggDate = q.value(c.aggDate);
+            r.competitorNumber = q.value(c.competitorNumber);
+            r.kelvoId = q.value(c.kelvoId);
+            r.shooterName = FormatName(q.value(c.firstName), q.value(c.middleName), q.value(c.lastName),
+                                       q.value(c.suffix), q.value(c.nickName), nameCode);
+            r.cashOption = q.value(c.cashOption).toBool();
             for (int i = 0; i <= kMaxMatches; ++i)
-                r.matches[i] = q.value(19 + i);
+                r.matches[i] = q.value(c.matches[i]);
             // The agg value by the one rule, whatever the row holds: a value
             // stored by another program or before the match count was
             // lowered ranks as its groups say.
@@ -246,25 +254,24 @@ void prepare(const QString& gAggKey)
     for (int i = 0; i <= kMaxMatches; ++i)
         insertSql += QStringLiteral(", Match%1").arg(i);
     insertSql += QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    Statement insert(insertSql);
+    db::Statement insert(insertSql);
     const QString dollar = QStringLiteral("$");
     for (const ReportRow& r : rows) {
-        insert.bind(0, r.orgName);
-        insert.bind(1, r.regionName);
-        insert.bind(2, r.rangeNameCityState);
-        insert.bind(3, r.shootName);
-        insert.bind(4, r.aggDescription);
-        insert.bind(5, r.aggDate);
-        insert.bind(6, r.competitorNumber);
-        insert.bind(7, r.shooterName);
-        insert.bind(8, r.kelvoId);
-        insert.bind(9, r.agg);
-        insert.bind(10, r.cashOption ? QVariant(dollar) : QVariant());
-        insert.bind(11, r.entry.tie ? QVariant(TieMark(r.entry.tie)) : QVariant());
-        insert.bind(12, r.entry.rank);
-        for (int i = 0; i <= kMaxMatches; ++i)
-            insert.bind(13 + i, r.matches[i]);
-        insert.run();
+        QVariantList values{r.orgName,
+                            r.regionName,
+                            r.rangeNameCityState,
+                            r.shootName,
+                            r.aggDescription,
+                            r.aggDate,
+                            r.competitorNumber,
+                            r.shooterName,
+                            r.kelvoId,
+                            r.agg,
+                            r.cashOption ? QVariant(dollar) : QVariant(),
+                            r.entry.tie ? QVariant(TieMark(r.entry.tie)) : QVariant(),
+                            r.entry.rank};
+        values.append(QVariantList(r.matches.begin(), r.matches.end())); // Match0..Match8
+        insert.run(values);
     }
 
     std::vector<int> byRank(rows.size());
@@ -371,25 +378,28 @@ void MarkAggTies(int matchCount)
         {
             QSqlQuery q = db::exec(QStringLiteral("SELECT RecId, Agg, Match1, Match2, Match3, Match4, Match5, "
                                                   "Match6, Match7, Match8 FROM MatchRankReport ORDER BY Agg, RecId"));
+            const db::Columns at(q);
+            const int recId = at(QStringLiteral("RecId"));
+            const int agg = at(QStringLiteral("Agg"));
+            std::array<int, kMaxMatches> match{}; // Match1..Match8
+            for (int i = 0; i < kMaxMatches; ++i)
+                match[i] = at(QStringLiteral("Match%1").arg(i + 1));
             while (q.next()) {
-                ids.push_back(q.value(0).toLongLong());
+                ids.push_back(q.value(recId).toLongLong());
                 AggRankEntry e;
-                if (!isEmpty(q.value(1)))
-                    e.agg = q.value(1).toDouble();
+                if (!isEmpty(q.value(agg)))
+                    e.agg = q.value(agg).toDouble();
                 QVariant groups[kMaxMatches];
                 for (int i = 0; i < kMaxMatches; ++i)
-                    groups[i] = q.value(2 + i);
+                    groups[i] = q.value(match[i]);
                 e.groups = tieGroups(groups, matchCount);
                 entries.push_back(e);
             }
         }
         RankAggEntries(entries);
-        Statement update(QStringLiteral("UPDATE MatchRankReport SET Tie = ? WHERE RecId = ?"));
-        for (size_t i = 0; i < ids.size(); ++i) {
-            update.bind(0, entries[i].tie ? QVariant(TieMark(entries[i].tie)) : QVariant());
-            update.bind(1, ids[i]);
-            update.run();
-        }
+        db::Statement update(QStringLiteral("UPDATE MatchRankReport SET Tie = ? WHERE RecId = ?"));
+        for (size_t i = 0; i < ids.size(); ++i)
+            update.run({entries[i].tie ? QVariant(TieMark(entries[i].tie)) : QVariant(), ids[i]});
         t.commit();
     });
 }
@@ -412,12 +422,9 @@ void SetMatchRank()
             }
         }
         const std::vector<int> order = rankOrder(entries);
-        Statement update(QStringLiteral("UPDATE MatchRankReport SET Rank = ? WHERE RecId = ?"));
-        for (size_t k = 0; k < order.size(); ++k) {
-            update.bind(0, int(k + 1));
-            update.bind(1, ids[order[k]]);
-            update.run();
-        }
+        db::Statement update(QStringLiteral("UPDATE MatchRankReport SET Rank = ? WHERE RecId = ?"));
+        for (size_t k = 0; k < order.size(); ++k)
+            update.run({int(k + 1), ids[order[k]]});
         t.commit();
     });
 }

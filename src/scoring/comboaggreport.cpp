@@ -7,11 +7,11 @@
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
+#include "platform/statement.h"
 #include "scoring/aggreport.h"
 #include "scoring/evenrounding.h"
 
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
 #include <numeric>
@@ -26,20 +26,6 @@ constexpr double kNoScoreRow = 999.9999;
 bool isEmpty(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
-}
-
-QSqlQuery prepared(const QString& sql)
-{
-    QSqlQuery q(db::connection());
-    if (!q.prepare(sql))
-        throw db::toAppError(q.lastError());
-    return q;
-}
-
-void run(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw db::toAppError(q.lastError());
 }
 
 struct MemberAgg {
@@ -75,8 +61,11 @@ std::vector<MemberAgg> readMemberAggs(const QString& gComboAggKey)
                                " INNER JOIN AggType ON AggType.gAggTypeKey = Agg.gAggTypeKey"
                                " WHERE ComboAgg.gComboAggKey = ? ORDER BY AggType.Abbrev, Agg.AggDate, Agg.gAggKey"),
                            {gComboAggKey});
+    const db::Columns at(q);
+    const int aggKey = at(QStringLiteral("gAggKey"));
+    const int abbrev = at(QStringLiteral("Abbrev"));
     while (q.next())
-        aggs.push_back({q.value(0).toString(), q.value(1).toString(), false});
+        aggs.push_back({q.value(aggKey).toString(), q.value(abbrev).toString(), false});
     return aggs;
 }
 
@@ -91,12 +80,21 @@ std::vector<Shooter> readShooters(const QString& gComboAggKey)
                        "ORDER BY Shooter.LastName, Shooter.FirstName, Shooter.gShooterKey"),
         {gComboAggKey});
     const QString nameCode = QStringLiteral("N|FLS");
+    const db::Columns at(q);
+    const int key = at(QStringLiteral("gShooterKey"));
+    const int lastName = at(QStringLiteral("LastName"));
+    const int firstName = at(QStringLiteral("FirstName"));
+    const int middleName = at(QStringLiteral("MiddleName"));
+    const int suffix = at(QStringLiteral("Suffix"));
+    const int nickName = at(QStringLiteral("NickName"));
+    const int kelvoId = at(QStringLiteral("KelvoId"));
     while (q.next()) {
         Shooter s;
-        s.key = q.value(0).toString();
-        QString name = FormatName(q.value(2), q.value(3), q.value(1), q.value(4), q.value(5), nameCode);
+        s.key = q.value(key).toString();
+        QString name = FormatName(q.value(firstName), q.value(middleName), q.value(lastName), q.value(suffix),
+                                  q.value(nickName), nameCode);
         s.name = name.replace(QLatin1Char('\''), QChar(0x2019));
-        s.kelvoId = q.value(6);
+        s.kelvoId = q.value(kelvoId);
         shooters.push_back(std::move(s));
     }
     return shooters;
@@ -112,13 +110,20 @@ QHash<QString, QHash<QString, ScoreRow>> readScoreRows(const QString& gComboAggK
                                           "INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = Matches.gAggKey "
                                           "WHERE ComboAgg_Agg.gComboAggKey = ?"),
                            {gComboAggKey});
+    const db::Columns at(q);
+    const int aggKey = at(QStringLiteral("gAggKey"));
+    const int shooterKey = at(QStringLiteral("gShooterKey"));
+    const int agg = at(QStringLiteral("Agg"));
+    const int exclude = at(QStringLiteral("Exclude"));
+    const int dq = at(QStringLiteral("DQ"));
+    const int competitorNumber = at(QStringLiteral("CompetitorNumber"));
     while (q.next()) {
         ScoreRow r;
-        r.agg = q.value(2);
-        r.exclude = q.value(3).toBool();
-        r.dq = q.value(4).toBool();
-        r.competitorNumber = q.value(5);
-        rows[q.value(0).toString().toUpper()][q.value(1).toString().toUpper()] = r;
+        r.agg = q.value(agg);
+        r.exclude = q.value(exclude).toBool();
+        r.dq = q.value(dq).toBool();
+        r.competitorNumber = q.value(competitorNumber);
+        rows[q.value(aggKey).toString().toUpper()][q.value(shooterKey).toString().toUpper()] = r;
     }
     return rows;
 }
@@ -137,14 +142,14 @@ void insertShooters(const QString& gShootKey, const QString& gComboAggKey, const
     for (size_t i = 1; i <= aggs.size(); ++i)
         sql += QStringLiteral(", ?, ?");
     sql += QLatin1Char(')');
-    QSqlQuery insert = prepared(sql);
+    db::Statement insert(sql);
 
     for (const Shooter& s : shooters) {
         double sum = 0.0;
         int count = 0;
         bool out = false;
         QVariant competitorNumber = 0;
-        std::vector<QVariant> values(aggs.size() * 2);
+        std::vector<QVariant> values(aggs.size() * 2); // Agg1, AggAbbrev1, Agg2 ...
         for (size_t i = 0; i < aggs.size() && !out; ++i) {
             values[2 * i + 1] = aggs[i].abbrev;
             const auto agg = scores.constFind(aggs[i].key.toUpper());
@@ -171,17 +176,10 @@ void insertShooters(const QString& gShootKey, const QString& gComboAggKey, const
         }
         if (out)
             continue;
-        insert.bindValue(0, gShootKey);
-        insert.bindValue(1, gComboAggKey);
-        insert.bindValue(2, comboAggName);
-        insert.bindValue(3, s.key);
-        insert.bindValue(4, s.name);
-        insert.bindValue(5, s.kelvoId);
-        insert.bindValue(6, competitorNumber);
-        insert.bindValue(7, count > 0 ? RoundHalfEven(sum / count, 4) : 0.0);
-        for (size_t k = 0; k < values.size(); ++k)
-            insert.bindValue(int(8 + k), values[k]);
-        run(insert);
+        QVariantList row{gShootKey, gComboAggKey, comboAggName, s.key, s.name, s.kelvoId, competitorNumber,
+                         count > 0 ? RoundHalfEven(sum / count, 4) : 0.0};
+        row.append(QVariantList(values.begin(), values.end()));
+        insert.run(row);
     }
 }
 
@@ -197,26 +195,33 @@ void markTies()
         QSqlQuery q = db::exec(QStringLiteral(
             "SELECT RecId, GrandAgg, gComboAggKey, gShooterKey FROM ComboAggReport WHERE GrandAgg IN "
             "(SELECT GrandAgg FROM ComboAggReport GROUP BY GrandAgg HAVING COUNT(*) > 1) ORDER BY GrandAgg, RecId"));
-        QSqlQuery groups = prepared(QStringLiteral(
+        db::Statement groups(QStringLiteral(
             "SELECT Matches.Match1, Matches.Match2, Matches.Match3, Matches.Match4, Matches.Match5, Matches.Match6, "
             "Matches.Match7, Matches.Match8 FROM Matches INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = "
             "Matches.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ? AND Matches.Agg > 0 AND Matches.gShooterKey = ?"));
+        const db::Columns at(q);
+        const int recId = at(QStringLiteral("RecId"));
+        const int grandAgg = at(QStringLiteral("GrandAgg"));
+        const int comboAggKey = at(QStringLiteral("gComboAggKey"));
+        const int shooterKey = at(QStringLiteral("gShooterKey"));
         while (q.next()) {
             Tied t;
-            t.recId = q.value(0).toLongLong();
-            t.grandAgg = q.value(1).toDouble();
-            groups.bindValue(0, q.value(2));
-            groups.bindValue(1, q.value(3));
-            run(groups);
+            t.recId = q.value(recId).toLongLong();
+            t.grandAgg = q.value(grandAgg).toDouble();
+            QSqlQuery& shot = groups.run({q.value(comboAggKey), q.value(shooterKey)});
+            const db::Columns groupAt(shot);
+            std::array<int, 8> match{}; // Match1..Match8
+            for (int i = 0; i < 8; ++i)
+                match[i] = groupAt(QStringLiteral("Match%1").arg(i + 1));
             std::vector<std::vector<QVariant>> rows;
-            while (groups.next()) {
+            while (shot.next()) {
                 std::vector<QVariant> g(8);
                 for (int i = 0; i < 8; ++i)
-                    g[i] = groups.value(i);
+                    g[i] = shot.value(match[i]);
                 SortComboAggGroups(g);
                 rows.push_back(std::move(g));
             }
-            groups.finish();
+            shot.finish();
             t.avg = ComboAggMatchAverages(rows);
             tied.push_back(t);
         }
@@ -230,17 +235,17 @@ void markTies()
             return a.grandAgg < b.grandAgg;
         return a.avg < b.avg;
     });
-    QSqlQuery update = prepared(QStringLiteral("UPDATE ComboAggReport SET Tie = ?, MatchAvg1 = ?, MatchAvg2 = ?, "
-                                               "MatchAvg3 = ?, MatchAvg4 = ?, MatchAvg5 = ?, MatchAvg6 = ?, "
-                                               "MatchAvg7 = ?, MatchAvg8 = ? WHERE RecId = ?"));
+    db::Statement update(QStringLiteral("UPDATE ComboAggReport SET Tie = ?, MatchAvg1 = ?, MatchAvg2 = ?, "
+                                        "MatchAvg3 = ?, MatchAvg4 = ?, MatchAvg5 = ?, MatchAvg6 = ?, "
+                                        "MatchAvg7 = ?, MatchAvg8 = ? WHERE RecId = ?"));
     int n = 0;
     for (size_t k = 0; k < tied.size(); ++k) {
         n = (k == 0 || tied[k].grandAgg > tied[k - 1].grandAgg) ? 1 : n + 1;
-        update.bindValue(0, TieMark(n));
-        for (int i = 0; i < 8; ++i)
-            update.bindValue(1 + i, double(tied[k].avg[i]));
-        update.bindValue(9, tied[k].recId);
-        run(update);
+        QVariantList values{TieMark(n)};
+        for (float avg : tied[k].avg) // MatchAvg1..MatchAvg8
+            values << double(avg);
+        values << tied[k].recId;
+        update.run(values);
     }
 }
 
@@ -258,24 +263,25 @@ void writeRanks(const QString& gShootKey)
     {
         QSqlQuery q = db::exec(QStringLiteral("SELECT RecId, GrandAgg, Tie, EXISTS (SELECT 1 FROM CashOption WHERE "
                                               "CashOption.gShootKey = ? AND CashOption.gShooterKey = "
-                                              "ComboAggReport.gShooterKey) FROM ComboAggReport ORDER BY RecId"),
+                                              "ComboAggReport.gShooterKey) AS Cash FROM ComboAggReport ORDER BY RecId"),
                                {gShootKey});
+        const db::Columns at(q);
+        const int recId = at(QStringLiteral("RecId"));
+        const int grandAgg = at(QStringLiteral("GrandAgg"));
+        const int tie = at(QStringLiteral("Tie"));
+        const int cash = at(QStringLiteral("Cash"));
         while (q.next())
-            rows.push_back({q.value(0).toLongLong(), q.value(1).toDouble(), TieNumber(q.value(2).toString()),
-                            q.value(3).toBool()});
+            rows.push_back({q.value(recId).toLongLong(), q.value(grandAgg).toDouble(),
+                            TieNumber(q.value(tie).toString()), q.value(cash).toBool()});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
         if (a.grandAgg != b.grandAgg)
             return a.grandAgg < b.grandAgg;
         return a.tie < b.tie;
     });
-    QSqlQuery update = prepared(QStringLiteral("UPDATE ComboAggReport SET \"Rank\" = ?, CashOption = ? WHERE RecId = ?"));
-    for (size_t k = 0; k < rows.size(); ++k) {
-        update.bindValue(0, int(k + 1));
-        update.bindValue(1, rows[k].cash ? QVariant(QStringLiteral("$")) : QVariant());
-        update.bindValue(2, rows[k].recId);
-        run(update);
-    }
+    db::Statement update(QStringLiteral("UPDATE ComboAggReport SET \"Rank\" = ?, CashOption = ? WHERE RecId = ?"));
+    for (size_t k = 0; k < rows.size(); ++k)
+        update.run({int(k + 1), rows[k].cash ? QVariant(QStringLiteral("$")) : QVariant(), rows[k].recId});
 }
 
 enum class Outcome { Filled, NothingScored, NoShooters };

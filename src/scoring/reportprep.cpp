@@ -4,8 +4,8 @@
 #include "db/catalog.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
+#include "platform/statement.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 namespace vl {
@@ -29,25 +29,6 @@ QString joinParts(const QStringList& parts)
     }
     return kept.join(QLatin1Char(' '));
 }
-
-class Insert {
-public:
-    explicit Insert(const QString& sql) : m_query(db::connection())
-    {
-        if (!m_query.prepare(sql))
-            throw db::toAppError(m_query.lastError());
-    }
-    void run(const QVariantList& values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_query.bindValue(i, values[i]);
-        if (!m_query.exec())
-            throw db::toAppError(m_query.lastError());
-    }
-
-private:
-    QSqlQuery m_query;
-};
 
 const QString kInsertCompetitor = QStringLiteral(
     "INSERT INTO CompetitorListReport (OrgName, RegionName, RangeNameCityState, ShootName, AggAbbrev, "
@@ -88,7 +69,7 @@ void refillCompetitorList(const char* procedure, const QString& select, const QS
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM CompetitorListReport"));
         QSqlQuery q = db::exec(select, {key});
-        Insert insert(kInsertCompetitor);
+        db::Statement insert(kInsertCompetitor);
         while (q.next()) {
             insert.run({q.value(QStringLiteral("OrgName")), q.value(QStringLiteral("RegionName")), rangeText(q),
                         q.value(QStringLiteral("ShootName")), q.value(QStringLiteral("Abbrev")),
@@ -216,8 +197,9 @@ void PrepMailingList(const QString& gShootKey)
                 "WHERE Shooter.gShooterKey IN (SELECT Matches.gShooterKey FROM Matches INNER JOIN Agg ON "
                 "Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?)"),
             {gShootKey});
-        Insert insert(QStringLiteral("INSERT INTO MailingLabels (ShooterName, Company, Address1, Address2, "
-                                     "CityStateZip, LastName, FirstName, Zip) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement insert(QStringLiteral("INSERT INTO MailingLabels (ShooterName, Company, Address1, "
+                                            "Address2, CityStateZip, LastName, FirstName, Zip) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         while (q.next()) {
             const QString name = FormatName(q.value(QStringLiteral("FirstName")), q.value(QStringLiteral("MiddleName")),
                                             q.value(QStringLiteral("LastName")), q.value(QStringLiteral("Suffix")),
@@ -252,8 +234,9 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
             "WHERE Agg.gShootKey = ? AND Matches.FlagRotation = ? GROUP BY 1 ORDER BY 2, 1")
                                     .arg(BuildNameSqlExpression(QStringLiteral("Shooter"), QStringLiteral("ShooterName"),
                                                                 QStringLiteral("N|FLS")));
-        Insert insert(QStringLiteral("INSERT INTO FlagSharingTemp (Bench, Shooter1, Shooter2, Shooter3, Shooter4, "
-                                     "Shooter5, Shooter6, Shooter7, Shooter8) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        db::Statement insert(QStringLiteral("INSERT INTO FlagSharingTemp (Bench, Shooter1, Shooter2, Shooter3, "
+                                            "Shooter4, Shooter5, Shooter6, Shooter7, Shooter8) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int g = 1; g <= benches; ++g) {
             QStringList names;
             QSqlQuery q = db::exec(members, {gShootKey, g});

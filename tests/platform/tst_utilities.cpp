@@ -6,6 +6,7 @@
 #include "platform/hourglass.h"
 #include "platform/keyfilters.h"
 #include "platform/recordsetutil.h"
+#include "platform/statement.h"
 #include "platform/text.h"
 #include "testsupport.h"
 
@@ -46,6 +47,7 @@ private slots:
     void quotingAndCompare();
     void compareRefusesBadValues();
     void recordsetTests();
+    void statementRunsAndColumnsByName();
 };
 
 void TestUtilities::keyFilters_data()
@@ -392,6 +394,39 @@ void TestUtilities::recordsetTests()
     QVERIFY(!bADODBFieldIsNullable(rs, QStringLiteral("Missing")));
     QCOMPARE(msgs->shown.size(), 1);
     QVERIFY(msgs->shown[0].prompt.contains(QStringLiteral("Procedure bADODBFieldIsNullable")));
+}
+
+// One statement runs for row after row with its values as a list; columns
+// are found by name, whatever their case, and a name not selected is an error.
+void TestUtilities::statementRunsAndColumnsByName()
+{
+    test::ProgramFolder folder(test::ProgramFolder::Empty);
+    Fixture fx;
+    QVERIFY(fx.ok());
+    db::Statement insert(QStringLiteral("INSERT INTO Range (gRangeKey, RangeName, Benches) VALUES (?, ?, ?)"));
+    insert.run({QStringLiteral("{R4}"), QStringLiteral("Delta"), 40});
+    insert.run({QStringLiteral("{R5}"), QStringLiteral("Echo"), 5});
+    try {
+        insert.run({QStringLiteral("{R5}"), QStringLiteral("Again"), 6});
+        QFAIL("a second row with the same key was stored");
+    } catch (const AppError&) {
+    }
+
+    QSqlQuery q = db::exec(QStringLiteral("SELECT Range.RangeName, Benches, gRangeKey FROM Range ORDER BY Benches"));
+    const db::Columns at(q);
+    QCOMPARE(at(QStringLiteral("rangename")), 0);
+    QCOMPARE(at(QStringLiteral("gRangeKey")), 2);
+    QStringList rows;
+    while (q.next())
+        rows << q.value(at(QStringLiteral("RangeName"))).toString() + QLatin1Char('/')
+                    + q.value(at(QStringLiteral("Benches"))).toString();
+    QCOMPARE(rows, (QStringList{"Echo/5", "Bravo/10", "Alpha/20", "Charlie/30", "Delta/40"}));
+    try {
+        at(QStringLiteral("Opened"));
+        QFAIL("a column not selected was found");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), err::ItemNotFound);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUtilities)

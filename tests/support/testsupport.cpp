@@ -5,6 +5,7 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -49,24 +50,62 @@ MessageScope::~MessageScope()
     installMessageService(m_previous);
 }
 
+namespace {
+
+// A starting database taken through the upgrade chain, made on first use in
+// a folder of its own that lasts as long as the test process. Every open
+// program folder starts from a copy of it: the chain's many commits, each
+// with its full sync, are paid once per process instead of once per test.
+// Answers the file's path, or an empty text when it could not be made.
+QString preparedDatabase()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        if (!dir.isValid())
+            return QString();
+        const QString file = dir.filePath(QString::fromLatin1(appenv::DatabaseFileName));
+        QString error;
+        if (!CreateStartingDatabase(file, &error)) {
+            qWarning("starting database: %s", qPrintable(error));
+            return QString();
+        }
+        // The chain runs as at a program start, with the program folder on
+        // this one, so that nothing it writes lands in a test's folder.
+        const QString folder = appenv::programFolder();
+        appenv::setProgramFolder(dir.path());
+        bool ok = db::open(file);
+        if (ok) {
+            db::useWriteAheadLog(); // as the program opens it
+            ok = DoDatabaseUpdates();
+        }
+        db::close(); // the last connection's close folds the log into the file
+        appenv::setProgramFolder(folder);
+        return ok ? file : QString();
+    }();
+    return path;
+}
+
+} // namespace
+
 ProgramFolder::ProgramFolder(Content content)
 {
     db::close();
-    appenv::setProgramFolder(m_dir.path());
     m_ok = m_dir.isValid();
-    if (m_ok && content != Empty) {
+    if (m_ok && content == OpenDatabase) {
+        const QString prepared = preparedDatabase();
+        m_ok = !prepared.isEmpty() && QFile::copy(prepared, databasePath());
+    }
+    appenv::setProgramFolder(m_dir.path());
+    if (m_ok && content == StartingDatabase) {
         QString error;
         m_ok = CreateStartingDatabase(databasePath(), &error);
         if (!m_ok)
             qWarning("starting database: %s", qPrintable(error));
     }
-    if (m_ok && content == OpenDatabase)
-    {
+    if (m_ok && content == OpenDatabase) {
         m_ok = db::open(databasePath());
-        if (m_ok) {
+        if (m_ok)
             db::useWriteAheadLog(); // as the program opens it
-            m_ok = DoDatabaseUpdates();
-        }
     }
 }
 
