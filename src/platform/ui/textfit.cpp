@@ -5,15 +5,20 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -170,6 +175,98 @@ double FitToText(QWidget* window, QSize room)
     else
         window->resize(target);
     return f;
+}
+
+int ColumnNeed(const DbGrid* grid, int col)
+{
+    const QTableView* v = grid->view(0);
+    const QHeaderView* h = v->horizontalHeader();
+    int need = QFontMetrics(h->font()).horizontalAdvance(grid->columnCaption(col)) +
+               2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const QAbstractItemModel* m = v->model();
+    if (!m || col >= m->columnCount())
+        return need;
+    // As the item delegate measures: the text between two margins, or the
+    // check box indicator.
+    const QFontMetrics fm(v->font());
+    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
+    const int indicator = v->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, v);
+    const int line = v->showGrid() ? 1 : 0;
+    for (int r = 0; r < std::min(m->rowCount(), 1000); ++r) {
+        const QModelIndex i = m->index(r, col);
+        int w = fm.horizontalAdvance(m->data(i, Qt::DisplayRole).toString()) + 2 * margin;
+        if (m->data(i, Qt::CheckStateRole).isValid())
+            w = std::max(w, indicator + 2 * margin);
+        need = std::max(need, w + line);
+    }
+    return need;
+}
+
+void FitColumnsToCells(DbGrid* grid, bool allInView)
+{
+    const QTableView* v = grid->view(0);
+    int total = 2 * v->frameWidth() + v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v);
+    if (v->verticalHeader()->isVisible())
+        total += v->verticalHeader()->width();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->columnVisible(c))
+            continue;
+        const int need = ColumnNeed(grid, c);
+        if (grid->columnWidth(c) < need * TwipsPerPixel)
+            grid->setColumnWidth(c, need * TwipsPerPixel);
+        total += int(std::ceil(grid->columnWidth(c) / TwipsPerPixel));
+    }
+    if (allInView)
+        grid->setMinimumWidth(total);
+}
+
+int ListWidthNeed(const QListView* list)
+{
+    const int frame = 2 * list->frameWidth();
+    int need = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(0) + frame;
+    const QAbstractItemModel* m = list->model();
+    const int rows = m ? m->rowCount() * std::max(1, static_cast<const QAbstractItemView*>(list)->sizeHintForRow(0)) : 0;
+    if (rows + frame > list->height())
+        need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    return need;
+}
+
+bool FitToLayout(QWidget* window, QSize room)
+{
+    QLayout* layout = window->layout();
+    if (!layout)
+        return false;
+    // Settle what changed inside first (a grid's new least width).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout->activate();
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    const QSize border = frame ? frame->size() - window->size() : QSize();
+    if (!room.isValid())
+        room = frame && frame->mdiArea() ? frame->mdiArea()->viewport()->size() - border : RoomFor(window);
+    const QSize wanted = window->size().expandedTo(layout->minimumSize()).boundedTo(room.expandedTo(window->size()));
+    if (wanted == window->size())
+        return false;
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    if (fixed)
+        window->setFixedSize(wanted);
+    else
+        window->resize(wanted);
+    if (frame) {
+        if (frame->minimumSize() == frame->maximumSize())
+            frame->setFixedSize(wanted + border);
+        else
+            frame->resize(wanted + border);
+    }
+    return true;
+}
+
+int TitleBarWidth(const QString& title)
+{
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    // The icon and three buttons, each about a line high, and the margins.
+    return fm.horizontalAdvance(title) + 4 * (fm.height() + 6) + 16;
 }
 
 } // namespace vl::ui
