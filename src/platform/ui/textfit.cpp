@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QStyleOptionViewItem>
+#include <QAbstractItemDelegate>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -186,18 +188,18 @@ int ColumnNeed(const DbGrid* grid, int col)
     const QAbstractItemModel* m = v->model();
     if (!m || col >= m->columnCount())
         return need;
-    // As the item delegate measures: the text between two margins, or the
-    // check box indicator.
-    const QFontMetrics fm(v->font());
-    const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
-    const int indicator = v->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, v);
+    // As the view's own delegate measures each cell.
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    option.widget = v;
+    option.font = v->font();
+    option.fontMetrics = QFontMetrics(v->font());
+    option.showDecorationSelected = true;
     const int line = v->showGrid() ? 1 : 0;
     for (int r = 0; r < std::min(m->rowCount(), 1000); ++r) {
         const QModelIndex i = m->index(r, col);
-        int w = fm.horizontalAdvance(m->data(i, Qt::DisplayRole).toString()) + 2 * margin;
-        if (m->data(i, Qt::CheckStateRole).isValid())
-            w = std::max(w, indicator + 2 * margin);
-        need = std::max(need, w + line);
+        if (const QAbstractItemDelegate* d = v->itemDelegateForIndex(i))
+            need = std::max(need, d->sizeHint(option, i).width() + line);
     }
     return need;
 }
