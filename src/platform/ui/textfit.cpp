@@ -4,11 +4,12 @@
 #include "platform/ui/placement.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
@@ -17,10 +18,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
-#include <QStyleOptionViewItem>
-#include <QAbstractItemDelegate>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -224,10 +224,11 @@ void FitColumnsToCells(DbGrid* grid, bool allInView)
 
 int ListWidthNeed(const QListView* list)
 {
+    const auto* view = static_cast<const QAbstractItemView*>(list);
     const int frame = 2 * list->frameWidth();
-    int need = static_cast<const QAbstractItemView*>(list)->sizeHintForColumn(0) + frame;
+    int need = view->sizeHintForColumn(0) + frame;
     const QAbstractItemModel* m = list->model();
-    const int rows = m ? m->rowCount() * std::max(1, static_cast<const QAbstractItemView*>(list)->sizeHintForRow(0)) : 0;
+    const int rows = m ? m->rowCount() * std::max(1, view->sizeHintForRow(0)) : 0;
     if (rows + frame > list->height())
         need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     return need;
@@ -245,7 +246,8 @@ bool FitToLayout(QWidget* window, QSize room)
     const QSize border = frame ? frame->size() - window->size() : QSize();
     if (!room.isValid())
         room = frame && frame->mdiArea() ? frame->mdiArea()->viewport()->size() - border : RoomFor(window);
-    const QSize wanted = window->size().expandedTo(layout->minimumSize()).boundedTo(room.expandedTo(window->size()));
+    const QSize wanted =
+        window->size().expandedTo(layout->minimumSize()).boundedTo(room.expandedTo(window->size()));
     if (wanted == window->size())
         return false;
     const bool fixed = window->minimumSize() == window->maximumSize();

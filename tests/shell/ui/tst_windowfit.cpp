@@ -248,7 +248,9 @@ const QString kLongName = QStringLiteral("Fredericksburg Winter Benchrest Champi
 
 QString key(int kind, int i)
 {
-    return QStringLiteral("{5A1E%1-0000-4000-8000-%2}").arg(kind, 4, 10, QLatin1Char('0')).arg(i, 12, 10, QLatin1Char('0'));
+    return QStringLiteral("{5A1E%1-0000-4000-8000-%2}")
+        .arg(kind, 4, 10, QLatin1Char('0'))
+        .arg(i, 12, 10, QLatin1Char('0'));
 }
 
 void fillMatch()
@@ -266,10 +268,12 @@ void fillMatch()
         db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
                                 "VALUES (?, ?, (SELECT gAggTypeKey FROM AggType WHERE Abbrev = ?), ?, 5, 1)"),
                  {key(2, a), kShoot, types[a], QStringLiteral("2024-12-%1").arg(19 + a)});
-    db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Light Varmint Grand')"),
+    db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) "
+                            "VALUES (?, ?, 'Light Varmint Grand')"),
              {key(3, 1), kShoot});
     for (int a = 0; a < 2; ++a)
-        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"), {key(3, 1), key(2, a)});
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
+                 {key(3, 1), key(2, a)});
     const QStringList names{"Whitcombe Bartholomew", "Oakes Amos",         "Delacroix-Hunt Evangeline",
                             "Brandt Wilhelmina",     "Kowalczyk Stanislaw", "Lee Al",
                             "Vandermeer Maximilian", "Ortiz Guadalupe",     "Fitzgerald Cornelius",
@@ -278,15 +282,17 @@ void fillMatch()
         const QStringList n = names[i].split(QLatin1Char(' '));
         db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, ?, ?)"),
                  {key(4, i), n[0], n[1]});
-        db::exec(QStringLiteral("INSERT INTO ShooterAddress (gShooterKey, City, State) VALUES (?, 'San Antonio', 'TX')"),
+        db::exec(QStringLiteral("INSERT INTO ShooterAddress (gShooterKey, City, State) "
+                                "VALUES (?, 'San Antonio', 'TX')"),
                  {key(4, i)});
         for (int a = 0; a < types.size(); ++a) {
             QVariantList v{key(2, a), key(4, i), 101 + i, (i % 6) + 1};
             for (int m = 0; m < 5; ++m)
                 v << 0.150 + 0.011 * ((i * 7 + m * 3 + a) % 13);
             v << 0.2154 + 0.0173 * i;
-            db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, Match1, "
-                                    "Match2, Match3, Match4, Match5, Agg) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, "
+                                    "Match1, Match2, Match3, Match4, Match5, Agg) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      v);
         }
     }
