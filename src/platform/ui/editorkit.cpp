@@ -220,8 +220,12 @@ void limitToColumns(QWidget* window, const Recordset& rs)
 
 void showChild(QWidget* window)
 {
-    if (QMdiArea* area = clientArea())
+    if (QMdiArea* area = clientArea()) {
         ui::FitToText(window, area->viewport()->size() - QSize(8, 30));
+        // Contents set since the window was sized (a long name) widen it.
+        const bool framed = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+        ui::FitToLayout(window, framed ? QSize() : area->viewport()->size() - QSize(8, 30));
+    }
     QSize size = window->size();
     if (QMdiArea* area = clientArea())
         size = size.boundedTo(area->viewport()->size() - QSize(8, 30));

@@ -203,12 +203,12 @@ void frmSelectFolder::Dir1_Click(QListWidgetItem* item)
 void frmSelectFolder::cmdCreateFolder_Click()
 {
     Trap(kUnit, "cmdCreateFolder_Click", [&] {
-        // A typed word CANCEL is a folder name; only a cancelled prompt is not.
-        bool cancelled = false;
-        const QString name = frmGetInput::GetInput(QStringLiteral("A"), 50, QStringLiteral("Enter Folder Name"),
-                                                   QString(), QStringLiteral("New Export Folder Name"), &cancelled);
-        if (cancelled || name.isEmpty())
+        // A cancel, the word CANCEL and an empty name all do nothing.
+        const auto answer = frmGetInput::GetName(QStringLiteral("A"), QStringLiteral("Enter Folder Name"), QString(),
+                                                 QStringLiteral("New Export Folder Name"));
+        if (!answer || answer->isEmpty())
             return;
+        const QString& name = *answer;
         // One folder inside the open one: a name that names another place is refused.
         if (name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')) ||
             name.contains(QChar(0)))

@@ -4,6 +4,7 @@
 #include "platform/recordset.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 
 #include <QFontMetricsF>
 #include <QHeaderView>
@@ -63,16 +64,22 @@ void SetProportionalColumnWidths(QWidget* form, DbGrid* grid, const Recordset& r
         for (int c = 0; c < grid->columnCount(); ++c)
             width[c] = usable * natural[c] / total;
         // A grid in a window's layout keeps room for every caption in the
-        // header's font; the other columns share what is left in proportion.
+        // header's font, and for the text of its rows; the other columns
+        // share what is left in proportion.
         // (A grid not yet given its width, narrower than all captions
         // together, keeps the plain shares until it is.)
         if (grid->parentWidget() && grid->parentWidget()->layout() && grid->view()) {
             const QHeaderView* header = grid->view()->horizontalHeader();
             const QFontMetricsF hm(header->font());
             const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-            auto least = [&](int c) {
-                return std::ceil(hm.horizontalAdvance(grid->columnCaption(c)) + 2 * margin + 1) * TwipsPerPixel;
-            };
+            QList<double> leastWidth(grid->columnCount(), 0.0);
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                if (!grid->columnVisible(c))
+                    continue;
+                const double caption = std::ceil(hm.horizontalAdvance(grid->columnCaption(c)) + 2 * margin + 1);
+                leastWidth[c] = std::max(caption, double(ui::ColumnNeed(grid, c))) * TwipsPerPixel;
+            }
+            auto least = [&](int c) { return leastWidth[c]; };
             double allCaptions = 0;
             for (int c = 0; c < grid->columnCount(); ++c)
                 if (grid->columnVisible(c))

@@ -143,4 +143,13 @@ QString frmGetInput::GetInput(const QString& sRetType, qint16 iRetLen, const QSt
     return answer;
 }
 
+std::optional<QString> frmGetInput::GetName(const QString& sRetType, const QString& sPrompt,
+                                            const QString& sDefault, const QString& sTitle)
+{
+    const QString answer = GetInput(sRetType, 50, sPrompt, sDefault, sTitle);
+    if (answer == CancelMark)
+        return std::nullopt;
+    return answer;
+}
+
 } // namespace vl

@@ -2,6 +2,7 @@
 // frmGetInput: the one-line input prompt.
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -14,9 +15,9 @@ class frmGetInput : public QDialog {
 public:
     // Shows the prompt modally and answers the typed text (possibly empty),
     // or "CANCEL" when the user cancelled; empty text after an error.
-    // A user may also type the word CANCEL: a caller that must tell the two
-    // apart passes `cancelled`, which is set true only when the prompt was
-    // cancelled.
+    // `cancelled`, when given, is set true only when the prompt itself was
+    // cancelled (a typed word CANCEL leaves it false); name prompts use
+    // GetName, which takes the answer "CANCEL" as a cancel either way.
     // Input types (case-blind): "N" digits only, and a default that is not a
     // number starts the box empty; "U" letters turned to upper case; any other
     // type takes every key. The apostrophe is always dropped. iRetLen limits
@@ -24,6 +25,11 @@ public:
     // A dialog hook answering "CANCEL" counts as a cancel.
     static QString GetInput(const QString& sRetType, qint16 iRetLen, const QString& sPrompt,
                             const QString& sDefault, const QString& sTitle, bool* cancelled = nullptr);
+    // A name of at most 50 characters through GetInput: the answer, or
+    // nothing when it is "CANCEL" (the exact capitals, whether the prompt
+    // was cancelled or the word typed; other letter cases are names).
+    static std::optional<QString> GetName(const QString& sRetType, const QString& sPrompt, const QString& sDefault,
+                                          const QString& sTitle);
 
     void reject() override; // Escape and closing the window cancel
 

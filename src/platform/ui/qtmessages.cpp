@@ -1,8 +1,10 @@
 #include "platform/ui/qtmessages.h"
 
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace vl {
@@ -32,6 +34,10 @@ bool showBox(MessageKind kind, const QString& prompt, const QString& title, bool
     }
     if (kind != MessageKind::Question)
         box.setStandardButtons(QMessageBox::Ok);
+    // A short prompt makes a narrow box: it is kept wide enough for its title.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(ui::TitleBarWidth(title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     const int answer = box.exec();
     return kind != MessageKind::Question || answer == QMessageBox::Yes;
 }

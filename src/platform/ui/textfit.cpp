@@ -4,16 +4,23 @@
 #include "platform/ui/placement.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -170,6 +177,100 @@ double FitToText(QWidget* window, QSize room)
     else
         window->resize(target);
     return f;
+}
+
+int ColumnNeed(const DbGrid* grid, int col)
+{
+    const QTableView* v = grid->view(0);
+    const QHeaderView* h = v->horizontalHeader();
+    int need = QFontMetrics(h->font()).horizontalAdvance(grid->columnCaption(col)) +
+               2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    const QAbstractItemModel* m = v->model();
+    if (!m || col >= m->columnCount())
+        return need;
+    // As the view's own delegate measures each cell.
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    option.widget = v;
+    option.font = v->font();
+    option.fontMetrics = QFontMetrics(v->font());
+    option.showDecorationSelected = true;
+    const int line = v->showGrid() ? 1 : 0;
+    for (int r = 0; r < std::min(m->rowCount(), 1000); ++r) {
+        const QModelIndex i = m->index(r, col);
+        if (const QAbstractItemDelegate* d = v->itemDelegateForIndex(i))
+            need = std::max(need, d->sizeHint(option, i).width() + line);
+    }
+    return need;
+}
+
+void FitColumnsToCells(DbGrid* grid, bool allInView)
+{
+    const QTableView* v = grid->view(0);
+    int total = 2 * v->frameWidth() + v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v);
+    if (v->verticalHeader()->isVisible())
+        total += v->verticalHeader()->width();
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->columnVisible(c))
+            continue;
+        const int need = ColumnNeed(grid, c);
+        if (grid->columnWidth(c) < need * TwipsPerPixel)
+            grid->setColumnWidth(c, need * TwipsPerPixel);
+        total += int(std::ceil(grid->columnWidth(c) / TwipsPerPixel));
+    }
+    if (allInView)
+        grid->setMinimumWidth(total);
+}
+
+int ListWidthNeed(const QListView* list)
+{
+    const auto* view = static_cast<const QAbstractItemView*>(list);
+    const int frame = 2 * list->frameWidth();
+    int need = view->sizeHintForColumn(0) + frame;
+    const QAbstractItemModel* m = list->model();
+    const int rows = m ? m->rowCount() * std::max(1, view->sizeHintForRow(0)) : 0;
+    if (rows + frame > list->height())
+        need += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    return need;
+}
+
+bool FitToLayout(QWidget* window, QSize room)
+{
+    QLayout* layout = window->layout();
+    if (!layout)
+        return false;
+    // Settle what changed inside first (a grid's new least width).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout->activate();
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    const QSize border = frame ? frame->size() - window->size() : QSize();
+    if (!room.isValid())
+        room = frame && frame->mdiArea() ? frame->mdiArea()->viewport()->size() - border : RoomFor(window);
+    const QSize wanted =
+        window->size().expandedTo(layout->minimumSize()).boundedTo(room.expandedTo(window->size()));
+    if (wanted == window->size())
+        return false;
+    const bool fixed = window->minimumSize() == window->maximumSize();
+    if (fixed)
+        window->setFixedSize(wanted);
+    else
+        window->resize(wanted);
+    if (frame) {
+        if (frame->minimumSize() == frame->maximumSize())
+            frame->setFixedSize(wanted + border);
+        else
+            frame->resize(wanted + border);
+    }
+    return true;
+}
+
+int TitleBarWidth(const QString& title)
+{
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);
+    // The icon and three buttons, each about a line high, and the margins.
+    return fm.horizontalAdvance(title) + 4 * (fm.height() + 6) + 16;
 }
 
 } // namespace vl::ui

@@ -8,7 +8,12 @@
 #include <QRect>
 #include <QString>
 
+class QListView;
 class QWidget;
+
+namespace vl {
+class DbGrid;
+}
 
 namespace vl::ui {
 
@@ -22,6 +27,29 @@ double TextFitFactor(const QWidget* window);
 // room it has (RoomFor when room is not given); answers the factor used.
 // Growing again does nothing once everything fits.
 double FitToText(QWidget* window, QSize room = QSize());
+// The pixels a grid column needs to show its caption and the text of each of
+// its rows whole.
+int ColumnNeed(const DbGrid* grid, int col);
+// Widens each shown column of the grid to what it needs. With allInView the
+// grid is kept at least as wide as its shown columns together (with its
+// frame and vertical scroll bar), so that a layout gives it the room to show
+// them all.
+void FitColumnsToCells(DbGrid* grid, bool allInView = false);
+
+// The width a list needs to show its longest line whole, with its frame and,
+// when its lines are more than it shows, its vertical scroll bar.
+int ListWidthNeed(const QListView* list);
+
+// Grows a window whose layout asks for more than it has (its contents
+// changed after it was sized) to what the layout asks, within the room it
+// has; the frame of a child window grows with it. Answers whether it grew.
+bool FitToLayout(QWidget* window, QSize room = QSize());
+
+// The width a window needs for its title to show whole in the title bar the
+// window manager draws: the title in a bold font, and room for the bar's icon
+// and buttons.
+int TitleBarWidth(const QString& title);
+
 // The size a window may take: the work area of its screen less the frame a
 // top-level window gets (a fixed 30 by 8 pixels until it has been shown).
 QSize RoomFor(const QWidget* window);

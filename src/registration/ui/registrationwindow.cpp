@@ -10,6 +10,7 @@
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/recordpicker.h"
+#include "platform/ui/textfit.h"
 #include "platform/ui/widgetfont.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/aggdetailsgrid.h"
@@ -134,6 +135,7 @@ void frmRegistration::load(const QString& gShootKey)
         m_sortCaption = QStringLiteral("Shooter Name");
         RegGridRefresh();
         dbgRegistration->setFocus();
+        ui::FitToLayout(this); // the shoot's name whole
     });
 }
 
@@ -181,6 +183,7 @@ void frmRegistration::RegGridRefresh()
                 m_list.moveFirst();
         }
         dbgRegistration->setDataSource(&m_list);
+        ui::FitColumnsToCells(dbgRegistration); // names whole; the list may scroll sideways
         if (top >= 0)
             dbgRegistration->setFirstRow(top);
         dbgRegistration->syncFromRecordset();
@@ -223,6 +226,9 @@ void frmRegistration::MatchesGridRefresh()
         OpenAggDetails(m_matches, m_shootKey, m_shooterKey);
         dbgMatches->setDataSource(&m_matches);
         dbgMatches->rebind();
+        // Every column in view: the window grows when its rows need more.
+        ui::FitColumnsToCells(dbgMatches, true);
+        ui::FitToLayout(this);
     });
 }
 

@@ -53,12 +53,11 @@ QVBoxLayout* listColumn(QWidget* parent, const char* caption, QListWidget* list,
     return column;
 }
 
-// A typed name, or nothing when the prompt was cancelled.
-bool askName(const QString& prompt, const QString& title, QString* name)
+// A new name, or nothing when the user cancelled. An empty name goes on to
+// the store, which refuses it.
+std::optional<QString> askName(const QString& prompt, const QString& title)
 {
-    bool cancelled = false;
-    *name = frmGetInput::GetInput(QStringLiteral("S"), 50, prompt, QString(), title, &cancelled);
-    return !cancelled;
+    return frmGetInput::GetName(QStringLiteral("S"), prompt, QString(), title);
 }
 
 // Asks whether the line selected in the list goes.
@@ -253,10 +252,10 @@ void frmTeams::SetEnableStates()
 void frmTeams::cmdAddTeamType_Click()
 {
     command("cmdAddTeamType_Click", [&] {
-        QString name;
-        if (!askName(QStringLiteral("Enter Team Type Name"), QStringLiteral("New Team Type"), &name))
+        const auto name = askName(QStringLiteral("Enter Team Type Name"), QStringLiteral("New Team Type"));
+        if (!name)
             return;
-        AddTeamType(name);
+        AddTeamType(*name);
         LoadTeamTypeList();
     });
 }
@@ -278,13 +277,13 @@ void frmTeams::cmdAddTeam_Click()
     command("cmdAddTeam_Click", [&] {
         if (m_shootKey.isEmpty())
             return;
-        QString name;
-        if (!askName(QStringLiteral("Enter Team Name"), QStringLiteral("New Team"), &name))
+        const auto name = askName(QStringLiteral("Enter Team Name"), QStringLiteral("New Team"));
+        if (!name)
             return;
         const QString type = selectedTypeKey();
         if (type.isEmpty())
             return;
-        AddTeam(m_shootKey, type, name);
+        AddTeam(m_shootKey, type, *name);
         LoadTeamList();
     });
 }

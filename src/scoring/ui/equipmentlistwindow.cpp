@@ -50,7 +50,7 @@ frmEquipmentList::frmEquipmentList()
     lblRank = editorkit::placed(editorkit::valueLabel(this, "lblRank"), QStringLiteral("lblRank"), 3900, 2100, 900, 330);
 
     dbgComboAggRank = new DbGrid(this);
-    editorkit::place(dbgComboAggRank, QStringLiteral("dbgComboAggRank"), 120, 2970, 6120, 3900);
+    editorkit::place(dbgComboAggRank, QStringLiteral("dbgComboAggRank"), 120, 2970, 6120, 3150);
     dbgComboAggRank->addColumn(QStringLiteral("Rank"), QStringLiteral("Rank"));
     dbgComboAggRank->addColumn(QStringLiteral("GrandAgg"), QStringLiteral("Agg"));
     dbgComboAggRank->addColumn(QStringLiteral("ShooterName"), QStringLiteral("Shooter Name"));
@@ -59,14 +59,16 @@ frmEquipmentList::frmEquipmentList()
     dbgComboAggRank->setNumberFormat(1, QStringLiteral("0.0000"));
     SetGridDefaults(dbgComboAggRank);
 
-    // The thirteen boxes, two columns of captions and boxes.
+    // The thirteen boxes, two columns of captions and boxes. Rows, grid and
+    // buttons are close enough for the window to fit the client area of the
+    // main window in its first size.
     const QList<int> sizes = EquipmentColumnSizes();
     const QList<EquipmentField>& fields = EquipmentFields();
     for (int i = 0; i < fields.size(); ++i) {
         const int column = i < 7 ? 0 : 1;
         const int row = i < 7 ? i : i - 7;
         const int left = 6480 + column * 2640;
-        const int top = 1380 + row * 660;
+        const int top = 1380 + row * 600;
         const QString name = QStringLiteral("txt") + QLatin1String(fields[i].column);
         auto* caption = editorkit::placed(new QLabel(QLatin1String(fields[i].caption), this), name + QStringLiteral("Caption"),
                                           left, top, 2400, 270);
@@ -80,9 +82,9 @@ frmEquipmentList::frmEquipmentList()
         });
         m_boxes << box;
     }
-    cmdBack = editorkit::placedButton(this, "cmdBack", "<- Back", 6480, 6360, 1400, 420);
-    cmdNext = editorkit::placedButton(this, "cmdNext", "Next ->", 8040, 6360, 1400, 420);
-    cmdClearData = editorkit::placedButton(this, "cmdClearData", "Clear Data", 9960, 6360, 1400, 420);
+    cmdBack = editorkit::placedButton(this, "cmdBack", "<- Back", 6480, 5700, 1400, 420);
+    cmdNext = editorkit::placedButton(this, "cmdNext", "Next ->", 8040, 5700, 1400, 420);
+    cmdClearData = editorkit::placedButton(this, "cmdClearData", "Clear Data", 9960, 5700, 1400, 420);
     editorkit::makeDefaultAndCancel(this, cmdNext, nullptr);
 
     connect(lstComboAggs, &QListWidget::itemSelectionChanged, this, [this] { lstComboAggs_Click(); });
@@ -110,7 +112,7 @@ frmEquipmentList::frmEquipmentList()
         });
     });
     PreviewKeys(this, [this](int key) { return HandleKeydown(key); });
-    resize(twips(11660), twips(7050));
+    resize(twips(11660), twips(6240));
 }
 
 frmEquipmentList::~frmEquipmentList()

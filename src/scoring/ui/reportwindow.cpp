@@ -8,6 +8,7 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "registration/compnumbers.h"
 #include "scoring/comboaggreport.h"
 #include "scoring/reportprep.h"
@@ -153,7 +154,7 @@ void frmReport::fitReportList()
 {
     // The descriptions come with the database: the list grows to show the
     // widest of them whole.
-    const int needed = lstReport->count() > 0 ? lstReport->sizeHintForColumn(0) + 2 * lstReport->frameWidth() + 8 : 0;
+    const int needed = lstReport->count() > 0 ? ui::ListWidthNeed(lstReport) + 2 : 0;
     const int extra = std::max(0, needed - twips(3960));
     m_listExtra = extra > 0 ? toTwips(extra) + 15 : 0;
     lstReport->resize(twips(3960 + m_listExtra), lstReport->height());
@@ -231,14 +232,17 @@ void frmReport::ShowFlagSharingOptions()
 void frmReport::ShowTeamOptions()
 {
     HideOptionFrames();
-    showFrame(fraTeamType, 9060);
     adoGuidLoadList(lstTeamType, ReportTeamTypeListQuery(), QStringLiteral("TeamTypeName"),
                     QStringLiteral("gTeamTypeKey"), m_teamTypeKeys);
+    // The team type frame, and the window with it, widen to the longest name.
+    const int typeExtra = toTwips(std::max(0, ui::ListWidthNeed(lstTeamType) + 2 - twips(1800)));
+    fraTeamType->resize(twips(2040 + typeExtra), twips(kFrameHeight));
+    showFrame(fraTeamType, 9060 + typeExtra);
     selectFirst(lstTeamType);
     // The combination aggs beside the team types.
     fraComboAgg->resize(twips(9060 - 6360 - 240), twips(kFrameHeight));
     lstComboAgg->resize(fraComboAgg->width() - twips(240), lstComboAgg->height());
-    fraComboAgg->move(twips(6360 + m_listExtra), twips(kFrameTop));
+    fraComboAgg->move(twips(6360 + m_listExtra + typeExtra), twips(kFrameTop));
     fraComboAgg->show();
     adoGuidLoadList(lstComboAgg, ReportComboAggListQuery(), QStringLiteral("Name"), QStringLiteral("gComboAggKey"),
                     m_comboAggKeys, {m_shootKey});

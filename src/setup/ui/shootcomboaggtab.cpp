@@ -25,17 +25,6 @@ const char* const kUnit = "frmShoot";
 
 using shootboxes::selectedItem;
 
-// The name prompt: the answer, or nothing when the user cancelled. The
-// prompt answers "CANCEL" for a cancel, so that exact text (in capitals) is
-// taken as one whether it was typed or not; other letter cases are names.
-std::optional<QString> askName(const QString& prompt, const QString& defaultText, const QString& title)
-{
-    const QString answer = frmGetInput::GetInput(QStringLiteral("S"), 50, prompt, defaultText, title);
-    if (answer == QLatin1String("CANCEL"))
-        return std::nullopt;
-    return answer;
-}
-
 } // namespace
 
 ShootComboAggTab::ShootComboAggTab(QWidget* parent) : QWidget(parent)
@@ -150,8 +139,8 @@ void ShootComboAggTab::loadAggList(const char* procedure, QListWidget* list, QSt
 void ShootComboAggTab::cmdNewComboAgg_Click()
 {
     Trap(kUnit, "cmdNewComboAgg_Click", [&] {
-        const auto name = askName(QStringLiteral("Enter Combination Agg Name"), QString(),
-                                  QStringLiteral("New Combination Agg"));
+        const auto name = frmGetInput::GetName(QStringLiteral("S"), QStringLiteral("Enter Combination Agg Name"),
+                                               QString(), QStringLiteral("New Combination Agg"));
         if (!name)
             return;
         CreateComboAgg(m_shootKey, *name);
@@ -162,8 +151,8 @@ void ShootComboAggTab::cmdNewComboAgg_Click()
 void ShootComboAggTab::cmdRenameComboAgg_Click()
 {
     changeChosenComboAgg("cmdRenameComboAgg_Click", [&](const QListWidgetItem* item) {
-        const auto name = askName(QStringLiteral("Enter New Combination Agg Name"), item->text(),
-                                  QStringLiteral("Rename Combination Agg"));
+        const auto name = frmGetInput::GetName(QStringLiteral("S"), QStringLiteral("Enter New Combination Agg Name"),
+                                               item->text(), QStringLiteral("Rename Combination Agg"));
         if (!name)
             return false;
         RenameComboAgg(selectedComboAggKey(), *name);

@@ -285,7 +285,9 @@ private slots:
         QTest::addColumn<QString>("created"); // folder expected open afterwards, relative; empty: none
         QTest::addColumn<QString>("title");   // box expected, or empty
         QTest::newRow("new") << "Day 1" << "Day 1" << "";
-        QTest::newRow("typed word CANCEL") << "CANCEL" << "CANCEL" << "";
+        // The word the prompt answers for a cancel is a cancel also when typed.
+        QTest::newRow("typed word CANCEL") << "CANCEL" << "" << "";
+        QTest::newRow("typed word in small letters") << "Cancel" << "Cancel" << "";
         QTest::newRow("cancelled") << "<esc>" << "" << "";
         QTest::newRow("empty") << "" << "" << "";
         QTest::newRow("exists") << "old" << "" << "Nothing to Do";

@@ -41,6 +41,43 @@ private slots:
         }
         QCOMPARE(ui::TextFitFactor(&window) > 1.0, grows);
     }
+
+    // A laid-out window whose label got a longer text after it was sized
+    // grows to what its layout asks, never past the room it is given, and
+    // not at all when everything fits.
+    void laidOutWindowGrowsToItsContents_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("roomWidth");
+        QTest::addColumn<bool>("grows");
+        QTest::addColumn<bool>("toLayout"); // true: to the layout's width; false: to the room
+        QTest::newRow("fits") << "Short" << 2000 << false << false;
+        QTest::newRow("grows") << "Fredericksburg Winter Benchrest Championships 2024" << 2000 << true << true;
+        QTest::newRow("bounded") << "Fredericksburg Winter Benchrest Championships 2024" << 150 << true << false;
+    }
+    void laidOutWindowGrowsToItsContents()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, roomWidth);
+        QFETCH(bool, grows);
+        QFETCH(bool, toLayout);
+        // A window inside another, as a child window in its frame: the
+        // layout alone does not resize it.
+        QWidget holder;
+        auto* window = new QWidget(&holder);
+        auto* label = new QLabel(QStringLiteral("x"));
+        auto* layout = new QVBoxLayout(window);
+        layout->addWidget(label);
+        window->resize(120, 60);
+        label->setText(text);
+        QCOMPARE(ui::FitToLayout(window, QSize(roomWidth, 400)), grows);
+        if (!grows)
+            QCOMPARE(window->size(), QSize(120, 60));
+        else if (toLayout)
+            QCOMPARE(window->width(), layout->minimumSize().width());
+        else
+            QCOMPARE(window->width(), roomWidth);
+    }
 };
 
 QTEST_MAIN(TestTextFit)

@@ -8,6 +8,7 @@
 #include "uitestsupport.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
@@ -141,6 +142,36 @@ private slots:
         click("cmdRemoveTeamType");
         QCOMPARE(items(form()->teamTypeList()), kBuiltIn);
         QVERIFY(!msgs->ranDry);
+    }
+
+    // The word the prompt answers for a cancel, typed into the real prompt,
+    // adds nothing; the same word in small letters is a name.
+    void typedCancelWordAddsNothing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("added");
+        QTest::newRow("CANCEL") << "CANCEL" << 0;
+        QTest::newRow("Cancel") << "Cancel" << 1;
+    }
+    void typedCancelWordAddsNothing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, added);
+        frmTeams::ShowForm(m->spring);
+        test::MessageScope msgs;
+        const int types = test::tableRows(QStringLiteral("TeamType"));
+        const int teams = test::tableRows(QStringLiteral("Team"));
+        for (const char* command : {"cmdAddTeamType", "cmdAddTeam"}) {
+            test::onNextModal([&](QWidget* prompt) {
+                auto* txt = test::child<QLineEdit>(prompt, QStringLiteral("txtValue"));
+                QTest::keyClicks(txt, typed);
+                QTest::keyClick(txt, Qt::Key_Return);
+            });
+            click(command);
+        }
+        QCOMPARE(test::tableRows(QStringLiteral("TeamType")), types + added);
+        QCOMPARE(test::tableRows(QStringLiteral("Team")), teams + added);
+        QVERIFY(msgs->shown.isEmpty());
     }
 
     void teamsAndMembers()

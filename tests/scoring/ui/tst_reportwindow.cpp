@@ -173,11 +173,15 @@ void TestReportWindow::optionFrames()
     // beside it by as much.
     const int extra = part<QListWidget>("lstReport")->width() - 3960 / 15;
     QVERIFY(extra >= 0);
-    QCOMPARE(form()->width(), widthTwips / 15 + extra);
+    // So does a team type frame widened for the longest team type.
+    const int typeExtra =
+        report == QLatin1String("Team Report") ? part<QGroupBox>("fraTeamType")->width() - 2040 / 15 : 0;
+    QVERIFY(typeExtra >= 0);
+    QCOMPARE(form()->width(), widthTwips / 15 + extra + typeExtra);
     if (report == QLatin1String("Team Report")) {
         QCOMPARE(part<QListWidget>("lstTeamType")->count(), 6);
         QVERIFY(part<QListWidget>("lstTeamType")->item(0)->isSelected());
-        QCOMPARE(part<QGroupBox>("fraComboAgg")->x(), 6360 / 15 + extra);
+        QCOMPARE(part<QGroupBox>("fraComboAgg")->x(), 6360 / 15 + extra + typeExtra);
     }
     // Nothing stands past the window's right edge.
     for (const QString& f : frames)

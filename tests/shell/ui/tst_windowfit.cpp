@@ -1,7 +1,11 @@
-// Every window of the program, opened as the user opens it, against the
-// fonts of this platform: no caption wider than its control, no child
-// outside its window, no window larger than the screen's work area.
-// A new window needs one row in the table of openers.
+// Every window of the program, opened as the user opens it on a whole match,
+// against the fonts of this platform: no caption, grid cell or list line
+// wider than its control, no column of an editable grid scrolled out of
+// view, no child
+// outside its window, no window larger than the screen's work area, and no
+// child window larger than the client area of the main window in its first
+// size. A new window needs one row in the table of openers.
+#include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
@@ -10,7 +14,12 @@
 #include "platform/ui/textfit.h"
 #include "platform/ui/inputprompt.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/qtmessages.h"
 #include "platform/ui/waitmessage.h"
+#include "exchange/ui/exportwindow.h"
+#include "registration/ui/registrationwindow.h"
+#include "scoring/ui/equipmentlistwindow.h"
+#include "scoring/ui/reportwindow.h"
 #include "setup/ui/membershipdialog.h"
 #include "setup/ui/orgwindow.h"
 #include "setup/ui/rangewindow.h"
@@ -31,6 +40,9 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
+#include <QListView>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,16 +156,49 @@ QStringList fitProblems(QWidget* window)
                                .arg(where(t->parentWidget() ? t->parentWidget() : t), caption)
                                .arg(need)
                                .arg(h->sectionSize(s));
+                // The cells in view show their text whole (the grid line
+                // the view adds is not text).
+                const int cells = static_cast<const QAbstractItemView*>(t)->sizeHintForColumn(s) -
+                                  (t->showGrid() ? 1 : 0);
+                if (cells > h->sectionSize(s))
+                    out << QStringLiteral("%1: cells of \"%2\" need %3, have %4")
+                               .arg(where(t->parentWidget() ? t->parentWidget() : t), caption)
+                               .arg(cells)
+                               .arg(h->sectionSize(s));
             }
+            // A grid the user edits in shows every column.
+            auto* grid = qobject_cast<DbGrid*>(t->parentWidget());
+            if (grid && grid->allowUpdate() && t->horizontalScrollBar()->maximum() > 0)
+                out << QStringLiteral("%1: columns %2 pixels wider than the grid")
+                           .arg(where(t->parentWidget() ? t->parentWidget() : t))
+                           .arg(t->horizontalScrollBar()->maximum());
+        } else if (auto* v = qobject_cast<QListView*>(w)) {
+            const int need = static_cast<const QAbstractItemView*>(v)->sizeHintForColumn(0);
+            if (need > v->viewport()->width() || v->horizontalScrollBar()->isVisible())
+                out << QStringLiteral("%1: lines need %2, have %3%4")
+                           .arg(where(v))
+                           .arg(need)
+                           .arg(v->viewport()->width())
+                           .arg(v->horizontalScrollBar()->isVisible() ? QStringLiteral(", scroll bar") : QString());
         }
     }
     return out;
 }
 
-// Checks the window, and each page of its tab controls in turn.
-QStringList fitProblemsOnEveryPage(QWidget* window)
+// Checks the window, each page of its tab controls in turn, and each page
+// that a choice in the list named pagesList shows.
+QStringList fitProblemsOnEveryPage(QWidget* window, const QString& pagesList = {})
 {
     QStringList out = fitProblems(window);
+    if (auto* list = pagesList.isEmpty() ? nullptr : window->findChild<QListWidget*>(pagesList)) {
+        for (int i = 0; i < list->count(); ++i) {
+            list->setCurrentRow(i);
+            list->item(i)->setSelected(true);
+            QCoreApplication::processEvents();
+            for (const QString& p : fitProblems(window))
+                out << list->item(i)->text() + QStringLiteral(": ") + p;
+        }
+    }
     for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
         const int was = tabs->currentIndex();
         for (int i = 0; i < tabs->count(); ++i) {
@@ -174,7 +219,8 @@ QStringList fitProblemsOnEveryPage(QWidget* window)
 struct Opener {
     bool modal = false;
     std::function<void()> open;
-    QString form; // modeless: the window's name
+    QString form;  // modeless: the window's name
+    QString pages; // a list whose choices show pages of their own
 };
 
 QMap<QString, Opener>& openers()
@@ -183,14 +229,74 @@ QMap<QString, Opener>& openers()
     return table;
 }
 
-void add(const char* row, bool modal, std::function<void()> open, const char* form = "")
+void add(const char* row, bool modal, std::function<void()> open, const char* form = "", const char* pages = "")
 {
-    openers().insert(QString::fromLatin1(row), {modal, std::move(open), QString::fromLatin1(form)});
+    openers().insert(QString::fromLatin1(row),
+                     {modal, std::move(open), QString::fromLatin1(form), QString::fromLatin1(pages)});
 }
 
 QAction* mainMenu(const char* name)
 {
     return static_cast<frmMain*>(mainWindow())->menuItem(QString::fromLatin1(name));
+}
+
+// A whole match: a shoot with a name of the longest length over four days,
+// three aggs on its days, a combination agg of two of them, and twelve
+// shooters registered in all three with numbers and scores.
+const QString kShoot = QStringLiteral("{5A1E0000-0000-4000-8000-0000000000A1}");
+const QString kLongName = QStringLiteral("Fredericksburg Winter Benchrest Championships 2024");
+
+QString key(int kind, int i)
+{
+    return QStringLiteral("{5A1E%1-0000-4000-8000-%2}")
+        .arg(kind, 4, 10, QLatin1Char('0'))
+        .arg(i, 12, 10, QLatin1Char('0'));
+}
+
+void fillMatch()
+{
+    QCOMPARE(kLongName.size(), 50);
+    db::Transaction t;
+    db::exec(QStringLiteral("INSERT INTO \"Range\" (gRangeKey, RangeName, City, State, Benches) VALUES "
+                            "(?, 'Pine Ridge Rifle Club', 'Fredericksburg', 'TX', 30)"),
+             {key(1, 1)});
+    db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, StartDate, EndDate, Benches) "
+                            "VALUES (?, ?, ?, (SELECT gOrgKey FROM Org), '2024-12-19', '2024-12-22', 30)"),
+             {kShoot, kLongName, key(1, 1)});
+    const QStringList types{"LV100", "LV200", "HV100"};
+    for (int a = 0; a < types.size(); ++a)
+        db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
+                                "VALUES (?, ?, (SELECT gAggTypeKey FROM AggType WHERE Abbrev = ?), ?, 5, 1)"),
+                 {key(2, a), kShoot, types[a], QStringLiteral("2024-12-%1").arg(19 + a)});
+    db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) "
+                            "VALUES (?, ?, 'Light Varmint Grand')"),
+             {key(3, 1), kShoot});
+    for (int a = 0; a < 2; ++a)
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"),
+                 {key(3, 1), key(2, a)});
+    const QStringList names{"Whitcombe Bartholomew", "Oakes Amos",         "Delacroix-Hunt Evangeline",
+                            "Brandt Wilhelmina",     "Kowalczyk Stanislaw", "Lee Al",
+                            "Vandermeer Maximilian", "Ortiz Guadalupe",     "Fitzgerald Cornelius",
+                            "Nakamura Hiroshi",      "Abernathy Josephine", "Quinn Roy"};
+    for (int i = 0; i < names.size(); ++i) {
+        const QStringList n = names[i].split(QLatin1Char(' '));
+        db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, ?, ?)"),
+                 {key(4, i), n[0], n[1]});
+        db::exec(QStringLiteral("INSERT INTO ShooterAddress (gShooterKey, City, State) "
+                                "VALUES (?, 'San Antonio', 'TX')"),
+                 {key(4, i)});
+        for (int a = 0; a < types.size(); ++a) {
+            QVariantList v{key(2, a), key(4, i), 101 + i, (i % 6) + 1};
+            for (int m = 0; m < 5; ++m)
+                v << 0.150 + 0.011 * ((i * 7 + m * 3 + a) % 13);
+            v << 0.2154 + 0.0173 * i;
+            db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey, CompetitorNumber, FlagRotation, "
+                                    "Match1, Match2, Match3, Match4, Match5, Agg) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     v);
+        }
+    }
+    t.commit();
 }
 
 void fillOpeners()
@@ -208,7 +314,14 @@ void fillOpeners()
         frmGetInput::GetInput(QStringLiteral("S"), 50, QStringLiteral("Enter the name of the combination agg:"),
                               QString(), QStringLiteral("Combination Agg"));
     });
-    add("folder chooser", true, [] { frmSelectFolder::SelectFolder(QDir::tempPath(), QStringLiteral("Export Folder")); });
+    // In a folder of the program's own making: what else a system folder
+    // holds, and how long its names are, is not the program's.
+    add("folder chooser", true, [] {
+        const QString root = QDir(GetAppPath()).filePath(QStringLiteral("Exports"));
+        QDir(root).mkpath(QStringLiteral("Spring Open"));
+        QDir(root).mkpath(QStringLiteral("Fall Classic"));
+        frmSelectFolder::SelectFolder(root, QStringLiteral("Export Folder"));
+    });
     // The record pickers, as the commands open them.
     add("shoot picker", true, [] { maincmd::PickShoot(QStringLiteral("Select a Shoot"), true); });
     add("organization picker", true, [] { mainMenu("mnuEditOrganization")->trigger(); });
@@ -219,7 +332,13 @@ void fillOpeners()
     add("range editor", false, [] { frmRange::ShowForm(); }, "frmRange");
     add("shooter editor", false, [] { frmShooter::ShowForm(); }, "frmShooter");
     add("shoot editor", false, [] { frmShoot::ShowForm(); }, "frmShoot");
+    add("shoot editor on a shoot", false, [] { frmShoot::ShowForm(kShoot); }, "frmShoot");
     add("shooter pop-up", true, [] { frmShooterPopup::GetNewShooter(); });
+    // The windows of a shoot.
+    add("registration", false, [] { frmRegistration::ShowForm(kShoot); }, "frmRegistration");
+    add("report chooser", false, [] { frmReport::ShowForm(kShoot); }, "frmReport", "lstReport");
+    add("equipment list", false, [] { frmEquipmentList::ShowForm(kShoot); }, "frmEquipmentList");
+    add("export shoot", false, [] { frmExport::ShowForm(kShoot); }, "frmExport");
     add("membership dialog", true, [] {
         const QString shooter = QStringLiteral("{5A1E0000-0000-4000-8000-000000000001}");
         db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Kestrel', 'Ann')"),
@@ -244,9 +363,12 @@ class TestWindowFit : public test::FreshFolderTest {
     void fillEach() override
     {
         db::exec(QStringLiteral("INSERT INTO Org (Abbrev, OrgName) VALUES ('NBRSA', 'Benchrest Shooters Association')"));
+        fillMatch();
         m_main = new frmMain;
         m_main->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_main));
+        // Child windows fit the client area of the main window's first size.
+        QCOMPARE(m_main->size(), QSize(twips(12075), twips(8610)));
     }
     void stopEach() override
     {
@@ -279,7 +401,15 @@ private slots:
             test::onNextModal([&](QWidget* dlg) {
                 seen = true;
                 QCoreApplication::processEvents();
-                problems = fitProblemsOnEveryPage(dlg);
+                problems = fitProblemsOnEveryPage(dlg, o.pages);
+                // Dialogs have no minimise or maximise box; a record picker
+                // is a fixed tool window.
+                if (dlg->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+                    problems << QStringLiteral("%1: has minimise or maximise buttons").arg(where(dlg));
+                if (dlg->objectName() == QLatin1String("frmSelectList") &&
+                    ((dlg->windowFlags() & Qt::WindowType_Mask) != Qt::Tool ||
+                     dlg->minimumSize() != dlg->maximumSize()))
+                    problems << QStringLiteral("%1: is not a fixed tool window").arg(where(dlg));
                 if (auto* d = qobject_cast<QDialog*>(dlg))
                     d->reject();
             });
@@ -291,9 +421,17 @@ private slots:
             seen = true;
             QCoreApplication::processEvents();
             QWidget* frame = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
-            problems = fitProblemsOnEveryPage(w);
-            // A child window also fits the main window's client area.
+            problems = fitProblemsOnEveryPage(w, o.pages);
+            // A child window also fits the main window's client area, and
+            // its frame shows the whole window.
             if (frame != w) {
+                if (!frame->contentsRect().contains(w->geometry()))
+                    problems << QStringLiteral("%1: %2x%3 does not fit its frame's %4x%5")
+                                    .arg(o.form)
+                                    .arg(w->width())
+                                    .arg(w->height())
+                                    .arg(frame->contentsRect().width())
+                                    .arg(frame->contentsRect().height());
                 const QRect area = clientArea()->viewport()->rect();
                 if (frame->width() > area.width() || frame->height() > area.height())
                     problems << QStringLiteral("%1: %2x%3 is larger than the client area %4x%5")
@@ -315,6 +453,39 @@ private slots:
             problems.removeAll(p);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY2(headers.isEmpty(), qPrintable(headers.join(QLatin1Char('\n'))));
+    }
+
+    // A box with a short prompt is wide enough for its title.
+    void messageBoxesShowTheirTitles_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("question") << int(MessageKind::Question) << "Abandon Changes?" << "Confirm Cancel";
+        QTest::newRow("warning") << int(MessageKind::Warning) << "File not found." << "Error Importing Shoot Data";
+        QTest::newRow("information") << int(MessageKind::Information) << "Done." << "Nothing to Do";
+        QTest::newRow("plain") << int(MessageKind::Plain) << "OK" << "Shoot Data Export Failed";
+    }
+    void messageBoxesShowTheirTitles()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, prompt);
+        QFETCH(QString, title);
+        const auto previous = installMessageService(std::make_shared<QtMessageService>());
+        int width = 0;
+        QString shownTitle;
+        test::onNextModal([&](QWidget* box) {
+            QCoreApplication::processEvents();
+            width = box->width();
+            shownTitle = box->windowTitle();
+            if (auto* d = qobject_cast<QDialog*>(box))
+                d->reject();
+        });
+        messages().show(MessageKind(kind), prompt, title);
+        installMessageService(previous);
+        QCOMPARE(shownTitle, title);
+        QVERIFY2(width >= ui::TitleBarWidth(title),
+                 qPrintable(QStringLiteral("%1 needs %2, has %3").arg(title).arg(ui::TitleBarWidth(title)).arg(width)));
     }
 
 private:
