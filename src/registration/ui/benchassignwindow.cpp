@@ -11,10 +11,10 @@
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
+#include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
 #include "registration/benchassign.h"
 #include "registration/compnumbers.h"
-#include "registration/ui/listkeys.h"
 #include "registration/ui/shootshooters.h"
 
 #include <QApplication>
