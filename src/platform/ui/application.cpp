@@ -3,9 +3,34 @@
 #include "platform/apperror.h"
 #include "platform/errorlog.h"
 
+#include <QWidget>
+
 namespace vl {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+namespace {
+
+class FocusShown : public QObject {
+public:
+    explicit FocusShown(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow())
+                w->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installEventFilter(new FocusShown(this));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

@@ -15,8 +15,15 @@ class QWidget;
 namespace vl {
 
 // Names the window, deletes it when it closes, sets its caption and lists it
-// among the loaded windows.
+// among the loaded windows. The window also closes by keyboard: Escape that
+// no control of the window used presses its Close button (its Cancel button
+// when it has no Close; with neither, the window closes as by its close box),
+// and Ctrl+F4 closes it as its close box does. Both ask the questions of the
+// window's own closing.
 void beginChildWindow(QWidget* window, const char* name, const char* caption);
+
+// What Escape does in a child window (see beginChildWindow).
+void escapeChildWindow(QWidget* window);
 
 // Shows the window and brings it in front, with the focus.
 void bringForward(QWidget* window);

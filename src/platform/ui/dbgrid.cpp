@@ -25,6 +25,39 @@ namespace vl {
 
 namespace {
 constexpr int TwipsPerPx = 15;
+
+// Ctrl+Tab in a grid's view goes to the next control, as Tab does. The
+// client area of the main window takes Ctrl+Tab for itself (it steps through
+// the child windows) before the view sees it, so this filter stands in front
+// of it: it is put first again whenever a key comes to a view.
+class CtrlTabLeaves : public QObject {
+public:
+    static void putFirst()
+    {
+        static CtrlTabLeaves* filter = new CtrlTabLeaves(qApp);
+        qApp->removeEventFilter(filter);
+        qApp->installEventFilter(filter);
+    }
+
+protected:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if ((ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) || !(ke->modifiers() & Qt::ControlModifier))
+            return false;
+        auto* view = qobject_cast<QTableView*>(watched);
+        if (!view || !qobject_cast<DbGrid*>(view->parentWidget()))
+            return false;
+        // Straight to the view, as a Tab: the client area would take it
+        // too while Ctrl is down.
+        QKeyEvent plain(QEvent::KeyPress, ke->key(), ke->modifiers() & ~Qt::ControlModifier);
+        static_cast<QObject*>(view)->event(&plain);
+        return true;
+    }
+};
 } // namespace
 
 // ---------------------------------------------------------------- grid
@@ -56,6 +89,9 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
         v->setWordWrap(false);
+        // Tab leaves the grid for the window's next control; the row keys
+        // move the rows.
+        v->setTabKeyNavigation(false);
         v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 4);
         v->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         v->horizontalHeader()->setSectionsClickable(true);
@@ -703,6 +739,16 @@ void DbGrid::sortBy(int c)
 
 bool DbGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool isView = watched == m_views[0] || watched == m_views[1];
+    if (event->type() == QEvent::ShortcutOverride && isView)
+        CtrlTabLeaves::putFirst(); // the key press follows
+    if (event->type() == QEvent::KeyPress && isView) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        // Tab and Shift+Tab go to the next or previous control (Ctrl+Tab too,
+        // see CtrlTabLeaves).
+        if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+            return false;
+    }
     if (event->type() == QEvent::KeyPress && !m_keyGuard) {
         // A key the cell editor left goes on to its view: it was seen already.
         for (auto* v : m_views)
@@ -713,8 +759,14 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         emit keyDown(key, int(ke->modifiers()));
         if (key == 0)
             return true;
+        // Ctrl+Home and Ctrl+End would change the row: the row keys are the
+        // arrows, the Page keys and what the window adds.
+        if (isView && (key == Qt::Key_Home || key == Qt::Key_End) && (ke->modifiers() & Qt::ControlModifier))
+            return true;
         const QString text = ke->text();
-        if (!text.isEmpty() && text[0].unicode() >= 8 && !(ke->modifiers() & Qt::ControlModifier)) {
+        // Escape is the window's (it closes it) and no typed character.
+        if (!text.isEmpty() && text[0].unicode() >= 8 && key != Qt::Key_Escape &&
+            !(ke->modifiers() & Qt::ControlModifier)) {
             int ascii = text[0].unicode();
             const int original = ascii;
             emit keyPress(ascii);
@@ -727,11 +779,27 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
                 --m_keyGuard;
                 return true;
             }
+            // Typing where no cell opens for it never searches the rows (a
+            // search would move the current row); Space still ticks a box.
+            if (isView && ascii != ' ' && text[0].isPrint() && !(ke->modifiers() & Qt::AltModifier)) {
+                const QModelIndex cur = m_selection->currentIndex();
+                if (!cur.isValid() || !(m_model->flags(cur) & Qt::ItemIsEditable))
+                    return true;
+            }
         }
-    } else if (event->type() == QEvent::FocusIn) {
+    } else if (event->type() == QEvent::FocusIn && isView) {
         for (int s = 0; s < 2; ++s)
             if (watched == m_views[s])
                 m_currentSplit = s;
+        // A view that takes the focus with no row current makes its first
+        // cell current; the grid keeps no row current.
+        if (row() < 0 && !m_guard) {
+            ++m_guard;
+            watched->event(event);
+            --m_guard;
+            setViewCurrent(-1, col());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -50,9 +50,12 @@ protected:
             target = m_cancel;
         if (!target)
             return false;
-        if (target->isEnabled() && target->isVisible())
+        if (target->isEnabled() && target->isVisible()) {
             target->click();
-        return true;
+            return true;
+        }
+        // Escape with its button off goes on to the window: it closes.
+        return ke->key() != Qt::Key_Escape;
     }
 
 private:

@@ -78,6 +78,7 @@ private:
 // Enter presses the default button and Esc the cancel button (when they are
 // enabled) unless the box with the focus uses the key itself; a button with
 // the focus is pressed by Space, and Enter there presses the default button.
+// Esc while the cancel button is off closes the window (see beginChildWindow).
 void makeDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton);
 
 // Runs fn on every change of the box's text, the program's own included.

@@ -89,6 +89,23 @@ bool DbGridDelegate::editorEvent(QEvent* e, QAbstractItemModel* model, const QSt
     const bool on = idx.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return model->setData(idx, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
+bool DbGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        auto* editor = qobject_cast<QWidget*>(object);
+        QWidget* view = editor && editor->parentWidget() ? editor->parentWidget()->parentWidget() : nullptr;
+        if (view && (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)) {
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QKeyEvent tab(QEvent::KeyPress, ke->key(), ke->modifiers() & ~Qt::ControlModifier);
+            QApplication::sendEvent(view, &tab);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 QRect DbGridDelegate::checkRect(const QStyleOptionViewItem& option)
 {
     const QStyle* style = option.widget ? option.widget->style() : QApplication::style();

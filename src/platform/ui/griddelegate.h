@@ -21,6 +21,11 @@ public:
 
     static QRect checkRect(const QStyleOptionViewItem& option);
 
+protected:
+    // Tab in an open cell hands its text over, closes the cell and goes on
+    // to the next control, as Tab in the grid does: it never opens the next cell.
+    bool eventFilter(QObject* editor, QEvent* event) override;
+
 private:
     DbGrid* g;
 };

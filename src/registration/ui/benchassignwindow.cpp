@@ -11,10 +11,10 @@
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
+#include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
 #include "registration/benchassign.h"
 #include "registration/compnumbers.h"
-#include "registration/ui/listkeys.h"
 #include "registration/ui/shootshooters.h"
 
 #include <QApplication>
@@ -75,7 +75,9 @@ QWidget* upDown(QWidget* parent, const char* name, std::function<void()> up, std
         b->setArrowType(isUp ? Qt::UpArrow : Qt::DownArrow);
         b->setAutoRepeat(true);
         b->setFixedSize(twips(255), twips(165));
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the arrows (Space presses them): they are the only way to
+        // change the count.
+        b->setFocusPolicy(Qt::TabFocus);
         QObject::connect(b, &QToolButton::clicked, w, isUp ? up : down);
         l->addWidget(b);
     }

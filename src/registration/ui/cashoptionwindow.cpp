@@ -7,9 +7,9 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
+#include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
 #include "registration/cashoption.h"
-#include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
 #include "registration/ui/shootshooters.h"
 

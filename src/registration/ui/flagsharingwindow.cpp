@@ -5,10 +5,10 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
+#include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
 #include "registration/flagsharing.h"
 #include "registration/registrationdata.h"
-#include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
 #include "registration/ui/shootshooters.h"
 

@@ -9,10 +9,10 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/inputprompt.h"
 #include "platform/ui/keyedlists.h"
+#include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
 #include "registration/cashoption.h"
 #include "registration/teams.h"
-#include "registration/ui/listkeys.h"
 #include "registration/ui/shootheader.h"
 #include "registration/ui/shootshooters.h"
 

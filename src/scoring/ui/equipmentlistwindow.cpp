@@ -8,8 +8,8 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
+#include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
-#include "registration/ui/listkeys.h"
 #include "scoring/comboaggreport.h"
 
 #include <QCloseEvent>

@@ -106,7 +106,8 @@ frmReport::frmReport()
     udFlagSharingBenchCount =
         inFrame(fraFlagSharing, new QSpinBox, "udFlagSharingBenchCount", 1080, 720, 285, 330);
     udFlagSharingBenchCount->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    udFlagSharingBenchCount->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the arrows; Up and Down change the count.
+    udFlagSharingBenchCount->setFocusPolicy(Qt::TabFocus);
     // Only the arrows are used: the count shows in txtRelayCount.
     udFlagSharingBenchCount->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; selection-color: "
                                                           "transparent; selection-background-color: transparent; }"));

@@ -97,7 +97,8 @@ frmScoring::frmScoring()
     udDown = editorkit::named(new QToolButton(udRelays), "udRelaysDown");
     udDown->setArrowType(Qt::DownArrow);
     for (QToolButton* b : {udUp, udDown}) {
-        b->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the relay buttons; Space presses them.
+        b->setFocusPolicy(Qt::TabFocus);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         ud->addWidget(b);
     }

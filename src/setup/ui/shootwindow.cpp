@@ -541,8 +541,13 @@ void frmShoot::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        cmdCancel->click();
-        event->accept();
+        // With nothing to cancel, Esc closes the window as Close does.
+        if (cmdCancel->isEnabled()) {
+            cmdCancel->click();
+            event->accept();
+        } else {
+            event->ignore();
+        }
         return;
     }
     QWidget::keyPressEvent(event);

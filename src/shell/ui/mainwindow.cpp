@@ -11,13 +11,16 @@
 #include "shell/ui/maincommands.h"
 #include "shell/ui/startup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSet>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -47,6 +50,30 @@ QIcon imageFor(const QString& key)
     return QIcon(QStringLiteral(":/images/") + key.toLower() + QStringLiteral(".png"));
 }
 
+// The style of toolbar buttons whose access key the menus took: a caption
+// whose access key does nothing shows no underline.
+class NoUnderlineStyle : public QProxyStyle {
+public:
+    explicit NoUnderlineStyle(QObject* owner) : QProxyStyle(QApplication::style()->name()) { setParent(owner); }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_UnderlineShortcut)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// F10: the menu bar opens its first menu; the arrow keys walk the menus.
+void openMenuBar(QMenuBar* bar)
+{
+    for (QAction* a : bar->actions())
+        if (a->isVisible() && a->isEnabled()) {
+            bar->setActiveAction(a);
+            return;
+        }
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
@@ -64,6 +91,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     buildToolbar();
     connectCommands();
+    // The focus is drawn wherever it stands, also before Tab was first used.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { openMenuBar(menuBar()); });
     connect(&activeShootSignal(), &ActiveShootSignal::changed, this, &frmMain::activeShootChanged);
     MDIForm_Load();
 }
@@ -147,6 +178,7 @@ void frmMain::buildToolbar()
         if (QChar k = accesskeys::of(a->text()); !k.isNull())
             menuKeys.insert(k);
 
+    int number = 0;
     for (const ToolbarEntry& e : kToolbar) {
         auto* b = new QToolButton(m_toolbar);
         const QString key = QString::fromLatin1(e.key);
@@ -154,10 +186,25 @@ void frmMain::buildToolbar()
         b->setText(QString::fromLatin1(e.caption));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setAutoRaise(true);
-        if (menuKeys.contains(accesskeys::of(b->text())))
+        const QChar accessKey = accesskeys::of(b->text());
+        const bool accessKeyWorks = !accessKey.isNull() && !menuKeys.contains(accessKey);
+        if (!accessKeyWorks) {
             b->setShortcut(QKeySequence());
+            b->setStyle(new NoUnderlineStyle(b));
+        }
+        // Every command also has Ctrl and its place on the toolbar, shown in
+        // its tip, and Tab reaches the buttons.
+        const QKeySequence command(Qt::CTRL | (Qt::Key_1 + number++));
+        auto* shortcut = new QShortcut(command, this);
+        connect(shortcut, &QShortcut::activated, b, [b] { b->click(); });
+        QString tip = QString::fromLatin1(e.caption).remove(QLatin1Char('&')) + QStringLiteral(" (");
+        if (accessKeyWorks)
+            tip += QKeySequence(Qt::ALT | accessKey.unicode()).toString(QKeySequence::NativeText) +
+                   QStringLiteral(" or ");
+        b->setToolTip(tip + command.toString(QKeySequence::NativeText) + QStringLiteral(")"));
         connect(b, &QToolButton::clicked, this, [this, key] { emit toolbarCommand(key); });
         m_toolbar->addWidget(b);
+        b->setFocusPolicy(Qt::TabFocus);
         m_buttons.insert(key, b);
     }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The key routing of the registration list windows: the window previews
+// The key routing of the list windows: the window previews
 // every key pressed in it, and the list keys move its main list.
 #include <functional>
 

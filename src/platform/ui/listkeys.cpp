@@ -1,4 +1,4 @@
-#include "registration/ui/listkeys.h"
+#include "platform/ui/listkeys.h"
 
 #include "platform/errorlog.h"
 #include "platform/ui/dbgrid.h"

@@ -1,0 +1,562 @@
+// The program run from the keyboard alone: every window the toolbar and the
+// menus open is walked by Tab from its first control, and the walk reaches
+// every enabled control and comes back without moving a grid's current row;
+// Escape and Ctrl+F4 close the child windows; the toolbar commands and the
+// menu bar are reached from the keyboard.
+#include "../../scoring/scoringfixture.h"
+#include "exchange/ui/archivemailwindow.h"
+#include "exchange/ui/exportwindow.h"
+#include "exchange/ui/purgewindow.h"
+#include "exchange/ui/settingsdialog.h"
+#include "platform/connection.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "registration/ui/benchassignwindow.h"
+#include "registration/ui/cashoptionwindow.h"
+#include "registration/ui/flagsharingwindow.h"
+#include "registration/ui/registrationwindow.h"
+#include "registration/ui/targetlabelswindow.h"
+#include "registration/ui/teamswindow.h"
+#include "scoring/ui/equipmentlistwindow.h"
+#include "scoring/ui/reportwindow.h"
+#include "scoring/ui/scoringgridwindow.h"
+#include "scoring/ui/scoringwindow.h"
+#include "setup/ui/orgwindow.h"
+#include "setup/ui/rangewindow.h"
+#include "setup/ui/shooterwindow.h"
+#include "setup/ui/shootwindow.h"
+#include "shell/ui/aboutbox.h"
+#include "shell/ui/maincommands.h"
+#include "shell/ui/mainwindow.h"
+#include "uitestsupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTest>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+QString where(const QWidget* w)
+{
+    QString n = w->objectName();
+    if (n.isEmpty())
+        n = QString::fromLatin1(w->metaObject()->className());
+    return n;
+}
+
+// The grid a widget belongs to (its table views are one control).
+DbGrid* gridOf(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* g = qobject_cast<DbGrid*>(p))
+            return g;
+    return nullptr;
+}
+
+// The control a widget stands for: a grid for its views, the first option
+// button of a group for each of its buttons (Tab reaches the group, the
+// arrows its buttons).
+QWidget* controlOf(QWidget* w)
+{
+    if (DbGrid* g = gridOf(w))
+        return g;
+    if (auto* r = qobject_cast<QRadioButton*>(w); r && r->autoExclusive() && r->parentWidget())
+        for (QRadioButton* first : r->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (first->autoExclusive() && first->isVisible())
+                return first;
+    return w;
+}
+
+// The controls of the window a user can work: shown, enabled, and taking
+// the focus by Tab, or a button. Read-only boxes that only show a value
+// (click focus) are not among them.
+QList<QWidget*> controlsOf(QWidget* window)
+{
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || !w->isEnabled() || w->focusProxy())
+            continue;
+        if (qobject_cast<QTabBar*>(w->parentWidget()))
+            continue; // the tab bar's scroll arrows
+        const bool tabStop = (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+        if (!tabStop && !qobject_cast<QAbstractButton*>(w))
+            continue;
+        QWidget* c = controlOf(w);
+        if (!out.contains(c))
+            out << c;
+    }
+    return out;
+}
+
+// The first control in the window's focus chain.
+QWidget* firstControl(QWidget* window)
+{
+    const QList<QWidget*> controls = controlsOf(window);
+    QWidget* w = window;
+    for (int i = 0; i < 2000; ++i) {
+        w = w->nextInFocusChain();
+        if (!w || w == window)
+            break;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(window) && w->isEnabled() &&
+            controls.contains(controlOf(w)))
+            return w;
+    }
+    return nullptr;
+}
+
+// Every grid's current row, and every list's chosen lines.
+QStringList currentRows(QWidget* window)
+{
+    QStringList out;
+    for (DbGrid* g : window->findChildren<DbGrid*>())
+        out << QStringLiteral("%1:%2").arg(where(g)).arg(g->row());
+    for (QListWidget* l : window->findChildren<QListWidget*>()) {
+        QStringList chosen;
+        for (const QListWidgetItem* item : l->selectedItems())
+            chosen << QString::number(l->row(item));
+        out << QStringLiteral("%1:%2").arg(where(l), chosen.join(QLatin1Char('+')));
+    }
+    return out;
+}
+
+struct Walk {
+    QStringList problems;
+    QStringList order;
+};
+
+// Tab from the first control until the focus is back there.
+Walk walkByTab(QWidget* window)
+{
+    Walk walk;
+    QWidget* first = firstControl(window);
+    if (!first) {
+        walk.problems << QStringLiteral("no control takes the focus");
+        return walk;
+    }
+    first->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    if (QApplication::focusWidget() != first) {
+        walk.problems << QStringLiteral("%1 does not take the focus").arg(where(first));
+        return walk;
+    }
+    const QStringList rowsBefore = currentRows(window);
+    const QList<QWidget*> controls = controlsOf(window);
+    QSet<QWidget*> reached{controlOf(first)};
+    walk.order << where(first);
+    bool back = false;
+    for (int i = 0; i < 4 * controls.size() + 10; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus || !(focus == window || window->isAncestorOf(focus))) {
+            walk.problems << QStringLiteral("the focus left the window after %1").arg(walk.order.join(QLatin1String(", ")));
+            return walk;
+        }
+        QTest::keyClick(focus, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        if (!now)
+            continue;
+        if (now == first) {
+            back = true;
+            break;
+        }
+        reached.insert(controlOf(now));
+        walk.order << where(now);
+    }
+    if (!back)
+        walk.problems << QStringLiteral("Tab never came back to %1: %2").arg(where(first), walk.order.join(QLatin1String(", ")));
+    for (QWidget* c : controls)
+        if (!reached.contains(c))
+            walk.problems << QStringLiteral("Tab does not reach %1").arg(where(c));
+    if (currentRows(window) != rowsBefore)
+        walk.problems << QStringLiteral("current rows moved: %1 became %2")
+                             .arg(rowsBefore.join(QLatin1Char(' ')), currentRows(window).join(QLatin1Char(' ')));
+    return walk;
+}
+
+// How a window is opened: by a call that shows it modally (walked while it
+// waits) or by one that leaves it open (form: its name).
+struct Opener {
+    bool modal = false;
+    std::function<void()> open;
+    QString form;
+};
+
+QMap<QString, Opener>& openers()
+{
+    static QMap<QString, Opener> table;
+    return table;
+}
+
+void add(const char* row, bool modal, std::function<void()> open, const char* form = "")
+{
+    openers().insert(QString::fromLatin1(row), {modal, std::move(open), QString::fromLatin1(form)});
+}
+
+QAction* mainMenu(const char* name)
+{
+    return static_cast<frmMain*>(mainWindow())->menuItem(QString::fromLatin1(name));
+}
+
+// Every window the toolbar and the menus open, by the call behind the command.
+void fillOpeners()
+{
+    if (!openers().isEmpty())
+        return;
+    // The main window itself: Tab walks the toolbar buttons.
+    add("main window", false, [] {}, "frmMain");
+    // The record pickers, as the commands open them.
+    add("shoot picker", true, [] { maincmd::PickShoot(QStringLiteral("Select a Shoot"), true); });
+    add("organization picker", true, [] { mainMenu("mnuEditOrganization")->trigger(); });
+    add("range picker", true, [] { mainMenu("mnuEditRange")->trigger(); });
+    add("shooter picker", true, [] { mainMenu("mnuEditShooter")->trigger(); });
+    add("about box", true, [] { frmAbout::ShowModal(); });
+    add("archive mail", true, [] { frmEmailArchiveResults::ShowForm(); });
+    // The toolbar.
+    add("shoot editor", false, [] { frmShoot::ShowForm(kShoot); }, "frmShoot");
+    add("registration", false, [] { frmRegistration::ShowForm(kShoot); }, "frmRegistration");
+    add("flag sharing", false, [] { frmFlagSharing::ShowForm(kShoot); }, "frmFlagSharing");
+    add("bench assignment", false, [] { frmAssign2::ShowForm(kShoot); }, "frmAssign2");
+    add("grid score window", false, [] { frmScoring2::ShowForm(kAgg); }, "frmScoring2");
+    add("report chooser", false, [] { frmReport::ShowForm(kShoot); }, "frmReport");
+    add("shooter editor", false, [] { frmShooter::ShowForm(shooterKey(101)); }, "frmShooter");
+    // The menus.
+    add("export", false, [] { frmExport::ShowForm(kShoot); }, "frmExport");
+    add("purge", false, [] { frmPurgeShootData::Show(); }, "frmPurgeShootData");
+    add("organization editor", false, [] { frmOrg::ShowForm(QStringLiteral("{5D000000-0000-0000-0000-000000000001}")); },
+        "frmOrg");
+    add("range editor", false, [] { frmRange::ShowForm(QStringLiteral("{5F000000-0000-0000-0000-000000000001}")); },
+        "frmRange");
+    add("settings", false, [] { frmSettings::Show(); }, "frmSettings");
+    add("equipment list", false, [] { frmEquipmentList::ShowForm(kShoot); }, "frmEquipmentList");
+    add("target labels", false, [] { frmTargetLabels::ShowForm(kShoot); }, "frmTargetLabels");
+    add("cash option", false, [] { frmCashOption::ShowForm(kShoot); }, "frmCashOption");
+    add("teams", false, [] { frmTeams::ShowForm(kShoot); }, "frmTeams");
+    add("one-competitor score window", false, [] { frmScoring::ShowForm(kAgg); }, "frmScoring");
+}
+
+void closeModals()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
+            d->reject();
+}
+
+// Waits for the window to be the active one, with the focus inside it.
+bool activate(QWidget* window)
+{
+    QWidget* top = window->window();
+    top->activateWindow();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->mdiArea()->setActiveSubWindow(frame);
+    return QTest::qWaitForWindowActive(top);
+}
+
+} // namespace
+
+class TestKeyboard : public FreshFolderTest {
+    Q_OBJECT
+
+    void fillEach() override
+    {
+        fillShoot(5, 100, true, {"101 $ 0.25,0.3", "102 - 0.2", "103 - ", "201 - ", "202 $ "});
+        db::exec(QStringLiteral("UPDATE Shoot SET FirstBench = 1, LastBench = 10 WHERE gShootKey = ?"), {kShoot});
+        const QString combo = QStringLiteral("{5A100000-0000-0000-0000-000000000001}");
+        db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Alpha')"),
+                 {combo, kShoot});
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"), {combo, kAgg});
+        m_msgs = std::make_unique<MessageScope>();
+        for (int i = 0; i < 4; ++i)
+            (*m_msgs)->answer(false);
+        m_main = new frmMain;
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_main));
+    }
+    void stopEach() override
+    {
+        closeModals();
+        test::deleteLoadedWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_msgs.reset();
+        FreshFolderTest::stopEach();
+    }
+
+    QWidget* openModeless(const Opener& o)
+    {
+        o.open();
+        QCoreApplication::processEvents();
+        QWidget* w = forms::find(o.form);
+        if (w)
+            activate(w);
+        return w;
+    }
+
+private slots:
+    void tabWalksEveryWindow_data()
+    {
+        QTest::addColumn<QString>("row");
+        fillOpeners();
+        for (const QString& row : openers().keys())
+            QTest::newRow(qPrintable(row)) << row;
+    }
+
+    // Tab from the first control reaches every control and comes back, and
+    // no grid or list moves on the way.
+    void tabWalksEveryWindow()
+    {
+        QFETCH(QString, row);
+        const Opener o = openers().value(row);
+        Walk walk;
+        bool seen = false;
+        if (o.modal) {
+            test::onNextModal([&](QWidget* dlg) {
+                seen = true;
+                QTest::qWaitForWindowActive(dlg);
+                walk = walkByTab(dlg);
+                if (auto* d = qobject_cast<QDialog*>(dlg))
+                    d->done(QDialog::Rejected);
+            });
+            o.open();
+        } else {
+            QWidget* w = openModeless(o);
+            QVERIFY2(w, qPrintable(o.form));
+            seen = true;
+            walk = walkByTab(w);
+        }
+        QVERIFY(seen);
+        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QLatin1Char('\n'))));
+    }
+
+    void escapeClosesEveryChildWindow_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("ctrlF4");
+        fillOpeners();
+        for (const QString& row : openers().keys()) {
+            const Opener o = openers().value(row);
+            if (o.modal || o.form == QLatin1String("frmMain"))
+                continue;
+            QTest::newRow(qPrintable(row + QStringLiteral(", Escape"))) << row << false;
+            QTest::newRow(qPrintable(row + QStringLiteral(", Ctrl+F4"))) << row << true;
+        }
+    }
+
+    // Escape in the first control, or Ctrl+F4, closes the window, which has
+    // no changes to ask about.
+    void escapeClosesEveryChildWindow()
+    {
+        QFETCH(QString, row);
+        QFETCH(bool, ctrlF4);
+        const Opener o = openers().value(row);
+        QPointer<QWidget> w = openModeless(o);
+        QVERIFY2(w, qPrintable(o.form));
+        QWidget* first = firstControl(w);
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        (*m_msgs)->clear();
+        if (ctrlF4)
+            QTest::keyClick(first, Qt::Key_F4, Qt::ControlModifier);
+        else
+            QTest::keyClick(first, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY2(!IsFormLoaded(o.form), qPrintable(o.form));
+        QVERIFY2((*m_msgs)->shown.isEmpty(), qPrintable((*m_msgs)->titles().join(QLatin1Char(','))));
+    }
+
+    // An editor with changes asks, on Escape as on Close, and stays open on No.
+    void escapeAsksLikeClose()
+    {
+        frmRange::ShowForm(QStringLiteral("{5F000000-0000-0000-0000-000000000001}"));
+        QPointer<QWidget> w = forms::find(QStringLiteral("frmRange"));
+        QVERIFY(w && activate(w));
+        auto* city = w->findChild<QLineEdit*>(QStringLiteral("txtCity"));
+        QVERIFY(city);
+        city->setFocus();
+        QTest::keyClicks(city, QStringLiteral("x"));
+        (*m_msgs)->clear();
+        (*m_msgs)->answer(false);
+        // The first Escape is Cancel's: "Abandon Changes?", kept on No.
+        QTest::keyClick(city, Qt::Key_Escape);
+        QCOMPARE((*m_msgs)->titles(), QStringList{QStringLiteral("Confirm Cancel")});
+        QVERIFY(IsFormLoaded(QStringLiteral("frmRange")));
+        QCOMPARE(city->text(), QStringLiteral("Austinx"));
+        // Yes lets the change go; the next Escape closes the window.
+        (*m_msgs)->answer(true);
+        QTest::keyClick(city, Qt::Key_Escape);
+        QCOMPARE(city->text(), QStringLiteral("Austin"));
+        QVERIFY(IsFormLoaded(QStringLiteral("frmRange")));
+        QTest::keyClick(city, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!IsFormLoaded(QStringLiteral("frmRange")));
+    }
+
+    // Escape in an open cell editor cancels the cell and leaves the window open.
+    void escapeInACellCancelsTheCell()
+    {
+        frmScoring2::ShowForm(kAgg);
+        auto* w = frmScoring2::instance();
+        QVERIFY(w && activate(w));
+        DbGrid* g = w->findChild<DbGrid*>();
+        QTableView* v = g->view(g->split());
+        v->setFocus();
+        QTest::keyClick(v, '2');
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+            if (e->isVisible())
+                editor = e;
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(IsFormLoaded(QStringLiteral("frmScoring2")));
+        QVERIFY(!g->dataChanged());
+    }
+
+    // Tab in an open cell stores the cell and goes to the next control; it
+    // never opens the next cell, nor moves to the next competitor.
+    void tabInACellLeavesTheGrid()
+    {
+        frmScoring2::ShowForm(kAgg);
+        auto* w = frmScoring2::instance();
+        QVERIFY(w && activate(w));
+        DbGrid* g = w->findChild<DbGrid*>();
+        const int row = g->row();
+        QTableView* v = g->view(g->split());
+        v->setFocus();
+        for (int i = 0; i < 12; ++i) {
+            QTest::keyClick(v, '3');
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QTest::keyClick(focus, Qt::Key_Tab);
+            QCOMPARE(g->row(), row);
+            if (!gridOf(QApplication::focusWidget()))
+                break;
+        }
+        QVERIFY(!gridOf(QApplication::focusWidget()));
+        QCOMPARE(g->row(), row);
+    }
+
+    // Typing in a read-only grid does not search the rows, and Ctrl+Home
+    // and Ctrl+End do not jump; Ctrl+Tab leaves the grid.
+    void onlyTheRowKeysMoveARow()
+    {
+        frmRegistration::ShowForm(kShoot);
+        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QVERIFY(w && activate(w));
+        DbGrid* g = w->findChild<DbGrid*>(QStringLiteral("dbgRegistration"));
+        QVERIFY(g);
+        QTableView* v = g->view(0);
+        v->setFocus();
+        QVERIFY(g->rowCount() > 2);
+        const int row = g->row();
+        for (const QString& typed : {QStringLiteral("F"), QStringLiteral("L"), QStringLiteral("z")})
+            QTest::keyClicks(v, typed);
+        QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(g->row(), row);
+        QTest::keyClick(v, Qt::Key_Down);
+        QCOMPARE(g->row(), row + 1);
+        QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(g->row(), row + 1);
+        QTest::keyClick(v, Qt::Key_Tab, Qt::ControlModifier);
+        QVERIFY(QApplication::focusWidget() && gridOf(QApplication::focusWidget()) != g);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
+        QCOMPARE(gridOf(QApplication::focusWidget()), g);
+        QCOMPARE(g->row(), row + 1);
+    }
+
+    // Every toolbar command starts from the keyboard: Ctrl and its place,
+    // shown in its tip; the toolbar buttons take the focus by Tab.
+    void toolbarCommandsByKeyboard_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("digit");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("registration") << QStringLiteral("REGISTRATION") << 2 << QStringLiteral("frmRegistration");
+        QTest::newRow("flag sharing") << QStringLiteral("FLAGSHARING") << 3 << QStringLiteral("frmFlagSharing");
+        QTest::newRow("bench assign") << QStringLiteral("ASSIGN") << 4 << QStringLiteral("frmAssign2");
+        QTest::newRow("reports") << QStringLiteral("REPORTS") << 6 << QStringLiteral("frmReport");
+    }
+
+    void toolbarCommandsByKeyboard()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, digit);
+        QFETCH(QString, form);
+        SetActiveShoot(kShoot);
+        QToolButton* b = m_main->toolbarButton(key);
+        QVERIFY(b);
+        QVERIFY2(b->toolTip().contains(QStringLiteral("Ctrl+%1").arg(digit)), qPrintable(b->toolTip()));
+        QVERIFY(b->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(m_main, Qt::Key(Qt::Key_0 + digit), Qt::ControlModifier);
+        QTRY_VERIFY2(IsFormLoaded(form), qPrintable(form));
+    }
+
+    // The toolbar buttons whose access key the menus take show no underline,
+    // and every caption's underline works.
+    void noUnderlineThatDoesNothing()
+    {
+        for (const QString& key : frmMain::toolbarKeys()) {
+            QToolButton* b = m_main->toolbarButton(key);
+            const bool underlined = b->style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, b) &&
+                                    b->text().contains(QLatin1Char('&'));
+            QCOMPARE(underlined, !b->shortcut().isEmpty());
+        }
+    }
+
+    // F10 opens the menu bar at its first menu; the arrows then walk it.
+    void f10OpensTheMenuBar()
+    {
+        frmRange::ShowForm(QStringLiteral("{5F000000-0000-0000-0000-000000000001}"));
+        QWidget* w = forms::find(QStringLiteral("frmRange"));
+        QVERIFY(w && activate(w));
+        QWidget* box = w->findChild<QLineEdit*>(QStringLiteral("txtCity"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_F10);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QCOMPARE(m_main->menuBar()->activeAction(), m_main->menuItem(QStringLiteral("mnuFile")));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+        QCOMPARE(m_main->menuBar()->activeAction(), m_main->menuItem(QStringLiteral("mnuData")));
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QVERIFY(IsFormLoaded(QStringLiteral("frmRange")));
+    }
+
+    // The focus is drawn from the start, before any Tab.
+    void focusIsDrawn()
+    {
+        QVERIFY(m_main->testAttribute(Qt::WA_KeyboardFocusChange));
+        test::onNextModal([](QWidget* dlg) {
+            QVERIFY(dlg->testAttribute(Qt::WA_KeyboardFocusChange));
+            qobject_cast<QDialog*>(dlg)->reject();
+        });
+        maincmd::PickShoot(QStringLiteral("Select a Shoot"), true);
+    }
+
+private:
+    QPointer<frmMain> m_main;
+    std::unique_ptr<MessageScope> m_msgs;
+};
+
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    TestKeyboard t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_keyboard.moc"
