@@ -8,7 +8,6 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggvalue.h"
 #include "scoring/ui/scoregrid.h"
 
 #include <QCheckBox>

@@ -11,7 +11,6 @@
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggvalue.h"
 #include "scoring/ui/scoregrid.h"
 
 #include <QApplication>
@@ -298,7 +297,8 @@ bool frmScoring::SaveMatchesRecord()
             if (!group) {
                 ok = false;
                 ShowWarning(lblMatch[size_t(m)]->text() + QStringLiteral(" is not a group. Type the group as a ") +
-                                QStringLiteral("number from 0 to 999.999 such as .250, or leave the box empty."),
+                                QStringLiteral("number from 0 to %1 such as .250, or leave the box empty.")
+                                    .arg(kMaxGroup, 0, 'f', 3),
                             QStringLiteral("Invalid Group"));
                 txtMatch[size_t(m)]->setFocus();
                 SelectAllText(txtMatch[size_t(m)]);
