@@ -74,24 +74,44 @@ bool IsPossibleGroup(double group)
 
 qint64 GroupMicroUnits(double group)
 {
-    return std::llround(group * 1e6);
+    const double micro = group * 1e6;
+    if (std::isnan(micro))
+        return 0;
+    // Far beyond any group a target shows: held inside what the count can hold.
+    constexpr double kLimit = 9.0e18;
+    return std::llround(std::clamp(micro, -kLimit, kLimit));
 }
 
 double CalcAggValue(const MatchGroups& groups, int matchCount, int distance)
 {
     const int last = std::clamp(matchCount, 0, kMaxMatches);
-    qint64 sum = 0;
+    qint64 sum = 0; // of possible groups only: at most 8 x 999999000
+    double plainSum = 0.0;
+    bool allPossible = true;
     qint64 count = 0;
     for (int i = 0; i < last; ++i) {
         if (isEmptyValue(groups[i]))
             continue;
-        sum += GroupMicroUnits(groupValue(groups[i]));
+        const double g = groupValue(groups[i]);
+        if (IsPossibleGroup(g))
+            sum += GroupMicroUnits(g);
+        else
+            allPossible = false;
+        plainSum += g;
         ++count;
     }
     if (count == 0)
         return 0.0;
     if (distance == 0)
         raise(kDivisionByZero, QStringLiteral("Division by zero"));
+    if (!allPossible) {
+        // A group no target shows, written by another program: taken as it
+        // stands, in plain double arithmetic.
+        const double agg = plainSum / (double(distance) / 100.0) / double(count);
+        if (!std::isfinite(agg))
+            raise(err::Overflow, QStringLiteral("Overflow"));
+        return agg;
+    }
     // Both operands are whole numbers well inside 2^53, so the one division
     // is the only rounding.
     const qint64 divisor = qint64(10000) * distance * count;

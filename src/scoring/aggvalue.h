@@ -16,6 +16,9 @@
 // the same double whatever the order of the groups: (0.1, 0.2, 0.3) and
 // (0.3, 0.2, 0.1) tie exactly. Nothing counted gives 0; there is no rounding
 // beyond the division. Display rounding is FormatDecimals (common/decimals.h).
+// The score windows store only possible groups (IsPossibleGroup); a row that
+// holds another one (written by another program) is summed in doubles, so
+// no row can make the sum overflow.
 //
 // Procedures here raise AppError and trap nothing, except FindSmallGroup;
 // a window traps with its own unit and procedure names.
@@ -51,11 +54,14 @@ constexpr double kMaxGroup = 999.999;
 bool IsPossibleGroup(double group);
 
 // A group in whole micro-units (0.187 -> 187000), rounded half away from zero.
+// Defined for any double: NaN gives 0, and the count stops at +-9e18.
 qint64 GroupMicroUnits(double group);
 
 // The agg value of one row. Only groups 1..matchCount count (matchCount held
 // to 0..8). Raises "Division by zero" (11) when a group counts and the
-// distance is 0; no groups gives 0 whatever the distance.
+// distance is 0; no groups gives 0 whatever the distance. A group that is
+// not possible makes the row's value the plain double average (s / (d /
+// 100) / n); "Overflow" (6) when even that is not a finite number.
 double CalcAggValue(const MatchGroups& groups, int matchCount, int distance);
 double CalcAggValue(const MatchGroups& groups, const AggScale& scale);
 

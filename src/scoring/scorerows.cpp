@@ -16,37 +16,64 @@ namespace {
 const char* const kGroupColumns[kScoreColumns] = {"Match0", "Match1", "Match2", "Match3", "Match4",
                                                   "Match5", "Match6", "Match7", "Match8"};
 
-QString groupColumn(int i)
-{
-    return QString::fromLatin1(kGroupColumns[i]);
-}
-
 bool isNull(const QVariant& v)
 {
     return !v.isValid() || v.isNull();
 }
 
-// A group as it is written: Null, or a finite number.
-QVariant groupForStore(const QVariant& v)
+// A group as a number: nothing for Null or blank text; "Type mismatch" for
+// text that is not a number.
+std::optional<double> groupNumber(const QVariant& v)
 {
     if (isNull(v))
-        return {};
+        return std::nullopt;
     if (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())
-        return {};
+        return std::nullopt;
     bool ok = false;
     const double d = v.typeId() == QMetaType::QString ? v.toString().trimmed().toDouble(&ok) : v.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    if (!ok)
         raise(err::TypeMismatch, QStringLiteral("Type mismatch"));
     return d;
 }
 
+} // namespace
+
+QString ScoreGroupColumn(int match)
+{
+    return QString::fromLatin1(kGroupColumns[std::clamp(match, 0, kScoreColumns - 1)]);
+}
+
+QVariant GroupForStore(const QVariant& v)
+{
+    const std::optional<double> d = groupNumber(v);
+    if (!d)
+        return {};
+    if (!IsPossibleGroup(*d))
+        raise(kImpossibleGroup, QStringLiteral("A group is a number from 0 to %1.").arg(kMaxGroup, 0, 'f', 3));
+    return *d;
+}
+
+namespace {
+
+// Equal as stored: both empty, or the same in whole micro-units (a group no
+// target shows only equal to itself).
 bool sameGroup(const QVariant& a, const QVariant& b)
 {
-    const QVariant x = groupForStore(a);
-    const QVariant y = groupForStore(b);
-    if (isNull(x) || isNull(y))
-        return isNull(x) == isNull(y);
-    return GroupMicroUnits(x.toDouble()) == GroupMicroUnits(y.toDouble());
+    const std::optional<double> x = groupNumber(a);
+    const std::optional<double> y = groupNumber(b);
+    if (!x || !y)
+        return !x && !y;
+    if (!IsPossibleGroup(*x) || !IsPossibleGroup(*y))
+        return *x == *y;
+    return GroupMicroUnits(*x) == GroupMicroUnits(*y);
+}
+
+bool sameGroups(const MatchGroups& a, const MatchGroups& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (!sameGroup(a[i], b[i]))
+            return false;
+    return true;
 }
 
 bool truth(const QVariant& v)
@@ -72,8 +99,8 @@ const QString kWhere = QStringLiteral(" WHERE gAggKey = ? AND gShooterKey = ?");
     raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
 }
 
-// Reads the row's stored groups and writes their agg value into Agg.
-double writeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale)
+// The row's stored groups, Match1 to Match8.
+MatchGroups readStoredGroups(const QString& gAggKey, const QString& gShooterKey)
 {
     QSqlQuery q = db::exec(QStringLiteral("SELECT Match1, Match2, Match3, Match4, Match5, Match6, Match7, Match8 "
                                           "FROM Matches") + kWhere,
@@ -82,11 +109,8 @@ double writeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const 
         noRow();
     MatchGroups stored;
     for (int i = 0; i < kMaxMatches; ++i)
-        stored[size_t(i)] = q.value(i);
-    q.finish();
-    const double agg = CalcAggValue(stored, scale);
-    db::exec(QStringLiteral("UPDATE Matches SET Agg = ?") + kWhere, {agg, gAggKey, gShooterKey});
-    return agg;
+        stored[size_t(i)] = q.value(ScoreGroupColumn(i + 1));
+    return stored;
 }
 
 } // namespace
@@ -150,7 +174,7 @@ ScoreValues ReadScoreValues(const Recordset& rows)
 {
     ScoreValues v;
     for (int i = 0; i < kScoreColumns; ++i)
-        v.groups[size_t(i)] = rows.value(groupColumn(i));
+        v.groups[size_t(i)] = rows.value(ScoreGroupColumn(i));
     v.dq = truth(rows.value(QStringLiteral("DQ")));
     return v;
 }
@@ -168,43 +192,58 @@ ScoreEdit ChangedColumns(const ScoreValues& loaded, const ScoreValues& now)
     ScoreEdit e;
     for (int i = 0; i < kScoreColumns; ++i)
         if (!sameGroup(loaded.groups[size_t(i)], now.groups[size_t(i)]))
-            e.groups[size_t(i)] = groupForStore(now.groups[size_t(i)]);
+            e.groups[size_t(i)] = GroupForStore(now.groups[size_t(i)]);
     if (loaded.dq != now.dq)
         e.dq = now.dq;
     return e;
 }
 
 std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale,
-                                    const ScoreEdit& edit)
+                                    const ScoreEdit& edit, const KnownAgg* known)
 {
     if (edit.isEmpty())
         return std::nullopt;
+    // Checked before anything is written: a refused group writes nothing.
     QStringList sets;
     QVariantList values;
+    std::array<QVariant, kScoreColumns> written;
     for (int i = 0; i < kScoreColumns; ++i)
         if (edit.groups[size_t(i)]) {
-            sets << groupColumn(i) + QStringLiteral(" = ?");
-            values << groupForStore(*edit.groups[size_t(i)]);
+            written[size_t(i)] = GroupForStore(*edit.groups[size_t(i)]);
+            sets << ScoreGroupColumn(i) + QStringLiteral(" = ?");
+            values << written[size_t(i)];
         }
     if (edit.dq) {
         sets << QStringLiteral("DQ = ?");
         values << *edit.dq;
     }
-    values << gAggKey << gShooterKey;
 
     db::Transaction t;
-    if (db::execute(QStringLiteral("UPDATE Matches SET ") + sets.join(QStringLiteral(", ")) + kWhere, values) == 0)
-        noRow();
-    // The agg value of the row as it now stands, whoever stored its groups.
+    // The row as it will stand, whoever stored its other groups.
+    MatchGroups after = readStoredGroups(gAggKey, gShooterKey);
+    for (int i = 1; i < kScoreColumns; ++i)
+        if (edit.groups[size_t(i)])
+            after[size_t(i - 1)] = written[size_t(i)];
     std::optional<AppError> aggError;
     std::optional<double> agg;
-    try {
-        agg = writeStoredAgg(gAggKey, gShooterKey, scale);
-    } catch (const AppError& e) {
-        if (e.number() != kAggValueFailed)
-            throw;
-        aggError = e;
+    if (known && sameGroups(known->groups, after)) {
+        agg = known->value;
+    } else {
+        try {
+            agg = CalcAggValue(after, scale);
+        } catch (const AppError& e) {
+            if (e.number() != kAggValueFailed)
+                throw;
+            aggError = e;
+        }
     }
+    if (agg) {
+        sets << QStringLiteral("Agg = ?");
+        values << *agg;
+    }
+    values << gAggKey << gShooterKey;
+    if (db::execute(QStringLiteral("UPDATE Matches SET ") + sets.join(QStringLiteral(", ")) + kWhere, values) == 0)
+        noRow();
     t.commit();
     if (aggError)
         throw *aggError;
@@ -214,7 +253,8 @@ std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShoo
 double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale)
 {
     db::Transaction t;
-    const double agg = writeStoredAgg(gAggKey, gShooterKey, scale);
+    const double agg = CalcAggValue(readStoredGroups(gAggKey, gShooterKey), scale);
+    db::exec(QStringLiteral("UPDATE Matches SET Agg = ?") + kWhere, {agg, gAggKey, gShooterKey});
     t.commit();
     return agg;
 }
@@ -226,7 +266,7 @@ std::optional<double> TypedGroup(const QString& text)
         return std::nullopt;
     bool ok = false;
     const double d = formatted.toDouble(&ok);
-    if (!ok || !std::isfinite(d))
+    if (!ok || !IsPossibleGroup(d))
         return std::nullopt;
     return d;
 }
@@ -238,7 +278,7 @@ QVariant BoxGroup(const QString& text, bool* ok)
     if (t.isEmpty())
         return {};
     const double d = t.toDouble(ok);
-    if (!*ok || !std::isfinite(d)) {
+    if (!*ok || !IsPossibleGroup(d)) {
         *ok = false;
         return {};
     }

@@ -12,6 +12,7 @@
 //
 // Procedures here raise AppError and trap nothing; a window traps with its
 // own unit and procedure names.
+#include "platform/apperror.h"
 #include "platform/recordset.h"
 #include "scoring/aggvalue.h"
 
@@ -25,6 +26,8 @@ namespace vl {
 
 // Match0 (the warm-up) to Match8.
 constexpr int kScoreColumns = kMaxMatches + 1;
+// The column that holds a match's group: "Match0" (the warm-up) to "Match8".
+QString ScoreGroupColumn(int match);
 
 // The agg a score window works on, read once when it opens.
 struct ScoringAgg {
@@ -73,17 +76,34 @@ struct ScoreEdit {
 // (groups in whole micro-units).
 ScoreEdit ChangedColumns(const ScoreValues& loaded, const ScoreValues& now);
 
-// Stores one row in one transaction: the edit's columns, then Agg as the
-// agg value of the row's groups as stored after that write. Nothing is
-// written for an empty edit. Answers the agg value written (nullopt when
-// nothing was written). A group must be Null or a number ("Type mismatch",
-// 13). The row must exist (else "No current record", 3021). When the agg
-// value cannot be computed (a distance of 0 with a group shot: "Division by
-// zero", 11) the groups are kept and the error raised after the commit.
+// A group as a store writes it: Null for Null or blank text, else the
+// number, which must be a possible group. Raises "Type mismatch" (13) for
+// text that is not a number and kImpossibleGroup for a group no target shows.
+QVariant GroupForStore(const QVariant& group);
+
+// An agg value already computed from a row's groups (Match1 to Match8), so
+// that a store of the row need not compute it again.
+struct KnownAgg {
+    MatchGroups groups;
+    double value = 0.0;
+};
+
+// Stores one row in one transaction: the edit's columns and Agg, the agg
+// value of the row's groups as they stand after that write (the known value
+// when the row then holds exactly its groups). Nothing is written for an
+// empty edit. Answers the agg value written (nullopt when nothing was
+// written). A group must be Null or a number ("Type mismatch", 13) that could
+// have been shot (IsPossibleGroup, else kImpossibleGroup); a refused group
+// writes nothing. The row must exist (else "No current record", 3021). When
+// the agg value cannot be computed (a distance of 0 with a group shot:
+// "Division by zero", 11) the groups are kept and the error raised after
+// the commit.
 // The error StoreScoreRow raises after it stored the groups.
 constexpr int kAggValueFailed = 11; // "Division by zero"
+// The error of a group no target shows: nothing is written.
+constexpr int kImpossibleGroup = err::InvalidProcedureCall;
 std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale,
-                                    const ScoreEdit& edit);
+                                    const ScoreEdit& edit, const KnownAgg* known = nullptr);
 
 // Agg = the agg value of the row's stored groups; answers it. Same errors
 // as StoreScoreRow.
@@ -91,12 +111,14 @@ double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, co
 
 // The grid's rule for a typed group: three implied decimals (see
 // FormatImpliedDecimals: "187" -> 0.187, "1.5" -> 1.5, ".25" -> 0.25).
-// Nothing for a text that is not a number (empty text included): the entry
-// is refused and the cell keeps its value.
+// Nothing for a text that is not a number (empty text included) or not a
+// possible group (IsPossibleGroup): the entry is refused and the cell keeps
+// its value.
 std::optional<double> TypedGroup(const QString& text);
 // The one-competitor window's rule for a box: empty text (after trimming) is
 // no group; otherwise the number as typed, no implied decimals ("250" ->
-// 250, ".25" -> 0.25). ok is false for a text that is not a number.
+// 250, ".25" -> 0.25). ok is false for a text that is not a number or not a
+// possible group.
 QVariant BoxGroup(const QString& text, bool* ok);
 // A group as a box shows it: empty for Null, else "0.000".
 QString BoxText(const QVariant& group);

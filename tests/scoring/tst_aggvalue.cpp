@@ -41,6 +41,10 @@ private slots:
     void equalResultsAreIdentical_data();
     void equalResultsAreIdentical();
     void failures();
+    void possibleGroups_data();
+    void possibleGroups();
+    void groupsFromElsewhere_data();
+    void groupsFromElsewhere();
     void display_data();
     void display();
     void aggScale();
@@ -116,6 +120,62 @@ void TestAggValue::failures()
     QCOMPARE(CalcAggValue(boxes, 5, 100), 0.25);
     boxes[1] = QStringLiteral("1..2");
     QVERIFY_THROWS_EXCEPTION(AppError, CalcAggValue(boxes, 5, 100));
+}
+
+void TestAggValue::possibleGroups_data()
+{
+    QTest::addColumn<double>("group");
+    QTest::addColumn<bool>("possible");
+    QTest::newRow("0") << 0.0 << true;
+    QTest::newRow("0.187") << 0.187 << true;
+    QTest::newRow("999.999") << 999.999 << true;
+    QTest::newRow("just above") << std::nextafter(999.999, 1000.0) << false;
+    QTest::newRow("1000") << 1000.0 << false;
+    QTest::newRow("-0.187") << -0.187 << false;
+    QTest::newRow("1e13") << 1e13 << false;
+    QTest::newRow("NaN") << std::nan("") << false;
+    QTest::newRow("infinity") << HUGE_VAL << false;
+}
+
+void TestAggValue::possibleGroups()
+{
+    QFETCH(double, group);
+    QFETCH(bool, possible);
+    QCOMPARE(IsPossibleGroup(group), possible);
+}
+
+// Rows written by another program may hold groups no target shows: their
+// agg value is the plain average, and nothing overflows (the checked build
+// stops on a signed overflow).
+void TestAggValue::groupsFromElsewhere_data()
+{
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<int>("distance");
+    QTest::addColumn<double>("agg");
+    QTest::newRow("1e13") << "1e13" << 100 << 1e13;
+    QTest::newRow("1e13 beside a group") << "0.25,1e13" << 100 << 5000000000000.125;
+    QTest::newRow("eight of 1e13 at 200") << "1e13,1e13,1e13,1e13,1e13,1e13,1e13,1e13" << 200 << 5e12;
+    QTest::newRow("eight of 1e300") << "1e300,1e300,1e300,1e300,1e300,1e300,1e300,1e300" << 100 << 1e300;
+    QTest::newRow("negative") << "-0.187,0.187" << 100 << 0.0;
+    QTest::newRow("1000") << "1000,0.5" << 100 << 500.25;
+}
+
+void TestAggValue::groupsFromElsewhere()
+{
+    QFETCH(QString, groups);
+    QFETCH(int, distance);
+    QFETCH(double, agg);
+    QCOMPARE(CalcAggValue(groupsOf(groups), 8, distance), agg);
+    try {
+        CalcAggValue(groupsOf(QStringLiteral("1e308,1e308")), 8, 100);
+        QFAIL("a sum beyond any double must fail");
+    } catch (const AppError& e) {
+        QCOMPARE(e.number(), 6);
+    }
+    QCOMPARE(GroupMicroUnits(1e30), qint64(9e18));
+    QCOMPARE(GroupMicroUnits(-1e30), -qint64(9e18));
+    QCOMPARE(GroupMicroUnits(std::nan("")), qint64(0));
+    QCOMPARE(GroupMicroUnits(0.187), qint64(187000));
 }
 
 void TestAggValue::display_data()

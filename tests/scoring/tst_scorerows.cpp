@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 using namespace vl;
@@ -82,6 +83,10 @@ private slots:
         QTest::newRow("lone point refused") << "." << QVariant();
         QTest::newRow("text refused") << "abc" << QVariant();
         QTest::newRow("two points refused") << "1.2.3" << QVariant();
+        QTest::newRow("the largest group") << "999999" << QVariant(999.999);
+        QTest::newRow("1000 refused") << "1000000" << QVariant();
+        QTest::newRow("1e13 refused") << "10000000000000000" << QVariant();
+        QTest::newRow("negative refused") << "-187" << QVariant();
     }
     void typedGroup()
     {
@@ -105,6 +110,11 @@ private slots:
         QTest::newRow("blanks are no group") << "  " << true << QVariant();
         QTest::newRow("lone point") << "." << false << QVariant();
         QTest::newRow("two points") << "1..2" << false << QVariant();
+        QTest::newRow("the largest group") << "999.999" << true << QVariant(999.999);
+        QTest::newRow("1000") << "1000" << false << QVariant();
+        QTest::newRow("1e13") << "10000000000000" << false << QVariant();
+        QTest::newRow("negative") << "-0.187" << false << QVariant();
+        QTest::newRow("NaN") << "nan" << false << QVariant();
     }
     void boxGroup()
     {
@@ -195,6 +205,81 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, bad));
         QCOMPARE(stored(101, "Match1").toDouble(), 0.3);
         QCOMPARE(db::transactionDepth(), 0);
+    }
+
+    // A group no target shows is refused before anything is written.
+    void storeRefusesImpossibleGroups_data()
+    {
+        QTest::addColumn<QVariant>("group");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("1e13") << QVariant(1e13) << false;
+        QTest::newRow("-0.187") << QVariant(-0.187) << false;
+        QTest::newRow("NaN") << QVariant(std::nan("")) << false;
+        QTest::newRow("1e13 as text") << QVariant(QStringLiteral("1e13")) << false;
+        QTest::newRow("0.187") << QVariant(0.187) << true;
+        QTest::newRow("999.999") << QVariant(999.999) << true;
+    }
+    void storeRefusesImpossibleGroups()
+    {
+        QFETCH(QVariant, group);
+        QFETCH(bool, stored);
+        fillShoot(3, 100, false, {"101 - ,0.2"});
+        ScoreEdit e;
+        e.groups[1] = group;
+        e.groups[2] = QVariant(0.3);
+        e.dq = true;
+        if (stored) {
+            QCOMPARE(*StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, e),
+                     CalcAggValue({group, 0.3}, AggScale{3, 100}));
+            QCOMPARE(::stored(101, "Match1").toDouble(), group.toDouble());
+            return;
+        }
+        try {
+            StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, e);
+            QFAIL("stored");
+        } catch (const AppError& err) {
+            QCOMPARE(err.number(), kImpossibleGroup);
+            QCOMPARE(err.description(), QStringLiteral("A group is a number from 0 to 999.999."));
+        }
+        QCOMPARE(::stored(101, "Match1").toDouble(), 0.2);
+        QVERIFY(::stored(101, "Match2").isNull());
+        QCOMPARE(::stored(101, "DQ").toInt(), 0);
+        QCOMPARE(::stored(101, "Agg").toDouble(), 0.2);
+        QCOMPARE(db::transactionDepth(), 0);
+    }
+
+    // A row that holds a group from elsewhere still takes its edits; the
+    // group is not written back, and the agg value counts it as it stands.
+    void storeBesideAGroupFromElsewhere()
+    {
+        fillShoot(3, 100, false, {"101 - ,0.2"});
+        db::exec(QStringLiteral("UPDATE Matches SET Match3 = 1e13"));
+        Recordset rows;
+        OpenScoreRows(rows, kAgg);
+        const ScoreValues loaded = ReadScoreValues(rows);
+        ScoreValues now = loaded;
+        now.groups[1] = 0.3;
+        const ScoreEdit e = ChangedColumns(loaded, now);
+        QVERIFY(e.groups[1] && !e.groups[3]);
+        QCOMPARE(*StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, e), (0.3 + 1e13) / 2);
+        QCOMPARE(::stored(101, "Match3").toDouble(), 1e13);
+    }
+
+    // A value computed from the row's groups is stored as it is; once the
+    // row holds other groups it is computed from them.
+    void storeUsesAKnownAggOfTheSameGroups()
+    {
+        fillShoot(3, 100, false, {"101 - ,0.2"});
+        ScoreEdit e;
+        e.groups[2] = QVariant(0.4);
+        const KnownAgg same{{0.2, 0.4}, 0.3};
+        QCOMPARE(*StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, e, &same), 0.3);
+        // Stale: another window emptied Match1 since.
+        db::exec(QStringLiteral("UPDATE Matches SET Match1 = NULL"));
+        e.groups[2] = QVariant(0.5);
+        const KnownAgg stale{{0.2, 0.5}, 0.35};
+        QCOMPARE(*StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, e, &stale), 0.5);
+        QCOMPARE(::stored(101, "Agg").toDouble(), 0.5);
     }
 
     void recomputeStoredAgg()

@@ -5,6 +5,7 @@
 #include "platform/ui/griddelegate.h"
 #include "platform/ui/gridmodel.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -85,6 +86,22 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         auto* delegate = new DbGridDelegate(this);
         m_delegate[s] = delegate;
         v->setItemDelegate(delegate);
+        // The delegate's commit and close reach the view only for an editor
+        // the view still holds open: Enter queues them, and by the time they
+        // come the grid may have moved on and the view closed the editor.
+        QObject::disconnect(delegate, SIGNAL(commitData(QWidget*)), v, nullptr);
+        QObject::disconnect(delegate, SIGNAL(closeEditor(QWidget*,QAbstractItemDelegate::EndEditHint)), v, nullptr);
+        connect(delegate, &QAbstractItemDelegate::commitData, this, [this, s](QWidget* editor) {
+            if (editor && editor == openEditor(s))
+                QMetaObject::invokeMethod(m_views[s], "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+        });
+        connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+                [this, s](QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+                    if (editor && editor == openEditor(s))
+                        QMetaObject::invokeMethod(m_views[s], "closeEditor", Qt::DirectConnection,
+                                                  Q_ARG(QWidget*, editor),
+                                                  Q_ARG(QAbstractItemDelegate::EndEditHint, hint));
+                });
         v->setSelectionMode(QAbstractItemView::SingleSelection);
         v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed);
@@ -693,12 +710,37 @@ bool DbGrid::dataChanged() const
     return m_rs && m_rs->isOpen() && m_rs->editPending();
 }
 
+QLineEdit* DbGrid::openEditor(int s) const
+{
+    QTableView* v = m_views[s];
+    return qobject_cast<QLineEdit*>(v->indexWidget(v->currentIndex()));
+}
+
+void DbGrid::commitEditor()
+{
+    for (int s = 0; s < 2; ++s) {
+        QLineEdit* editor = openEditor(s);
+        if (!editor || !editor->isModified())
+            continue;
+        // The view's own commit: it knows the cell the editor stands on.
+        QMetaObject::invokeMethod(m_views[s], "commitData", Qt::DirectConnection, Q_ARG(QWidget*, editor));
+        editor->setModified(false);
+    }
+}
+
+void DbGrid::discardEditor()
+{
+    for (int s = 0; s < 2; ++s)
+        if (QLineEdit* editor = openEditor(s)) {
+            editor->clear();
+            editor->setModified(false);
+        }
+}
+
 void DbGrid::update()
 {
     // A cell editor still open hands its text over first.
-    for (int s = 0; s < 2; ++s)
-        if (auto* editor = m_views[s]->viewport()->findChild<QLineEdit*>())
-            emit m_delegate[s]->commitData(editor);
+    commitEditor();
     if (!m_rs || !m_rs->editPending())
         return;
     m_rs->update();

@@ -31,6 +31,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLineEdit;
 class QTableView;
 class QModelIndex;
 class QItemSelectionModel;
@@ -155,6 +156,12 @@ public:
     void syncFromRecordset();
 
     // Editing.
+    // An open cell editor hands its text over now, through the view that
+    // owns it (before and after column update as for any entry); it stays
+    // open with nothing left to write when it closes. Nothing without one.
+    void commitEditor();
+    // An open cell editor's text is dropped: closing it writes nothing.
+    void discardEditor();
     bool dataChanged() const; // the current row holds a change not yet stored
     // Stores the pending change of the current row. Throws AppError when the
     // database refuses it (the change stays pending).
@@ -220,6 +227,9 @@ private:
     void onFocusChanged(QWidget* old, QWidget* now);
     void reportUpdateError(int number, const QString& description);
     bool writeCell(int row, int col, const QVariant& value);
+    // The cell editor open in a split (one closed and waiting for its
+    // deletion is no longer the view's); nullptr when there is none.
+    QLineEdit* openEditor(int split) const;
 
     Recordset* m_rs = nullptr;
     DbGridModel* m_model = nullptr;

@@ -18,9 +18,9 @@ void addScoreColumns(DbGrid* grid, bool withDQ)
     if (withDQ)
         grid->addColumn(QStringLiteral("DQ"), QStringLiteral("DQ"));
     const int warmup = withDQ ? 4 : 3;
-    grid->addColumn(scoreGroupField(0), QStringLiteral("Warmup"));
+    grid->addColumn(ScoreGroupColumn(0), QStringLiteral("Warmup"));
     for (int i = 1; i <= kMaxMatches; ++i)
-        grid->addColumn(scoreGroupField(i), QStringLiteral("Match%1").arg(i));
+        grid->addColumn(ScoreGroupColumn(i), QStringLiteral("Match%1").arg(i));
     for (int m = 0; m < kScoreColumns; ++m)
         grid->setNumberFormat(warmup + m, QStringLiteral("0.000"));
     grid->setNumberFormat(2, QStringLiteral("0.0000"));
@@ -28,11 +28,6 @@ void addScoreColumns(DbGrid* grid, bool withDQ)
     grid->setColumnWidth(1, 2800);
     grid->setColumnWidth(2, 1000);
     grid->setSplits(2, warmup);
-}
-
-QString scoreGroupField(int match)
-{
-    return QStringLiteral("Match%1").arg(match);
 }
 
 void pageScoreGrid(DbGrid* grid, bool up)

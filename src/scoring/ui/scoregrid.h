@@ -16,9 +16,6 @@ class DbGrid;
 // right part.
 void addScoreColumns(DbGrid* grid, bool withDQ);
 
-// The column a match's group is read from (0 = the warm-up).
-QString scoreGroupField(int match);
-
 // Page Up and Page Down: the grid moves a page; a move past either end stops
 // at the first or the last row.
 void pageScoreGrid(DbGrid* grid, bool up);

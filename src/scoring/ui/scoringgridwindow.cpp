@@ -8,18 +8,14 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggvalue.h"
 #include "scoring/ui/scoregrid.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
-#include <QAbstractItemDelegate>
-#include <QTableView>
 
 namespace vl {
 
@@ -84,34 +80,27 @@ void frmScoring2::load(const QString& gAggKey)
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         // The agg shown before keeps what was typed for it.
-        if (m_rows.isOpen()) {
-            commitEditor();
+        if (m_sheet.rows().isOpen()) {
+            dbgScoring->commitEditor();
             storeRows(false, "ShowForm");
         }
         release();
-        m_aggKey = gAggKey;
-        m_agg = OpenScoringAgg(m_aggRow, gAggKey);
-        setWindowTitle(m_agg.caption());
+        setWindowTitle(m_sheet.openAgg(gAggKey).caption());
 
-        Trap(kUnit, "ScoringQuery", [&] { OpenScoreRows(m_rows, gAggKey); });
-        if (!m_rows.isOpen())
+        Trap(kUnit, "ScoringQuery", [&] { m_sheet.openRows(); });
+        if (!m_sheet.rows().isOpen())
             return;
-        if (!(m_rows.bof() && m_rows.eof())) {
-            for (m_rows.moveFirst(); !m_rows.eof(); m_rows.moveNext())
-                m_stored.insert(m_rows.text(QStringLiteral("gShooterKey")), ReadScoreValues(m_rows));
-            m_rows.moveFirst();
-        }
 
         SetGridDefaults(dbgScoring);
         dbgScoring->setAllowUpdate(true);
         ConfigureScreen();
-        dbgScoring->setDataSource(&m_rows);
+        dbgScoring->setDataSource(&m_sheet.rows());
         if (!ShowChild(this))
             show();
         raise();
         activateWindow();
 
-        const int first = matchColumn(m_agg.firstMatch());
+        const int first = matchColumn(m_sheet.agg().firstMatch());
         dbgScoring->setSplit(1);
         if (dbgScoring->rowCount() > 0)
             dbgScoring->setRow(0);
@@ -124,19 +113,13 @@ void frmScoring2::ConfigureScreen()
 {
     Trap(kUnit, "ConfigureScreen", [&] {
         // Columns hidden for an agg shown before come back for this one.
-        dbgScoring->setColumnVisible(matchColumn(0), m_agg.warmUp);
+        const ScoringAgg& agg = m_sheet.agg();
+        dbgScoring->setColumnVisible(matchColumn(0), agg.warmUp);
         for (int i = 1; i <= kMaxMatches; ++i)
-            dbgScoring->setColumnVisible(matchColumn(i), i <= m_agg.matchCount);
+            dbgScoring->setColumnVisible(matchColumn(i), i <= agg.matchCount);
         dbgScoring->setSplitSize(kLeftColumns);
         dbgScoring->setExtendRightColumn(0, false);
     });
-}
-
-QString frmScoring2::currentShooterKey() const
-{
-    if (!m_rows.isOpen() || m_rows.bof() || m_rows.eof())
-        return {};
-    return m_rows.text(QStringLiteral("gShooterKey"));
 }
 
 void frmScoring2::dbgScoring_BeforeColUpdate(int col, bool& cancel)
@@ -148,8 +131,8 @@ void frmScoring2::dbgScoring_BeforeColUpdate(int col, bool& cancel)
         const QString text = typed.typeId() == QMetaType::QString ? typed.toString() : DefaultText(typed);
         const std::optional<double> group = TypedGroup(text);
         if (!group) {
-            // Not a number, or nothing: the cell keeps its value. Delete
-            // empties a cell.
+            // Not a number, nothing or no possible group: the cell keeps
+            // its value. Delete empties a cell.
             messages().beep();
             cancel = true;
             return;
@@ -161,50 +144,29 @@ void frmScoring2::dbgScoring_BeforeColUpdate(int col, bool& cancel)
 void frmScoring2::dbgScoring_AfterColUpdate(int col)
 {
     Trap(kUnit, "dbgScoring_AfterColUpdate", [&] {
-        if (!isMatchColumn(col))
+        if (!isMatchColumn(col) || !m_sheet.hasCurrentRow())
             return;
-        const QString key = currentShooterKey();
-        if (key.isEmpty())
-            return;
-        m_changed.insert(key, ReadScoreValues(m_rows));
-        CalcAgg();
+        ScoreEdit edit;
+        edit.groups[size_t(col - ColWarmup)] = dbgScoring->cellValue(col);
+        CalcAgg(edit);
     });
 }
 
-void frmScoring2::CalcAgg()
+void frmScoring2::CalcAgg(const ScoreEdit& edit)
 {
-    Trap(kUnit, "CalcAgg", [&] {
-        const double agg = CalcAggValue(ReadScoreValues(m_rows).counted(), m_agg.scale());
-        dbgScoring->setCellValue(ColAgg, agg);
-    });
+    // The sheet writes the agg value into the row's Agg cell.
+    Trap(kUnit, "CalcAgg", [&] { m_sheet.applyEdit(edit); });
 }
 
 bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
 {
     bool ok = true;
-    const QString current = exceptCurrent ? currentShooterKey() : QString();
-    const QStringList keys = m_changed.keys();
-    for (const QString& key : keys) {
+    const QString current = exceptCurrent ? m_sheet.currentKey() : QString();
+    for (const QString& key : m_sheet.changedKeys()) {
         if (exceptCurrent && key == current)
             continue;
-        const ScoreValues now = m_changed.value(key);
-        bool groupsStored = false;
-        const bool stored = Trap(kUnit, procedure, [&] {
-            const ScoreEdit edit = ChangedColumns(m_stored.value(key), now);
-            try {
-                StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
-            } catch (const AppError& e) {
-                // Without an agg value the groups are stored all the same.
-                groupsStored = e.number() == kAggValueFailed;
-                throw;
-            }
-        });
-        if (!stored && !groupsStored) {
-            ok = false;
-            continue;
-        }
-        m_stored.insert(key, now);
-        m_changed.remove(key);
+        Trap(kUnit, procedure, [&] { m_sheet.storeRow(key); });
+        ok = ok && !m_sheet.isChanged(key);
     }
     return ok;
 }
@@ -212,36 +174,22 @@ bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
 void frmScoring2::dbgScoring_RowColChange(const QVariant& lastBookmark)
 {
     const QVariant now = dbgScoring->bookmark();
-    if (m_changed.isEmpty() || (lastBookmark.isValid() && now.isValid() && lastBookmark == now))
+    if (!m_sheet.hasChanges() || (lastBookmark.isValid() && now.isValid() && lastBookmark == now))
         return;
     storeRows(true, "dbgScoring_BeforeRowColChange");
 }
 
 void frmScoring2::dbgScoring_LostFocus()
 {
-    Trap(kUnit, "dbgScoring_LostFocus", [&] {
-        commitEditor();
-        if (dbgScoring->dataChanged())
-            dbgScoring->update();
-    });
+    Trap(kUnit, "dbgScoring_LostFocus", [&] { commitGrid(); });
     storeRows(false, "dbgScoring_LostFocus");
 }
 
-void frmScoring2::commitEditor()
+void frmScoring2::commitGrid()
 {
-    for (int s = 0; s < 2; ++s) {
-        QTableView* v = dbgScoring->view(s);
-        if (!v)
-            continue;
-        // Only the open editor: one already closed may wait for its deletion.
-        for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>()) {
-            if (!editor->isVisible() || !editor->isModified())
-                continue;
-            emit v->itemDelegate()->commitData(editor);
-            // Handed over: the view's own commit on closing has nothing left to write.
-            editor->setModified(false);
-        }
-    }
+    dbgScoring->commitEditor();
+    if (dbgScoring->dataChanged())
+        dbgScoring->update();
 }
 
 void frmScoring2::dbgScoring_KeyDown(int& keyCode)
@@ -255,7 +203,7 @@ void frmScoring2::dbgScoring_KeyDown(int& keyCode)
             keyCode = 0;
             if (n == 0)
                 return;
-            commitEditor();
+            dbgScoring->commitEditor();
             pageScoreGrid(dbgScoring, up);
             return;
         }
@@ -264,7 +212,7 @@ void frmScoring2::dbgScoring_KeyDown(int& keyCode)
             keyCode = 0;
             if (n == 0)
                 return;
-            commitEditor();
+            dbgScoring->commitEditor();
             if (dbgScoring->row() >= 0 && dbgScoring->row() < n - 1)
                 dbgScoring->moveRelative(1);
             return;
@@ -276,13 +224,7 @@ void frmScoring2::dbgScoring_KeyDown(int& keyCode)
                 return;
             }
             // An open editor's text goes: the cell is emptied.
-            for (int s = 0; s < 2; ++s)
-                if (QTableView* v = dbgScoring->view(s))
-                    for (QLineEdit* editor : v->viewport()->findChildren<QLineEdit*>())
-                        if (editor->isVisible()) {
-                            editor->clear();
-                            editor->setModified(false);
-                        }
+            dbgScoring->discardEditor();
             m_clearing = true;
             const bool written = dbgScoring->setCellValue(col, QVariant());
             m_clearing = false;
@@ -305,15 +247,13 @@ void frmScoring2::cmdPrint_Click()
 {
     HourglassOn();
     Trap(kUnit, "cmdPrint_Click", [&] {
-        if (m_aggKey.isEmpty())
+        if (m_sheet.aggKey().isEmpty())
             return;
         // The small group and the rank table read the stored rows.
-        commitEditor();
-        if (dbgScoring->dataChanged())
-            dbgScoring->update();
+        commitGrid();
         storeRows(false, "cmdPrint_Click");
-        printAggResults(crpt, m_aggKey, m_agg.matchCount, optCompNo->isChecked(), chkPreview->isChecked(),
-                        windowTitle(), kUnit);
+        printAggResults(crpt, m_sheet.aggKey(), m_sheet.agg().matchCount, optCompNo->isChecked(),
+                        chkPreview->isChecked(), windowTitle(), kUnit);
     });
     HourglassOff();
     crpt.showError();
@@ -322,16 +262,10 @@ void frmScoring2::cmdPrint_Click()
 void frmScoring2::UpdateAgg()
 {
     Trap(kUnit, "UpdateAgg", [&] {
-        commitEditor();
-        if (dbgScoring->dataChanged())
-            dbgScoring->update();
-        if (!storeRows(false, "UpdateAgg"))
+        commitGrid();
+        if (!storeRows(false, "UpdateAgg") || !m_sheet.hasCurrentRow())
             return;
-        const QString key = currentShooterKey();
-        if (key.isEmpty())
-            return;
-        const double agg = RecomputeStoredAgg(m_aggKey, key, m_agg.scale());
-        m_rows.setValue(QStringLiteral("Agg"), agg);
+        m_sheet.recomputeCurrent();
         dbgScoring->update();
     });
 }
@@ -339,20 +273,14 @@ void frmScoring2::UpdateAgg()
 void frmScoring2::release()
 {
     dbgScoring->setDataSource(nullptr);
-    m_rows.close();
-    m_aggRow.close();
-    m_stored.clear();
-    m_changed.clear();
+    m_sheet.close();
 }
 
 void frmScoring2::closeEvent(QCloseEvent* event)
 {
     Trap(kUnit, "Form_Unload", [&] {
-        if (m_rows.isOpen()) {
-            commitEditor();
-            if (dbgScoring->dataChanged())
-                dbgScoring->update();
-        }
+        if (m_sheet.rows().isOpen())
+            commitGrid();
     });
     storeRows(false, "Form_Unload");
     Trap(kUnit, "Form_Unload", [&] { release(); });

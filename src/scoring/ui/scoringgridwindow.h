@@ -6,16 +6,13 @@
 // the focus or the window closes. Print prints the agg's result list with
 // the small group. A child window of the main window; one instance.
 //
-// The grid works on the window's own copy of the rows; a store writes only
-// the groups changed in this window (scoring/scorerows.h), so the
+// The grid works on the score sheet's copy of the rows; a store writes only
+// the groups changed in this window (scoring/scoresheet.h), so the
 // one-competitor window open on the same agg loses nothing.
-#include "platform/recordset.h"
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/childwindow.h"
-#include "scoring/scorerows.h"
+#include "scoring/scoresheet.h"
 
-#include <QHash>
-#include <QSet>
 #include <QWidget>
 
 class QCheckBox;
@@ -48,7 +45,7 @@ public:
 
     DbGrid* grid() const { return dbgScoring; }
     report::ReportControl& reportControl() { return crpt; }
-    QString aggKey() const { return m_aggKey; }
+    QString aggKey() const { return m_sheet.aggKey(); }
     void cmdPrint_Click();
     // Recomputes the current row's agg value from its stored groups and
     // stores the row. No command invokes it.
@@ -63,15 +60,14 @@ private:
     ~frmScoring2() override;
     void load(const QString& gAggKey);
     void ConfigureScreen();
-    void CalcAgg();
+    // The committed cell into the sheet, which computes the row's agg value.
+    void CalcAgg(const ScoreEdit& edit);
     // Stores every row changed in this window (but the current one when
     // asked); a row whose store fails stays to be stored. False on a failure.
     bool storeRows(bool exceptCurrent, const char* procedure);
-    // Hands an open cell editor's text to the grid, so a move the window
-    // makes keeps what was typed.
-    void commitEditor();
+    // An open cell editor's text and the pending row into the rows.
+    void commitGrid();
     void release();
-    QString currentShooterKey() const;
 
     void dbgScoring_BeforeColUpdate(int col, bool& cancel);
     void dbgScoring_AfterColUpdate(int col);
@@ -80,14 +76,7 @@ private:
     void dbgScoring_KeyPress(int& keyAscii);
     void dbgScoring_LostFocus();
 
-    QString m_aggKey;
-    Recordset m_aggRow;
-    ScoringAgg m_agg;
-    Recordset m_rows;
-    // Per shooter key: the groups as last read or stored, and as the window
-    // now holds them for the rows changed since.
-    QHash<QString, ScoreValues> m_stored;
-    QHash<QString, ScoreValues> m_changed;
+    ScoreSheet m_sheet;
     bool m_clearing = false;
 
     DbGrid* dbgScoring = nullptr;

@@ -11,7 +11,6 @@
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
-#include "scoring/aggvalue.h"
 #include "scoring/ui/scoregrid.h"
 
 #include <QApplication>
@@ -169,7 +168,7 @@ frmScoring::~frmScoring()
 
 bool frmScoring::hasCurrentRow() const
 {
-    return m_rows.isOpen() && !m_rows.bof() && !m_rows.eof();
+    return m_sheet.hasCurrentRow();
 }
 
 void frmScoring::load(const QString& gAggKey)
@@ -178,16 +177,14 @@ void frmScoring::load(const QString& gAggKey)
     Trap(kUnit, "ShowForm", [&] {
         // The competitor shown for the agg before is stored first; a box
         // that is not a number keeps the window on him.
-        if (m_rows.isOpen() && !SaveMatchesRecord())
+        if (m_sheet.rows().isOpen() && !SaveMatchesRecord())
             return;
         release();
-        m_aggKey = gAggKey;
-        m_agg = OpenScoringAgg(m_aggRow, gAggKey);
-        setWindowTitle(m_agg.caption());
+        setWindowTitle(m_sheet.openAgg(gAggKey).caption());
         m_relayCount = GetRelayCountFromAggKey(gAggKey);
 
-        Trap(kUnit, "ScoringQuery", [&] { OpenScoreRows(m_rows, gAggKey); });
-        if (!m_rows.isOpen())
+        Trap(kUnit, "ScoringQuery", [&] { m_sheet.openRows(); });
+        if (!m_sheet.rows().isOpen())
             return;
         SetGridDefaults(dbgScoring);
         // The focus stays in the boxes: both parts of the grid show the
@@ -196,7 +193,7 @@ void frmScoring::load(const QString& gAggKey)
         dbgScoring->setMarqueeStyle(1, DbGrid::HighlightRow);
         ConfigureScreen();
         m_noSave = true;
-        dbgScoring->setDataSource(&m_rows);
+        dbgScoring->setDataSource(&m_sheet.rows());
         dbgScoring->syncFromRecordset();
         m_noSave = false;
         LoadMatchesRecord();
@@ -213,7 +210,7 @@ void frmScoring::ConfigureScreen()
     Trap(kUnit, "ConfigureScreen", [&] {
         // What was hidden for an agg shown before comes back for this one.
         for (int m = 0; m < kScoreColumns; ++m) {
-            const bool shown = m == 0 ? m_agg.warmUp : m <= m_agg.matchCount;
+            const bool shown = m == 0 ? m_sheet.agg().warmUp : m <= m_sheet.agg().matchCount;
             lblMatch[size_t(m)]->setVisible(shown);
             txtMatch[size_t(m)]->setVisible(shown);
             dbgScoring->setColumnVisible(matchColumn(m), shown);
@@ -230,8 +227,9 @@ void frmScoring::FindNextSlot()
             showRelayOfCurrent();
             return;
         }
-        const std::vector<SlotRow> rows = ReadSlotRows(m_rows);
-        const std::optional<ScoreSlot> slot = vl::FindNextSlot(rows, m_agg.firstMatch(), m_agg.matchCount);
+        const std::vector<SlotRow> rows = ReadSlotRows(m_sheet.rows());
+        const ScoringAgg& agg = m_sheet.agg();
+        const std::optional<ScoreSlot> slot = vl::FindNextSlot(rows, agg.firstMatch(), agg.matchCount);
         if (slot) {
             // The search moves the row itself: the boxes hold nothing typed yet.
             m_noSave = true;
@@ -250,7 +248,7 @@ void frmScoring::FindNextSlot()
 void frmScoring::showRelayOfCurrent()
 {
     txtRelay->setText(hasCurrentRow()
-                          ? RelayText(int(m_rows.value(QStringLiteral("CompetitorNumber")).toLongLong()))
+                          ? RelayText(int(m_sheet.rows().value(QStringLiteral("CompetitorNumber")).toLongLong()))
                           : QString());
 }
 
@@ -268,16 +266,16 @@ void frmScoring::LoadMatchesRecord()
             chkDQ->setChecked(false);
             return;
         }
-        txtShooterName->setText(m_rows.text(QStringLiteral("ShooterName")));
-        txtCompNo->setText(m_rows.text(QStringLiteral("CompetitorNumber")));
-        const ScoreValues v = ReadScoreValues(m_rows);
+        txtShooterName->setText(m_sheet.rows().text(QStringLiteral("ShooterName")));
+        txtCompNo->setText(m_sheet.rows().text(QStringLiteral("CompetitorNumber")));
+        const ScoreValues v = ReadScoreValues(m_sheet.rows());
         for (int m = 0; m < kScoreColumns; ++m) {
             const QString t = BoxText(v.groups[size_t(m)]);
             txtMatch[size_t(m)]->setText(t);
             m_shownText[size_t(m)] = t;
         }
         chkDQ->setChecked(v.dq);
-        for (int m = m_agg.firstMatch(); m <= m_agg.matchCount; ++m)
+        for (int m = m_sheet.agg().firstMatch(); m <= m_sheet.agg().matchCount; ++m)
             if (txtMatch[size_t(m)]->text().isEmpty()) {
                 txtMatch[size_t(m)]->setFocus();
                 break;
@@ -291,52 +289,47 @@ bool frmScoring::SaveMatchesRecord()
     Trap(kUnit, "SaveMatchesRecord", [&] {
         if (!m_rowShown || !hasCurrentRow())
             return;
-        const int first = m_agg.firstMatch();
-        const int last = m_agg.matchCount;
-        std::array<QVariant, kScoreColumns> typed;
+        const int first = m_sheet.agg().firstMatch();
+        const int last = m_sheet.agg().matchCount;
+        ScoreEdit edit;
         for (int m = first; m <= last; ++m) {
-            bool number = false;
-            typed[size_t(m)] = BoxGroup(txtMatch[size_t(m)]->text(), &number);
-            if (!number) {
+            bool group = false;
+            const QVariant typed = BoxGroup(txtMatch[size_t(m)]->text(), &group);
+            if (!group) {
                 ok = false;
-                ShowWarning(lblMatch[size_t(m)]->text() + QStringLiteral(" is not a number. Type the group as ") +
-                                QStringLiteral("a number such as .250, or leave the box empty."),
+                ShowWarning(lblMatch[size_t(m)]->text() + QStringLiteral(" is not a group. Type the group as a ") +
+                                QStringLiteral("number from 0 to %1 such as .250, or leave the box empty.")
+                                    .arg(kMaxGroup, 0, 'f', 3),
                             QStringLiteral("Invalid Group"));
                 txtMatch[size_t(m)]->setFocus();
                 SelectAllText(txtMatch[size_t(m)]);
                 return;
             }
-        }
-        ScoreEdit edit;
-        for (int m = first; m <= last; ++m)
             if (txtMatch[size_t(m)]->text() != m_shownText[size_t(m)])
-                edit.groups[size_t(m)] = typed[size_t(m)];
-        edit.dq = chkDQ->isChecked();
-        const QString key = m_rows.text(QStringLiteral("gShooterKey"));
-
-        std::optional<AppError> aggFailure;
-        try {
-            StoreScoreRow(m_aggKey, key, m_agg.scale(), edit);
-        } catch (const AppError& e) {
-            // The groups are stored even when the agg value cannot be had.
-            if (e.number() != kAggValueFailed)
-                throw;
-            aggFailure = e;
+                edit.groups[size_t(m)] = typed;
         }
-        // The window's own copy follows what it stored.
-        for (int m = first; m <= last; ++m)
-            if (edit.groups[size_t(m)]) {
-                m_rows.setValue(scoreGroupField(m), typed[size_t(m)]);
-                m_shownText[size_t(m)] = txtMatch[size_t(m)]->text();
-            }
-        m_rows.setValue(QStringLiteral("DQ"), *edit.dq);
-        if (!aggFailure)
-            m_rows.setValue(QStringLiteral("Agg"), CalcAggValue(ReadScoreValues(m_rows).counted(), m_agg.scale()));
-        dbgScoring->update();
-        if (aggFailure)
-            throw *aggFailure;
+        edit.dq = chkDQ->isChecked();
+
+        // The grid shows the row as the sheet now holds it, also when only
+        // its agg value failed.
+        try {
+            m_sheet.storeEdit(edit);
+        } catch (const AppError& e) {
+            if (e.number() == kAggValueFailed)
+                keepShown(edit);
+            throw;
+        }
+        keepShown(edit);
     });
     return ok;
+}
+
+void frmScoring::keepShown(const ScoreEdit& edit)
+{
+    for (int m = 0; m < kScoreColumns; ++m)
+        if (edit.groups[size_t(m)])
+            m_shownText[size_t(m)] = txtMatch[size_t(m)]->text();
+    dbgScoring->update();
 }
 
 void frmScoring::stepMatchesRecord(bool forward)
@@ -385,7 +378,7 @@ void frmScoring::stepRelay(bool up)
         txtRelay->setText(QString::number(t));
         if (t != r && hasCurrentRow()) {
             std::vector<int> numbers;
-            for (const SlotRow& s : ReadSlotRows(m_rows))
+            for (const SlotRow& s : ReadSlotRows(m_sheet.rows()))
                 numbers.push_back(s.competitorNumber);
             const int row =
                 up ? RelayUpRow(numbers, t, m_relayCount) : RelayDownRow(numbers, t, m_relayCount);
@@ -400,10 +393,11 @@ void frmScoring::cmdPrint_Click()
 {
     HourglassOn();
     Trap(kUnit, "cmdPrint_Click", [&] {
-        if (m_aggKey.isEmpty())
+        if (m_sheet.aggKey().isEmpty())
             return;
         // The report shows the current competitor as last stored.
-        printAggResults(crpt, m_aggKey, m_agg.matchCount, false, chkPreview->isChecked(), windowTitle(), kUnit);
+        printAggResults(crpt, m_sheet.aggKey(), m_sheet.agg().matchCount, false, chkPreview->isChecked(), windowTitle(),
+                        kUnit);
     });
     HourglassOff();
     crpt.showError();
@@ -435,12 +429,12 @@ bool frmScoring::Form_KeyDown(int key)
             return;
         case Qt::Key_Right:
             consumed = true;
-            if (m_currentBox < m_agg.matchCount)
+            if (m_currentBox < m_sheet.agg().matchCount)
                 txtMatch[size_t(m_currentBox + 1)]->setFocus();
             return;
         case Qt::Key_Left:
             consumed = true;
-            if (m_currentBox > m_agg.firstMatch())
+            if (m_currentBox > m_sheet.agg().firstMatch())
                 txtMatch[size_t(m_currentBox - 1)]->setFocus();
             return;
         case Qt::Key_Return:
@@ -493,8 +487,7 @@ bool frmScoring::eventFilter(QObject* watched, QEvent* event)
 void frmScoring::release()
 {
     dbgScoring->setDataSource(nullptr);
-    m_rows.close();
-    m_aggRow.close();
+    m_sheet.close();
     m_rowShown = false;
     m_currentBox = 0;
 }

@@ -8,14 +8,13 @@
 // instance; File > Close Shoot closes it.
 //
 // A store writes only the boxes changed since the competitor was shown,
-// his disqualified mark and the agg value of his row as stored
-// (scoring/scorerows.h), so the grid score window open on the same agg
-// loses nothing. A box that is not a number stops the move (and the close)
-// with a warning, so nothing typed is lost.
-#include "platform/recordset.h"
+// his disqualified mark and the agg value of his row as stored, through the
+// score sheet (scoring/scoresheet.h), so the grid score window open on the
+// same agg loses nothing. A box that is not a possible group stops the move
+// (and the close) with a warning, so nothing typed is lost.
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/childwindow.h"
-#include "scoring/scorerows.h"
+#include "scoring/scoresheet.h"
 
 #include <QWidget>
 #include <array>
@@ -71,9 +70,11 @@ private:
     void FindNextSlot();
     void LoadMatchesRecord();
     // Stores the boxes into the current row. False only when a box is not a
-    // number: the warning was shown, that box has the focus and the move
-    // that asked must not go on.
+    // possible group: the warning was shown, that box has the focus and the
+    // move that asked must not go on.
     bool SaveMatchesRecord();
+    // The boxes of the edit stored: shown as stored, and the grid's row too.
+    void keepShown(const ScoreEdit& edit);
     // NextMatchesRecord and PreviousMatchesRecord: the next or the previous
     // competitor, round past the ends.
     void stepMatchesRecord(bool forward);
@@ -85,12 +86,9 @@ private:
     bool hasCurrentRow() const;
     void release();
 
-    QString m_aggKey;
-    Recordset m_aggRow;
-    ScoringAgg m_agg;
+    ScoreSheet m_sheet;
     int m_relayCount = 0;
     int m_currentBox = 0;
-    Recordset m_rows;
     // The box texts as the current competitor was shown or last stored.
     std::array<QString, kScoreColumns> m_shownText;
     bool m_rowShown = false;

@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QImage>
 #include <QTableView>
@@ -15,9 +16,13 @@
 using namespace vl;
 
 namespace {
+// The open cell editor (one closed may wait for its deletion).
 QLineEdit* cellEditor(QTableView* v)
 {
-    return v->viewport()->findChild<QLineEdit*>();
+    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
 }
 
 // Starts an edit of the current cell by typing, as a user does.
@@ -264,6 +269,66 @@ private slots:
         grid->setColumnVisible(3, false, 1);
         QVERIFY(right->isColumnHidden(3));
         QVERIFY(grid->columnVisible(3, 0));
+    }
+
+    // Each cell editor is committed through the view that owns it: neither
+    // the other split's view nor an editor already closed (and waiting for
+    // its deletion) is ever handed to a view.
+    void editorsCommitThroughTheirOwnView()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("commitData called with an editor")));
+        grid->setAllowUpdate(true);
+        grid->setSplits(2, 2);
+        QTableView* right = grid->view(1);
+        QSignalSpy before(grid.get(), &DbGrid::beforeColUpdate);
+        enterIntoCell(right, 0, 2, QStringLiteral("Ann"));
+        QCOMPARE(before.size(), 1);
+        QVERIFY(!right->viewport()->findChildren<QLineEdit*>().isEmpty()); // closed, not yet deleted
+        grid->update();
+        grid->commitEditor();
+        QCOMPARE(before.size(), 1);
+        QCOMPARE(rs.text(QStringLiteral("FirstName")), QStringLiteral("Ann"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Open: handed over at once, and nothing more when it closes.
+        grid->moveNext();
+        typeIntoCell(right, QStringLiteral("Bea"));
+        grid->commitEditor();
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(grid->cellValue(2).toString(), QStringLiteral("Bea"));
+        QTest::keyClick(cellEditor(right), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(grid->cellValue(2).toString(), QStringLiteral("Bea"));
+
+        // Dropped: closing the editor writes nothing.
+        grid->moveNext();
+        typeIntoCell(right, QStringLiteral("Cy"));
+        grid->discardEditor();
+        QTest::keyClick(cellEditor(right), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(before.size(), 2);
+        QCOMPARE(grid->cellValue(2).toString(), QStringLiteral("F3"));
+        grid->moveFirst();
+        QCOMPARE(storedLastName(QStringLiteral("K2")), QStringLiteral("Adams"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT FirstName FROM GridShooter WHERE gShooterKey = 'K2'")).toString(),
+                 QStringLiteral("Bea"));
+
+        // Enter taken by a handler that commits and moves down, as the
+        // score grid does: the view closes the editor on the move, before
+        // the editor's own commit for Enter arrives.
+        connect(grid.get(), &DbGrid::keyDown, this, [&](int& key, int) {
+            if (key != Qt::Key_Return)
+                return;
+            grid->commitEditor();
+            grid->moveRelative(1);
+            key = 0;
+        });
+        enterIntoCell(right, 3, 2, QStringLiteral("Dee"));
+        QCOMPARE(before.size(), 3);
+        QCOMPARE(grid->row(), 4);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT FirstName FROM GridShooter WHERE gShooterKey = 'K4'")).toString(),
+                 QStringLiteral("Dee"));
     }
 
     void keyEventsCanConsumeAndChangeKeys()

@@ -1,6 +1,7 @@
 // The two score windows: the grid score window and the one-competitor
 // window, alone and both open on one agg.
 #include "../scoringfixture.h"
+#include "common/decimals.h"
 #include "platform/connection.h"
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/dbgrid.h"
@@ -19,9 +20,11 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 using namespace vl;
@@ -169,6 +172,35 @@ private slots:
         QCOMPARE(g->setCellValue(Grid::matchColumn(1), typed), beeps == 0);
         QCOMPARE(g->cellText(Grid::matchColumn(1)), shown);
         QCOMPARE((**m_msgs).beeps, beeps);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    // A group no target shows is refused as text that is not a number is:
+    // a beep, and the cell and the stored row keep their values.
+    void gridRefusesImpossibleGroups_data()
+    {
+        QTest::addColumn<QVariant>("entry");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("1e13") << QVariant(1e13) << false;
+        QTest::newRow("-0.187") << QVariant(-0.187) << false;
+        QTest::newRow("NaN") << QVariant(std::nan("")) << false;
+        QTest::newRow("1e13 typed") << QVariant(QStringLiteral("10000000000000000")) << false;
+        QTest::newRow("0.187") << QVariant(0.187) << true;
+    }
+    void gridRefusesImpossibleGroups()
+    {
+        QFETCH(QVariant, entry);
+        QFETCH(bool, taken);
+        fillShoot(3, 100, false, {"101 - ,0.3", "102 - "});
+        DbGrid* g = showForm<Grid>(kAgg)->grid();
+        QCOMPARE(g->setCellValue(Grid::matchColumn(1), entry), taken);
+        QCOMPARE((**m_msgs).beeps, taken ? 0 : 1);
+        g->moveNext();
+        const double group = taken ? 0.187 : 0.3;
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), group);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), group);
+        QCOMPARE(gridColumn(g, Grid::matchColumn(1))[0], FormatDecimals(group, 3));
+        QCOMPARE(gridColumn(g, Grid::ColAgg)[0], FormatDecimals(group, 4));
         QCOMPARE((**m_msgs).shown.size(), 0);
     }
 
@@ -554,6 +586,36 @@ private slots:
         QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.2);
     }
 
+    void oneRefusesImpossibleGroups_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("1e13") << "10000000000000";
+        QTest::newRow("-0.187") << "-0.187";
+        QTest::newRow("NaN") << "nan";
+    }
+    void oneRefusesImpossibleGroups()
+    {
+        QFETCH(QString, typed);
+        fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
+        One* w = showForm<One>(kAgg);
+        auto compNo = [&] { return test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(); };
+        w->grid()->moveFirst();
+        w->matchBox(1)->setText(typed);
+        w->cmdNext_Click();
+        QCOMPARE(compNo(), QStringLiteral("101"));
+        QVERIFY((**m_msgs).anyTitled(QStringLiteral("Invalid Group")));
+        QCOMPARE(w->matchBox(1)->text(), typed);
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.1);
+        QCOMPARE(gridColumn(w->grid(), One::matchColumn(1))[0], QStringLiteral("0.100"));
+        w->matchBox(1)->setText(QStringLiteral("0.187"));
+        w->cmdNext_Click();
+        QCOMPARE(compNo(), QStringLiteral("102"));
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.187);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.187);
+        QCOMPARE(gridColumn(w->grid(), One::ColAgg)[0], QStringLiteral("0.1870"));
+    }
+
     void oneStoresOnClose()
     {
         fillShoot(2, 100, false, {"101 - ", "102 - "});
@@ -620,6 +682,13 @@ private slots:
     }
 
 private:
+    void fillEach() override
+    {
+        // Scoring prints no Qt warning, such as a cell editor committed
+        // through a view that does not own it (the offscreen platform's own
+        // notices aside).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("^(?!This plugin does not support)")));
+    }
     void fillClass() override
     {
         for (const char* f : {"5MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRank.rpt", "8MatchRankByCompNo.rpt"})
