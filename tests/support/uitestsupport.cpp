@@ -3,6 +3,7 @@
 #include "platform/ui/forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -42,11 +43,12 @@ int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
     auto* printers = dialogPart<QComboBox>(dlg, "printers");
     auto* file = dialogPart<QLineEdit>(dlg, "filename");
     auto* copies = dialogPart<QSpinBox>(dlg, "copies");
+    auto* collate = dialogPart<QCheckBox>(dlg, "collate");
     auto* range = dialogPart<QRadioButton>(dlg, "printRange");
     auto* from = dialogPart<QSpinBox>(dlg, "from");
     auto* to = dialogPart<QSpinBox>(dlg, "to");
     auto* buttons = dlg->findChild<QDialogButtonBox*>();
-    if (!printers || !file || !copies || !range || !from || !to || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+    if (!printers || !file || !copies || !collate || !range || !from || !to || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
         dlg->reject();
         return dlg->result();
     }
@@ -65,6 +67,7 @@ int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
     printers->setCurrentIndex(pdf);
     file->setText(choice.file);
     copies->setValue(choice.copies);
+    collate->setChecked(choice.collate);
     if (choice.from > 0) {
         range->setChecked(true);
         from->setValue(choice.from);

@@ -90,11 +90,15 @@ void TestReportPreview::dialogPrinter_data()
     QTest::addColumn<int>("copies");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("collate");
     QTest::addColumn<QStringList>("pages"); // each printed page's footer
-    QTest::newRow("all pages") << 1 << 0 << 0 << QStringList{"Page 1", "Page 2", "Page 3"};
-    QTest::newRow("page 2, twice") << 2 << 2 << 2 << QStringList{"Page 2", "Page 2"};
-    QTest::newRow("pages 2 to 3") << 1 << 2 << 3 << QStringList{"Page 2", "Page 3"};
-    QTest::newRow("pages 1 to 2, twice") << 2 << 1 << 2 << QStringList{"Page 1", "Page 2", "Page 1", "Page 2"};
+    QTest::newRow("all pages") << 1 << 0 << 0 << true << QStringList{"Page 1", "Page 2", "Page 3"};
+    QTest::newRow("page 2, twice") << 2 << 2 << 2 << true << QStringList{"Page 2", "Page 2"};
+    QTest::newRow("pages 2 to 3") << 1 << 2 << 3 << true << QStringList{"Page 2", "Page 3"};
+    QTest::newRow("pages 1 to 2, twice") << 2 << 1 << 2 << true
+                                         << QStringList{"Page 1", "Page 2", "Page 1", "Page 2"};
+    QTest::newRow("pages 1 to 2, twice, uncollated")
+        << 2 << 1 << 2 << false << QStringList{"Page 1", "Page 1", "Page 2", "Page 2"};
 }
 
 // Preview unticked: the printer the dialog set up prints the report into
@@ -104,11 +108,12 @@ void TestReportPreview::dialogPrinter()
     QFETCH(int, copies);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(bool, collate);
     QFETCH(QStringList, pages);
     int dialogs = 0;
     RunnerScope runner([&](QDialog* d) {
         ++dialogs;
-        return workPrintDialog(d, {m_pdf, copies, from, to});
+        return workPrintDialog(d, {m_pdf, copies, from, to, collate});
     });
     m_control->run(false, QStringLiteral("Spring Classic - Long"));
     QCOMPARE(dialogs, 1);
@@ -125,6 +130,7 @@ void TestReportPreview::dialogPrinter()
     QCOMPARE(printer->copyCount(), copies);
     QCOMPARE(printer->fromPage(), from);
     QCOMPARE(printer->toPage(), to);
+    QCOMPARE(printer->collateCopies(), collate);
     QCOMPARE(printer->docName(), QStringLiteral("Spring Classic - Long"));
 
     QVERIFY(QFile::exists(m_pdf));
