@@ -97,4 +97,26 @@ int GetMinFlagRotRelays(const QString& gAggKey)
     return largest;
 }
 
+int GetShootMinFlagRotRelays(const QString& gShootKey)
+{
+    int largest = 0;
+    Trap("modAssign", "GetShootMinFlagRotRelays", [&] {
+        const QVariant v = db::scalar(QStringLiteral("SELECT count(DISTINCT Matches.gShooterKey) FROM Matches "
+                                                     "INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
+                                                     "WHERE Agg.gShootKey = ? AND Matches.FlagRotation <> 0 "
+                                                     "GROUP BY Matches.FlagRotation "
+                                                     "ORDER BY count(DISTINCT Matches.gShooterKey) DESC"),
+                                      {gShootKey});
+        if (v.isValid())
+            largest = v.toInt();
+    });
+    return largest;
+}
+
+int SquaddingRelayCount(int shooterCount, int benchCount, int largestGroup)
+{
+    const int seated = CalcMinimumRelays(shooterCount, benchCount);
+    return seated > 0 ? qMax(seated, largestGroup) : 0;
+}
+
 } // namespace vl

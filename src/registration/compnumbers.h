@@ -44,5 +44,15 @@ int CalcMinimumRelays(int shooterCount, int benchCount);
 // 0 when no row of the agg has a group. Reports its own errors (unit
 // frmAssign2, GetMinFlagRotRelays) and then answers 0.
 int GetMinFlagRotRelays(const QString& gAggKey);
+// The member count of the shoot's largest flag-sharing group: the distinct
+// shooters with one group number over all the shoot's aggs; 0 without
+// groups. Reports its own errors (unit modAssign, GetShootMinFlagRotRelays)
+// and then answers 0.
+int GetShootMinFlagRotRelays(const QString& gShootKey);
+// The relays a squadding needs: the larger of the relays that seat every
+// shooter (CalcMinimumRelays) and the largest flag-sharing group, whose
+// members shoot one bench on successive relays. 0 when there is nobody to
+// seat or no bench (CalcMinimumRelays answers 0).
+int SquaddingRelayCount(int shooterCount, int benchCount, int largestGroup);
 
 } // namespace vl

@@ -260,4 +260,15 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
     });
 }
 
+void CreateComboAggByNameQuery()
+{
+    Trap(kUnit, "CreateComboAggByNameQuery", [] {
+        db::exec(QStringLiteral("DROP VIEW IF EXISTS ComboAggByNameQuery"));
+        db::exec(QStringLiteral("CREATE VIEW ComboAggByNameQuery AS SELECT ComboAggReport.*, "
+                                "Shooter.LastName AS LastName, Shooter.FirstName AS FirstName, "
+                                "Shooter.NickName AS NickName FROM ComboAggReport LEFT JOIN Shooter "
+                                "ON Shooter.gShooterKey = ComboAggReport.gShooterKey"));
+    });
+}
+
 } // namespace vl

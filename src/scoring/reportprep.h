@@ -57,4 +57,10 @@ void PrepMailingList(const QString& gShootKey);
 // lines up to the relay count and "N/A" beyond it.
 void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount);
 
+// ComboAggByNameQuery (made on first use, remade each time): the rows of
+// ComboAggReport with the shooter's last, first and nick name, which the
+// combination agg report by name sorts on. Reported as
+// CreateComboAggByNameQuery.
+void CreateComboAggByNameQuery();
+
 } // namespace vl

@@ -91,6 +91,27 @@ private slots:
         QCOMPARE(CalcMinimumRelays(shooters, benches), relays);
     }
 
+    void squaddingRelays_data()
+    {
+        QTest::addColumn<int>("shooters");
+        QTest::addColumn<int>("benches");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("relays");
+        QTest::newRow("group needs more") << 12 << 10 << 3 << 3;
+        QTest::newRow("seating needs more") << 25 << 10 << 2 << 3;
+        QTest::newRow("no groups") << 20 << 10 << 0 << 2;
+        QTest::newRow("no benches") << 5 << 0 << 3 << 0;
+        QTest::newRow("no shooters") << 0 << 10 << 0 << 0;
+    }
+    void squaddingRelays()
+    {
+        QFETCH(int, shooters);
+        QFETCH(int, benches);
+        QFETCH(int, group);
+        QFETCH(int, relays);
+        QCOMPARE(SquaddingRelayCount(shooters, benches, group), relays);
+    }
+
     // ClearShootCompNos and the largest flag-sharing group work on one
     // shoot's rows only.
     void shootNumbersAndGroups()
@@ -117,6 +138,18 @@ private slots:
         QCOMPARE(GetMinFlagRotRelays(agg1), 3);
         QCOMPARE(GetMinFlagRotRelays(agg2), 0);
         QCOMPARE(GetMinFlagRotRelays(otherAgg), 6);
+        // Over the whole shoot: each shooter counts once, whichever aggs
+        // hold his group; one registered only in the second agg adds to it.
+        QCOMPARE(GetShootMinFlagRotRelays(shoot), 3);
+        QCOMPARE(GetShootMinFlagRotRelays(other), 6);
+        const QString late = fx::addShooter(QStringLiteral("Late"));
+        fx::registerIn(agg2, late, 3);
+        db::exec("UPDATE Matches SET FlagRotation = 3 WHERE gAggKey = ? AND gShooterKey IN (?, ?)", {agg2, s[4], s[5]});
+        QCOMPARE(GetShootMinFlagRotRelays(shoot), 3);
+        const QString later = fx::addShooter(QStringLiteral("Later"));
+        fx::registerIn(agg2, later, 3);
+        QCOMPARE(GetShootMinFlagRotRelays(shoot), 4);
+        QCOMPARE(GetShootMinFlagRotRelays(fx::addShoot("Empty")), 0);
 
         ClearShootCompNos(shoot);
         QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber <> 0 AND gAggKey IN (?, ?)",

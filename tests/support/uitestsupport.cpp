@@ -3,7 +3,14 @@
 #include "platform/ui/forms.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +18,64 @@
 #include <QTimer>
 
 namespace vl::test {
+
+namespace {
+// A control of the print dialog by its name, or a failed test.
+template <class T>
+T* dialogPart(QWidget* dialog, const char* name)
+{
+    T* w = dialog->findChild<T*>(QString::fromLatin1(name));
+    if (!w)
+        QTest::qFail(qPrintable(QStringLiteral("the print dialog has no %1").arg(QLatin1String(name))), __FILE__,
+                     __LINE__);
+    return w;
+}
+} // namespace
+
+int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
+{
+    auto* dlg = qobject_cast<QPrintDialog*>(dialog);
+    if (!dlg) {
+        QTest::qFail("the dialog is not the print dialog", __FILE__, __LINE__);
+        return QDialog::Rejected;
+    }
+    dlg->show();
+    auto* printers = dialogPart<QComboBox>(dlg, "printers");
+    auto* file = dialogPart<QLineEdit>(dlg, "filename");
+    auto* copies = dialogPart<QSpinBox>(dlg, "copies");
+    auto* collate = dialogPart<QCheckBox>(dlg, "collate");
+    auto* range = dialogPart<QRadioButton>(dlg, "printRange");
+    auto* from = dialogPart<QSpinBox>(dlg, "from");
+    auto* to = dialogPart<QSpinBox>(dlg, "to");
+    auto* buttons = dlg->findChild<QDialogButtonBox*>();
+    if (!printers || !file || !copies || !collate || !range || !from || !to || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+        dlg->reject();
+        return dlg->result();
+    }
+    if (auto* properties = dlg->findChild<QPushButton*>(QStringLiteral("properties")); properties &&
+                                                                                        properties->isVisible()) {
+        QTest::qFail("the print dialog offers the page set-up", __FILE__, __LINE__);
+        dlg->reject();
+        return dlg->result();
+    }
+    const int pdf = printers->findText(QStringLiteral("Print to File (PDF)"));
+    if (pdf < 0) {
+        QTest::qFail("the print dialog has no PDF printer", __FILE__, __LINE__);
+        dlg->reject();
+        return dlg->result();
+    }
+    printers->setCurrentIndex(pdf);
+    file->setText(choice.file);
+    copies->setValue(choice.copies);
+    collate->setChecked(choice.collate);
+    if (choice.from > 0) {
+        range->setChecked(true);
+        from->setValue(choice.from);
+        to->setValue(choice.to);
+    }
+    buttons->button(QDialogButtonBox::Ok)->click();
+    return dlg->result();
+}
 
 void onNextModal(std::function<void(QWidget*)> act, int deadlineMs)
 {

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QAbstractItemModel>
+#include <QDialog>
 #include <QStringList>
 #include <QWidget>
 #include <QTest>
@@ -15,6 +16,22 @@ namespace vl::test {
 // the deadline; past it the test fails and open modal dialogs are rejected.
 // A check that fails in act rejects the dialog it was given.
 void onNextModal(std::function<void(QWidget*)> act, int deadlineMs = 5000);
+
+// What a user picks in the real print dialog: "Print to File (PDF)" into
+// the file, the copies (collated or not), and pages from..to when from is
+// above 0.
+struct PdfPrintChoice {
+    QString file;
+    int copies = 1;
+    int from = 0;
+    int to = 0;
+    bool collate = true;
+};
+// Works the print dialog (a QPrintDialog) through its own controls as a user
+// would and presses Print; answers its result code. The Properties button,
+// with paper, orientation and margins, must not be offered, as the templates
+// fix them: the test fails when it is. Rejects any other dialog.
+int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice);
 
 // Finds a child widget by objectName or fails the test.
 template <class T>

@@ -142,7 +142,8 @@ int ReportControl::renderTo(QPagedPaintDevice* device)
 void ReportControl::choosePrinter()
 {
     const auto frontEnd = reportFrontEnd();
-    printerName = frontEnd ? frontEnd->choosePrinter() : QString();
+    printer = frontEnd ? frontEnd->choosePrinter(windowTitle) : ChosenPrinter{};
+    printerName = printer.device ? printer.name : QString();
 }
 
 void ReportControl::printReport()
@@ -161,21 +162,27 @@ void ReportControl::printReport()
         fail(ReportOutputError, QStringLiteral("No preview window or printer is available"));
         return;
     }
+    if (destination == ToPrinter && !printer.device) {
+        fail(ReportOutputError, QStringLiteral("No printer has been chosen"));
+        return;
+    }
     QString renderError;
-    const RenderFunction render = [prepared, &renderError](QPagedPaintDevice* device) {
+    const RenderFunction render([prepared, &renderError](QPagedPaintDevice* device, PaintCopies copies) {
         QString why;
-        if (renderReport(prepared->tpl, prepared->rows, prepared->formulas, device, &why) < 0) {
+        if (renderReport(prepared->tpl, prepared->rows, prepared->formulas, device, &why, copies) < 0) {
             renderError = why;
             return false;
         }
         return true;
-    };
+    });
     QString why;
     const bool ok = destination == ToWindow
                         ? frontEnd->preview(windowTitle, windowState == WindowMaximised, render, &why)
-                        : frontEnd->print(printerName, windowTitle, render, &why);
+                        : frontEnd->print(printer.device.get(), windowTitle, render, &why);
     if (!ok)
-        fail(ReportOutputError, why.isEmpty() ? renderError : why);
+        fail(ReportOutputError, why.isEmpty()           ? renderError
+                                : renderError.isEmpty() ? why
+                                                        : why + QStringLiteral(": ") + renderError);
     else if (!renderError.isEmpty())
         fail(ReportOutputError, renderError);
 }
@@ -191,9 +198,13 @@ void ReportControl::run(bool preview, const QString& title)
         printReport();
         return;
     }
+    // Only a cancelled choice prints nothing; whatever the dialog set up
+    // (a file, copies, pages) goes to the print as it stands.
+    windowTitle = title;
+    printer = {};
     printerName.clear();
     choosePrinter();
-    if (!printerName.isEmpty()) {
+    if (printer.device) {
         destination = ToPrinter;
         printReport();
     }

@@ -16,19 +16,40 @@ class QPagedPaintDevice;
 
 namespace vl::report {
 
-// Paints the prepared report on a device; false when it could not.
-using RenderFunction = std::function<bool(QPagedPaintDevice*)>;
+// Paints the prepared report on a device (the pages its page ranges ask
+// for, as many copies as asked); false when it could not.
+class RenderFunction {
+public:
+    RenderFunction() = default;
+    explicit RenderFunction(std::function<bool(QPagedPaintDevice*, PaintCopies)> paint) : m_paint(std::move(paint)) {}
+    bool operator()(QPagedPaintDevice* device, PaintCopies copies = {}) const
+    {
+        return m_paint && m_paint(device, copies);
+    }
+
+private:
+    std::function<bool(QPagedPaintDevice*, PaintCopies)> m_paint;
+};
+
+// A printer as the printer choice dialog set it up: its page ranges, output
+// file, copies and the rest stay as the user chose them until it prints.
+struct ChosenPrinter {
+    std::shared_ptr<QPagedPaintDevice> device; // null: the dialog was cancelled
+    QString name;                              // the printer's name, or the file it writes
+};
 
 class ReportFrontEnd {
 public:
     virtual ~ReportFrontEnd() = default;
     // Shows the report in a preview window (maximised when asked) until the
-    // user closes it. False with a message when it cannot be shown.
+    // user closes it; the window may print it. False with a message when it
+    // cannot be shown or its print failed.
     virtual bool preview(const QString& title, bool maximised, const RenderFunction& render, QString* error) = 0;
-    // The printer choice dialog: the chosen printer's name, empty when cancelled.
-    virtual QString choosePrinter() = 0;
-    // Prints on the named printer. False with a message on failure.
-    virtual bool print(const QString& printerName, const QString& title, const RenderFunction& render,
+    // The printer choice dialog for the report of that title.
+    virtual ChosenPrinter choosePrinter(const QString& title) = 0;
+    // Prints on the printer the choice handed back, the title as the job's
+    // document name. False with a message on failure.
+    virtual bool print(QPagedPaintDevice* printer, const QString& title, const RenderFunction& render,
                        QString* error) = 0;
 };
 
@@ -58,7 +79,12 @@ public:
     QString reportFileName;
     int destination = ToWindow;
     int windowState = WindowNormal;
+    // The report's title: the preview window's caption and the print job's
+    // document name.
     QString windowTitle;
+    // The printer the last printer choice handed back (null device: none).
+    ChosenPrinter printer;
+    // Its name, empty when the choice was cancelled.
     QString printerName;
     QString selectionFormula;
 
@@ -71,7 +97,8 @@ public:
     void setSortField(int index, const QString& field);
     QString sortField(int index) const { return m_sortFields.value(index); }
 
-    // The printer choice dialog: sets the printer name, empty when cancelled.
+    // The printer choice dialog for the window title: sets the printer, and
+    // its name, empty when cancelled.
     void choosePrinter();
     // Runs the report to the destination. Failure shows only in the last
     // error number and text, which are reset first.
@@ -86,8 +113,9 @@ public:
     int renderTo(QPagedPaintDevice* device);
 
     // The print order the windows share: with preview a maximised preview
-    // window with the title, otherwise the printer choice and, when one was
-    // chosen, the printer. Neither checks the error; see showError.
+    // window with the title, otherwise the printer choice and, unless it was
+    // cancelled, the chosen printer, the job named with the title. Neither
+    // checks the error; see showError.
     void run(bool preview, const QString& title);
     // A "Report Error" warning when the last print failed.
     void showError() const;

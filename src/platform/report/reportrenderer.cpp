@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageRanges>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QRegularExpression>
@@ -270,17 +271,23 @@ QString expandContent(const QString& content, const ReportRows& rows, const QVar
 
 namespace {
 
+// Lays the report out page by page and paints the pages that are asked
+// for: a pass over the whole report paints only the pages in its set (all
+// of them when the set is empty), and nothing at all with a null painter.
 class Painter {
 public:
     Painter(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
-            QPagedPaintDevice* device, QPainter* p)
-        : m_tpl(tpl), m_rows(rows), m_formulas(formulas), m_device(device), m_p(p)
+            QPagedPaintDevice* device, QPainter* p, const QList<int>& pages, bool* started)
+        : m_tpl(tpl), m_rows(rows), m_formulas(formulas), m_device(device), m_p(p), m_pages(pages),
+          m_started(started)
     {
         // Templates measure in points; the painter works in device pixels.
         m_scale = device->logicalDpiY() / 72.0;
         m_pageHeight = device->pageLayout().paintRect(QPageLayout::Point).height();
     }
 
+    // Answers the number of pages of the report, or -1 when the device
+    // cannot be painted on.
     int run()
     {
         startPage(true);
@@ -328,7 +335,7 @@ public:
         if (m_rows.sub && !m_rows.sub->rows.isEmpty())
             paintSubList(*m_rows.sub);
         finishPage();
-        return m_page;
+        return m_failed ? -1 : m_page;
     }
 
 private:
@@ -366,6 +373,21 @@ private:
     {
         ++m_page;
         m_y = 0;
+        m_shown = m_p && (m_pages.isEmpty() || m_pages.contains(m_page));
+        // The painter starts with the first page it paints, so that a pass
+        // that paints nothing leaves the device untouched; each later page
+        // it paints opens a new sheet.
+        if (m_shown && !*m_started) {
+            if (!m_p->begin(m_device)) {
+                m_failed = true;
+                m_shown = false;
+                m_p = nullptr;
+            }
+            *m_started = m_p != nullptr;
+        } else if (m_shown && !m_device->newPage()) {
+            m_failed = true;
+            m_shown = false;
+        }
         if (first)
             paintBand(m_tpl.band(BandKind::ReportHeader), firstRow());
         paintBand(m_tpl.band(BandKind::PageHeader), firstRow());
@@ -383,7 +405,6 @@ private:
     void newPage()
     {
         finishPage();
-        m_device->newPage();
         startPage(false);
     }
 
@@ -396,6 +417,11 @@ private:
     {
         if (band.isEmpty())
             return;
+        if (!m_shown) {
+            if (advance)
+                m_y += band.height;
+            return;
+        }
         const ReportRows& source = rows ? *rows : m_rows;
         // Texts first, so that collapsed items can lift the ones below them.
         QList<QString> texts;
@@ -444,6 +470,10 @@ private:
     const QHash<QString, QString>& m_formulas;
     QPagedPaintDevice* m_device;
     QPainter* m_p;
+    const QList<int>& m_pages;
+    bool* m_started;
+    bool m_shown = false;
+    bool m_failed = false;
     double m_scale = 1;
     double m_pageHeight = 0;
     double m_y = 0;
@@ -453,16 +483,47 @@ private:
 } // namespace
 
 int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
-                 QPagedPaintDevice* device, QString* error)
+                 QPagedPaintDevice* device, QString* error, PaintCopies copies)
 {
     device->setPageLayout(QPageLayout(QPageSize(tpl.pageSize), tpl.orientation, tpl.margins, QPageLayout::Point));
-    QPainter p;
-    if (!p.begin(device)) {
-        *error = QStringLiteral("cannot paint on the output");
+    // The pages the device asks for (its page ranges; none: all of them).
+    const QPageRanges ranges = device->pageRanges();
+    bool started = false;
+    const QList<int> all;
+    const int pages = Painter(tpl, rows, formulas, device, nullptr, all, &started).run();
+    QList<int> wanted;
+    for (int page = 1; page <= pages; ++page) {
+        if (ranges.isEmpty() || ranges.contains(page))
+            wanted << page;
+    }
+    if (wanted.isEmpty()) {
+        *error = QStringLiteral("the report has %1 page(s), none of them in the pages asked for (%2)")
+                     .arg(pages)
+                     .arg(ranges.toString());
         return -1;
     }
-    Painter painter(tpl, rows, formulas, device, &p);
-    const int pages = painter.run();
+    // Copies the device cannot make itself: the whole set again (collated)
+    // or each page again (uncollated). Each pass paints its pages in order.
+    QList<QList<int>> passes;
+    const int count = qMax(1, copies.count);
+    if (copies.collate || count == 1) {
+        for (int c = 0; c < count; ++c)
+            passes << wanted;
+    } else {
+        for (int page : std::as_const(wanted))
+            for (int c = 0; c < count; ++c)
+                passes << QList<int>{page};
+    }
+    QPainter p;
+    for (const QList<int>& pass : std::as_const(passes)) {
+        const QList<int>& set = pass.size() == pages ? all : pass;
+        if (Painter(tpl, rows, formulas, device, &p, set, &started).run() < 0 || !started) {
+            if (p.isActive())
+                p.end();
+            *error = QStringLiteral("cannot paint on the output");
+            return -1;
+        }
+    }
     p.end();
     return pages;
 }

@@ -31,11 +31,21 @@ enum class RowsFault { Sort, Selection, Data };
 bool readReportRows(const ReportTemplate& tpl, const QStringList& sort, const QString& selection,
                     ReportRows* out, QString* error, RowsFault* fault = nullptr);
 
-// Paints every page on the device; formulas are the values by name (names
-// compared without case). Answers the number of pages, or -1 with a message
-// when the device cannot be painted on.
+// Copies that the program paints itself, for an output that cannot make
+// them (a PDF file); a printer that makes its own copies gets one.
+struct PaintCopies {
+    int count = 1;
+    bool collate = true;
+};
+
+// Paints the report on the device in the template's paper and orientation:
+// the pages the device's page ranges ask for (all of them when it has none),
+// as many times as copies says. Formulas are the values by name (names
+// compared without case). Answers the number of pages of the report, or -1
+// with a message when the device cannot be painted on or none of the pages
+// asked for is in the report.
 int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
-                 QPagedPaintDevice* device, QString* error);
+                 QPagedPaintDevice* device, QString* error, PaintCopies copies = {});
 
 // The text of one item's content for a row (null row: fields are empty).
 QString expandContent(const QString& content, const ReportRows& rows, const QVariantList* row,

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
+
 namespace vl {
 
 struct DialogRequest {
@@ -23,5 +25,16 @@ using DialogHook = std::function<std::optional<QString>(const DialogRequest&)>;
 DialogHook installDialogHook(DialogHook hook);
 // What the installed hook answers for the request (nothing without a hook).
 std::optional<QString> askDialogHook(const DialogRequest& request);
+
+// The real dialogs whose answer is a set-up object rather than text (the
+// printer choice, the report preview) are run through runDialog. Without a
+// runner it is the dialog's own modal exec(); a test installs a runner that
+// works the real dialog as a user would and answers its result code.
+using DialogRunner = std::function<int(QDialog*)>;
+// Installs a runner; answers the one installed before.
+DialogRunner installDialogRunner(DialogRunner runner);
+// Runs the dialog modally and answers its result (QDialog::Accepted or
+// QDialog::Rejected).
+int runDialog(QDialog* dialog);
 
 } // namespace vl

@@ -223,7 +223,10 @@ void frmReport::ShowFlagSharingOptions()
 {
     HideOptionFrames();
     showFrame(fraFlagSharing, 7575);
-    const int preset = CalcMinimumRelays(GetTotalShooterCount(m_shootKey), GetBenchCount(m_shootKey));
+    // Enough relays to seat every shooter and every member of the largest
+    // flag-sharing group, so that no group is cut short on the list.
+    const int preset = SquaddingRelayCount(GetTotalShooterCount(m_shootKey), GetBenchCount(m_shootKey),
+                                           GetShootMinFlagRotRelays(m_shootKey));
     const QSignalBlocker block(udFlagSharingBenchCount);
     udFlagSharingBenchCount->setRange(preset, qMax(8, preset));
     udFlagSharingBenchCount->setValue(preset);
@@ -320,6 +323,8 @@ void frmReport::cmdPrint_Click()
             setTemplate();
             if (!PrepComboAggReport(m_shootKey, comboKey, comboName))
                 return;
+            if (kind == ReportKind::ComboAggByName)
+                CreateComboAggByNameQuery();
             title = description + QStringLiteral(" - ") + comboName;
             break;
         }

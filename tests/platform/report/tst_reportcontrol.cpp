@@ -6,6 +6,7 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QPageRanges>
 #include <QPdfWriter>
 #include <QtTest>
 
@@ -25,15 +26,30 @@ public:
         lastMaximised = maximised;
         return paint(render);
     }
-    QString choosePrinter() override { return printerAnswer; }
-    bool print(const QString& printerName, const QString&, const RenderFunction& render, QString*) override
+    // A printer answer names a printer that writes the PDF file; with page
+    // ranges set when asked.
+    ChosenPrinter choosePrinter(const QString& title) override
     {
-        prints << printerName;
-        return paint(render);
+        choices << title;
+        ChosenPrinter chosen;
+        if (printerAnswer.isEmpty())
+            return chosen;
+        auto pdf = std::make_shared<QPdfWriter>(m_path);
+        pdf->setPageRanges(pageRanges);
+        chosen.device = pdf;
+        chosen.name = printerAnswer;
+        return chosen;
     }
-    QStringList previews, prints;
+    bool print(QPagedPaintDevice* printer, const QString& title, const RenderFunction& render, QString*) override
+    {
+        prints << title;
+        return render(printer, copies);
+    }
+    QStringList previews, prints, choices;
     bool lastMaximised = false;
     QString printerAnswer;
+    QPageRanges pageRanges;
+    PaintCopies copies;
 
 private:
     bool paint(const RenderFunction& render)
@@ -304,10 +320,12 @@ void TestReportControl::printOrder()
     QVERIFY(control.printerName.isEmpty());
     QVERIFY(frontEnd->prints.isEmpty());
     QCOMPARE(control.lastErrorNumber(), 0);
-    // A chosen printer gets the report.
+    // A chosen printer gets the report, the job named with the title.
     frontEnd->printerAnswer = QStringLiteral("Board printer");
-    control.run(false, QString());
-    QCOMPARE(frontEnd->prints, QStringList{QStringLiteral("Board printer")});
+    control.run(false, QStringLiteral("Spring Classic LV"));
+    QCOMPARE(frontEnd->choices, QStringList({QString(), QStringLiteral("Spring Classic LV")}));
+    QCOMPARE(frontEnd->prints, QStringList{QStringLiteral("Spring Classic LV")});
+    QCOMPARE(control.printerName, QStringLiteral("Board printer"));
     QCOMPARE(control.destination, int(ReportControl::ToPrinter));
     QCOMPARE(control.lastErrorNumber(), 0);
     QVERIFY(frontEnd->previews.isEmpty());

@@ -32,7 +32,8 @@ private:
 };
 
 // Answers the print dialogs while it lives: a preview is written to pdf,
-// the printer choice is cancelled; asked holds "kind|title" of each dialog.
+// the printer choice chooses a printer that writes printTo, or is cancelled
+// while printTo is empty; asked holds "kind|title" of each dialog.
 class PrintAnswers {
 public:
     PrintAnswers()
@@ -42,12 +43,13 @@ public:
             if (r.kind == QLatin1String("ReportPreview"))
                 return pdf;
             if (r.kind == QLatin1String("SelectPrinter"))
-                return QString();
+                return printTo;
             return std::nullopt;
         });
     }
     ~PrintAnswers() { installDialogHook(m_previous); }
     QString pdf;
+    QString printTo;
     QStringList asked;
 
 private:

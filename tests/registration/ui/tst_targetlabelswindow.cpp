@@ -50,6 +50,7 @@ private slots:
     void noAggSelected();
     void printPreview();
     void printerCancelled();
+    void printToPdf();
 
 private:
     void fillClass() override
@@ -144,12 +145,26 @@ void TestTargetLabelsWindow::printPreview()
 void TestTargetLabelsWindow::printerCancelled()
 {
     child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
-    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Print")});
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Spring Open Target Labels")});
     // The table is refilled, nothing prints.
     QCOMPARE(labels(), 2 * 6 * 2 * 10);
     QVERIFY((**m_msgs).shown.isEmpty());
     child<QPushButton>(form(), QStringLiteral("cmdCancel"))->click();
     QTRY_VERIFY(!form());
+}
+
+// Preview unticked and a printer that writes a PDF file: the sheet is in it.
+void TestTargetLabelsWindow::printToPdf()
+{
+    m_print.printTo = m_folder->file(QStringLiteral("printed.pdf"));
+    QFile::remove(m_print.printTo);
+    child<QPushButton>(form(), QStringLiteral("cmdPrint"))->click();
+    m_print.printTo.clear();
+    QVERIFY((**m_msgs).shown.isEmpty());
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Spring Open Target Labels")});
+    QVERIFY(QFile::exists(m_folder->file(QStringLiteral("printed.pdf"))));
+    if (havePdfToText())
+        QVERIFY(pdfLayoutText(m_folder->file(QStringLiteral("printed.pdf"))).contains(QStringLiteral("L-103-1")));
 }
 
 QTEST_MAIN(TestTargetLabelsWindow)

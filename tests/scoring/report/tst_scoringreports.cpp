@@ -137,6 +137,7 @@ private slots:
     void flagSharingSignup();
     void comboAggReports_data();
     void comboAggReports();
+    void comboAggByName();
     void teamReport();
     void targetLabelRows();
     void targetLabelSheet();
@@ -206,6 +207,7 @@ void TestScoringReports::everyTemplateReads()
 {
     QFETCH(QString, file);
     PrepFlagSharingSignupList(kShoot, 2); // makes FlagSharingTemp
+    CreateComboAggByNameQuery();
     QVERIFY(!render(file).isEmpty());
     QVERIFY(m_scope.msgs().shown.isEmpty());
 }
@@ -381,7 +383,7 @@ void TestScoringReports::comboAggReports_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("order");
     QTest::newRow("by rank") << "ComboAggByRank.rpt" << QStringList{"Ann Baker", "Eve Evans", "Bob Adams"};
-    QTest::newRow("by name") << "ComboAggByName.rpt" << QStringList{"Ann Baker", "Bob Adams", "Eve Evans"};
+    QTest::newRow("by name") << "ComboAggByName.rpt" << QStringList{"Bob Adams", "Ann Baker", "Eve Evans"};
     QTest::newRow("by number") << "ComboAggByCompNo.rpt" << QStringList{"Bob Adams", "Ann Baker", "Eve Evans"};
 }
 
@@ -401,11 +403,13 @@ void TestScoringReports::comboAggReports()
                 {102, "Ann Baker", 0.1900, 999.9999, 0.1900, 1, ""},
                 {202, "Eve Evans", 0.2520, 0.2580, 0.2550, 2, "T1"}};
     for (const auto& r : rows)
-        db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, ShooterName, Agg1, AggAbbrev1, Agg2, "
-                                "AggAbbrev2, GrandAgg, Rank, Tie, CompetitorNumber, ShootName, ShootDateRange) "
-                                "VALUES ('Two Gun', ?, ?, 'HV', ?, 'LV', ?, ?, ?, ?, 'Spring Open', "
+        db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, Agg1, "
+                                "AggAbbrev1, Agg2, AggAbbrev2, GrandAgg, Rank, Tie, CompetitorNumber, ShootName, "
+                                "ShootDateRange) VALUES ('Two Gun', ?, ?, ?, 'HV', ?, 'LV', ?, ?, ?, ?, 'Spring Open', "
                                 "'06/05/2024 - 06/07/2024')"),
-                 {QString::fromLatin1(r.name), r.hv, r.lv, r.grand, r.rank, QString::fromLatin1(r.tie), r.number});
+                 {shooterKey(r.number), QString::fromLatin1(r.name), r.hv, r.lv, r.grand, r.rank,
+                  QString::fromLatin1(r.tie), r.number});
+    CreateComboAggByNameQuery();
     const QString path = render(file);
     QVERIFY(!path.isEmpty());
     if (!havePdfToText())
@@ -417,6 +421,43 @@ void TestScoringReports::comboAggReports()
     verifyOrder(text, order);
     QCOMPARE(lineWith(text, QStringLiteral("Eve Evans")), QStringLiteral("2 T1 202 Eve Evans 0.2580 0.2520 0.2550"));
     QCOMPARE(lineWith(text, QStringLiteral("Ann Baker")), QStringLiteral("1 102 Ann Baker 999.9999 0.1900 0.1900"));
+}
+
+// Last name, then first name, then competitor number, as the competitor
+// listing by name orders them; the first-name-first display name would put
+// Al Carter first and Tom Baker after him.
+void TestScoringReports::comboAggByName()
+{
+    const struct {
+        int number;
+        const char* last;
+        const char* first;
+        const char* shown;
+        int rank;
+    } people[] = {{101, "Baker", "Tom", "Tom Baker", 1}, {202, "Carter", "Al", "Al Carter", 2},
+                  {102, "Baker", "Ann", "Ann Baker", 3}, {201, "Adams", "Zoe", "Zoe Adams", 4}};
+    db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+    for (const auto& p : people) {
+        db::exec(QStringLiteral("UPDATE Shooter SET LastName = ?, FirstName = ?, Suffix = '' WHERE gShooterKey = ?"),
+                 {QString::fromLatin1(p.last), QString::fromLatin1(p.first), shooterKey(p.number)});
+        db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, Agg1, "
+                                "AggAbbrev1, GrandAgg, Rank, CompetitorNumber, ShootName) "
+                                "VALUES ('Two Gun', ?, ?, 0.25, 'LV', 0.25, ?, ?, 'Spring Open')"),
+                 {shooterKey(p.number), QString::fromLatin1(p.shown), p.rank, p.number});
+    }
+    // Two rows of one shooter (two competitor numbers): by number.
+    db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, Agg1, AggAbbrev1, "
+                            "GrandAgg, Rank, CompetitorNumber, ShootName) "
+                            "VALUES ('Two Gun', ?, 'Ann Baker', 0.3, 'LV', 0.3, 5, 99, 'Spring Open')"),
+             {shooterKey(102)});
+    CreateComboAggByNameQuery();
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    const QString path = render(QStringLiteral("ComboAggByName.rpt"));
+    QVERIFY(!path.isEmpty());
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    const QString text = pdfLayoutText(path);
+    verifyOrder(text.simplified(), {"Zoe Adams", "99 Ann Baker", "102 Ann Baker", "Tom Baker", "Al Carter"});
 }
 
 // The team template over rows shaped as the team queries answer them.

@@ -74,9 +74,11 @@ private slots:
     void printEach();
     void comboAggWithoutAggs();
     void relayCount();
+    void relayCountHoldsGroup();
     void mailingLabelSort();
     void emptyOptionList();
     void printerCancelled();
+    void printThroughDialog();
 
 private:
     void fillClass() override
@@ -193,8 +195,9 @@ void TestReportWindow::optionFrames()
         QCOMPARE(aggs->item(0)->text(), QStringLiteral("LV"));
     }
     if (report == QLatin1String("Flag Sharing Signup List")) {
-        // Two shooters on two benches: one relay.
-        QCOMPARE(part<QLineEdit>("txtRelayCount")->text(), QStringLiteral("1"));
+        // Two shooters on two benches would need one relay, but both
+        // share one flag: two.
+        QCOMPARE(part<QLineEdit>("txtRelayCount")->text(), QStringLiteral("2"));
         QVERIFY(part<QLineEdit>("txtRelayCount")->isReadOnly());
         QCOMPARE(part<QSpinBox>("udFlagSharingBenchCount")->maximum(), 8);
     }
@@ -222,7 +225,7 @@ void TestReportWindow::printEach_data()
     QTest::newRow("mailing labels") << "Mailing Labels (Avery 5160 2-5/8 x 1-3 Across)"
                                     << "Mailing Labels - Spring Open" << "F101 L101";
     QTest::newRow("flag sharing") << "Flag Sharing Signup List" << "Flag Sharing Signup List - Spring Open"
-                                  << "Spring Open Flag Sharing Signup List - 1 Relays";
+                                  << "Spring Open Flag Sharing Signup List - 2 Relays";
     QTest::newRow("team report") << "Team Report" << "Team Report - Grand"
                                  << "1 Hill Country 0.2300 F102 L102 102 0.2000 F101 L101 101 0.2450";
 }
@@ -284,6 +287,35 @@ void TestReportWindow::relayCount()
     QCOMPARE(form()->control().formula(1), QStringLiteral("RelayCount='Flag Sharing Signup List - 8 Relays'"));
 }
 
+// Twelve shooters on ten benches need two relays, but a flag-sharing group
+// of three needs three: the preset lists the whole group and cannot go
+// below it.
+void TestReportWindow::relayCountHoldsGroup()
+{
+    for (int n = 103; n <= 112; ++n)
+        addScore(QStringLiteral("1 %1 - 0.3000 0.3").arg(n));
+    db::exec(QStringLiteral("UPDATE Shoot SET Benches = 10"));
+    db::exec(QStringLiteral("UPDATE Matches SET FlagRotation = 0"));
+    db::exec(QStringLiteral("UPDATE Matches SET FlagRotation = 4 WHERE CompetitorNumber IN (101, 102, 103)"));
+    chooseReport(QStringLiteral("Flag Sharing Signup List"));
+    QCOMPARE(part<QLineEdit>("txtRelayCount")->text(), QStringLiteral("3"));
+    auto* ud = part<QSpinBox>("udFlagSharingBenchCount");
+    ud->stepDown();
+    QCOMPARE(part<QLineEdit>("txtRelayCount")->text(), QStringLiteral("3"));
+    const QString text = printPreview();
+    QVERIFY((**m_msgs).shown.isEmpty());
+    QCOMPARE(form()->control().formula(1), QStringLiteral("RelayCount='Flag Sharing Signup List - 3 Relays'"));
+    QCOMPARE(countOf("SELECT count(*) FROM FlagSharingTemp WHERE Bench = 'Group 4' AND Shooter1 <> 'N/A' AND "
+                     "Shooter2 <> 'N/A' AND Shooter3 <> 'N/A' AND Shooter1 || Shooter2 || Shooter3 LIKE '%F101%' "
+                     "AND Shooter1 || Shooter2 || Shooter3 LIKE '%F102%' AND "
+                     "Shooter1 || Shooter2 || Shooter3 LIKE '%F103%'"),
+             1);
+    if (havePdfToText()) {
+        for (const char* name : {"F101 L101", "F102 L102", "F103 L103"})
+            QVERIFY2(text.contains(QLatin1String(name)), qPrintable(text));
+    }
+}
+
 void TestReportWindow::mailingLabelSort()
 {
     chooseReport(QStringLiteral("Mailing Labels (Avery 5160 2-5/8 x 1-3 Across)"));
@@ -318,9 +350,35 @@ void TestReportWindow::printerCancelled()
 {
     chooseReport(QStringLiteral("Competitor Listing by Name"));
     part<QPushButton>("cmdPrint")->click();
-    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Print")});
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Competitor Listing by Name - Spring Open")});
     QVERIFY((**m_msgs).shown.isEmpty());
     QVERIFY(!QFile::exists(m_print.pdf));
+    QVERIFY(part<QPushButton>("cmdPrint")->isEnabled());
+}
+
+// Preview unticked, the real print dialog set to "Print to File (PDF)":
+// the report is written there under its own title.
+void TestReportWindow::printThroughDialog()
+{
+    const QString pdf = m_folder->file(QStringLiteral("printed.pdf"));
+    QFile::remove(pdf);
+    const DialogHook hooks = installDialogHook({});
+    int dialogs = 0;
+    const DialogRunner previous = installDialogRunner([&](QDialog* d) {
+        ++dialogs;
+        return workPrintDialog(d, {pdf});
+    });
+    chooseReport(QStringLiteral("Competitor Listing by Name"));
+    part<QPushButton>("cmdPrint")->click();
+    installDialogRunner(previous);
+    installDialogHook(hooks);
+    QCOMPARE(dialogs, 1);
+    QVERIFY((**m_msgs).shown.isEmpty());
+    QCOMPARE(form()->control().lastErrorNumber(), 0);
+    QCOMPARE(form()->control().printerName, pdf);
+    QVERIFY(QFile::exists(pdf));
+    if (havePdfToText())
+        QVERIFY(pdfLayoutText(pdf).simplified().contains(QStringLiteral("L101, F101 101 L102, F102 102")));
     QVERIFY(part<QPushButton>("cmdPrint")->isEnabled());
 }
 

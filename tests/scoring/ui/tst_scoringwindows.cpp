@@ -5,7 +5,9 @@
 #include "platform/connection.h"
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/reportpreview.h"
 #include "scoring/scorerows.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
@@ -81,12 +83,12 @@ public:
         painted = render(&pdf);
         return true;
     }
-    QString choosePrinter() override
+    report::ChosenPrinter choosePrinter(const QString&) override
     {
         ++choices;
         return {};
     }
-    bool print(const QString&, const QString&, const report::RenderFunction&, QString*) override { return false; }
+    bool print(QPagedPaintDevice*, const QString&, const report::RenderFunction&, QString*) override { return false; }
     QTemporaryDir dir;
     QStringList titles;
     bool maximised = false;
@@ -641,6 +643,35 @@ private slots:
         QCOMPARE(w->reportControl().formula(0), QStringLiteral("SmallGroup = '102   L102, F102   0.200'"));
         QCOMPARE(tableRows(QStringLiteral("MatchRankReport")), 2);
         QVERIFY(!(**m_msgs).anyTitled(QStringLiteral("Report Error")));
+    }
+
+    // Preview unticked and a printer that writes a PDF file: both windows
+    // print the agg's result there.
+    void printToPdf()
+    {
+        installQtReportFrontEnd();
+        const QString pdf = m_folder->file(QStringLiteral("printed.pdf"));
+        const DialogHook previous = installDialogHook([&](const DialogRequest& r) -> std::optional<QString> {
+            return r.kind == QLatin1String("SelectPrinter") ? std::optional<QString>(pdf) : std::nullopt;
+        });
+        fillShoot(5, 100, false, {"101 - ,0.3", "102 - ,0.2"});
+        Grid* grid = showForm<Grid>(kAgg);
+        One* one = showForm<One>(kAgg);
+        for (QWidget* w : {static_cast<QWidget*>(grid), static_cast<QWidget*>(one)}) {
+            QFile::remove(pdf);
+            test::child<QCheckBox>(w, QStringLiteral("chkPreview"))->setChecked(false);
+            if (w == grid)
+                grid->cmdPrint_Click();
+            else
+                one->cmdPrint_Click();
+            QVERIFY2((**m_msgs).shown.isEmpty(), qPrintable(w->objectName()));
+            QVERIFY(QFile::exists(pdf));
+            if (test::havePdfToText())
+                QVERIFY(test::pdfLayoutText(pdf).contains(QStringLiteral("L102, F102")));
+        }
+        installDialogHook(previous);
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
     }
 
     // ------------------------------------------------------------ both
