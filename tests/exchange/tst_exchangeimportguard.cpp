@@ -240,8 +240,8 @@ QStringList allRows()
 QStringList otherShootRows()
 {
     QStringList rows;
-    for (const QString& t : {"Shoot", "Agg", "ComboAgg", "Team", "CashOption"})
-        rows << test::rowTexts(QStringLiteral("SELECT * FROM %1 WHERE gShootKey = ?").arg(t),
+    for (const char* t : {"Shoot", "Agg", "ComboAgg", "Team", "CashOption"})
+        rows << test::rowTexts(QStringLiteral("SELECT * FROM %1 WHERE gShootKey = ?").arg(QLatin1String(t)),
                                [](const QSqlQuery& q) { return q.value(0).toString(); }, {text(kOther)});
     rows << test::rowTexts("SELECT gShooterKey, Match1 FROM Matches WHERE gAggKey = ?",
                            [](const QSqlQuery& q) { return q.value(0).toString() + q.value(1).toString(); }, {text(kOtherAgg)});

@@ -326,8 +326,10 @@ private slots:
         if (o.modal) {
             test::onNextModal([&](QWidget* dlg) {
                 seen = true;
-                QTest::qWaitForWindowActive(dlg);
+                const bool active = QTest::qWaitForWindowActive(dlg);
                 walk = walkByTab(dlg);
+                if (!active)
+                    walk.problems << QStringLiteral("the dialog never became active");
                 if (auto* d = qobject_cast<QDialog*>(dlg))
                     d->done(QDialog::Rejected);
             });
