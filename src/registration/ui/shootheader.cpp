@@ -17,12 +17,23 @@ QString shootDateText(const QVariant& stored)
     return dt.isValid() ? dt.date().toString(QStringLiteral("M/d/yyyy")) : QString();
 }
 
-QGridLayout* shootHeaderRow(QWidget* parent, ShootHeader& header)
+QGridLayout* shootHeaderRow(QWidget* parent, ShootHeader& header, ShootNamePlace namePlace)
 {
     header.shootName = editorkit::valueLabel(parent, "lblShootName");
     header.startDate = editorkit::valueLabel(parent, "lblStartDate");
     header.endDate = editorkit::valueLabel(parent, "lblEndDate");
     auto* top = new QGridLayout;
+    if (namePlace == ShootNamePlace::OverDates) {
+        top->addWidget(new QLabel(QStringLiteral("Shoot Name"), parent), 0, 0, 1, 2);
+        top->addWidget(header.shootName, 1, 0, 1, 2);
+        top->addWidget(new QLabel(QStringLiteral("Start Date"), parent), 2, 0);
+        top->addWidget(new QLabel(QStringLiteral("End Date"), parent), 2, 1);
+        top->addWidget(header.startDate, 3, 0);
+        top->addWidget(header.endDate, 3, 1);
+        top->setColumnStretch(0, 1);
+        top->setColumnStretch(1, 1);
+        return top;
+    }
     top->addWidget(new QLabel(QStringLiteral("Shoot Name"), parent), 0, 0);
     top->addWidget(new QLabel(QStringLiteral("Start Date"), parent), 0, 1);
     top->addWidget(new QLabel(QStringLiteral("End Date"), parent), 0, 2);

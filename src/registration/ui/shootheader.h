@@ -23,10 +23,16 @@ struct ShootHeader {
     QLabel* endDate = nullptr;
 };
 
+// Where the header puts the shoot's name: beside the dates, taking twice the
+// width of a date, or on a line of its own over them, for a window whose
+// column is too narrow for a long name and both dates side by side.
+enum class ShootNamePlace { BesideDates, OverDates };
+
 // Captions "Shoot Name", "Start Date", "End Date" over the labels
-// lblShootName, lblStartDate and lblEndDate, side by side; the name takes
-// twice the width of a date. The window puts the grid into its layout.
-QGridLayout* shootHeaderRow(QWidget* parent, ShootHeader& header);
+// lblShootName, lblStartDate and lblEndDate, the name placed as given. The
+// window puts the grid into its layout.
+QGridLayout* shootHeaderRow(QWidget* parent, ShootHeader& header,
+                            ShootNamePlace namePlace = ShootNamePlace::BesideDates);
 
 // Opens the shoot's row into shoot and shows its name and dates in the
 // header, the window's caption becoming "<captionPrefix><name>". When there

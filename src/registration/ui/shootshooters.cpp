@@ -28,10 +28,10 @@ DbGrid* shooterNameGrid(QWidget* parent, const char* name)
 }
 
 QVBoxLayout* shooterListColumn(QWidget* parent, ShootHeader& header, DbGrid* grid,
-                               std::initializer_list<QWidget*> buttons)
+                               std::initializer_list<QWidget*> buttons, ShootNamePlace namePlace)
 {
     auto* column = new QVBoxLayout;
-    column->addLayout(shootHeaderRow(parent, header));
+    column->addLayout(shootHeaderRow(parent, header, namePlace));
     column->addWidget(grid, 1);
     column->addLayout(buttonRow(buttons));
     return column;

@@ -11,6 +11,7 @@
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "registration/cashoption.h"
 #include "registration/teams.h"
 #include "registration/ui/shootheader.h"
@@ -87,8 +88,11 @@ frmTeams::frmTeams()
     dbgTeam = shooterNameGrid(this, "dbgTeam");
     dbgTeam->setAllowUpdate(false);
 
-    QVBoxLayout* memberColumn =
-        shooterListColumn(this, m_header, dbgTeam, {cmdAddShooterToTeam, cmdRemoveShooterFromTeam});
+    // Beside the two lists a long shoot name and both dates do not fit one
+    // line: the name stands over the dates.
+    QVBoxLayout* memberColumn = shooterListColumn(this, m_header, dbgTeam,
+                                                  {cmdAddShooterToTeam, cmdRemoveShooterFromTeam},
+                                                  ShootNamePlace::OverDates);
 
     auto* all = new QHBoxLayout(this);
     all->setContentsMargins(8, 8, 8, 8);
@@ -148,6 +152,7 @@ void frmTeams::load(const QString& gShootKey)
         shoot.close();
         LoadTeamTypeList();
         lstTeamType->setFocus();
+        ui::FitToLayout(this); // the shoot's name whole
     });
 }
 
@@ -226,6 +231,7 @@ void frmTeams::RetrieveTeam()
         m_members.open(TeamMembersQuery(), {team});
         dbgTeam->setDataSource(&m_members);
         dbgTeam->syncFromRecordset();
+        ui::FitColumnsToCells(dbgTeam); // names whole; the list may scroll sideways
     });
 }
 

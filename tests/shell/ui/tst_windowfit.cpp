@@ -17,7 +17,9 @@
 #include "platform/ui/qtmessages.h"
 #include "platform/ui/waitmessage.h"
 #include "exchange/ui/exportwindow.h"
+#include "registration/teams.h"
 #include "registration/ui/registrationwindow.h"
+#include "registration/ui/teamswindow.h"
 #include "scoring/ui/equipmentlistwindow.h"
 #include "scoring/ui/reportwindow.h"
 #include "setup/ui/membershipdialog.h"
@@ -339,6 +341,15 @@ void fillOpeners()
     add("report chooser", false, [] { frmReport::ShowForm(kShoot); }, "frmReport", "lstReport");
     add("equipment list", false, [] { frmEquipmentList::ShowForm(kShoot); }, "frmEquipmentList");
     add("export shoot", false, [] { frmExport::ShowForm(kShoot); }, "frmExport");
+    // A team of four of the match's shooters under the first team type.
+    add("teams", false, [] {
+        const QString type =
+            db::scalar(QStringLiteral("SELECT gTeamTypeKey FROM TeamType WHERE TeamTypeName = '4 Man Teams'")).toString();
+        const QString team = AddTeam(kShoot, type, QStringLiteral("Pine Ridge Four"));
+        for (int i : {0, 2, 6, 8})
+            AddShooterToTeam(team, key(4, i));
+        frmTeams::ShowForm(kShoot);
+    }, "frmTeams");
     add("membership dialog", true, [] {
         const QString shooter = QStringLiteral("{5A1E0000-0000-4000-8000-000000000001}");
         db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Kestrel', 'Ann')"),
