@@ -9,6 +9,7 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "registration/cashoption.h"
 #include "registration/ui/shootheader.h"
 #include "registration/ui/shootshooters.h"
@@ -78,6 +79,7 @@ void frmCashOption::requery(const QString& currentShooterKey)
         m_list.moveFirst();
     dbgCashOption->setDataSource(&m_list);
     dbgCashOption->syncFromRecordset();
+    ui::FitColumnsToCells(dbgCashOption); // names whole; the list may scroll sideways
 }
 
 void frmCashOption::cmdAddShooter_Click()

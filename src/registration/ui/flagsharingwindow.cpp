@@ -7,6 +7,7 @@
 #include "platform/ui/editorkit.h"
 #include "platform/ui/listkeys.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "registration/flagsharing.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/shootheader.h"
@@ -113,6 +114,7 @@ void frmFlagSharing::RetrieveFlagGrp()
         OpenFlagGroup(m_members, m_shootKey, group);
         dbgFlagGrp->setDataSource(&m_members);
         dbgFlagGrp->syncFromRecordset();
+        ui::FitColumnsToCells(dbgFlagGrp); // names whole; the list may scroll sideways
     });
 }
 

@@ -19,6 +19,8 @@
 #include "exchange/ui/exportwindow.h"
 #include "registration/teams.h"
 #include "registration/ui/registrationwindow.h"
+#include "registration/ui/cashoptionwindow.h"
+#include "registration/ui/flagsharingwindow.h"
 #include "registration/ui/teamswindow.h"
 #include "scoring/ui/equipmentlistwindow.h"
 #include "scoring/ui/reportwindow.h"
@@ -350,6 +352,8 @@ void fillOpeners()
             AddShooterToTeam(team, key(4, i));
         frmTeams::ShowForm(kShoot);
     }, "frmTeams");
+    add("cash option", false, [] { frmCashOption::ShowForm(kShoot); }, "frmCashOption");
+    add("flag sharing", false, [] { frmFlagSharing::ShowForm(kShoot); }, "frmFlagSharing");
     add("membership dialog", true, [] {
         const QString shooter = QStringLiteral("{5A1E0000-0000-4000-8000-000000000001}");
         db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Kestrel', 'Ann')"),
