@@ -125,4 +125,10 @@ void frmEmailArchiveResults::cmdClose_Click()
     done(QDialog::Rejected);
 }
 
+void frmEmailArchiveResults::reject()
+{
+    if (cmdClose->isEnabled())
+        cmdClose_Click();
+}
+
 } // namespace vl

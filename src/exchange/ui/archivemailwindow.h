@@ -1,8 +1,8 @@
 #pragma once
 // frmEmailArchiveResults: e-mails the files of the chosen shoots, one
 // message per shoot, to the archive address, and lists its progress. A
-// modal dialog that closes only through its Close button, which is off
-// while a run is under way.
+// modal dialog that closes through its Close button or Escape, neither of
+// which works while a run is under way.
 #include "platform/ui/childwindow.h"
 
 #include <QDialog>
@@ -25,8 +25,8 @@ public:
     void cmdExport_Click();
     void cmdClose_Click();
     bool running() const { return m_running; }
-    // Escape does not close the dialog: only Close does.
-    void reject() override {}
+    // Escape does what Close does, and nothing while Close is off.
+    void reject() override;
 
 private:
     frmEmailArchiveResults();

@@ -792,9 +792,11 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
             return false;
     }
     if (event->type() == QEvent::KeyPress && !m_keyGuard) {
-        // A key the cell editor left goes on to its view: it was seen already.
-        for (auto* v : m_views)
-            if (watched == v && v->viewport()->findChild<QLineEdit*>())
+        // A key the open cell editor left goes on to its view: it was seen
+        // already. An editor that is closed and waits for its deletion holds
+        // no key.
+        for (int s = 0; s < 2; ++s)
+            if (watched == m_views[s] && openEditor(s))
                 return QWidget::eventFilter(watched, event);
         auto* ke = static_cast<QKeyEvent*>(event);
         int key = ke->key();

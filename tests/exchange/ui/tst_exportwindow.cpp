@@ -571,6 +571,9 @@ private slots:
                 return;
             ++ticks;
             modal = modal && QApplication::activeModalWidget() == d && !in<QPushButton>(d, "cmdClose")->isEnabled();
+            // Escape does nothing while Close is off.
+            QTest::keyClick(d, Qt::Key_Escape);
+            modal = modal && d->isVisible();
         });
         ticker.start(50);
         const QStringList lines = archiveFirstShoot();
@@ -713,6 +716,7 @@ private slots:
         }
         QStringList lines;
         bool ran = false;
+        bool escaped = false;
         test::onNextModal([&](QWidget* w) {
             auto* d = qobject_cast<frmEmailArchiveResults*>(w);
             QVERIFY(d);
@@ -727,13 +731,15 @@ private slots:
                 lines << messages->item(i)->text();
             QVERIFY(in<QPushButton>(d, "cmdClose")->isEnabled());
             ran = true;
-            // Escape does not close it; Close does.
+            // Escape closes it, as Close does.
             QTest::keyClick(d, Qt::Key_Escape);
-            QVERIFY(d->isVisible());
-            in<QPushButton>(d, "cmdClose")->click();
+            escaped = !d->isVisible();
+            if (!escaped)
+                in<QPushButton>(d, "cmdClose")->click();
         });
         frmEmailArchiveResults::ShowForm();
         QVERIFY(ran);
+        QVERIFY(escaped);
         QCOMPARE(lines, QStringList({"Preparing files for Spring Open", "Emailing files for Spring Open",
                                      "Emailing files for Spring Open complete", "Preparing files for Spring Open",
                                      "Emailing files for Spring Open", "Emailing files for Spring Open complete",

@@ -366,6 +366,23 @@ private slots:
         QCOMPARE(grid->row(), 1);
     }
 
+    // A key pressed on the view right after a cell edit ends, while the
+    // closed editor still waits for its deletion, reaches the handlers.
+    void keyAfterAClosedEditorReachesTheHandlers()
+    {
+        grid->setAllowUpdate(true);
+        QTableView* v = grid->view(0);
+        QList<int> downs;
+        connect(grid.get(), &DbGrid::keyDown, this, [&](int& key, int) { downs << key; });
+        enterIntoCell(v, 0, 2, QStringLiteral("Ann"));
+        QVERIFY(!v->viewport()->findChildren<QLineEdit*>().isEmpty()); // closed, not yet deleted
+        QVERIFY(!cellEditor(v));
+        downs.clear();
+        QTest::keyClick(v, Qt::Key_Down);
+        QCOMPARE(downs, QList<int>{Qt::Key_Down});
+        QCOMPARE(grid->row(), 1);
+    }
+
     void lostFocusWhenFocusLeaves()
     {
         QLineEdit other;

@@ -351,10 +351,11 @@ private slots:
         fillOpeners();
         for (const QString& row : openers().keys()) {
             const Opener o = openers().value(row);
-            if (o.modal || o.form == QLatin1String("frmMain"))
+            if (o.form == QLatin1String("frmMain"))
                 continue;
             QTest::newRow(qPrintable(row + QStringLiteral(", Escape"))) << row << false;
-            QTest::newRow(qPrintable(row + QStringLiteral(", Ctrl+F4"))) << row << true;
+            if (!o.modal) // Ctrl+F4 is for the child windows of the client area
+                QTest::newRow(qPrintable(row + QStringLiteral(", Ctrl+F4"))) << row << true;
         }
     }
 
@@ -365,6 +366,26 @@ private slots:
         QFETCH(QString, row);
         QFETCH(bool, ctrlF4);
         const Opener o = openers().value(row);
+        if (o.modal) {
+            QString problem = QStringLiteral("never shown");
+            test::onNextModal([&](QWidget* dlg) {
+                QWidget* first = QTest::qWaitForWindowActive(dlg) ? firstControl(dlg) : nullptr;
+                problem = first ? QString() : QStringLiteral("no control has the focus");
+                if (first) {
+                    first->setFocus(Qt::TabFocusReason);
+                    QCoreApplication::processEvents();
+                    QTest::keyClick(first, Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                    if (dlg->isVisible())
+                        problem = QStringLiteral("Escape left it open");
+                }
+                if (auto* d = qobject_cast<QDialog*>(dlg); d && d->isVisible())
+                    d->done(QDialog::Rejected);
+            });
+            o.open();
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            return;
+        }
         QPointer<QWidget> w = openModeless(o);
         QVERIFY2(w, qPrintable(o.form));
         QWidget* first = firstControl(w);
