@@ -53,16 +53,9 @@ frmRegistration::frmRegistration()
     lblShooterCount = editorkit::named(new QLabel(this), "lblShooterCount");
     ui::SetBold(lblShooterCount);
 
-    m_header.shootName = wideValueLabel(this, "lblShootName");
-    m_header.startDate = wideValueLabel(this, "lblStartDate");
-    m_header.endDate = wideValueLabel(this, "lblEndDate");
-    auto* shootBox = new QGridLayout;
-    shootBox->addWidget(new QLabel(QStringLiteral("Shoot Name"), this), 0, 0, 1, 2);
-    shootBox->addWidget(m_header.shootName, 1, 0, 1, 2);
-    shootBox->addWidget(new QLabel(QStringLiteral("Start Date"), this), 2, 0);
-    shootBox->addWidget(new QLabel(QStringLiteral("End Date"), this), 2, 1);
-    shootBox->addWidget(m_header.startDate, 3, 0);
-    shootBox->addWidget(m_header.endDate, 3, 1);
+    QGridLayout* shootBox = shootHeaderRow(this, m_header, ShootNamePlace::OverDates);
+    for (QLabel* l : {m_header.shootName, m_header.startDate, m_header.endDate})
+        l->setMinimumWidth(twips(1800));
 
     auto* frame = editorkit::named(new QGroupBox(QStringLiteral("Agg Details"), this), "Frame1");
     lblShooterName = wideValueLabel(frame, "lblShooterName");
