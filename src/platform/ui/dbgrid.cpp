@@ -627,6 +627,13 @@ void DbGrid::setViewCurrent(int r, int c)
     } else {
         m_selection->clearCurrentIndex();
         m_selection->clearSelection();
+        // An open cell editor closes with that and gives the focus back to
+        // its view, which makes its first cell current: the grid keeps no
+        // row current, and its column stays the one it had.
+        if (m_selection->currentIndex().isValid()) {
+            m_selection->clearCurrentIndex();
+            m_selection->clearSelection();
+        }
     }
     --m_guard;
 }
@@ -708,6 +715,11 @@ bool DbGrid::goToRow(int r, int c, bool fromView)
 bool DbGrid::dataChanged() const
 {
     return m_rs && m_rs->isOpen() && m_rs->editPending();
+}
+
+void DbGrid::refreshRow(int r)
+{
+    m_model->rowChanged(r);
 }
 
 QLineEdit* DbGrid::openEditor(int s) const
