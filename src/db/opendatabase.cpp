@@ -5,9 +5,11 @@
 #include "db/versionstamp.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
+#include "platform/errorlog.h"
 #include "platform/messages.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 namespace vl {
 
@@ -71,8 +73,16 @@ void SetUpgradeChain(UpgradeChain chain)
     g_chain = std::move(chain);
 }
 
+QString ReadOnlyDatabaseText()
+{
+    return QStringLiteral("Database file Vorlane.mdb cannot be written: changes cannot be saved.\r\n\r\nThe "
+                          "program starts so that the data can be read. To save changes, make the file writable "
+                          "and start the program again.");
+}
+
 bool OpenDatabase()
 {
+    bool readOnly = false;
     try {
         FileCheck check;
         if (db::open(appenv::databasePath()))
@@ -85,6 +95,12 @@ bool OpenDatabase()
                 ShowWarning(DamagedDatabaseText(check.detail), QStringLiteral("Damaged Database"));
             return false;
         }
+        // A file that can only be read: the steps of the chain that write
+        // fail, and the one warning below says so for all of them.
+        readOnly = db::isReadOnly();
+        std::optional<LogOnlyErrors> quiet;
+        if (readOnly)
+            quiet.emplace();
         db::useWriteAheadLog();
         if (!(g_chain ? g_chain() : DoDatabaseUpdates()))
             return false;
@@ -93,8 +109,11 @@ bool OpenDatabase()
     }
     const QString stored = GetDbVersion();
     const QString mine = GetAppVersion();
-    if (!stored.isEmpty() && stored == mine)
+    if (!stored.isEmpty() && stored == mine) {
+        if (readOnly)
+            ShowWarning(ReadOnlyDatabaseText(), QStringLiteral("Database Read Only"));
         return true;
+    }
     ShowWarning(QStringLiteral("Database file Vorlane.mdb is not the correct version.\r\n\r\nDatabase Version is ") +
                     stored + QStringLiteral(". Application Version is ") + mine,
                 QStringLiteral("Invalid Database Version"));

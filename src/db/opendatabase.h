@@ -24,8 +24,13 @@ FileCheck CheckOpenDatabase();
 // The warning shown for a damaged file.
 QString DamagedDatabaseText(const QString& detail);
 
+// The warning shown at start-up for a file that can only be read.
+QString ReadOnlyDatabaseText();
+
 // True when the database in the program folder is open, upgraded and
-// carries this program's version stamp. A missing, foreign, locked or
+// carries this program's version stamp. A file that can only be read is
+// used as it is: the failures of the upgrade steps that would write are
+// logged, not shown, and one warning says that changes cannot be saved. A missing, foreign, locked or
 // unreadable file ends it silently and untouched; a damaged file with a
 // warning, also untouched; otherwise only the version warning is shown.
 bool OpenDatabase();

@@ -78,6 +78,32 @@ QString lastOpenErrorText()
     return g_openErrorText;
 }
 
+bool isReadOnly()
+{
+    sqlite3* h = isOpen() ? handle() : nullptr;
+    return h && sqlite3_db_readonly(h, "main") == 1;
+}
+
+QString writeFailureReason(const AppError& e)
+{
+    // The driver's failures without an engine code keep the engine's words.
+    switch (e.number() == err::DatabaseFailure ? SQLITE_ERROR : e.number() & 0xff) {
+    case SQLITE_READONLY:
+        return QStringLiteral("the database file is read-only");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("another program holds a lock on the database file");
+    case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
+    case SQLITE_IOERR:
+        return QStringLiteral("the disk could not be written");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("the database file could not be opened for writing");
+    default:
+        return QStringLiteral("the database refused it (") + e.description() + QLatin1Char(')');
+    }
+}
+
 void reopen()
 {
     const QString p = g_path;

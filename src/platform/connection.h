@@ -36,6 +36,9 @@ QString lastOpenErrorText();
 // engine cannot switch (another program holds a lock): the rollback journal
 // is as safe, only slower.
 bool useWriteAheadLog();
+// True when the open file can only be read: the engine opened it for reading
+// alone (the file is write-protected) or was asked to.
+bool isReadOnly();
 // Closes and opens the same file again. Throws AppError when it fails.
 void reopen();
 void close();
@@ -48,6 +51,12 @@ sqlite3* handle();
 // Turns a driver error into an AppError: the engine's number and text, never
 // the statement or its values.
 AppError toAppError(const QSqlError& error);
+
+// Why the engine refused a write, in words for the user: a read-only file,
+// a lock held by another program, a full disk, a disk that fails; else the
+// engine's own text. For an error that came from the engine only: the
+// program's own error numbers mean other things.
+QString writeFailureReason(const AppError& engineError);
 
 // Runs one statement with bound values; throws AppError on failure.
 QSqlQuery exec(const QString& sql, const QVariantList& params = {});

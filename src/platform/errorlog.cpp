@@ -37,6 +37,20 @@ void LogError(const QString& message)
     f.write((stamp + message + QStringLiteral("\r\n")).toUtf8());
 }
 
+namespace {
+int g_logOnly = 0;
+}
+
+LogOnlyErrors::LogOnlyErrors()
+{
+    ++g_logOnly;
+}
+
+LogOnlyErrors::~LogOnlyErrors()
+{
+    --g_logOnly;
+}
+
 void HandleError(const QString& unit, const QString& procedure, ErrorInfo& error, bool show)
 {
     if (!error.pending())
@@ -44,7 +58,7 @@ void HandleError(const QString& unit, const QString& procedure, ErrorInfo& error
     const QString message = BuildErrorMessage(unit, procedure, error);
     error.clear();
     LogError(message);
-    if (show)
+    if (show && g_logOnly == 0)
         ShowWarning(message, QStringLiteral("Application Error"));
 }
 

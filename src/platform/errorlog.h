@@ -11,6 +11,15 @@ namespace vl {
 // Does nothing when no error is pending; otherwise logs and (when show)
 // shows the report, then clears the error.
 void HandleError(const QString& unit, const QString& procedure, ErrorInfo& error, bool show = true);
+// While one lives, HandleError only logs: for work whose every failure one
+// message of its caller already tells. Scopes nest.
+class LogOnlyErrors {
+public:
+    LogOnlyErrors();
+    ~LogOnlyErrors();
+    LogOnlyErrors(const LogOnlyErrors&) = delete;
+    LogOnlyErrors& operator=(const LogOnlyErrors&) = delete;
+};
 // Appends one entry to today's log. A log that cannot be written is
 // silently skipped: it must never end the program.
 void LogError(const QString& message);

@@ -99,19 +99,52 @@ const QString kWhere = QStringLiteral(" WHERE gAggKey = ? AND gShooterKey = ?");
     raise(err::NoCurrentRecord, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."));
 }
 
+// A step of a store that the database carries out: its failure is raised
+// again as kNotStored, with the reason in words.
+template <typename Step>
+auto engine(Step&& step) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const AppError& e) {
+        raise(kNotStored, db::writeFailureReason(e));
+    }
+}
+
 // The row's stored groups, Match1 to Match8.
 MatchGroups readStoredGroups(const QString& gAggKey, const QString& gShooterKey)
 {
-    QSqlQuery q = db::exec(QStringLiteral("SELECT Match1, Match2, Match3, Match4, Match5, Match6, Match7, Match8 "
-                                          "FROM Matches") + kWhere,
-                           {gAggKey, gShooterKey});
-    if (!q.next())
+    std::optional<MatchGroups> stored = engine([&]() -> std::optional<MatchGroups> {
+        QSqlQuery q = db::exec(QStringLiteral("SELECT Match1, Match2, Match3, Match4, Match5, Match6, Match7, Match8 "
+                                              "FROM Matches") + kWhere,
+                               {gAggKey, gShooterKey});
+        if (!q.next())
+            return std::nullopt;
+        MatchGroups groups;
+        for (int i = 0; i < kMaxMatches; ++i)
+            groups[size_t(i)] = q.value(ScoreGroupColumn(i + 1));
+        return groups;
+    });
+    if (!stored)
         noRow();
-    MatchGroups stored;
-    for (int i = 0; i < kMaxMatches; ++i)
-        stored[size_t(i)] = q.value(ScoreGroupColumn(i + 1));
-    return stored;
+    return *stored;
 }
+
+// A unit of work of a store; its begin and commit are the database's.
+class StoreUnit {
+public:
+    StoreUnit()
+    {
+        engine([&] { m_t.emplace(); });
+    }
+    void commit()
+    {
+        engine([&] { m_t->commit(); });
+    }
+
+private:
+    std::optional<db::Transaction> m_t;
+};
 
 } // namespace
 
@@ -218,7 +251,7 @@ std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShoo
         values << *edit.dq;
     }
 
-    db::Transaction t;
+    StoreUnit t;
     // The row as it will stand, whoever stored its other groups.
     MatchGroups after = readStoredGroups(gAggKey, gShooterKey);
     for (int i = 1; i < kScoreColumns; ++i)
@@ -242,7 +275,10 @@ std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShoo
         values << *agg;
     }
     values << gAggKey << gShooterKey;
-    if (db::execute(QStringLiteral("UPDATE Matches SET ") + sets.join(QStringLiteral(", ")) + kWhere, values) == 0)
+    if (engine([&] {
+            return db::execute(QStringLiteral("UPDATE Matches SET ") + sets.join(QStringLiteral(", ")) + kWhere,
+                               values);
+        }) == 0)
         noRow();
     t.commit();
     if (aggError)
@@ -252,9 +288,9 @@ std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShoo
 
 double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale)
 {
-    db::Transaction t;
+    StoreUnit t;
     const double agg = CalcAggValue(readStoredGroups(gAggKey, gShooterKey), scale);
-    db::exec(QStringLiteral("UPDATE Matches SET Agg = ?") + kWhere, {agg, gAggKey, gShooterKey});
+    engine([&] { db::exec(QStringLiteral("UPDATE Matches SET Agg = ?") + kWhere, {agg, gAggKey, gShooterKey}); });
     t.commit();
     return agg;
 }
@@ -292,6 +328,25 @@ QString BoxText(const QVariant& group)
     bool ok = false;
     const double d = group.toDouble(&ok);
     return ok ? FormatDecimals(d, 3) : group.toString();
+}
+
+QString NotStoredText(const QStringList& shooterNames, const QString& reason)
+{
+    QString why = reason;
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    const bool one = shooterNames.size() == 1;
+    QString text = QStringLiteral("The groups typed for ") +
+                   (one ? shooterNames.first() : QStringLiteral("these competitors")) +
+                   QStringLiteral(" were not stored: ") + why + QLatin1Char('.');
+    if (!one)
+        text += QStringLiteral("\r\n") + shooterNames.join(QStringLiteral("\r\n"));
+    return text + QStringLiteral("\r\n\r\nThe window shows again what is stored.");
+}
+
+QString NotStoredTitle()
+{
+    return QStringLiteral("Groups Not Stored");
 }
 
 std::optional<ScoreSlot> FindNextSlot(const std::vector<SlotRow>& rows, int firstMatch, int matchCount)

@@ -17,6 +17,7 @@
 #include "scoring/aggvalue.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 #include <optional>
@@ -102,11 +103,16 @@ struct KnownAgg {
 constexpr int kAggValueFailed = 11; // "Division by zero"
 // The error of a group no target shows: nothing is written.
 constexpr int kImpossibleGroup = err::InvalidProcedureCall;
+// The database did not take the write (a read-only file, a lock held by
+// another program, a full disk): nothing of the row was stored. The
+// description says why, in words (db::writeFailureReason).
+constexpr int kNotStored = 3027;
 std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale,
                                     const ScoreEdit& edit, const KnownAgg* known = nullptr);
 
 // Agg = the agg value of the row's stored groups; answers it. Same errors
 // as StoreScoreRow.
+// (Each raises kNotStored when the database fails to read or write the row.)
 double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale);
 
 // The grid's rule for a typed group: three implied decimals (see
@@ -122,6 +128,12 @@ std::optional<double> TypedGroup(const QString& text);
 QVariant BoxGroup(const QString& text, bool* ok);
 // A group as a box shows it: empty for Null, else "0.000".
 QString BoxText(const QVariant& group);
+
+// The one message of a store the database did not take (kNotStored): whose
+// groups were not stored and why (the error's description), titled
+// NotStoredTitle().
+QString NotStoredText(const QStringList& shooterNames, const QString& reason);
+QString NotStoredTitle();
 
 // What the opening search of the one-competitor window looks at.
 struct SlotRow {

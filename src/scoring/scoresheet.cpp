@@ -15,12 +15,16 @@ const ScoringAgg& ScoreSheet::openAgg(const QString& gAggKey)
 void ScoreSheet::openRows()
 {
     m_stored.clear();
+    m_storedAgg.clear();
     m_changed.clear();
     OpenScoreRows(m_rows, m_aggKey);
     if (m_rows.bof() && m_rows.eof())
         return;
-    for (m_rows.moveFirst(); !m_rows.eof(); m_rows.moveNext())
-        m_stored.insert(m_rows.text(QStringLiteral("gShooterKey")), ReadScoreValues(m_rows));
+    for (m_rows.moveFirst(); !m_rows.eof(); m_rows.moveNext()) {
+        const QString key = m_rows.text(QStringLiteral("gShooterKey"));
+        m_stored.insert(key, ReadScoreValues(m_rows));
+        m_storedAgg.insert(key, m_rows.value(QStringLiteral("Agg")));
+    }
     m_rows.moveFirst();
 }
 
@@ -29,6 +33,7 @@ void ScoreSheet::close()
     m_rows.close();
     m_aggRow.close();
     m_stored.clear();
+    m_storedAgg.clear();
     m_changed.clear();
 }
 
@@ -93,10 +98,14 @@ std::optional<double> ScoreSheet::storeRow(const QString& gShooterKey)
         if (e.number() == kAggValueFailed) {
             m_stored.insert(gShooterKey, row.now);
             m_changed.remove(gShooterKey);
+        } else if (e.number() == kNotStored) {
+            restoreRow(gShooterKey);
         }
         throw;
     }
     m_stored.insert(gShooterKey, row.now);
+    if (agg)
+        m_storedAgg.insert(gShooterKey, *agg);
     m_changed.remove(gShooterKey);
     return agg;
 }
@@ -121,6 +130,8 @@ std::optional<double> ScoreSheet::storeEdit(const ScoreEdit& edit)
     } catch (const AppError& e) {
         if (e.number() == kAggValueFailed) {
             writeRow(edit, row);
+        } else if (e.number() == kNotStored) {
+            // storeRow has put the row back as stored.
         } else if (before) {
             m_changed.insert(key, *before);
         } else {
@@ -131,6 +142,41 @@ std::optional<double> ScoreSheet::storeEdit(const ScoreEdit& edit)
     // The row as stored; Agg as this row's groups give it.
     writeRow(edit, row);
     return agg;
+}
+
+ScoreSheet::Restored ScoreSheet::restoreRow(const QString& gShooterKey)
+{
+    m_changed.remove(gShooterKey);
+    Restored restored;
+    if (!m_rows.isOpen() || (m_rows.bof() && m_rows.eof()) || !m_stored.contains(gShooterKey))
+        return restored;
+    const bool atBof = m_rows.bof();
+    const bool hadRow = hasCurrentRow();
+    const Bookmark here = hadRow ? m_rows.bookmark() : 0;
+    for (m_rows.moveFirst(); !m_rows.eof(); m_rows.moveNext()) {
+        if (m_rows.text(QStringLiteral("gShooterKey")) != gShooterKey)
+            continue;
+        const ScoreValues& stored = m_stored[gShooterKey];
+        for (int m = 0; m < kScoreColumns; ++m)
+            m_rows.setValue(ScoreGroupColumn(m), stored.groups[size_t(m)]);
+        m_rows.setValue(QStringLiteral("DQ"), stored.dq);
+        m_rows.setValue(QStringLiteral("Agg"), m_storedAgg.value(gShooterKey));
+        m_rows.update();
+        restored.row = m_rows.absolutePosition() - 1;
+        restored.shooterName = m_rows.text(QStringLiteral("ShooterName"));
+        break;
+    }
+    // Back where the rows stood.
+    if (hadRow) {
+        m_rows.setBookmark(here);
+    } else if (atBof) {
+        m_rows.moveFirst();
+        m_rows.movePrevious();
+    } else {
+        m_rows.moveLast();
+        m_rows.moveNext();
+    }
+    return restored;
 }
 
 double ScoreSheet::recomputeCurrent()

@@ -57,12 +57,23 @@ public:
     // Stores the row's changed columns and its agg value in one transaction
     // and answers the value (nullopt when nothing was to be stored). The row
     // then counts as stored, also when only its agg value failed (11, raised
-    // after the store); any other failure leaves it to be stored.
+    // after the store). When the database does not take the write
+    // (kNotStored) the sheet's row goes back to what is stored (restoreRow)
+    // and the error is raised; any other failure leaves it to be stored.
     std::optional<double> storeRow(const QString& gShooterKey);
     // The edit stored into the current row, then written into the sheet's
     // row (Agg as applyEdit writes it). A failed agg value is raised once,
     // after the store; any other failure changes nothing in the sheet.
     std::optional<double> storeEdit(const ScoreEdit& edit);
+
+    // A row put back as it was read or last stored: its groups, mark and
+    // agg value, no longer to be stored. Answers its place among the rows
+    // (-1 when the sheet has no such row) and its ShooterName.
+    struct Restored {
+        int row = -1;
+        QString shooterName;
+    };
+    Restored restoreRow(const QString& gShooterKey);
     // The current row's agg value computed anew from its stored groups,
     // written into the stored row and the sheet's row; answers it.
     double recomputeCurrent();
@@ -83,6 +94,7 @@ private:
     ScoringAgg m_agg;
     Recordset m_rows;
     QHash<QString, ScoreValues> m_stored;
+    QHash<QString, QVariant> m_storedAgg;
     QHash<QString, Edited> m_changed;
 };
 

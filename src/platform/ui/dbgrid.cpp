@@ -49,13 +49,20 @@ protected:
         auto* ke = static_cast<QKeyEvent*>(event);
         if ((ke->key() != Qt::Key_Tab && ke->key() != Qt::Key_Backtab) || !(ke->modifiers() & Qt::ControlModifier))
             return false;
-        auto* view = qobject_cast<QTableView*>(watched);
+        // An open cell editor stands on the view's viewport: the key is the
+        // cell's Tab (the cell closes, then the focus moves on).
+        auto* editor = qobject_cast<QLineEdit*>(watched);
+        QWidget* viewport = editor ? editor->parentWidget() : nullptr;
+        auto* view = qobject_cast<QTableView*>(viewport ? viewport->parentWidget() : watched);
         if (!view || !qobject_cast<DbGrid*>(view->parentWidget()))
             return false;
-        // Straight to the view, as a Tab: the client area would take it
-        // too while Ctrl is down.
+        // Straight on, as a Tab: the client area would take it too while
+        // Ctrl is down.
         QKeyEvent plain(QEvent::KeyPress, ke->key(), ke->modifiers() & ~Qt::ControlModifier);
-        static_cast<QObject*>(view)->event(&plain);
+        if (editor)
+            QApplication::sendEvent(editor, &plain);
+        else
+            static_cast<QObject*>(view)->event(&plain);
         return true;
     }
 };
@@ -129,6 +136,11 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
     connect(m_views[1]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[0]->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(m_selection, &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
+    // The focus frame follows the current cell and row.
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] {
+        for (QTableView* v : m_views)
+            v->viewport()->update();
+    });
     connect(qApp, &QApplication::focusChanged, this, &DbGrid::onFocusChanged);
     m_views[1]->hide();
     for (int s = 0; s < 2; ++s)
@@ -627,6 +639,13 @@ void DbGrid::setViewCurrent(int r, int c)
     } else {
         m_selection->clearCurrentIndex();
         m_selection->clearSelection();
+        // An open cell editor closes with that and gives the focus back to
+        // its view, which makes its first cell current: the grid keeps no
+        // row current, and its column stays the one it had.
+        if (m_selection->currentIndex().isValid()) {
+            m_selection->clearCurrentIndex();
+            m_selection->clearSelection();
+        }
     }
     --m_guard;
 }
@@ -710,6 +729,11 @@ bool DbGrid::dataChanged() const
     return m_rs && m_rs->isOpen() && m_rs->editPending();
 }
 
+void DbGrid::refreshRow(int r)
+{
+    m_model->rowChanged(r);
+}
+
 QLineEdit* DbGrid::openEditor(int s) const
 {
     QTableView* v = m_views[s];
@@ -782,7 +806,7 @@ void DbGrid::sortBy(int c)
 bool DbGrid::eventFilter(QObject* watched, QEvent* event)
 {
     const bool isView = watched == m_views[0] || watched == m_views[1];
-    if (event->type() == QEvent::ShortcutOverride && isView)
+    if (event->type() == QEvent::ShortcutOverride && (isView || qobject_cast<QLineEdit*>(watched)))
         CtrlTabLeaves::putFirst(); // the key press follows
     if (event->type() == QEvent::KeyPress && isView) {
         auto* ke = static_cast<QKeyEvent*>(event);
@@ -831,7 +855,11 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
                     return true;
             }
         }
-    } else if (event->type() == QEvent::FocusIn && isView) {
+    } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isView) {
+        // The focus frame comes and goes with the focus.
+        static_cast<QTableView*>(watched)->viewport()->update();
+    }
+    if (event->type() == QEvent::FocusIn && isView) {
         for (int s = 0; s < 2; ++s)
             if (watched == m_views[s])
                 m_currentSplit = s;

@@ -163,6 +163,9 @@ public:
     // An open cell editor's text is dropped: closing it writes nothing.
     void discardEditor();
     bool dataChanged() const; // the current row holds a change not yet stored
+    // The row's cells show anew from the recordset, after the program wrote
+    // the row there itself (row as row() counts them).
+    void refreshRow(int row);
     // Stores the pending change of the current row. Throws AppError when the
     // database refuses it (the change stays pending).
     void update();

@@ -7,6 +7,7 @@
 #include "platform/ui/textfit.h"
 #include "platform/ui/textboxfilter.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTextCursor>
 
 namespace vl::editorkit {
@@ -63,7 +65,45 @@ private:
     QPointer<QPushButton> m_default;
     QPointer<QPushButton> m_cancel;
 };
+// Ctrl+Page Down and Ctrl+Page Up of a tabbed window; seen before the
+// control with the focus (a grid would page its rows).
+class TabPageKeys : public QObject {
+public:
+    explicit TabPageKeys(QTabWidget* tabs) : QObject(tabs), m_tabs(tabs) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if ((ke->key() != Qt::Key_PageDown && ke->key() != Qt::Key_PageUp) ||
+            (ke->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || !m_tabs->isVisible() || (w != m_tabs && !m_tabs->isAncestorOf(w)) || m_tabs->count() < 2)
+            return false;
+        const int n = m_tabs->count();
+        const int step = ke->key() == Qt::Key_PageDown ? 1 : n - 1;
+        for (int i = 1; i < n; ++i) {
+            const int page = (m_tabs->currentIndex() + step * i) % n;
+            if (m_tabs->isTabEnabled(page)) {
+                m_tabs->setCurrentIndex(page);
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QTabWidget* m_tabs;
+};
 } // namespace
+
+void tabPageKeys(QTabWidget* tabs)
+{
+    new TabPageKeys(tabs);
+}
 
 QLineEdit* lineEdit(QWidget* parent, const char* name)
 {

@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTabWidget;
 class QWidget;
 
 namespace vl::editorkit {
@@ -80,6 +81,11 @@ private:
 // the focus is pressed by Space, and Enter there presses the default button.
 // Esc while the cancel button is off closes the window (see beginChildWindow).
 void makeDefaultAndCancel(QWidget* window, QPushButton* defaultButton, QPushButton* cancelButton);
+
+// Ctrl+Page Down and Ctrl+Page Up anywhere in the tabs show the next and
+// the previous page, round past the ends (Ctrl+Tab stays the main window's,
+// which steps through its child windows).
+void tabPageKeys(QTabWidget* tabs);
 
 // Runs fn on every change of the box's text, the program's own included.
 void onChange(QWidget* box, std::function<void()> fn);

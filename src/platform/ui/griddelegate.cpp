@@ -3,11 +3,13 @@
 #include "platform/ui/dbgrid.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QTableView>
 
 namespace vl {
 
@@ -37,10 +39,59 @@ void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
 
 void DbGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
 {
-    if (!g->checkBox(idx.column())) {
+    if (!g->checkBox(idx.column()))
         QStyledItemDelegate::paint(p, option, idx);
+    else
+        paintCheckBox(p, option, idx);
+    paintFocus(p, option, idx);
+}
+
+void DbGridDelegate::paintFocus(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
+{
+    const auto* view = qobject_cast<const QTableView*>(option.widget);
+    if (!view || !view->hasFocus())
         return;
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid() || current.row() != idx.row())
+        return;
+    // The current cell, or the whole row where the current cell stands in
+    // the grid's other part.
+    const bool cellShown = !view->isColumnHidden(current.column());
+    if (cellShown && current.column() != idx.column())
+        return;
+    p->save();
+    QPen pen(option.palette.color(QPalette::Active, (option.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                           : QPalette::Highlight));
+    pen.setWidth(2);
+    p->setPen(pen);
+    p->setBrush(Qt::NoBrush);
+    const QRect r = option.rect.adjusted(1, 1, -1, -1);
+    if (cellShown) {
+        p->drawRect(r);
+    } else {
+        p->drawLine(r.topLeft(), r.topRight());
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        const QHeaderView* header = view->horizontalHeader();
+        int first = -1;
+        int last = -1;
+        for (int v = 0; v < header->count(); ++v) {
+            const int logical = header->logicalIndex(v);
+            if (header->isSectionHidden(logical))
+                continue;
+            if (first < 0)
+                first = logical;
+            last = logical;
+        }
+        if (idx.column() == first)
+            p->drawLine(r.topLeft(), r.bottomLeft());
+        if (idx.column() == last)
+            p->drawLine(r.topRight(), r.bottomRight());
     }
+    p->restore();
+}
+
+void DbGridDelegate::paintCheckBox(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
+{
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, idx);
     QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();

@@ -14,7 +14,9 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& idx) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& idx) const override;
     // A check-box column shows its box centred in the cell, and a click on
-    // the box (or Space) toggles it.
+    // the box (or Space) toggles it. While a view has the focus, its current
+    // cell is framed, or its current row where the current cell stands in
+    // the grid's other part.
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const override;
     bool editorEvent(QEvent* e, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& idx) override;
@@ -27,6 +29,8 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    void paintCheckBox(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
+    void paintFocus(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
     DbGrid* g;
 };
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace vl {
 
@@ -144,12 +145,19 @@ ReportPreviewWindow::ReportPreviewWindow(const QString& title, const report::Ren
     connect(m_print, &QPushButton::clicked, this, &ReportPreviewWindow::printReport);
     auto* shortcut = new QShortcut(QKeySequence::Print, this);
     connect(shortcut, &QShortcut::activated, this, &ReportPreviewWindow::printReport);
-    connect(first, &QPushButton::clicked, m_pages, [this] { m_pages->setCurrentPage(1); });
-    connect(previous, &QPushButton::clicked, m_pages,
-            [this] { m_pages->setCurrentPage(qMax(1, m_pages->currentPage() - 1)); });
+    // The preview tells no page change of its own making: the label follows
+    // each move.
+    const auto goTo = [this](const std::function<int()>& page) {
+        return [this, page] {
+            m_pages->setCurrentPage(page());
+            showPage();
+        };
+    };
+    connect(first, &QPushButton::clicked, m_pages, goTo([] { return 1; }));
+    connect(previous, &QPushButton::clicked, m_pages, goTo([this] { return qMax(1, m_pages->currentPage() - 1); }));
     connect(next, &QPushButton::clicked, m_pages,
-            [this] { m_pages->setCurrentPage(qMin(m_pages->pageCount(), m_pages->currentPage() + 1)); });
-    connect(last, &QPushButton::clicked, m_pages, [this] { m_pages->setCurrentPage(m_pages->pageCount()); });
+            goTo([this] { return qMin(m_pages->pageCount(), m_pages->currentPage() + 1); }));
+    connect(last, &QPushButton::clicked, m_pages, goTo([this] { return m_pages->pageCount(); }));
     connect(zoomIn, &QPushButton::clicked, m_pages, [this] { m_pages->zoomIn(); });
     connect(zoomOut, &QPushButton::clicked, m_pages, [this] { m_pages->zoomOut(); });
     connect(fit, &QPushButton::clicked, m_pages, &QPrintPreviewWidget::fitToWidth);

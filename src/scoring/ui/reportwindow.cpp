@@ -122,7 +122,8 @@ frmReport::frmReport()
                                    kButtonsLeft, 3600, 1215, 300);
     cmdPrint = editorkit::placedButton(this, "cmdPrint", "Print", kButtonsLeft, 3960, 1215, 420);
     cmdPrint->setEnabled(false);
-    cmdPrint->setDefault(true);
+    // Print is the default button: Enter anywhere in the window presses it.
+    editorkit::makeDefaultAndCancel(this, cmdPrint, nullptr);
 
     connect(lstReport, &QListWidget::itemSelectionChanged, this, [this] { lstReport_Click(); });
     connect(cmdPrint, &QPushButton::clicked, this, [this] { cmdPrint_Click(); });

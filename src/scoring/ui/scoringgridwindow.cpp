@@ -162,12 +162,30 @@ bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
 {
     bool ok = true;
     const QString current = exceptCurrent ? m_sheet.currentKey() : QString();
+    QStringList notStored;
+    QString reason;
     for (const QString& key : m_sheet.changedKeys()) {
         if (exceptCurrent && key == current)
             continue;
-        Trap(kUnit, procedure, [&] { m_sheet.storeRow(key); });
-        ok = ok && !m_sheet.isChanged(key);
+        Trap(kUnit, procedure, [&] {
+            try {
+                m_sheet.storeRow(key);
+            } catch (const AppError& e) {
+                if (e.number() != kNotStored)
+                    throw;
+                // The sheet shows the row as stored again; the log keeps
+                // the failure, one message tells it.
+                LogError(BuildErrorMessage(QString::fromLatin1(kUnit), QString::fromLatin1(procedure), e.info()));
+                const ScoreSheet::Restored r = m_sheet.restoreRow(key);
+                dbgScoring->refreshRow(r.row);
+                notStored << r.shooterName;
+                reason = e.description();
+            }
+        });
+        ok = ok && !m_sheet.isChanged(key) && notStored.isEmpty();
     }
+    if (!notStored.isEmpty())
+        ShowWarning(NotStoredText(notStored, reason), NotStoredTitle());
     return ok;
 }
 

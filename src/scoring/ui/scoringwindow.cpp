@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -67,6 +69,23 @@ QLineEdit* box(QWidget* parent, const QString& name, int left, int top, int widt
     return e;
 }
 
+// A box shows its whole text: a long one (a group of 1000 or more stored
+// by another program) takes a smaller font rather than being cut.
+void fitBoxFont(QLineEdit* e)
+{
+    QStyleOptionFrame option;
+    option.initFrom(e);
+    option.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, e) : 0;
+    // The line editor keeps a small margin of its own on either side.
+    const int room = e->style()->subElementRect(QStyle::SE_LineEditContents, &option, e).width() -
+                     e->textMargins().left() - e->textMargins().right() - 6;
+    QFont f = boxFont(true);
+    while (f.pointSize() > 6 && QFontMetrics(f).horizontalAdvance(e->text()) > room)
+        f.setPointSize(f.pointSize() - 1);
+    if (f != e->font())
+        e->setFont(f);
+}
+
 void paintBox(QLineEdit* e, bool focused)
 {
     QPalette p = e->palette();
@@ -110,6 +129,7 @@ frmScoring::frmScoring()
         lblMatch[size_t(m)]->setAlignment(Qt::AlignCenter);
         QLineEdit* e = box(this, QStringLiteral("txtMatch%1").arg(m), left, 1200, 1150, false, true);
         ui::AttachKeyFilter(e, DecimalKeyFilter);
+        connect(e, &QLineEdit::textChanged, e, [e] { fitBoxFont(e); });
         txtMatch[size_t(m)] = e;
     }
 
@@ -280,6 +300,11 @@ void frmScoring::LoadMatchesRecord()
                 txtMatch[size_t(m)]->setFocus();
                 break;
             }
+        // A box that keeps the focus under the new competitor: what is typed
+        // next replaces his group, as after Tab into it.
+        for (QLineEdit* e : txtMatch)
+            if (focusWidget() == e)
+                SelectAllText(e);
     });
 }
 
@@ -293,6 +318,11 @@ bool frmScoring::SaveMatchesRecord()
         const int last = m_sheet.agg().matchCount;
         ScoreEdit edit;
         for (int m = first; m <= last; ++m) {
+            // A box as shown is kept as stored, whatever it holds (a group
+            // from an older file or another program may lie outside the
+            // rule): only what was typed is checked and written.
+            if (txtMatch[size_t(m)]->text() == m_shownText[size_t(m)])
+                continue;
             bool group = false;
             const QVariant typed = BoxGroup(txtMatch[size_t(m)]->text(), &group);
             if (!group) {
@@ -305,8 +335,7 @@ bool frmScoring::SaveMatchesRecord()
                 SelectAllText(txtMatch[size_t(m)]);
                 return;
             }
-            if (txtMatch[size_t(m)]->text() != m_shownText[size_t(m)])
-                edit.groups[size_t(m)] = typed;
+            edit.groups[size_t(m)] = typed;
         }
         edit.dq = chkDQ->isChecked();
 
@@ -315,6 +344,16 @@ bool frmScoring::SaveMatchesRecord()
         try {
             m_sheet.storeEdit(edit);
         } catch (const AppError& e) {
+            if (e.number() == kNotStored) {
+                // The boxes show again what is stored; the log keeps the
+                // failure, one message tells it, and the move or the close
+                // that asked goes on.
+                LogError(BuildErrorMessage(QString::fromLatin1(kUnit), QStringLiteral("SaveMatchesRecord"), e.info()));
+                const QString name = txtShooterName->text();
+                LoadMatchesRecord();
+                ShowWarning(NotStoredText({name}, e.description()), NotStoredTitle());
+                return;
+            }
             if (e.number() == kAggValueFailed)
                 keepShown(edit);
             throw;

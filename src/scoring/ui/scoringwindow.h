@@ -10,8 +10,11 @@
 // A store writes only the boxes changed since the competitor was shown,
 // his disqualified mark and the agg value of his row as stored, through the
 // score sheet (scoring/scoresheet.h), so the grid score window open on the
-// same agg loses nothing. A box that is not a possible group stops the move
-// (and the close) with a warning, so nothing typed is lost.
+// same agg loses nothing. A changed box that is not a possible group stops
+// the move (and the close) with a warning, so nothing typed is lost; a box
+// as shown is never checked, whatever it holds. A store the database does
+// not take is told once, the boxes show again what is stored, and the move
+// or the close goes on.
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/childwindow.h"
 #include "scoring/scoresheet.h"
@@ -69,9 +72,9 @@ private:
     void ConfigureScreen();
     void FindNextSlot();
     void LoadMatchesRecord();
-    // Stores the boxes into the current row. False only when a box is not a
-    // possible group: the warning was shown, that box has the focus and the
-    // move that asked must not go on.
+    // Stores the boxes into the current row. False only when a box the
+    // scorer changed is not a possible group: the warning was shown, that
+    // box has the focus and the move that asked must not go on.
     bool SaveMatchesRecord();
     // The boxes of the edit stored: shown as stored, and the grid's row too.
     void keepShown(const ScoreEdit& edit);

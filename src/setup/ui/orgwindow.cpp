@@ -34,6 +34,7 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
     beginChildWindow(this, "frmOrg", "Organization");
 
     m_tabOrg = editorkit::named(new QTabWidget(this), "tabOrg");
+    editorkit::tabPageKeys(m_tabOrg);
 
     // The "Organization" tab.
     auto* orgPage = editorkit::named(new QWidget, "tabOrganization");

@@ -13,6 +13,7 @@
 #include "platform/ui/keyfilterattach.h"
 #include "setup/ui/shootkeyedboxes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -320,7 +321,18 @@ void ShootAggTab::SaveAggData()
         }
         refresh(m_shootKey);
         m_editMode = EditorMode::View;
+        QWidget* focus = QApplication::focusWidget();
         ClearAggData();
+        // The agg's boxes are off now: a focus that was in one (and is now
+        // nowhere, or still there) goes on to the next control that takes it.
+        QWidget* now = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus) && !focus->isEnabled() && (!now || now == focus)) {
+            for (QWidget* w = focus->nextInFocusChain(); w && w != focus; w = w->nextInFocusChain())
+                if (w->isEnabled() && w->isVisible() && (w->focusPolicy() & Qt::TabFocus) && isAncestorOf(w)) {
+                    w->setFocus(Qt::TabFocusReason);
+                    break;
+                }
+        }
     });
 }
 

@@ -78,6 +78,7 @@ void frmShoot::buildControls()
     auto* outer = new QVBoxLayout(this);
 
     tabShoot = named(new QTabWidget(this), "tabShoot");
+    editorkit::tabPageKeys(tabShoot);
     outer->addWidget(tabShoot);
 
     // The tab "Shoot".

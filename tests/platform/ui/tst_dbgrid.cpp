@@ -409,6 +409,55 @@ private slots:
         QCOMPARE(m->index(0, 4).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
         QVERIFY(m->index(0, 4).data(Qt::DisplayRole).toString().isEmpty());
     }
+    // While a view has the focus, its current cell is framed; in the part
+    // of the grid that does not show the current cell, the current row is.
+    // Without the focus there is no frame.
+    void focusIsDrawn_data()
+    {
+        QTest::addColumn<int>("splits");
+        QTest::newRow("one part: the current cell") << 1;
+        QTest::newRow("fixed part: the current row") << 2;
+    }
+    void focusIsDrawn()
+    {
+        QFETCH(int, splits);
+        QLineEdit other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        if (splits == 2) {
+            grid->setSplits(2, 2);
+            grid->setSplit(1);
+            grid->setCol(3);
+        } else {
+            grid->setCol(1);
+        }
+        grid->setRow(2);
+        QTableView* v = grid->view(0);
+        grid->activateWindow();
+        v->setFocus();
+        QTRY_VERIFY(v->hasFocus());
+        QCOMPARE(v->currentIndex().column(), splits == 2 ? 3 : 1);
+        const QRect cell = v->visualRect(v->model()->index(2, 1));
+        const QRect above = v->visualRect(v->model()->index(1, 1));
+        // Drawn in the highlight colour, or over a highlighted cell in the
+        // colour of highlighted text.
+        const bool selected = v->selectionModel()->isSelected(v->model()->index(2, 1));
+        const QRgb frame =
+            v->palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Highlight).rgb();
+        auto topEdge = [](const QImage& image, const QRect& r) { return image.pixel(r.center().x(), r.top() + 1); };
+        QImage image = v->viewport()->grab().toImage();
+        QCOMPARE(topEdge(image, cell), frame);
+        if (!selected)
+            QVERIFY(topEdge(image, above) != frame);
+        if (splits == 1)
+            QCOMPARE(image.pixel(cell.left() + 1, cell.center().y()), frame);
+        other.activateWindow();
+        other.setFocus();
+        QTRY_VERIFY(!v->hasFocus());
+        image = v->viewport()->grab().toImage();
+        QVERIFY(topEdge(image, cell) != frame);
+    }
+
     // A check-box column draws its box in the middle of the cell.
     void checkBoxesAreCentred()
     {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,6 +53,7 @@ private slots:
     void dialogCancelled();
     void failedPrint();
     void previewPrintButton();
+    void pageLabelFollowsThePageShown();
 
 private:
     void fillClass() override
@@ -242,6 +244,30 @@ void TestReportPreview::previewPrintButton()
     if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     QCOMPARE(pdfPages(m_pdf).size(), 3);
+}
+
+// The page buttons: the label names the page they show.
+void TestReportPreview::pageLabelFollowsThePageShown()
+{
+    QStringList labels;
+    RunnerScope runner([&](QDialog* d) -> int {
+        auto* preview = qobject_cast<ReportPreviewWindow*>(d);
+        if (!preview)
+            return QDialog::Rejected;
+        preview->show();
+        auto* label = child<QLabel>(preview, QStringLiteral("lblPage"));
+        labels << label->text();
+        for (const char* button : {"cmdNextPage", "cmdNextPage", "cmdNextPage", "cmdPreviousPage", "cmdFirstPage",
+                                   "cmdLastPage"}) {
+            child<QPushButton>(preview, QString::fromLatin1(button))->click();
+            labels << QString::number(preview->pages()->currentPage()) + QLatin1Char('|') + label->text();
+        }
+        preview->reject();
+        return preview->result();
+    });
+    m_control->run(true, QStringLiteral("Long Preview"));
+    QCOMPARE(labels, QStringList({"Page 1 of 3", "2|Page 2 of 3", "3|Page 3 of 3", "3|Page 3 of 3", "2|Page 2 of 3",
+                                  "1|Page 1 of 3", "3|Page 3 of 3"}));
 }
 
 QTEST_MAIN(TestReportPreview)

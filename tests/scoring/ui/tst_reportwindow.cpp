@@ -78,6 +78,7 @@ private slots:
     void mailingLabelSort();
     void emptyOptionList();
     void printerCancelled();
+    void enterPrints();
     void printThroughDialog();
 
 private:
@@ -354,6 +355,16 @@ void TestReportWindow::printerCancelled()
     QVERIFY((**m_msgs).shown.isEmpty());
     QVERIFY(!QFile::exists(m_print.pdf));
     QVERIFY(part<QPushButton>("cmdPrint")->isEnabled());
+}
+
+// Print is the default button: Enter in the report list prints.
+void TestReportWindow::enterPrints()
+{
+    chooseReport(QStringLiteral("Competitor Listing by Name"));
+    auto* list = part<QListWidget>("lstReport");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Return);
+    QCOMPARE(m_print.asked, QStringList{QStringLiteral("SelectPrinter|Competitor Listing by Name - Spring Open")});
 }
 
 // Preview unticked, the real print dialog set to "Print to File (PDF)":

@@ -18,15 +18,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 #include <cmath>
+#include <sqlite3.h>
 #include <memory>
 
 using namespace vl;
@@ -65,6 +69,44 @@ void typeIntoCell(QTableView* v, const QString& text)
     QVERIFY(e);
     QTest::keyClicks(e, text.mid(1));
 }
+
+// What keeps the database from taking a write while it lives: the shared
+// connection opened again on the file for reading only, as the engine opens
+// a write-protected file, or a write lock that another program holds.
+class WriteBlock {
+public:
+    WriteBlock(const QString& how, const QString& path) : m_path(path)
+    {
+        if (how == QLatin1String("read-only")) {
+            db::close();
+            QSqlDatabase c = db::connection();
+            c.setDatabaseName(QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) +
+                              QStringLiteral("?mode=ro"));
+            c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
+            m_reopen = true;
+            m_ok = c.open() && db::isReadOnly();
+        } else {
+            m_ok = sqlite3_open_v2(path.toUtf8().constData(), &m_locker, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                   sqlite3_exec(m_locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    ~WriteBlock()
+    {
+        if (m_locker) {
+            sqlite3_exec(m_locker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(m_locker);
+        }
+        if (m_reopen)
+            db::open(m_path);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    sqlite3* m_locker = nullptr;
+    bool m_reopen = false;
+    bool m_ok = false;
+};
 
 QString reportsFolder()
 {
@@ -710,6 +752,203 @@ private slots:
         QVERIFY(forms::unload(grid));
         QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.15);
         QCOMPARE(stored(102, QStringLiteral("Match1")).toDouble(), 0.4);
+    }
+
+    // ------------------------------------------------- what is typed is stored
+
+    // Whatever moves the competitor under a focused box, the box's text is
+    // selected: a digit typed then replaces the group shown, on the
+    // competitor shown, and is never joined to it.
+    void oneTypingAfterAMoveReplacesTheGroup_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("shown"); // the competitor then shown, from 102
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << 103;
+        QTest::newRow("Up") << int(Qt::Key_Up) << 0 << 101;
+        QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << 101;
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 103;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << 103;
+        // The buttons as their access keys press them: the focus stays.
+        QTest::newRow("Next") << int(Qt::Key_N) << int(Qt::AltModifier) << 103;
+        QTest::newRow("Previous") << int(Qt::Key_P) << int(Qt::AltModifier) << 101;
+    }
+    void oneTypingAfterAMoveReplacesTheGroup()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, shown);
+        fillShoot(2, 100, false, {"101 - ,0.112,0.2", "102 - ,0.2,0.3", "103 - ,0.15,0.25"});
+        One* w = showForm<One>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        w->grid()->setRow(1);
+        QLineEdit* box = w->matchBox(1);
+        box->setFocus();
+        if (modifiers == Qt::AltModifier)
+            (key == Qt::Key_N ? w->cmdNext_Click() : w->cmdPrev_Click());
+        else
+            QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QString::number(shown));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), box->text());
+        QTest::keyClick(box, '9');
+        QCOMPARE(box->text(), QStringLiteral("9"));
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(shown, QStringLiteral("Match1")).toDouble(), 9.0);
+        QCOMPARE(stored(102, QStringLiteral("Match1")).toDouble(), 0.2);
+        QCOMPARE(stored(shown == 101 ? 103 : 101, QStringLiteral("Match1")).toDouble(), shown == 101 ? 0.15 : 0.112);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    // Page Up and Page Down in an open cell store it and keep the column,
+    // also where the page runs past the first or the last row.
+    void gridPageKeysInAnOpenCellKeepTheColumn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to"); // -1: a page down
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << -1;
+        QTest::newRow("Page Down past the last row") << int(Qt::Key_PageDown) << 58 << 59;
+        QTest::newRow("Page Up past the first row") << int(Qt::Key_PageUp) << 1 << 0;
+    }
+    void gridPageKeysInAnOpenCellKeepTheColumn()
+    {
+        QFETCH(int, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QStringList rows;
+        for (int i = 1; i <= 60; ++i)
+            rows << QStringLiteral("%1 - ").arg(100 + i);
+        fillShoot(3, 100, true, rows);
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->grid();
+        QTableView* v = g->view(1);
+        v->setFocus();
+        if (to < 0)
+            to = g->visibleRows();
+        g->setRow(from);
+        g->setCol(Grid::matchColumn(2));
+        typeIntoCell(v, QStringLiteral("117"));
+        QTest::keyClick(cellEditor(v), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), to);
+        QCOMPARE(g->col(), Grid::matchColumn(2));
+        QCOMPARE(stored(101 + from, QStringLiteral("Match2")).toDouble(), 0.117);
+        // The next group typed goes into the same match of the row now current.
+        typeIntoCell(v, QStringLiteral("205"));
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(101 + to, QStringLiteral("Match2")).toDouble(), 0.205);
+        QVERIFY(stored(101 + to, QStringLiteral("Match0")).isNull());
+        QVERIFY(stored(101 + from, QStringLiteral("Match0")).isNull());
+    }
+
+    // A stored group outside the rule (an older file, another program) is
+    // shown whole and kept as it is; it stops neither a store of the other
+    // boxes, nor a move, nor the close.
+    void storedGroupOutsideTheRuleNeverBlocks()
+    {
+        fillShoot(2, 100, false, {"101 - ,1250,0.2", "102 - ,0.1,"});
+        One* one = showForm<One>(kAgg);
+        one->grid()->moveFirst();
+        QLineEdit* box = one->matchBox(1);
+        QCOMPARE(box->text(), QStringLiteral("1250.000"));
+        QVERIFY(QFontMetrics(box->font()).horizontalAdvance(box->text()) < box->contentsRect().width());
+        one->matchBox(2)->setText(QStringLiteral("0.3"));
+        one->cmdNext_Click();
+        QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 1250.0);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.3);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), CalcAggValue({1250.0, 0.3}, AggScale{2, 100}));
+        one->cmdPrev_Click();
+        QCOMPARE(box->text(), QStringLiteral("1250.000"));
+        QVERIFY(forms::unload(one));
+
+        // The grid too: another cell of the row is stored, the group kept.
+        Grid* grid = showForm<Grid>(kAgg);
+        DbGrid* g = grid->grid();
+        QCOMPARE(g->cellText(Grid::matchColumn(1)), QStringLiteral("1250.000"));
+        QVERIFY(g->setCellValue(Grid::matchColumn(2), QStringLiteral("250")));
+        g->moveNext();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 1250.0);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.25);
+        QVERIFY(forms::unload(grid));
+        QCOMPARE((**m_msgs).shown.size(), 0);
+        // Typed, a group outside the rule is still refused.
+        one = showForm<One>(kAgg);
+        one->grid()->moveFirst();
+        one->matchBox(1)->setText(QStringLiteral("1250"));
+        one->cmdNext_Click();
+        QVERIFY((**m_msgs).anyTitled(QStringLiteral("Invalid Group")));
+        one->matchBox(1)->setText(QStringLiteral("1250.000"));
+        QVERIFY(forms::unload(one));
+    }
+
+    // A store the database does not take: one message naming the
+    // competitor and the cause, the window shows again what is stored, and
+    // it closes.
+    void storeRefusedByTheDatabase_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "read-only" << "the database file is read-only";
+        QTest::newRow("lock held by another program")
+            << "locked" << "another program holds a lock on the database file";
+    }
+    void storeRefusedByTheDatabase()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, reason);
+        fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
+        auto notStored = [&](int number) {
+            return NotStoredText({QStringLiteral("L%1, F%1").arg(number)}, reason);
+        };
+        auto messagesAre = [&](int count) {
+            QCOMPARE((**m_msgs).shown.size(), count);
+            for (const auto& m : (**m_msgs).shown)
+                QCOMPARE(m.title, QStringLiteral("Groups Not Stored"));
+        };
+        {
+            Grid* grid = showForm<Grid>(kAgg);
+            DbGrid* g = grid->grid();
+            WriteBlock block(how, m_folder->databasePath());
+            QVERIFY(block.ok());
+            QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
+            QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.2500"));
+            g->moveNext();
+            messagesAre(1);
+            QCOMPARE((**m_msgs).shown[0].prompt, notStored(101));
+            QCOMPARE(gridColumn(g, Grid::matchColumn(1))[0], QStringLiteral("0.100"));
+            QCOMPARE(gridColumn(g, Grid::ColAgg)[0], QStringLiteral("0.1000"));
+            // Closing with a group typed in the current row: told, and closed.
+            QVERIFY(g->setCellValue(Grid::matchColumn(2), QStringLiteral("300")));
+            QVERIFY(forms::unload(grid));
+            messagesAre(2);
+            QCOMPARE((**m_msgs).shown[1].prompt, notStored(102));
+        }
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.1);
+        QVERIFY(stored(102, QStringLiteral("Match2")).isNull());
+        (**m_msgs).clear();
+        {
+            One* one = showForm<One>(kAgg);
+            QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+            WriteBlock block(how, m_folder->databasePath());
+            QVERIFY(block.ok());
+            one->matchBox(1)->setText(QStringLiteral("0.2"));
+            one->cmdNext_Click();
+            messagesAre(1);
+            QCOMPARE((**m_msgs).shown[0].prompt, notStored(102));
+            QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+            QCOMPARE(gridColumn(one->grid(), One::matchColumn(1))[1], QString());
+            one->cmdPrev_Click();
+            QCOMPARE(one->matchBox(1)->text(), QString());
+            one->matchBox(1)->setText(QStringLiteral("0.3"));
+            QVERIFY(forms::unload(one));
+            messagesAre(2);
+        }
+        QVERIFY(stored(102, QStringLiteral("Match1")).isNull());
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
     }
 
 private:

@@ -521,6 +521,28 @@ private slots:
         QVERIFY(!combo("cboAggType")->isEnabled());
     }
 
+    // Save Agg pressed by its access key while a box of the agg has the
+    // focus: the boxes go off, and the focus goes on to the next control
+    // that takes it, inside the aggs page.
+    void saveAggMovesTheFocusOn()
+    {
+        World world;
+        frmShoot* w = openAt(world.shoot, kAggsTab);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        button("cmdNewAgg")->click();
+        choose(combo("cboAggType"), "100 Yard Heavy Varmint");
+        auto* date = ctl<DatePicker>("dtpAggDate");
+        date->setFocus();
+        QWidget* before = QApplication::focusWidget();
+        QVERIFY(before && (before == date || date->isAncestorOf(before)));
+        button("cmdEditSaveAgg")->click();
+        QCOMPARE(w->aggEditMode(), EditorMode::View);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && focus->isEnabled());
+        QVERIFY(w->isAncestorOf(focus));
+        QVERIFY(focus != date && !date->isAncestorOf(focus));
+    }
+
     // Each refused rule puts the focus on the box of its field, wherever it was.
     void refusedRuleFocusesItsBox_data()
     {

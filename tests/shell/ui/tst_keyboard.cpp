@@ -42,6 +42,7 @@
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
@@ -448,6 +449,68 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(IsFormLoaded(QStringLiteral("frmScoring2")));
         QVERIFY(!g->dataChanged());
+    }
+
+    // Ctrl+Page Down and Ctrl+Page Up change the tab page of a tabbed
+    // window, from a box of the page or from its grid; Ctrl+Tab stays the
+    // main window's.
+    void ctrlPageKeysChangeTheTabPage_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("shoot editor") << "frmShoot";
+        QTest::newRow("organization editor") << "frmOrg";
+    }
+    void ctrlPageKeysChangeTheTabPage()
+    {
+        QFETCH(QString, form);
+        if (form == QLatin1String("frmShoot"))
+            frmShoot::ShowForm(kShoot);
+        else
+            frmOrg::ShowForm(QStringLiteral("{5D000000-0000-0000-0000-000000000001}"));
+        QWidget* w = forms::find(form);
+        QVERIFY(w && activate(w));
+        auto* tabs = w->findChild<QTabWidget*>();
+        QVERIFY(tabs && tabs->count() >= 2);
+        const int n = tabs->count();
+        tabs->setCurrentIndex(0);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && w->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), 1);
+        // From the page's grid, where Page Down pages the rows.
+        if (auto* grid = tabs->currentWidget()->findChild<DbGrid*>()) {
+            grid->view(0)->setFocus();
+            QTest::keyClick(grid->view(0), Qt::Key_PageUp, Qt::ControlModifier);
+            QCOMPARE(tabs->currentIndex(), 0);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown, Qt::ControlModifier);
+        }
+        QCOMPARE(tabs->currentIndex(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(tabs->currentIndex(), n - 1); // round past the first page
+    }
+
+    // Ctrl+Tab in an open cell does what it does in a closed one: the cell
+    // is taken and the focus goes to the window's next control, not to
+    // another child window.
+    void ctrlTabInACellLeavesTheGrid()
+    {
+        frmScoring2::ShowForm(kAgg);
+        auto* w = frmScoring2::instance();
+        QVERIFY(w && activate(w));
+        DbGrid* g = w->findChild<DbGrid*>();
+        QTableView* v = g->view(g->split());
+        v->setFocus();
+        const int col = g->col();
+        QTest::keyClick(v, '3');
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != v);
+        QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && w->isAncestorOf(focus));
+        QVERIFY(!gridOf(focus));
+        QCOMPARE(g->cellText(col), QStringLiteral("0.003"));
     }
 
     // Tab in an open cell stores the cell and goes to the next control; it

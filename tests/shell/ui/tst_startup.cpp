@@ -100,6 +100,33 @@ QString versionWarning(const QString& stored)
            stored + QStringLiteral(". Application Version is ") + kMine;
 }
 
+// Write-protects a file for as long as it lives, for the superuser too
+// (where the file system offers the immutable mark).
+class WriteProtected {
+public:
+    explicit WriteProtected(const QString& path) : m_path(path)
+    {
+        m_permissions = QFile::permissions(path);
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        if (::access(QFile::encodeName(path).constData(), W_OK) == 0)
+            m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        m_ok = ::access(QFile::encodeName(path).constData(), W_OK) != 0 || m_immutable;
+    }
+    ~WriteProtected()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, m_permissions);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_path;
+    QFileDevice::Permissions m_permissions;
+    bool m_immutable = false;
+    bool m_ok = false;
+};
+
 // A window whose event handler fails.
 class FailingWidget : public QWidget {
 public:
@@ -429,6 +456,50 @@ private slots:
         // The stamp already matched: the start goes on.
         QCOMPARE(r.outcome, StartOutcome::Running);
         closeProgram(r);
+    }
+
+    // A file that cannot be written: one warning that changes cannot be
+    // saved and the start goes on; with an older stamp only the version
+    // warning, as before. The file stays as it was.
+    void writeProtectedFileStartsWithOneWarning_data()
+    {
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("stamp of this version") << kMine << int(StartOutcome::Running) << "Database Read Only";
+        QTest::newRow("older stamp") << kOlder << int(StartOutcome::DatabaseRefused) << "Invalid Database Version";
+    }
+    void writeProtectedFileStartsWithOneWarning()
+    {
+        QFETCH(QString, stamp);
+        QFETCH(int, outcome);
+        QFETCH(QString, title);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        // Brought up to date first, as a file the program has started on.
+        QVERIFY(db::open(dbPath));
+        QVERIFY(DoDatabaseUpdates());
+        db::close();
+        prepare(dbPath, {QStringLiteral("UPDATE DbVersion SET DbVersion = '%1'").arg(stamp)});
+        const QByteArray before = digest(dbPath);
+        {
+            WriteProtected protectedFile(dbPath);
+            if (!protectedFile.ok())
+                QSKIP("this file system cannot write-protect a file for the superuser");
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(int(r.outcome), outcome);
+            QVERIFY2(msgs->shown.size() == 1, qPrintable(msgs->titles().join(QStringLiteral(", "))));
+            QCOMPARE(msgs->shown[0].title, title);
+            QCOMPARE(msgs->shown[0].prompt, outcome == int(StartOutcome::Running) ? ReadOnlyDatabaseText()
+                                                                                  : versionWarning(kOlder));
+            if (r.main) {
+                QVERIFY(db::isReadOnly());
+                closeProgram(r);
+            }
+            db::close();
+        }
+        QCOMPARE(digest(dbPath), before);
     }
 
     // Whatever a lock file holds, only a live copy's lock keeps a start out.
