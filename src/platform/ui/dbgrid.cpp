@@ -169,6 +169,20 @@ void DbGrid::rebind()
     syncFromRecordset();
 }
 
+void DbGrid::rowInserted(int row)
+{
+    ++m_guard;
+    m_model->insertRowAt(row);
+    --m_guard;
+}
+
+void DbGrid::rowRemoved(int row)
+{
+    ++m_guard;
+    m_model->removeRowAt(row);
+    --m_guard;
+}
+
 void DbGrid::resolveFields()
 {
     for (auto& c : m_columns)

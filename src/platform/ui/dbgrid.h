@@ -66,6 +66,11 @@ public:
     // sort changed). Keeps the recordset's current row.
     void rebind();
     void refresh() { rebind(); }
+    // The recordset gained or lost one visible row at the 0-based place and
+    // nothing else changed (Recordset::insertRowFrom, forgetCurrent): only
+    // that row is read or forgotten. Call syncFromRecordset after.
+    void rowInserted(int row);
+    void rowRemoved(int row);
 
     // Grid settings.
     void setAllowUpdate(bool on);
