@@ -101,12 +101,4 @@ bool OpenDatabase()
     return false;
 }
 
-void ReopenDatabase()
-{
-    try {
-        db::reopen();
-    } catch (...) {
-    }
-}
-
 } // namespace vl

@@ -408,11 +408,6 @@ void DbGrid::setNumberFormat(int col, const QString& format)
     columnDataChanged(col);
 }
 
-QString DbGrid::numberFormat(int col) const
-{
-    return column(col).numberFormat;
-}
-
 void DbGrid::setCheckBox(int col, bool on)
 {
     column(col).checkBox = on;
@@ -427,11 +422,6 @@ bool DbGrid::checkBox(int col) const
 void DbGrid::setColumnLocked(int col, bool locked)
 {
     column(col).locked = locked;
-}
-
-bool DbGrid::columnLocked(int col) const
-{
-    return column(col).locked;
 }
 
 QVariant DbGrid::cellValue(int col) const
