@@ -48,24 +48,6 @@ QStringList gridColumn(DbGrid* grid, int col)
     return columnTexts(grid->view(0)->model(), col);
 }
 
-// The open cell editor (a closed one may wait for its deletion).
-QLineEdit* cellEditor(QTableView* v)
-{
-    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-
-// Types into the current cell as a user does: the first key opens the editor.
-void typeIntoCell(QTableView* v, const QString& text)
-{
-    QTest::keyClick(v, text[0].toLatin1());
-    QLineEdit* e = cellEditor(v);
-    QVERIFY(e);
-    QTest::keyClicks(e, text.mid(1));
-}
-
 QString reportsFolder()
 {
     return QStringLiteral(VORLANE_REPORTS_DIR);
