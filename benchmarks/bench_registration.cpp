@@ -13,6 +13,7 @@
 // BM_RegisterShooterAlone is the registration's own transaction at the same
 // sizes, without a window.
 #include "benchmain.h"
+#include "platform/apperror.h"
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
@@ -36,7 +37,7 @@ namespace {
 constexpr int Aggs = 10;
 constexpr int MostRegistered = 10000;
 constexpr int Registrations = 20; // per size and benchmark
-constexpr int Shooters = MostRegistered + 4 * Registrations;
+constexpr int Shooters = MostRegistered + 6 * Registrations + 10;
 
 std::unique_ptr<test::ProgramFolder> g_folder;
 std::unique_ptr<test::MessageScope> g_msgs;
@@ -47,10 +48,12 @@ QString shooterKey(int i)
 {
     return QStringLiteral("{BBBB0000-0000-0000-0000-%1}").arg(i, 12, 10, QLatin1Char('0'));
 }
-// Unique, so that typing it leaves the one shooter in the picker.
+// Unique, so that typing it leaves the one shooter in the picker; spread
+// over the alphabet, so that each shooter registered lands somewhere inside
+// the list (7919 is a prime that does not divide Shooters).
 QString lastName(int i)
 {
-    return QStringLiteral("Reg%1").arg(i, 5, 10, QLatin1Char('0'));
+    return QStringLiteral("Reg%1").arg(qint64(i) * 7919 % Shooters, 5, 10, QLatin1Char('0'));
 }
 
 // Every shooter, each with the address row the picker lists him by.
@@ -125,6 +128,8 @@ void BM_AddShooterInWindow(benchmark::State& state)
     frmRegistration* w = frmRegistration::instance();
     settle(w);
     const int listed = w->registrationGrid()->rowCount();
+    if (listed != registered)
+        state.SkipWithError("the list does not show the shooters registered");
     double picking = 0, registering = 0, slowest = 0;
     for (auto _ : state) {
         const int shooter = g_nextFree++;
@@ -165,10 +170,13 @@ void BM_RegisterShooterAlone(benchmark::State& state)
 {
     const QString shoot = newShoot(int(state.range(0)));
     for (auto _ : state) {
-        if (!RegisterShooter(shoot, shooterKey(g_nextFree++))) {
-            state.SkipWithError("the shooter was not registered");
-            break;
+        try {
+            if (RegisterShooter(shoot, shooterKey(g_nextFree++)))
+                continue;
+        } catch (const AppError&) {
         }
+        state.SkipWithError("the shooter was not registered");
+        break;
     }
 }
 
