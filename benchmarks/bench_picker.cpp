@@ -7,6 +7,7 @@
 // how often the list was painted per key: below 1 the figure leaves out
 // what the user waits for. Target: within 16 ms a key.
 #include "benchmain.h"
+#include "benchwindows.h"
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/recordpicker.h"
@@ -18,7 +19,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -72,24 +72,10 @@ protected:
     }
 };
 
-// The window is shown, exposed and has handled what its showing queued.
-void settle(QWidget* window)
-{
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("a window was never shown");
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 // Runs act on the picker once it is shown, then closes it.
 void whenShown(std::function<void(QWidget*)> act)
 {
-    QTimer::singleShot(0, [act = std::move(act)]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            whenShown(std::move(act));
-            return;
-        }
+    whenModalShown([act = std::move(act)](QWidget* modal) {
         act(modal);
         static_cast<QDialog*>(modal)->reject();
     });

@@ -10,11 +10,15 @@
 // is the slowest rest. Target: the rest within 16 ms with 3,000 registered,
 // and about the same from 300 to 10,000.
 //
-// BM_RegisterShooterAlone is the registration's own transaction at the same
-// sizes, without a window.
+// Without a window, at the same sizes: BM_RegisterShooterAlone is the
+// registration's own transaction; BM_RegisterAndReadListAgain and
+// BM_RegisterAndFollowList add the list after it, read whole again or only
+// the shooter's rows put in.
 #include "benchmain.h"
+#include "benchwindows.h"
 #include "platform/apperror.h"
 #include "platform/connection.h"
+#include "platform/recordset.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "registration/registrationdata.h"
@@ -25,7 +29,6 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -37,7 +40,7 @@ namespace {
 constexpr int Aggs = 10;
 constexpr int MostRegistered = 10000;
 constexpr int Registrations = 20; // per size and benchmark
-constexpr int Shooters = MostRegistered + 6 * Registrations + 10;
+constexpr int Shooters = MostRegistered + 12 * Registrations + 10;
 
 std::unique_ptr<test::ProgramFolder> g_folder;
 std::unique_ptr<test::MessageScope> g_msgs;
@@ -98,28 +101,6 @@ QString newShoot(int registered)
     return shoot;
 }
 
-// What the showing or a change queued is done: layout, paint.
-void settle(QWidget* window)
-{
-    if (!QTest::qWaitForWindowExposed(window))
-        qFatal("a window was never shown");
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
-
-// Runs act on the modal window once it is shown.
-void whenShown(std::function<void(QWidget*)> act)
-{
-    QTimer::singleShot(0, [act = std::move(act)]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            whenShown(std::move(act));
-            return;
-        }
-        act(modal);
-    });
-}
-
 void BM_AddShooterInWindow(benchmark::State& state)
 {
     const int registered = int(state.range(0));
@@ -136,7 +117,7 @@ void BM_AddShooterInWindow(benchmark::State& state)
         QElapsedTimer timer;
         timer.start();
         qint64 picked = 0;
-        whenShown([&](QWidget* picker) {
+        whenModalShown([&](QWidget* picker) {
             settle(picker);
             auto* box = picker->findChild<QLineEdit*>(QStringLiteral("txtField0"));
             QTest::keyClicks(box, lastName(shooter));
@@ -180,8 +161,44 @@ void BM_RegisterShooterAlone(benchmark::State& state)
     }
 }
 
+// The work behind the window's list after one registration: the whole list
+// read again, or only the shooter's rows put into the list held.
+void registerAndList(benchmark::State& state, bool readAgain)
+{
+    const QString shoot = newShoot(int(state.range(0)));
+    Recordset list;
+    OpenRegistrationList(list, shoot, QStringLiteral("ShooterName"));
+    for (auto _ : state) {
+        const QString shooter = shooterKey(g_nextFree++);
+        if (!RegisterShooter(shoot, shooter)) {
+            state.SkipWithError("the shooter was not registered");
+            break;
+        }
+        if (readAgain)
+            OpenRegistrationList(list, shoot, QStringLiteral("ShooterName"));
+        else
+            AddToRegistrationList(list, shoot, shooter, QStringLiteral("ShooterName"));
+    }
+    if (list.recordCount() != int(state.range(0) + state.iterations()))
+        state.SkipWithError("the list does not hold every shooter registered");
+}
+
+void BM_RegisterAndReadListAgain(benchmark::State& state)
+{
+    registerAndList(state, true);
+}
+
+void BM_RegisterAndFollowList(benchmark::State& state)
+{
+    registerAndList(state, false);
+}
+
 } // namespace
 
+BENCHMARK(BM_RegisterAndReadListAgain)->Unit(benchmark::kMillisecond)->Iterations(Registrations)
+    ->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_RegisterAndFollowList)->Unit(benchmark::kMillisecond)->Iterations(Registrations)
+    ->Arg(300)->Arg(3000)->Arg(MostRegistered);
 BENCHMARK(BM_AddShooterInWindow)->Unit(benchmark::kMillisecond)->Iterations(Registrations)
     ->Arg(300)->Arg(3000)->Arg(MostRegistered);
 BENCHMARK(BM_RegisterShooterAlone)->Unit(benchmark::kMillisecond)->Iterations(Registrations)
