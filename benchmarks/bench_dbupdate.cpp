@@ -53,18 +53,28 @@ void fill()
 void BM_BareOpen(benchmark::State& state)
 {
     const QString path = dbPath("full.mdb");
-    for (auto _ : state)
+    for (auto _ : state) {
         benchmark::DoNotOptimize(db::open(path));
+        db::useWriteAheadLog();
+    }
     db::close();
 }
 
+// As the program starts: the write-ahead log, then the chain. An
+// up-to-date file is not written: "schema_changes" counts the changes of
+// its layout per start, and should be 0.
 void BM_ChainUpToDate(benchmark::State& state)
 {
     const QString path = dbPath("full.mdb");
+    auto schemaVersion = [] { return db::scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(); };
+    db::open(path);
+    const qint64 before = schemaVersion();
     for (auto _ : state) {
         db::open(path);
+        db::useWriteAheadLog();
         benchmark::DoNotOptimize(DoDatabaseUpdates());
     }
+    state.counters["schema_changes"] = double(schemaVersion() - before) / double(state.iterations());
     db::close();
 }
 

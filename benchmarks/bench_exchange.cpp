@@ -1,11 +1,11 @@
 // The exchange files of a shoot of 300 shooters and 10 aggs: writing the
 // shoot file, reading it back into the database that holds the shoot (the
 // replacing import, answered Yes), both in one round, and the shooter file
-// the same way. Beside them a bare SQLite copy of the same rows into a second
-// database file, the floor for any import.
-// The round trip of the shoot file should stay within 1 s.
-// BM_ImportAgainstBareCopy runs the import and the bare copy in turns and
-// reports their ratio; it should stay within 2.5. BM_ImportMemory reads a
+// the same way. The round trip of the shoot file should stay within 1 s.
+// Beside the import, the floor for any import: SQLite alone writing exactly
+// the rows the import writes, into a fresh database and over the shoot
+// (BM_ImportAgainstBareInsert, BM_ReplacingImportAgainstBareReplace); the
+// ratio should stay within 2.5. BM_ImportMemory reads a
 // shoot of 10,000 shooters and reports the resident memory the import adds
 // at its peak against the size of the file; that should stay within 4.
 #include "benchmain.h"
@@ -84,6 +84,9 @@ void setUp()
 {
     g_folder = std::make_unique<test::ProgramFolder>();
     g_msgs = std::make_unique<test::MessageScope>();
+    // A fresh database for the imports into one.
+    db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QFile::copy(g_folder->databasePath(), g_folder->file(QStringLiteral("empty.mdb")));
     fillShoot(Shooters);
 }
 
@@ -148,83 +151,110 @@ void BM_ShooterFileRoundTrip(benchmark::State& state)
     }
 }
 
-// The same rows copied by SQLite alone into a second database of the same
-// layout: the old copy of the shoot deleted, every row inserted again.
-class BareCopy {
-public:
-    BareCopy()
-    {
-        const QString copy = file("copy.mdb");
-        QFile::remove(copy);
-        // What still stands in the write-ahead log (the upgrade chain's new
-        // columns among it) goes into the file before the file is copied.
-        db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-        m_ok = QFile::copy(g_folder->databasePath(), copy);
-        if (m_ok)
-            db::exec(QStringLiteral("ATTACH DATABASE ? AS other"), {copy});
-    }
-    ~BareCopy()
-    {
-        if (m_ok)
-            db::exec(QStringLiteral("DETACH DATABASE other"));
-    }
-    bool ok() const { return m_ok; }
-    // The rows copied.
-    qint64 run()
-    {
-        const QStringList tables{"Org",   "Region",    "Range",        "Shooter", "Shooter_Org", "ShooterAddress",
-                                 "Shoot", "AggType",   "Agg",          "ComboAgg", "ComboAgg_Agg", "Matches",
-                                 "Equipment", "TeamType", "Team",      "TeamShooter", "CashOption"};
-        db::Transaction t;
-        db::exec(QStringLiteral("DELETE FROM other.Shoot WHERE gShootKey = ?"), {kShoot});
-        qint64 rows = 0;
-        for (const QString& table : tables)
-            rows += db::execute(QStringLiteral("INSERT OR REPLACE INTO other.\"%1\" SELECT * FROM main.\"%1\"").arg(table));
-        t.commit();
-        return rows;
-    }
+// The tables of a shoot file, in the order the import loads them.
+const QStringList kTables{"Org",     "Region",   "Range",        "Shooter", "Shooter_Org", "ShooterAddress",
+                          "Shoot",   "AggType",  "Agg",          "ComboAgg", "ComboAgg_Agg", "Matches",
+                          "Equipment", "TeamType", "Team",       "TeamShooter", "CashOption"};
 
-private:
-    bool m_ok = false;
-};
-
-void BM_BareSqliteCopy(benchmark::State& state)
+qint64 totalChanges()
 {
-    BareCopy copy;
-    if (!copy.ok()) {
-        state.SkipWithError("no copy");
-        return;
-    }
-    qint64 rows = 0;
-    for (auto _ : state)
-        rows = copy.run();
-    state.counters["rows"] = double(rows);
+    return db::scalar(QStringLiteral("SELECT total_changes()")).toLongLong();
 }
 
-// The import and the bare copy in turns, so that both meet the same machine.
-void BM_ImportAgainstBareCopy(benchmark::State& state)
+// The rows of the shoot written by SQLite alone from the database that
+// holds them (attached as "src") into the open one, in one transaction:
+// into a fresh database a plain insert; over the shoot already there, the
+// import's own delete of the shoot (its rows go with it) and then every row
+// the database does not hold yet, the others left as they are, as the
+// import leaves a row that matches the file. Answers the rows changed.
+qint64 bareWrite(bool replacing)
+{
+    const qint64 before = totalChanges();
+    db::Transaction t;
+    if (replacing)
+        db::exec(QStringLiteral("DELETE FROM main.Shoot WHERE gShootKey = ?"), {kShoot});
+    for (const QString& table : kTables)
+        db::execute(QStringLiteral("INSERT OR IGNORE INTO main.\"%1\" SELECT * FROM src.\"%1\"").arg(table));
+    t.commit();
+    return totalChanges() - before;
+}
+
+// Opens the shared connection as the program does on a copy of a file.
+bool openCopy(const QString& from, const QString& to)
+{
+    db::close();
+    QFile::remove(to);
+    return QFile::copy(from, to) && db::open(to) && db::useWriteAheadLog();
+}
+
+// The import and the bare write of the same rows in turns, so that both meet
+// the same machine: into a fresh database (a copy of the starting one), or
+// over the shoot (a copy of the database that holds it, so the import
+// replaces it, answered Yes). "import_changes" and "bare_changes" are the
+// rows each changed, which must agree; "ratio" is the import's time over
+// the bare write's.
+void importAgainstBare(benchmark::State& state, bool replacing)
 {
     using Clock = std::chrono::steady_clock;
     exportShoot(state);
-    BareCopy copy;
-    if (!copy.ok()) {
+    db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const QString source = file("source.mdb");
+    QFile::remove(source);
+    if (!QFile::copy(g_folder->databasePath(), source)) {
         state.SkipWithError("no copy");
         return;
     }
-    Clock::duration importing{};
-    Clock::duration copying{};
+    const QString target = replacing ? source : file("empty.mdb");
+    Clock::duration importing{}, writing{};
+    qint64 importChanges = 0, bareChanges = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        state.PauseTiming();
+        const bool opened = openCopy(target, file("import.mdb"));
+        qint64 before = opened ? totalChanges() : 0;
+        state.ResumeTiming();
+        if (!opened) {
+            state.SkipWithError("no copy");
+            break;
+        }
+        auto start = Clock::now();
         importShoot(state);
-        const auto imported = Clock::now();
-        copy.run();
-        copying += Clock::now() - imported;
-        importing += imported - start;
+        importing += Clock::now() - start;
+        state.PauseTiming();
+        importChanges += totalChanges() - before;
+        const bool bareOpened = openCopy(target, file("bare.mdb"));
+        if (bareOpened)
+            db::exec(QStringLiteral("ATTACH DATABASE ? AS src"), {source});
+        state.ResumeTiming();
+        if (!bareOpened) {
+            state.SkipWithError("no copy");
+            break;
+        }
+        start = Clock::now();
+        bareChanges += bareWrite(replacing);
+        writing += Clock::now() - start;
+        state.PauseTiming();
+        db::exec(QStringLiteral("DETACH DATABASE src"));
+        state.ResumeTiming();
     }
+    db::close();
+    db::open(g_folder->databasePath());
+    db::useWriteAheadLog();
     const double n = double(state.iterations());
     state.counters["import_ms"] = std::chrono::duration<double, std::milli>(importing).count() / n;
-    state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copying).count() / n;
-    state.counters["ratio"] = double(importing.count()) / double(copying.count());
+    state.counters["bare_ms"] = std::chrono::duration<double, std::milli>(writing).count() / n;
+    state.counters["import_changes"] = double(importChanges) / n;
+    state.counters["bare_changes"] = double(bareChanges) / n;
+    state.counters["ratio"] = double(importing.count()) / double(writing.count());
+}
+
+void BM_ImportAgainstBareInsert(benchmark::State& state)
+{
+    importAgainstBare(state, false);
+}
+
+void BM_ReplacingImportAgainstBareReplace(benchmark::State& state)
+{
+    importAgainstBare(state, true);
 }
 
 // A field of /proc/self/status in kB.
@@ -281,8 +311,8 @@ BENCHMARK(BM_ExportShoot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportShoot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShootRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShooterFileRoundTrip)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareSqliteCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportAgainstBareCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportAgainstBareInsert)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplacingImportAgainstBareReplace)->Unit(benchmark::kMillisecond);
 // Last: it opens the database of its own shoot and the main one again after.
 BENCHMARK(BM_ImportMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
 

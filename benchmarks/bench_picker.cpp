@@ -1,8 +1,13 @@
 // The shooter picker at the size of a large organisation's roster: opening
 // it, and one keystroke of the type-ahead filter with the repaint that
 // follows, each beside a bare QTableView over a QStandardItemModel (with a
-// QSortFilterProxyModel for the filter) of the same rows.
+// QSortFilterProxyModel for the filter) of the same rows. Keys are typed
+// only once the window is shown and has painted, and each key is timed
+// until the event loop has painted the list again: "paints_per_key" says
+// how often the list was painted per key: below 1 the figure leaves out
+// what the user waits for. Target: within 16 ms a key.
 #include "benchmain.h"
+#include "benchwindows.h"
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/recordpicker.h"
@@ -14,7 +19,6 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -53,15 +57,25 @@ void makeRoster()
     t.commit();
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 // Runs act on the picker once it is shown, then closes it.
 void whenShown(std::function<void(QWidget*)> act)
 {
-    QTimer::singleShot(0, [act = std::move(act)]() mutable {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) {
-            whenShown(std::move(act));
-            return;
-        }
+    whenModalShown([act = std::move(act)](QWidget* modal) {
         act(modal);
         static_cast<QDialog*>(modal)->reject();
     });
@@ -70,7 +84,7 @@ void whenShown(std::function<void(QWidget*)> act)
 void BM_PickerOpen(benchmark::State& state)
 {
     for (auto _ : state) {
-        whenShown([](QWidget* dlg) { dlg->repaint(); });
+        whenShown([](QWidget* dlg) { settle(dlg); });
         frmSelectList::SelectRecordFromQuery({}, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"), Sql,
                                              QStringLiteral("gShooterKey"), Columns, false);
     }
@@ -92,11 +106,12 @@ void BM_BareOpen(benchmark::State& state)
         view.setModel(&model);
         view.resize(360, 200);
         view.show();
-        view.repaint();
+        settle(&view);
     }
 }
 
-// Types the i-th key of the cycle into the box.
+// Types the i-th key of the cycle into the box, and lets the event loop do
+// what follows (the filter, a layout it may put off, the repaint).
 void typeNext(QLineEdit* box, int i)
 {
     const int key = Cycle[i % Cycle.size()];
@@ -104,23 +119,33 @@ void typeNext(QLineEdit* box, int i)
         QTest::keyClick(box, Qt::Key_Backspace);
     else
         QTest::keyClick(box, char(key));
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
+}
+
+void reportPaints(benchmark::State& state, const PaintCounter& counter)
+{
+    state.counters["paints_per_key"] = double(counter.paints) / double(state.iterations());
 }
 
 void BM_PickerKeystroke(benchmark::State& state)
 {
     whenShown([&state](QWidget* dlg) {
+        settle(dlg);
         auto* box = dlg->findChild<QLineEdit*>(QStringLiteral("txtField0"));
         auto* grid = dlg->findChild<DbGrid*>(QStringLiteral("dbg"));
+        box->setFocus();
+        PaintCounter counter(grid->view(0)->viewport());
         int i = 0;
         for (auto _ : state) {
             typeNext(box, i++);
-            grid->view(0)->viewport()->repaint();
             if (i == 1)
                 state.counters["rows_after_s"] = grid->rowCount();
             if (i == 3)
                 state.counters["rows_after_smi"] = grid->rowCount();
         }
         state.counters["rows_after_cycle"] = grid->rowCount();
+        reportPaints(state, counter);
     });
     frmSelectList::SelectRecordFromQuery({}, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"), Sql,
                                          QStringLiteral("gShooterKey"), Columns, false);
@@ -147,11 +172,13 @@ void BM_BareKeystroke(benchmark::State& state)
     });
     w.resize(360, 240);
     w.show();
+    settle(&w);
+    box->setFocus();
+    PaintCounter counter(view->viewport());
     int i = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
         typeNext(box, i++);
-        view->viewport()->repaint();
-    }
+    reportPaints(state, counter);
 }
 
 BENCHMARK(BM_PickerOpen)->Unit(benchmark::kMillisecond)->MinTime(2.0);

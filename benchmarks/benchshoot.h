@@ -1,8 +1,8 @@
 #pragma once
 // The shoot the result benchmarks work on: one 8-match agg with a warm-up,
 // held by an organisation's region at a range, and its shooters.
+#include "db/opendatabase.h"
 #include "db/startingdb.h"
-#include "db/upgradechain.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "scoring/aggvalue.h"
@@ -13,13 +13,13 @@
 
 namespace vl::bench {
 
-// Makes dir the program folder with an up-to-date starting database in it
-// and opens the shared connection on it; false when any step failed.
+// Makes dir the program folder with a starting database in it and opens it
+// as the program does (write-ahead log, upgrade chain, version stamp);
+// false when any step failed.
 inline bool openStartingDatabase(const QTemporaryDir& dir)
 {
     appenv::setProgramFolder(dir.path());
-    const QString path = dir.filePath(QStringLiteral("vorlane.mdb"));
-    return CreateStartingDatabase(path) && db::open(path) && DoDatabaseUpdates();
+    return CreateStartingDatabase(appenv::databasePath()) && OpenDatabase();
 }
 
 inline const QString kAgg = QStringLiteral("{AGG-1}");
@@ -28,6 +28,11 @@ constexpr int kShooters = 300;
 inline QString shooterKey(int s)
 {
     return QStringLiteral("{SHOOTER-%1}").arg(s);
+}
+// The number in a key that shooterKey made.
+inline int shooterOfKey(const QString& key)
+{
+    return key.mid(9, key.size() - 10).toInt();
 }
 
 // The organisation, region, range, agg type, shoot and agg, inside the

@@ -120,12 +120,4 @@ bool OpenDatabase()
     return false;
 }
 
-void ReopenDatabase()
-{
-    try {
-        db::reopen();
-    } catch (...) {
-    }
-}
-
 } // namespace vl

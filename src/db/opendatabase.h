@@ -38,7 +38,5 @@ bool OpenDatabase();
 // DoDatabaseUpdates). An empty function puts the default back.
 using UpgradeChain = std::function<bool()>;
 void SetUpgradeChain(UpgradeChain chain);
-// Closes the connection and opens it again; errors are ignored.
-void ReopenDatabase();
 
 } // namespace vl

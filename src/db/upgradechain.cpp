@@ -387,11 +387,18 @@ bool CreateSettingsTable()
 void CreateComboAggEquipmentListQuery()
 {
     reportedStep("CreateComboAggEquipmentListQuery", [] {
-        unit([] {
+        // A view that is already as the program makes it stays: an
+        // up-to-date file is not written at start.
+        const QString sql = catalog::equipmentViewSql();
+        const QVariant stored = db::scalar(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = 'ComboAggEquipmentList'"));
+        if (stored.toString() == sql)
+            return;
+        unit([&] {
             // Absence is no error here: a failing drop has a real cause (a
             // locked or read-only file), and that is what gets reported.
             db::exec(QStringLiteral("DROP VIEW IF EXISTS ComboAggEquipmentList"));
-            db::exec(catalog::equipmentViewSql());
+            db::exec(sql);
         });
     });
 }

@@ -39,6 +39,11 @@ bool CreateDbVersionTable()
 bool SaveDbVersion()
 {
     try {
+        // The one row already holding this stamp stays as it is.
+        const QVariant ours = db::scalar(QStringLiteral("SELECT count(*) = 1 AND min(DbVersion) IS ? FROM DbVersion"),
+                                         {GetAppVersion()});
+        if (ours.toInt() == 1)
+            return true;
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM DbVersion"));
         db::exec(QStringLiteral("INSERT INTO DbVersion (DbVersion) VALUES (?)"), {GetAppVersion()});

@@ -12,6 +12,7 @@ bool DbVersionTableExists();
 // Makes the empty table; false when that fails.
 bool CreateDbVersionTable();
 // Replaces the stamp in one transaction: a failed insert keeps the old row.
+// A file whose one row holds the stamp already is not written.
 bool SaveDbVersion();
 
 } // namespace vl

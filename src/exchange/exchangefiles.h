@@ -61,7 +61,4 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault);
 int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks);
 QString GetBlockProperty(const BlockDataSet& block, const QString& key);
 
-// The file version the last shoot import read.
-QString fileVersion();
-
 } // namespace vl::exchange

@@ -639,7 +639,7 @@ bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString
 QVariant storedValue(const QString& cell, const catalog::Column& column, QString* why)
 {
     const CellRule rule{column.name, column.kind, column.size, false};
-    // The value may point into the bytes: they live until it is copied out.
+    // The value may point into the bytes it was read from: they stay until it is made.
     const QByteArray bytes = toCp1252(cell);
     CellValue value;
     if (!convertCell(bytes, rule, value, why))

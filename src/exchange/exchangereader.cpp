@@ -30,8 +30,6 @@ namespace vl::exchange {
 
 namespace {
 
-QString msFileVersion;
-
 // A file the reader refuses, with the table it was reading and why.
 struct Refusal {
     QString table;
@@ -551,7 +549,6 @@ bool Import::checkKind()
         m_checks.format = m_shootFile ? &shootFileBlocks() : &shooterFileBlocks();
         if (m_shootFile) {
             const QString version = GetBlockProperty(m_blocks.at(id), QStringLiteral("VorlaneVersion"));
-            msFileVersion = version;
             m_checks.oldFile = version.isEmpty() || version < QLatin1String(kTeamTypesVersion);
             const int sid = GetBlockIndex(QStringLiteral("shootid"), m_blocks);
             if (sid < 0)
@@ -742,8 +739,6 @@ QString GetBlockProperty(const BlockDataSet& block, const QString& key)
     }
     return QString();
 }
-
-QString fileVersion() { return msFileVersion; }
 
 bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {

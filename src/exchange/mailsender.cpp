@@ -366,11 +366,6 @@ SendResult CurlMailSender::send(const MailAccount& account, const MailMessage& m
     return result;
 }
 
-MailSender& mailSender()
-{
-    return *currentSender();
-}
-
 SendResult SendOffWindowThread(const std::shared_ptr<MailSender>& sender, const MailAccount& account,
                                const MailMessage& message)
 {

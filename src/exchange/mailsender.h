@@ -80,10 +80,9 @@ private:
     SmtpOptions m_options;
 };
 
-// The installed sender (a CurlMailSender with the defaults unless another
-// was installed). Installing answers the one installed before; null puts
+// Installs the sender used from now on (a CurlMailSender with the defaults
+// until another is installed); answers the one installed before; null puts
 // the default back.
-MailSender& mailSender();
 std::shared_ptr<MailSender> installMailSender(std::shared_ptr<MailSender> sender);
 
 // True when the text can name the SMTP server: a host name or an IPv4

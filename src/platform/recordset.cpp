@@ -5,6 +5,7 @@
 #include "platform/recordset_p.h"
 #include "platform/sqlmeta.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vl {
@@ -96,6 +97,47 @@ Recordset Recordset::disconnectedCopy() const
     c.rebuildView();
     c.pos = 0;
     return rs;
+}
+
+void Recordset::insertRowFrom(int position, const Recordset& from)
+{
+    d->requireOpen();
+    const Row* source = from.d->currentRow();
+    if (!source)
+        noCurrentRecord();
+    if (from.d->fields.size() != d->fields.size() || d->mode != EditMode::None)
+        raise(kNotAllowed, QStringLiteral("Operation is not allowed in this context."));
+    Row r;
+    r.values = source->values;
+    r.bookmark = d->nextBookmark++;
+    const Bookmark inserted = r.bookmark;
+    d->rows.push_back(std::move(r));
+    const int index = int(d->rows.size()) - 1;
+    if (!d->filterTerms.isEmpty() || !d->sortKeys.isEmpty()) {
+        d->rebuildView();
+        d->pos = d->count();
+        for (int i = 0; i < d->count(); ++i)
+            if (d->rows[size_t(d->view[size_t(i)])].bookmark == inserted)
+                d->pos = i;
+        return;
+    }
+    const int at = std::clamp(position - 1, 0, d->count());
+    d->view.insert(d->view.begin() + at, index);
+    d->pos = at;
+    d->currentDeleted = false;
+}
+
+void Recordset::forgetCurrent()
+{
+    d->requireOpen();
+    if (d->mode != EditMode::None)
+        raise(kNotAllowed, QStringLiteral("Operation is not allowed in this context."));
+    Row* r = d->currentRow();
+    if (!r)
+        noCurrentRecord();
+    r->deleted = true;
+    d->view.erase(d->view.begin() + d->pos);
+    d->currentDeleted = false;
 }
 
 bool Recordset::isOpen() const

@@ -183,12 +183,22 @@ public:
     // unless one is named).
     void deleteCurrent(const QString& onlyTable = {});
 
+    // The rows held in memory alone (nothing is read or written in the
+    // database), for a list that follows a change it knows of without
+    // reading every row again. insertRowFrom puts a copy of the current row
+    // of another recordset with the same fields in before the visible row at
+    // position (1-based; past the last it goes at the end) and stands on it;
+    // under a sort or filter it takes the place they give it. forgetCurrent
+    // takes the current row out; the next row is then current (EOF after the
+    // last). Neither is allowed while an edit is pending.
+    void insertRowFrom(int position, const Recordset& from);
+    void forgetCurrent();
+
     // Client-side filter and sort over the rows read.
     void setFilter(const QList<FilterTerm>& terms);
     void clearFilter();
     const QList<FilterTerm>& filter() const;
     void setSort(const QList<SortKey>& keys); // stable
-    void clearSort();
     // From the current row (the next one when skipCurrent) forward; on no
     // match the recordset is at EOF and the answer is false.
     bool find(const FilterTerm& term, bool skipCurrent = false);
@@ -197,6 +207,12 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// The order the database sorts values of one column in: Null first, then
+// numbers by value, then text by its bytes with ASCII letters compared
+// without regard to case (every text column of the database is so
+// collated). Negative, zero or positive.
+int CompareAsDatabaseSorts(const QVariant& a, const QVariant& b);
 
 // The one text form of a value "as the platform writes it by default": Null
 // empty, booleans "True"/"False", whole numbers without decimals, other

@@ -99,6 +99,29 @@ int compareValues(const QVariant& a, const QVariant& b)
 }
 } // namespace
 
+int CompareAsDatabaseSorts(const QVariant& a, const QVariant& b)
+{
+    const bool na = !a.isValid(), nb = !b.isValid();
+    if (na || nb)
+        return na == nb ? 0 : (na ? -1 : 1);
+    auto isNumber = [](const QVariant& v) { return isNumberVariant(v) || v.typeId() == QMetaType::Bool; };
+    if (isNumber(a) != isNumber(b))
+        return isNumber(a) ? -1 : 1;
+    if (isNumber(a) || (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime))
+        return compareValues(a, b);
+    // NOCASE: the UTF-8 bytes, with A-Z read as a-z.
+    const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
+    const qsizetype n = std::min(x.size(), y.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar cx = uchar(x[i]), cy = uchar(y[i]);
+        const uchar fx = cx >= 'A' && cx <= 'Z' ? uchar(cx + 32) : cx;
+        const uchar fy = cy >= 'A' && cy <= 'Z' ? uchar(cy + 32) : cy;
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+    }
+    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+}
+
 void Recordset::Impl::rebuildView()
 {
     view.clear();
@@ -154,11 +177,6 @@ const QList<FilterTerm>& Recordset::filter() const
 void Recordset::setSort(const QList<SortKey>& keys)
 {
     d->replaceViewTerms(d->sortKeys, d->sortFields, keys);
-}
-
-void Recordset::clearSort()
-{
-    setSort({});
 }
 
 bool Recordset::find(const FilterTerm& term, bool skipCurrent)

@@ -22,6 +22,33 @@ const QStringList& sortFields()
     return fields;
 }
 
+// The columns the list is ordered by for a sort field.
+QStringList orderColumns(const QString& sortField)
+{
+    if (sortField.toUpper() != QLatin1String("SHOOTERNAME"))
+        for (const QString& f : sortFields())
+            if (f.compare(sortField, Qt::CaseInsensitive) == 0)
+                return {f};
+    return {QStringLiteral("LastName"), QStringLiteral("NickName"), QStringLiteral("FirstName"),
+            QStringLiteral("Suffix")};
+}
+
+// The registration list without its order; with oneShooter its second "?"
+// is the shooter key and only his rows are listed.
+QString regListSelect(bool oneShooter)
+{
+    // The distinct pairs of shooter and group come first, so the name is
+    // built once per listed row rather than once per agg row.
+    return QStringLiteral("SELECT Shooter.gShooterKey, Matches.FlagRotation, ") +
+           GetShooterNameSql(QStringLiteral("LN|FS")) +
+           QStringLiteral(", Shooter.LastName, Shooter.NickName, Shooter.FirstName, Shooter.MiddleName, "
+                          "Shooter.Suffix, Shooter.KelvoId, Shooter.SSId "
+                          "FROM Shooter INNER JOIN (SELECT DISTINCT Matches.gShooterKey, Matches.FlagRotation "
+                          "FROM Matches INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?") +
+           (oneShooter ? QStringLiteral(" AND Matches.gShooterKey = ?") : QString()) +
+           QStringLiteral(") AS Matches ON Shooter.gShooterKey = Matches.gShooterKey");
+}
+
 } // namespace
 
 bool OpenShootRow(Recordset& shoot, const QString& gShootKey)
@@ -42,31 +69,62 @@ QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QSt
         *gridCaption = QStringLiteral("Shooter Registration Sorted by ") + sortCaption;
     // The sort field names a column of the list; nothing else is ever put
     // into the statement.
-    if (sortField.toUpper() == QLatin1String("SHOOTERNAME") || !IsRegGridSortField(sortField))
-        return QStringLiteral(" ORDER BY LastName, NickName, FirstName, Suffix");
-    for (const QString& f : sortFields())
-        if (f.compare(sortField, Qt::CaseInsensitive) == 0)
-            return QStringLiteral(" ORDER BY ") + f;
-    return QString();
+    return QStringLiteral(" ORDER BY ") + orderColumns(sortField).join(QStringLiteral(", "));
 }
 
 QString RegGridQuery(const QString& sortField)
 {
-    // The distinct pairs of shooter and group come first, so the name is
-    // built once per listed row rather than once per agg row.
-    return QStringLiteral("SELECT Shooter.gShooterKey, Matches.FlagRotation, ") +
-           GetShooterNameSql(QStringLiteral("LN|FS")) +
-           QStringLiteral(", Shooter.LastName, Shooter.NickName, Shooter.FirstName, Shooter.MiddleName, "
-                          "Shooter.Suffix, Shooter.KelvoId, Shooter.SSId "
-                          "FROM Shooter INNER JOIN (SELECT DISTINCT Matches.gShooterKey, Matches.FlagRotation "
-                          "FROM Matches INNER JOIN Agg ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?) "
-                          "AS Matches ON Shooter.gShooterKey = Matches.gShooterKey") +
-           RegGridOrderBy(sortField, QString());
+    return regListSelect(false) + RegGridOrderBy(sortField, QString());
 }
 
 void OpenRegistrationList(Recordset& list, const QString& gShootKey, const QString& sortField)
 {
     list.open(RegGridQuery(sortField), {gShootKey}, CursorType::Static, LockType::ReadOnly);
+}
+
+QList<int> AddToRegistrationList(Recordset& list, const QString& gShootKey, const QString& gShooterKey,
+                                 const QString& sortField)
+{
+    Recordset added;
+    added.open(regListSelect(true), {gShootKey, gShooterKey}, CursorType::Static, LockType::ReadOnly);
+    const QStringList order = orderColumns(sortField);
+    QList<int> at;
+    for (; !added.eof(); added.moveNext()) {
+        // After the last row that sorts before it or with it.
+        auto before = [&](int position) {
+            list.setAbsolutePosition(position);
+            for (const QString& c : order) {
+                const int k = CompareAsDatabaseSorts(list.value(c), added.value(c));
+                if (k != 0)
+                    return k < 0;
+            }
+            return true;
+        };
+        int lo = 1, hi = list.recordCount() + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            if (before(mid))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        list.insertRowFrom(lo, added);
+        at << lo - 1;
+    }
+    return at;
+}
+
+QList<int> DropFromRegistrationList(Recordset& list, const QString& gShooterKey)
+{
+    QList<int> at;
+    if (list.recordCount() <= 0)
+        return at;
+    list.moveFirst();
+    while (list.find({QStringLiteral("gShooterKey"), FilterTerm::TextEquals, gShooterKey})) {
+        at << list.absolutePosition() - 1;
+        list.forgetCurrent();
+    }
+    return at;
 }
 
 QString MatchesQuery()

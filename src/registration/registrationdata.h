@@ -7,6 +7,7 @@
 // Keys always enter SQL as bound values. Procedures trap nothing: a failure
 // raises AppError and the caller's trap reports it. Every multi-row change
 // runs in one transaction.
+#include <QList>
 #include <QString>
 
 namespace vl {
@@ -29,6 +30,16 @@ QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QSt
 QString RegGridQuery(const QString& sortField);
 // Opens the registration list of the shoot (static, read-only).
 void OpenRegistrationList(Recordset& list, const QString& gShootKey, const QString& sortField);
+
+// The list as OpenRegistrationList opened it with the sort field follows a
+// change without being read again (only the rows held in memory change):
+// AddToRegistrationList reads the shooter's rows alone and puts each in where
+// the sort places it (after the rows that sort with it), the list then on the
+// last one; DropFromRegistrationList takes his rows out. Each answers the
+// 0-based places of the rows, in turn, each as the list stood at that step.
+QList<int> AddToRegistrationList(Recordset& list, const QString& gShootKey, const QString& gShooterKey,
+                                 const QString& sortField);
+QList<int> DropFromRegistrationList(Recordset& list, const QString& gShooterKey);
 
 // The agg details of one shooter: AggDate, Description, CompetitorNumber,
 // Exclude, DQ, gShootKey, gShooterKey by agg date and description; "?" are

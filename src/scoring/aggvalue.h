@@ -71,11 +71,12 @@ double CalcAggValue(const MatchGroups& groups, const AggScale& scale);
 // 1..matchCount that is greater than 0 and smaller than every group before
 // it. A group of 999 or more never holds it; the warm-up never does.
 //
-// For the score windows: read GetAggScale when the window opens; after each
-// edit (grid) or store (one competitor) write CalcAggValue of the row's
-// groups into Matches.Agg, trapping a failure under the window's own unit
-// and procedure name ("CalcAgg", "SaveMatchesRecord"); for Print hand
-// FindSmallGroup's text to the template's SmallGroup formula.
+// The score windows take the agg's scale from the agg they open (ScoreSheet,
+// scoresheet.h) and store each row through StoreScoreRow (scorerows.h),
+// which writes CalcAggValue of the row's groups into Matches.Agg; a window
+// traps a failure under its own unit and procedure name ("CalcAgg",
+// "SaveMatchesRecord"); for Print it hands FindSmallGroup's text to the
+// template's SmallGroup formula.
 struct SmallGroup {
     int competitorNumber = 0;
     QString shooterName; // display name "Last, Nick-or-First Suffix" (LN|FS), apostrophes as stored

@@ -101,12 +101,6 @@ ReportKind ReportKindOf(const QString& description)
     return ReportKind::Other;
 }
 
-bool IsComboAggReport(ReportKind kind)
-{
-    return kind == ReportKind::ComboAggByRank || kind == ReportKind::ComboAggByName ||
-           kind == ReportKind::ComboAggByCompNo;
-}
-
 QString ReportListQuery()
 {
     return QStringLiteral("SELECT * FROM Report ORDER BY Description");

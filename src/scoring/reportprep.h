@@ -24,7 +24,6 @@ enum class ReportKind {
     TeamReport,
 };
 ReportKind ReportKindOf(const QString& description);
-bool IsComboAggReport(ReportKind kind);
 
 // The list queries of the chooser (bound values: the shoot key where named).
 QString ReportListQuery();           // gReportKey, Description by description

@@ -8,8 +8,10 @@
 #include "schemacompare.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <sqlite3.h>
 
 using namespace vl;
 using vl::test::countOf;
@@ -207,6 +209,39 @@ private slots:
             const QStringList diffs = schematest::schemaDifferences();
             QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
         }
+    }
+
+    // A start on an up-to-date file writes nothing: with another program
+    // holding the write lock it opens without an error box, and its layout
+    // and stamp stay as they were. A stored view whose text differs from the
+    // program's is made again.
+    void upToDateFileIsNotWritten()
+    {
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        const QString stamp = n("SELECT rowid || DbVersion FROM DbVersion");
+        const QString layout = n("PRAGMA schema_version");
+        const QString stampBefore = db::scalar(stamp).toString();
+        const qint64 layoutBefore = db::scalar(layout).toLongLong();
+        sqlite3* other = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(folder.databasePath()).constData(), &other, SQLITE_OPEN_READWRITE,
+                                 nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        const bool opened = OpenDatabase();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        QVERIFY(opened);
+        QVERIFY2(!msgs->anyTitled(n("Application Error")), qPrintable(msgs->titles().join(QLatin1Char('|'))));
+        QCOMPARE(db::scalar(stamp).toString(), stampBefore);
+        QCOMPARE(db::scalar(layout).toLongLong(), layoutBefore);
+
+        ex("DROP VIEW ComboAggEquipmentList");
+        ex("CREATE VIEW ComboAggEquipmentList AS SELECT Rank FROM ComboAggReport");
+        QVERIFY(DoDatabaseUpdates());
+        QCOMPARE(db::scalar(n("SELECT sql FROM sqlite_master WHERE name = 'ComboAggEquipmentList'")).toString(),
+                 catalog::equipmentViewSql());
+        QVERIFY(msgs->shown.isEmpty());
     }
 
     // A probe sees the file as it is: a column named in double quotes would

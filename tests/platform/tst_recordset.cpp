@@ -56,6 +56,8 @@ private slots:
     void filterTerms();
     void sortNullsAndStability();
     void findForward();
+    void orderAsTheDatabaseSorts();
+    void rowsHeldInMemory();
     void bookmarksSurviveRequery();
     void snapshotLeavesNoStatement();
     void keysetUpdateWithoutKeyColumn();
@@ -231,6 +233,90 @@ void TestRecordset::findForward()
     // Forward only: O'Brien lies behind the current row.
     QVERIFY(rs.find({QStringLiteral("LastName"), FilterTerm::TextPrefix, QStringLiteral("o'")}));
     QCOMPARE(rs.text(QStringLiteral("gShooterKey")), QStringLiteral("{S5}"));
+}
+
+// The comparison agrees with the database on every pair of values of a
+// case-blind column: Null, whole and real numbers, text that differs in
+// ASCII case or outside ASCII, digits as text, punctuation.
+void TestRecordset::orderAsTheDatabaseSorts()
+{
+    Fixture fx;
+    fx.run("CREATE TABLE T (v COLLATE NOCASE)");
+    fx.run("INSERT INTO T VALUES (NULL), (3), (2.5), (-1), (10), ('10'), ('9'), ('abc'), ('ABD'), ('Abc'), ('b'), "
+           "('É'), ('e'), ('é'), ('E'), ('Z'), ('_x'), ('['), (''), ('ab'), ('Ab c'), ('o''neil'), ('O’Neil'), "
+           "('ǅ'), ('日本')");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT rowid, v FROM T"));
+    QHash<qlonglong, QVariant> values;
+    for (; !rs.eof(); rs.moveNext())
+        values.insert(rs.value(0).toLongLong(), rs.value(1));
+    QVERIFY(values.value(2).typeId() == QMetaType::LongLong);
+    Recordset pairs;
+    pairs.open(QStringLiteral("SELECT x.rowid, y.rowid, CASE WHEN x.v IS y.v THEN 0 WHEN x.v IS NULL THEN -1 "
+                              "WHEN y.v IS NULL THEN 1 WHEN x.v < y.v THEN -1 ELSE 1 END FROM T AS x, T AS y"));
+    QCOMPARE(pairs.recordCount(), values.size() * values.size());
+    for (; !pairs.eof(); pairs.moveNext()) {
+        const QVariant a = values.value(pairs.value(0).toLongLong()), b = values.value(pairs.value(1).toLongLong());
+        const int c = CompareAsDatabaseSorts(a, b);
+        QVERIFY2((c > 0) - (c < 0) == pairs.value(2).toInt(),
+                 qPrintable(a.toString() + QStringLiteral(" against ") + b.toString()));
+    }
+}
+
+// Rows put in and taken out in memory: the place asked for, or the sort's;
+// the current row; nothing written; refused from another shape.
+void TestRecordset::rowsHeldInMemory()
+{
+    ShooterDatabase fx;
+    fx.run("INSERT INTO Shooter (gShooterKey, LastName) VALUES ('{S6}', 'Baker'), ('{S7}', 'Zane')");
+    Recordset from;
+    from.open(QStringLiteral("SELECT gShooterKey, LastName FROM Shooter WHERE gShooterKey IN ('{S6}', '{S7}') "
+                             "ORDER BY LastName"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT gShooterKey, LastName FROM Shooter WHERE gShooterKey < '{S6}' "
+                            "ORDER BY LastName COLLATE NOCASE"));
+    const QStringList before = column(rs, QStringLiteral("LastName"));
+    QCOMPARE(before, (QStringList{"Adams", "O'Brien", "Obi%", "o’neil", "Smith"}));
+    rs.moveLast();
+    const Bookmark smith = rs.bookmark();
+
+    rs.insertRowFrom(2, from); // Baker before the second row
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Baker"));
+    QCOMPARE(rs.absolutePosition(), 2);
+    const Bookmark baker = rs.bookmark();
+    from.moveNext();
+    rs.insertRowFrom(99, from); // Zane past the last: at the end
+    QCOMPARE(rs.absolutePosition(), 7);
+    QCOMPARE(column(rs, QStringLiteral("LastName")),
+             (QStringList{"Adams", "Baker", "O'Brien", "Obi%", "o’neil", "Smith", "Zane"}));
+    QCOMPARE(rs.recordCount(), 7);
+    rs.setBookmark(baker);
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Baker"));
+    rs.setBookmark(smith);
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Smith"));
+
+    rs.forgetCurrent(); // Smith: Zane is current
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Zane"));
+    rs.forgetCurrent(); // the last row: EOF
+    QVERIFY(rs.eof());
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.forgetCurrent());
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"Adams", "Baker", "O'Brien", "Obi%", "o’neil"}));
+    QCOMPARE(countOf("SELECT count(*) FROM Shooter"), 7);
+
+    // Under a sort the row goes where the sort puts it.
+    rs.setSort({{QStringLiteral("LastName"), false}});
+    from.moveFirst();
+    from.moveNext();
+    rs.insertRowFrom(1, from);
+    QCOMPARE(rs.absolutePosition(), 1);
+    QCOMPARE(column(rs, QStringLiteral("LastName")), (QStringList{"Zane", "o’neil", "Obi%", "O'Brien", "Baker", "Adams"}));
+
+    Recordset other;
+    other.open(QStringLiteral("SELECT LastName FROM Shooter"));
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.insertRowFrom(1, other));
+    from.moveLast();
+    from.moveNext();
+    QVERIFY_THROWS_EXCEPTION(AppError, rs.insertRowFrom(1, from)); // no current row
 }
 
 void TestRecordset::bookmarksSurviveRequery()

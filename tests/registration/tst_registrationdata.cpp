@@ -183,6 +183,100 @@ private slots:
         QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE FlagRotation = 4"), 3);
     }
 
+    // The list held in memory follows registrations and removals one by one
+    // and stands as the list read again would: the same rows, in the order
+    // of the sort field (rows that tie may stand in any order among
+    // themselves). The names tie, differ only in letter case or in a letter
+    // outside ASCII, or are missing; one shooter lists twice (two groups).
+    void listFollowsChanges_data()
+    {
+        QTest::addColumn<QString>("sortField");
+        for (const char* f : {"ShooterName", "LastName", "NickName", "FirstName", "MiddleName", "Suffix", "KelvoId",
+                              "SSId", "FlagRotation", "unknown"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void listFollowsChanges()
+    {
+        QFETCH(QString, sortField);
+        struct Name {
+            const char *last, *first, *nick, *suffix, *kelvo;
+            int ssid;
+        };
+        const Name names[] = {
+            {"oakes", "amos", nullptr, nullptr, "k10", 5},   {"Oakes", "Al", "Al", "Jr", "K2", 0},
+            {"Öberg", "Ida", nullptr, "III", nullptr, 12},   {"Oberg", "ida", "", "Sr", "k2", 7},
+            {"Zed", "Zoe", "Zee", nullptr, "", -3},          {"zed", "Ze", nullptr, "jr", "K10", 7},
+            {"O'Neil", "Éva", "Evi", "II", "K3", 0},         {"ONeil", "Eva", nullptr, nullptr, nullptr, 99},
+        };
+        QStringList keys{m->amos, m->bart, m->carl};
+        int n = 10;
+        for (const Name& x : names) {
+            const QString key = fx::addShooter(fx::key('D', n++), QString::fromUtf8(x.last), QString::fromUtf8(x.first),
+                                               x.nick ? QString::fromUtf8(x.nick) : QString(),
+                                               x.suffix ? QString::fromUtf8(x.suffix) : QString());
+            db::exec("UPDATE Shooter SET KelvoId = ?, SSId = ?, MiddleName = ? WHERE gShooterKey = ?",
+                     {x.kelvo ? QVariant(QString::fromUtf8(x.kelvo)) : QVariant(), x.ssid,
+                      n % 3 ? QVariant(QString::fromUtf8(x.first).toUpper()) : QVariant(), key});
+            keys << key;
+        }
+        // Half registered before the list is opened; one of them in two groups.
+        for (int i = 0; i < keys.size(); i += 2)
+            QVERIFY(RegisterShooter(m->spring, keys[i]));
+        db::exec("UPDATE Matches SET FlagRotation = 3 WHERE gAggKey = ? AND gShooterKey = ?",
+                 {m->springAggs[0], keys[2]});
+        db::exec("UPDATE Matches SET FlagRotation = 1 WHERE gShooterKey = ?", {keys[4]});
+
+        Recordset list;
+        OpenRegistrationList(list, m->spring, sortField);
+        const QString orderBy = RegGridOrderBy(sortField, QString()).section(QStringLiteral("BY "), 1);
+        const QStringList order = orderBy.split(QStringLiteral(", "));
+        // Each row as its sort values, with its key and group after them.
+        auto rowsOf = [&](Recordset& rs) {
+            QStringList rows;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                QStringList v;
+                for (const QString& c : order)
+                    v << (rs.isNull(c) ? QStringLiteral("<null>") : rs.text(c).toLower());
+                rows << v.join('|') + QStringLiteral(" / ") + rs.text("gShooterKey") + rs.text("FlagRotation");
+            }
+            return rows;
+        };
+        auto sameAsReadAgain = [&] {
+            Recordset fresh;
+            OpenRegistrationList(fresh, m->spring, sortField);
+            const QStringList want = rowsOf(fresh), have = rowsOf(list);
+            auto sortValues = [](const QStringList& rows) {
+                QStringList v;
+                for (const QString& r : rows)
+                    v << r.section(QStringLiteral(" / "), 0, 0);
+                return v;
+            };
+            QStringList wantSet = want, haveSet = have;
+            wantSet.sort();
+            haveSet.sort();
+            return sortValues(have) == sortValues(want) && haveSet == wantSet;
+        };
+        for (int i = 1; i < keys.size(); i += 2) {
+            QVERIFY(RegisterShooter(m->spring, keys[i]));
+            const QList<int> at = AddToRegistrationList(list, m->spring, keys[i], sortField);
+            QCOMPARE(at.size(), 1);
+            QCOMPARE(list.absolutePosition(), at.first() + 1);
+            QCOMPARE(list.text("gShooterKey"), keys[i]);
+            QVERIFY2(sameAsReadAgain(), qPrintable(rowsOf(list).join('\n')));
+        }
+        for (int i : {2, 0, 7, 4}) {
+            const int rows = list.recordCount();
+            const int twice = i == 2 ? 2 : 1;
+            QCOMPARE(RemoveShooterRegistration(m->spring, keys[i]), 3);
+            QCOMPARE(DropFromRegistrationList(list, keys[i]).size(), twice);
+            QCOMPARE(list.recordCount(), rows - twice);
+            QVERIFY2(sameAsReadAgain(), qPrintable(rowsOf(list).join('\n')));
+        }
+        // A shooter not listed: nothing taken out.
+        QVERIFY(DropFromRegistrationList(list, fx::key('E', 1)).isEmpty());
+        QVERIFY(sameAsReadAgain());
+    }
+
     // Only shooters with an address row are offered.
     void pickerOffersShootersWithAddress()
     {

@@ -11,6 +11,7 @@
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -75,6 +76,22 @@ int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
     }
     buttons->button(QDialogButtonBox::Ok)->click();
     return dlg->result();
+}
+
+QLineEdit* cellEditor(QTableView* view)
+{
+    for (QLineEdit* e : view->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
+void typeIntoCell(QTableView* view, const QString& text)
+{
+    QTest::keyClick(view, text[0].toLatin1());
+    QLineEdit* e = cellEditor(view);
+    QVERIFY(e);
+    QTest::keyClicks(e, text.mid(1));
 }
 
 void onNextModal(std::function<void(QWidget*)> act, int deadlineMs)

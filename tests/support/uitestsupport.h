@@ -8,6 +8,9 @@
 #include <QWidget>
 #include <QTest>
 #include <functional>
+
+class QLineEdit;
+class QTableView;
 #include <memory>
 
 namespace vl::test {
@@ -32,6 +35,13 @@ struct PdfPrintChoice {
 // with paper, orientation and margins, must not be offered, as the templates
 // fix them: the test fails when it is. Rejects any other dialog.
 int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice);
+
+// The open cell editor of a grid's view (a closed one may wait for its
+// deletion); null when none is open.
+QLineEdit* cellEditor(QTableView* view);
+// Types into the current cell as a user does: the first key opens the
+// editor, the rest go into it.
+void typeIntoCell(QTableView* view, const QString& text);
 
 // Finds a child widget by objectName or fails the test.
 template <class T>

@@ -24,7 +24,6 @@ public:
 
     void cmdExport_Click();
     void cmdClose_Click();
-    bool running() const { return m_running; }
     // Escape does what Close does, and nothing while Close is off.
     void reject() override;
 

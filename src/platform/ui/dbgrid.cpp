@@ -181,6 +181,20 @@ void DbGrid::rebind()
     syncFromRecordset();
 }
 
+void DbGrid::rowInserted(int row)
+{
+    ++m_guard;
+    m_model->insertRowAt(row);
+    --m_guard;
+}
+
+void DbGrid::rowRemoved(int row)
+{
+    ++m_guard;
+    m_model->removeRowAt(row);
+    --m_guard;
+}
+
 void DbGrid::resolveFields()
 {
     for (auto& c : m_columns)
@@ -406,11 +420,6 @@ void DbGrid::setNumberFormat(int col, const QString& format)
     columnDataChanged(col);
 }
 
-QString DbGrid::numberFormat(int col) const
-{
-    return column(col).numberFormat;
-}
-
 void DbGrid::setCheckBox(int col, bool on)
 {
     column(col).checkBox = on;
@@ -425,11 +434,6 @@ bool DbGrid::checkBox(int col) const
 void DbGrid::setColumnLocked(int col, bool locked)
 {
     column(col).locked = locked;
-}
-
-bool DbGrid::columnLocked(int col) const
-{
-    return column(col).locked;
 }
 
 QVariant DbGrid::cellValue(int col) const

@@ -66,6 +66,11 @@ public:
     // sort changed). Keeps the recordset's current row.
     void rebind();
     void refresh() { rebind(); }
+    // The recordset gained or lost one visible row at the 0-based place and
+    // nothing else changed (Recordset::insertRowFrom, forgetCurrent): only
+    // that row is read or forgotten. Call syncFromRecordset after.
+    void rowInserted(int row);
+    void rowRemoved(int row);
 
     // Grid settings.
     void setAllowUpdate(bool on);
@@ -98,11 +103,9 @@ public:
     // "MM/DD/YYYY" style date patterns, "0.000" style fixed decimals,
     // "Fixed" (two decimals), "Percent"; empty: the default text.
     void setNumberFormat(int col, const QString& format);
-    QString numberFormat(int col) const;
     void setCheckBox(int col, bool on); // a yes/no column shown as a check box
     bool checkBox(int col) const;
     void setColumnLocked(int col, bool locked); // a locked column is never edited in place
-    bool columnLocked(int col) const;
     // The current row's cell (the pending value while an edit is under way).
     QVariant cellValue(int col) const;
     QString cellText(int col) const; // as the grid shows it
@@ -118,9 +121,7 @@ public:
     // `leftColumns` columns and split 1 scrolls and shows the rest; both show
     // one current row. Per-split visibility can then be changed per column.
     void setSplits(int count, int leftColumns = 1);
-    int splitCount() const { return m_splitCount; }
     void setSplitSize(int leftColumns);
-    int splitSize() const { return m_leftColumns; }
     void setMarqueeStyle(int split, MarqueeStyle style);
     MarqueeStyle marqueeStyle(int split) const;
     void setRecordSelectors(int split, bool on);

@@ -70,14 +70,4 @@ bool unload(QWidget* form)
     return true;
 }
 
-int countOthers()
-{
-    int n = 0;
-    QWidget* main = mainWindow();
-    for (QWidget* w : loaded())
-        if (w != main)
-            ++n;
-    return n;
-}
-
 } // namespace vl::forms

@@ -18,8 +18,6 @@ QWidget* find(const QString& name);
 // when it has one) and deletes it. A window whose close handler refuses
 // (the user kept its changes) stays as it was: the answer is false.
 bool unload(QWidget* form);
-// Number of loaded windows other than the main window.
-int countOthers();
 
 } // namespace vl::forms
 

@@ -78,12 +78,21 @@ void DbGridModel::endColumns(bool insert)
         endRemoveColumns();
 }
 
-void DbGridModel::rowChanged(int r)
+void DbGridModel::insertRowAt(int r)
+{
+    r = std::clamp(r, 0, int(m_rows.size()));
+    beginInsertRows({}, r, r);
+    m_rows.insert(m_rows.begin() + r, Row{});
+    endInsertRows();
+}
+
+void DbGridModel::removeRowAt(int r)
 {
     if (r < 0 || r >= int(m_rows.size()))
         return;
-    m_rows[size_t(r)].loaded = false;
-    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    beginRemoveRows({}, r, r);
+    m_rows.erase(m_rows.begin() + r);
+    endRemoveRows();
 }
 
 // Reads the current row into the cache (after a store).
@@ -128,12 +137,6 @@ QVariant DbGridModel::rawValue(int r, int c) const
         return rs->value(fi);
     const Row* row = rowAt(r);
     return row && fi < row->values.size() ? row->values[fi] : QVariant();
-}
-
-Bookmark DbGridModel::bookmarkAt(int r) const
-{
-    const Row* row = rowAt(r);
-    return row ? row->bookmark : 0;
 }
 
 int DbGridModel::rowCount(const QModelIndex& parent) const

@@ -28,13 +28,14 @@ public:
     void reload();
     void beginColumns(bool insert, int first, int last);
     void endColumns(bool insert);
-    void rowChanged(int r);
+    // One row more or less at r, the others as they were.
+    void insertRowAt(int r);
+    void removeRowAt(int r);
     // Reads the current row into the cache (after a store).
     void refreshCurrentRow();
     const Row* rowAt(int r) const;
     // The cell's value as held (not formatted); invalid for Null or no field.
     QVariant rawValue(int r, int c) const;
-    Bookmark bookmarkAt(int r) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -179,16 +179,16 @@ double FitToText(QWidget* window, QSize room)
     return f;
 }
 
-int ColumnNeed(const DbGrid* grid, int col)
+namespace {
+
+// The pixels the cells of rows first to last (within the model) of a grid
+// column need, at least need; as the view's own delegate measures each cell.
+int cellsNeed(const DbGrid* grid, int col, int first, int last, int need)
 {
     const QTableView* v = grid->view(0);
-    const QHeaderView* h = v->horizontalHeader();
-    int need = QFontMetrics(h->font()).horizontalAdvance(grid->columnCaption(col)) +
-               2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     const QAbstractItemModel* m = v->model();
     if (!m || col >= m->columnCount())
         return need;
-    // As the view's own delegate measures each cell.
     QStyleOptionViewItem option;
     option.initFrom(v);
     option.widget = v;
@@ -196,12 +196,22 @@ int ColumnNeed(const DbGrid* grid, int col)
     option.fontMetrics = QFontMetrics(v->font());
     option.showDecorationSelected = true;
     const int line = v->showGrid() ? 1 : 0;
-    for (int r = 0; r < std::min(m->rowCount(), 1000); ++r) {
+    for (int r = std::max(0, first); r <= std::min(last, m->rowCount() - 1); ++r) {
         const QModelIndex i = m->index(r, col);
         if (const QAbstractItemDelegate* d = v->itemDelegateForIndex(i))
             need = std::max(need, d->sizeHint(option, i).width() + line);
     }
     return need;
+}
+
+} // namespace
+
+int ColumnNeed(const DbGrid* grid, int col)
+{
+    const QHeaderView* h = grid->view(0)->horizontalHeader();
+    const int need = QFontMetrics(h->font()).horizontalAdvance(grid->columnCaption(col)) +
+                     2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
+    return cellsNeed(grid, col, 0, 999, need);
 }
 
 void FitColumnsToCells(DbGrid* grid, bool allInView)
@@ -220,6 +230,17 @@ void FitColumnsToCells(DbGrid* grid, bool allInView)
     }
     if (allInView)
         grid->setMinimumWidth(total);
+}
+
+void FitColumnsToRow(DbGrid* grid, int row)
+{
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->columnVisible(c))
+            continue;
+        const int need = cellsNeed(grid, c, row, row, 0);
+        if (grid->columnWidth(c) < need * TwipsPerPixel)
+            grid->setColumnWidth(c, need * TwipsPerPixel);
+    }
 }
 
 int ListWidthNeed(const QListView* list)

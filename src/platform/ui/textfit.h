@@ -35,6 +35,9 @@ int ColumnNeed(const DbGrid* grid, int col);
 // frame and vertical scroll bar), so that a layout gives it the room to show
 // them all.
 void FitColumnsToCells(DbGrid* grid, bool allInView = false);
+// Widens each shown column to what the one row's cell needs (a row just
+// added), never narrowing one.
+void FitColumnsToRow(DbGrid* grid, int row);
 
 // The width a list needs to show its longest line whole, with its frame and,
 // when its lines are more than it shows, its vertical scroll bar.

@@ -34,7 +34,6 @@ public:
 
     DbGrid* grid() const { return dbgAssign; }
     int relayCount() const;
-    int benchCount() const { return m_benches; }
 
     void cmdAssign_Click();
     void optManual_Click();

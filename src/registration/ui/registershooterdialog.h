@@ -21,7 +21,6 @@ public:
     // Shows the dialog modally and returns when it has closed.
     static void ShowForm(const QString& gShootKey, const QString& gShooterKey);
 
-    bool isNewRegistration() const { return m_new; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -184,6 +184,46 @@ void frmRegistration::RegGridRefresh()
     });
 }
 
+void frmRegistration::RegGridAdd(const QString& gShooterKey)
+{
+    Trap(kUnit, "RegGridRefresh", [&] {
+        if (!m_list.isOpen()) {
+            RegGridRefresh();
+            return;
+        }
+        const QList<int> rows = AddToRegistrationList(m_list, m_shootKey, gShooterKey, m_sortField);
+        for (int r : rows) {
+            dbgRegistration->rowInserted(r);
+            ui::FitColumnsToRow(dbgRegistration, r); // his name whole
+        }
+        regGridFollowed();
+    });
+}
+
+void frmRegistration::RegGridDrop(const QString& gShooterKey)
+{
+    Trap(kUnit, "RegGridRefresh", [&] {
+        if (!m_list.isOpen()) {
+            RegGridRefresh();
+            return;
+        }
+        for (int r : DropFromRegistrationList(m_list, gShooterKey))
+            dbgRegistration->rowRemoved(r);
+        // As after reading the list again: the first shooter is current.
+        if (!IsRecordsetEmpty(m_list))
+            m_list.moveFirst();
+        regGridFollowed();
+    });
+}
+
+// After rows came or went: the count, the current row in view, its details.
+void frmRegistration::regGridFollowed()
+{
+    lblShooterCount->setText(QString::number(m_list.recordCount()) + QStringLiteral(" Shooters Registered"));
+    dbgRegistration->syncFromRecordset();
+    showCurrentShooter();
+}
+
 bool frmRegistration::storeMatches()
 {
     bool stored = true;
@@ -270,7 +310,7 @@ void frmRegistration::cmdAdd_Click()
         if (!RegisterShooter(m_shootKey, key))
             return;
         m_shooterKey = key;
-        RegGridRefresh();
+        RegGridAdd(key);
     });
     if (self)
         dbgRegistration->setFocus();
@@ -293,7 +333,7 @@ void frmRegistration::cmdRemoveShooter_Click()
         m_matches.close();
         RemoveShooterRegistration(m_shootKey, key);
         m_shooterKey.clear();
-        RegGridRefresh();
+        RegGridDrop(key);
     });
 }
 

@@ -40,6 +40,11 @@ private:
     ~frmRegistration() override;
     void load(const QString& gShootKey);
     void RegGridRefresh();
+    // The list follows one shooter registered or removed: only his rows are
+    // read or taken out.
+    void RegGridAdd(const QString& gShooterKey);
+    void RegGridDrop(const QString& gShooterKey);
+    void regGridFollowed();
     void RegGridSetup();
     void MatchesGridRefresh();
     void MatchesGridSetup();

@@ -37,7 +37,6 @@ public:
     bool regionChanged() const { return m_regionChanged; }
     Recordset& recordset() { return m_rs; }
     Recordset& regions() { return m_regions; }
-    DbGrid* regionGrid() const { return m_dbgRegion; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -14,26 +14,10 @@
 #include <cstdlib>
 
 using namespace vl;
+using vl::test::cellEditor;
+using vl::test::typeIntoCell;
 
 namespace {
-// The open cell editor (one closed may wait for its deletion).
-QLineEdit* cellEditor(QTableView* v)
-{
-    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-
-// Starts an edit of the current cell by typing, as a user does.
-void typeIntoCell(QTableView* v, const QString& text)
-{
-    QTest::keyClick(v, text[0].toLatin1());
-    QLineEdit* e = cellEditor(v);
-    QVERIFY(e);
-    QTest::keyClicks(e, text.mid(1));
-}
-
 // Gives the view the focus, types the text into the cell at row, column and
 // ends the edit with Enter.
 void enterIntoCell(QTableView* v, int row, int column, const QString& text)

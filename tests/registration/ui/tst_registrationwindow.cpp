@@ -3,6 +3,8 @@
 #include "dialoganswers.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "registration/ui/registrationwindow.h"
 #include "common/commandtable.h"
 #include "registration/ui/registrationentries.h"
@@ -202,6 +204,50 @@ private slots:
         QCOMPARE(listed(), QStringList({"Oakes, Amos", "Brand, Bo", "Oakes, Al Jr"}));
         emit g->headClick(g->columnIndex("ShooterName"));
         QCOMPARE(listed(), QStringList({"Brand, Bo", "Oakes, Amos", "Oakes, Al Jr"}));
+    }
+
+    // Adding and removing in a list sorted by a column: the grid shows what
+    // the list read again shows, the shooter added current and his name
+    // whole, the first shooter current after a removal.
+    void listFollowsAddsAndRemovals()
+    {
+        const QString dee = fx::addShooter(fx::key('B', 4), "Aalto", "Dee-Annabelle-Marguerite", {}, {});
+        QVERIFY(RegisterShooterFor(m->amos));
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* g = form()->registrationGrid();
+        emit g->headClick(g->columnIndex("FirstName"));
+        auto shownAfterReading = [&] {
+            const QStringList now = listed();
+            const QString current = form()->shooterKey();
+            emit g->headClick(g->columnIndex("FirstName")); // reads the list again
+            return listed() == now && form()->shooterKey() == current;
+        };
+        const int nameColumn = g->columnIndex("ShooterName");
+        test::MessageScope msgs;
+        test::PickerAnswers pickers;
+        const QList<QPair<QString, QString>> added{
+            {m->carl, "Oakes, Al Jr"}, {dee, "Aalto, Dee-Annabelle-Marguerite"}, {m->bart, "Brand, Bo"}};
+        for (const auto& [key, name] : added) {
+            pickers << key;
+            msgs->answer(true);
+            click("cmdAdd");
+            QCOMPARE(form()->shooterKey(), key);
+            QCOMPARE(listed().value(g->row()), name);
+            QCOMPARE(g->view(0)->currentIndex().row(), g->row());
+            QVERIFY(g->columnWidth(nameColumn) >= ui::ColumnNeed(g, nameColumn) * TwipsPerPixel);
+            QVERIFY2(shownAfterReading(), qPrintable(listed().join('|')));
+        }
+        QCOMPARE(listed(), QStringList({"Oakes, Amos", "Brand, Bo", "Oakes, Al Jr", "Aalto, Dee-Annabelle-Marguerite"}));
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("4 Shooters Registered"));
+
+        g->moveLast();
+        msgs->answer(true);
+        click("cmdRemoveShooter");
+        QCOMPARE(listed(), QStringList({"Oakes, Amos", "Brand, Bo", "Oakes, Al Jr"}));
+        QCOMPARE(form()->shooterKey(), m->amos);
+        QCOMPARE(g->row(), 0);
+        QCOMPARE(label("lblShooterCount"), QStringLiteral("3 Shooters Registered"));
+        QVERIFY(shownAfterReading());
     }
 
     // The list keys move the registration list also from the agg details;

@@ -52,24 +52,6 @@ QStringList gridColumn(DbGrid* grid, int col)
     return columnTexts(grid->view(0)->model(), col);
 }
 
-// The open cell editor (a closed one may wait for its deletion).
-QLineEdit* cellEditor(QTableView* v)
-{
-    for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
-        if (e->isVisible())
-            return e;
-    return nullptr;
-}
-
-// Types into the current cell as a user does: the first key opens the editor.
-void typeIntoCell(QTableView* v, const QString& text)
-{
-    QTest::keyClick(v, text[0].toLatin1());
-    QLineEdit* e = cellEditor(v);
-    QVERIFY(e);
-    QTest::keyClicks(e, text.mid(1));
-}
-
 // What keeps the database from taking a write while it lives: the shared
 // connection opened again on the file for reading only, as the engine opens
 // a write-protected file, or a write lock that another program holds.

@@ -440,10 +440,7 @@ private slots:
         QTableView* v = g->view(g->split());
         v->setFocus();
         QTest::keyClick(v, '2');
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : v->viewport()->findChildren<QLineEdit*>())
-            if (e->isVisible())
-                editor = e;
+        QLineEdit* editor = cellEditor(v);
         QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Escape);
         QCoreApplication::processEvents();

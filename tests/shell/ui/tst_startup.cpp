@@ -428,7 +428,8 @@ private slots:
         QVERIFY(forms::loaded().isEmpty());
     }
 
-    // Another program writing to the file: the chain's boxes name that cause,
+    // Another program writing to the file while the chain has a write to
+    // do (a stored view of another text): the chain's boxes name that cause,
     // not what a write it could not do left behind.
     void fileLockedForWritingReportsTheRealCause()
     {
@@ -437,6 +438,8 @@ private slots:
         prepare(dbPath, {QStringLiteral("INSERT INTO DbVersion VALUES ('%1')").arg(kMine)});
         QVERIFY(db::open(dbPath));
         QVERIFY(DoDatabaseUpdates());
+        db::exec(QStringLiteral("DROP VIEW ComboAggEquipmentList"));
+        db::exec(QStringLiteral("CREATE VIEW ComboAggEquipmentList AS SELECT Rank FROM ComboAggReport"));
         db::close();
         sqlite3* writer = nullptr;
         QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
