@@ -95,6 +95,14 @@ void DbGridModel::removeRowAt(int r)
     endRemoveRows();
 }
 
+void DbGridModel::rowChanged(int r)
+{
+    if (r < 0 || r >= int(m_rows.size()))
+        return;
+    m_rows[size_t(r)].loaded = false;
+    emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+}
+
 // Reads the current row into the cache (after a store).
 void DbGridModel::refreshCurrentRow()
 {

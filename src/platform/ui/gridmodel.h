@@ -31,6 +31,8 @@ public:
     // One row more or less at r, the others as they were.
     void insertRowAt(int r);
     void removeRowAt(int r);
+    // Row r is read again from the recordset when next shown.
+    void rowChanged(int r);
     // Reads the current row into the cache (after a store).
     void refreshCurrentRow();
     const Row* rowAt(int r) const;
