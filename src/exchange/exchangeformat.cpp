@@ -2,10 +2,8 @@
 #include "exchange/exchangeformat.h"
 
 #include "platform/connection.h"
-#include "scoring/aggvalue.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -392,12 +390,6 @@ QVariant CellValue::toVariant() const
     return QVariant(QMetaType(QMetaType::QString));
 }
 
-bool isGroupColumn(const QString& table, const QString& column)
-{
-    static const QRegularExpression re(QStringLiteral("\\AMatch[0-8]\\z"), QRegularExpression::CaseInsensitiveOption);
-    return table.compare(QLatin1String("Matches"), Qt::CaseInsensitive) == 0 && re.match(column).hasMatch();
-}
-
 namespace {
 
 QByteArrayView trimmed(QByteArrayView t)
@@ -582,8 +574,6 @@ bool convertCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QStr
             return number(n);
         if (rule.kind == K::Single && std::fabs(d) > double(std::numeric_limits<float>::max()))
             return refuse(QStringLiteral("number out of range"));
-        if (rule.group && !IsPossibleGroup(d))
-            return refuse(QStringLiteral("a group must be from 0 to %1").arg(kMaxGroup, 0, 'f', 3));
         out.setReal(d);
         return true;
     }
@@ -638,9 +628,10 @@ bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString
 
 QVariant storedValue(const QString& cell, const catalog::Column& column, QString* why)
 {
-    const CellRule rule{column.name, column.kind, column.size, false};
+    const CellRule rule{column.name, column.kind, column.size};
     CellValue value;
-    if (!convertCell(toCp1252(cell), rule, value, why))
+    const QByteArray bytes = toCp1252(cell); // the value may be a view into them
+    if (!convertCell(bytes, rule, value, why))
         return QVariant();
     return value.toVariant();
 }

@@ -81,15 +81,13 @@ struct CellValue {
 struct CellRule {
     QString column;
     catalog::Kind kind = catalog::Kind::Text;
-    int size = 0;       // most characters of a sized text; 0 for no limit
-    bool group = false; // a group of a match: finite, 0 up to kMaxGroup
+    int size = 0; // most characters of a sized text; 0 for no limit
 };
-// Whether the column of the table holds a group (Match0 to Match8 of Matches).
-bool isGroupColumn(const QString& table, const QString& column);
 
 // Reads a non-empty cell as the file holds it (Windows-1252, escaped or
 // plain) into out; false with the reason in *why ("Match1: not a number")
-// when the column would refuse it. Numbers are read in the one form the
+// when the column's kind or size would refuse it (the rules of the values,
+// common/columnrules.h, are the reader's to apply). Numbers are read in the one form the
 // writer writes: an optional "-", digits and at most one "." with digits
 // after it; no group separator, no exponent.
 bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString* why);

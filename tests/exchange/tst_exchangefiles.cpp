@@ -116,7 +116,7 @@ void addWholeShoot()
          {QStringLiteral("North on 35\r\nLeft at the gate\r\n\tthen 2 miles"), QStringLiteral("Shoot at your own risk </b>"),
           kRange});
     exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName, NickName) VALUES (?, ?, ?, ?)",
-         {kShooter2, QStringLiteral("O'Brien"), QStringLiteral("Zoë"), QStringLiteral("\\=tab\there")});
+         {kShooter2, QStringLiteral("O'Brien"), QStringLiteral("Zoë"), QStringLiteral("\\=marked")});
     exec("INSERT INTO ShooterAddress (gShooterKey, City, Email) VALUES (?, ?, 'z@x.org')",
          {kShooter2, QStringLiteral("Montréal")});
     addWarmupAgg();
