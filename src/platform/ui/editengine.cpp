@@ -3,9 +3,11 @@
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
+#include "platform/textrules.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMetaObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +33,33 @@ void requireOpen(const Recordset& rs)
 {
     if (!rs.isOpen())
         raise(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+// The caption a user reads beside the box (its buddy label), else its column.
+QString captionOf(QWidget* frm, QWidget* box)
+{
+    for (QLabel* l : frm->findChildren<QLabel*>()) {
+        if (l->buddy() == box && !l->text().isEmpty())
+            return l->text().remove(QLatin1Char('&'));
+    }
+    return box->objectName().mid(3);
+}
+
+// Every bound box holds text its column takes (platform/textrules.h): the
+// first that does not is named in a warning and gets the focus.
+bool boxesHoldText(QWidget* frm, const Recordset& rs)
+{
+    for (QWidget* box : modEditUtil::TextBoxes(frm)) {
+        if (boundColumn(box, rs) < 0)
+            continue;
+        const QString fault = rules::TextFault(modEditUtil::BoxText(box), qobject_cast<QPlainTextEdit*>(box) != nullptr);
+        if (fault.isEmpty())
+            continue;
+        ShowWarning(QStringLiteral("%1 %2.").arg(captionOf(frm, box), fault), QStringLiteral("Invalid Text"));
+        box->setFocus();
+        return false;
+    }
+    return true;
 }
 
 bool callValidateData(QWidget* frm)
@@ -174,6 +203,8 @@ void SaveData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
         if (!callValidateData(frm))
             return;
         requireOpen(rs);
+        if (!boxesHoldText(frm, rs))
+            return;
         if (lEditMode == EditorMode::New) {
             // A new row left pending by a failed save is completed, never
             // stored as a row of its own.
