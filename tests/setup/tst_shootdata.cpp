@@ -85,6 +85,10 @@ private slots:
         QTest::newRow("bench text not a number") << "benches" << "1|abc" << "Valid Bench Range Required"
                                                  << "The last bench must be greater than the first bench!"
                                                  << ShootField::FirstBench;
+        QTest::newRow("one-day shoot") << "dates" << "2024-06-05|2024-06-05" << QString() << QString() << none;
+        QTest::newRow("ends before it starts") << "dates" << "2024-06-05|2024-06-04" << "Valid Date Range Required"
+                                               << "The end date must not be before the start date!"
+                                               << ShootField::EndDate;
     }
     void shootRules()
     {
@@ -107,6 +111,9 @@ private slots:
         else if (field == "benches") {
             s.firstBench = value.section('|', 0, 0);
             s.lastBench = value.section('|', 1, 1);
+        } else if (field == "dates") {
+            s.startDate = QDate::fromString(value.section('|', 0, 0), Qt::ISODate);
+            s.endDate = QDate::fromString(value.section('|', 1, 1), Qt::ISODate);
         }
         const auto failure = ShootRuleFailure(s);
         if (title.isEmpty()) {
