@@ -280,6 +280,17 @@ QString doubleText(double v, int significant)
     return s;
 }
 
+QString exactDoubleText(double v)
+{
+    QString s;
+    for (int significant = 15; significant <= 17; ++significant) {
+        s = doubleText(v, significant);
+        if (s.toDouble() == v)
+            break;
+    }
+    return s;
+}
+
 QString currencyText(double v)
 {
     QString s = QString::number(std::round(v * 10000.0) / 10000.0, 'f', 4);
@@ -358,7 +369,7 @@ QString cellText(const QVariant& stored, catalog::Kind kind)
     case K::Single:
         return doubleText(stored.toDouble(), 7);
     case K::Double:
-        return doubleText(stored.toDouble(), 15);
+        return exactDoubleText(stored.toDouble());
     case K::Currency:
         return currencyText(stored.toDouble());
     case K::Date: {

@@ -6,7 +6,8 @@
 // Forms written (fixed, never the machine's locale; the forms of a Windows
 // computer with US settings):
 //   Boolean   "True" / "False"
-//   numbers   "." as the separator, no trailing zeros, no exponent
+//   numbers   "." as the separator, no trailing zeros, no exponent; a double
+//             in as many digits as it needs to read back the same
 //   dates     "M/d/yyyy", and " h:mm:ss AM" / " h:mm:ss PM" when not midnight
 // Numbers are read in the written form only. Forms read besides: "MM/dd/yyyy",
 // a 24-hour time, ISO "yyyy-MM-dd[ HH:mm:ss]" or with a "T", "-1"/"0"/"1" and
@@ -100,6 +101,10 @@ QVariant storedValue(const QString& cell, const catalog::Column& column, QString
 
 // Number forms.
 QString doubleText(double v, int significant);
+// A double as its cell: 15 significant digits, or 16 or 17 where fewer would
+// read back as another number (an agg value such as 0.0016666666666666668),
+// so that what the writer writes the reader reads back the same.
+QString exactDoubleText(double v);
 QString currencyText(double v);
 // Dates: the written form of a stored date or date-time, and the stored ISO
 // text of any form read (empty when it is none).
