@@ -124,6 +124,9 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
     if (s.shootName.size() > 50)
         return RuleFailure{QStringLiteral("Shoot Name Too Long"),
                            QStringLiteral("Shoot Name must be no longer than 50 characters!"), ShootField::ShootName};
+    if (const QString fault = rules::TextFault(s.shootName, false); !fault.isEmpty())
+        return RuleFailure{QStringLiteral("Invalid Text"), QStringLiteral("Shoot Name ") + fault + QLatin1Char('.'),
+                           ShootField::ShootName};
     if (s.rangeKey.isEmpty())
         return RuleFailure{QStringLiteral("Range Selection Required"), QStringLiteral("You must select a Range!"),
                            ShootField::Range};

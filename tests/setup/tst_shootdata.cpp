@@ -66,6 +66,8 @@ private slots:
                                  << ShootField::ShootName;
         QTest::newRow("51 characters") << "name" << (name50 + "N") << "Shoot Name Too Long"
                                        << "Shoot Name must be no longer than 50 characters!" << ShootField::ShootName;
+        QTest::newRow("tab in the name") << "name" << "Spring\tFling" << "Invalid Text"
+                                         << "Shoot Name holds a control character (code 9)." << ShootField::ShootName;
         QTest::newRow("no range") << "range" << QString() << "Range Selection Required" << "You must select a Range!"
                                   << ShootField::Range;
         QTest::newRow("no org") << "org" << QString() << "Organization Selection Required"

@@ -45,23 +45,6 @@ QString captionOf(QWidget* frm, QWidget* box)
     return box->objectName().mid(3);
 }
 
-// Every bound box holds text its column takes (platform/textrules.h): the
-// first that does not is named in a warning and gets the focus.
-bool boxesHoldText(QWidget* frm, const Recordset& rs)
-{
-    for (QWidget* box : modEditUtil::TextBoxes(frm)) {
-        if (boundColumn(box, rs) < 0)
-            continue;
-        const QString fault = rules::TextFault(modEditUtil::BoxText(box), qobject_cast<QPlainTextEdit*>(box) != nullptr);
-        if (fault.isEmpty())
-            continue;
-        ShowWarning(QStringLiteral("%1 %2.").arg(captionOf(frm, box), fault), QStringLiteral("Invalid Text"));
-        box->setFocus();
-        return false;
-    }
-    return true;
-}
-
 bool callValidateData(QWidget* frm)
 {
     bool ok = false;
@@ -197,13 +180,30 @@ void LoadData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
     ConfigControls(frm, rs, lEditMode);
 }
 
+bool BoxesHoldText(QWidget* frm, const QList<QWidget*>& boxes)
+{
+    for (QWidget* box : boxes) {
+        const QString fault = rules::TextFault(BoxText(box), qobject_cast<QPlainTextEdit*>(box) != nullptr);
+        if (fault.isEmpty())
+            continue;
+        ShowWarning(QStringLiteral("%1 %2.").arg(captionOf(frm, box), fault), QStringLiteral("Invalid Text"));
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void SaveData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
 {
     Trap(Unit, "SaveData", [&] {
         if (!callValidateData(frm))
             return;
         requireOpen(rs);
-        if (!boxesHoldText(frm, rs))
+        QList<QWidget*> bound;
+        for (QWidget* box : TextBoxes(frm))
+            if (boundColumn(box, rs) >= 0)
+                bound << box;
+        if (!BoxesHoldText(frm, bound))
             return;
         if (lEditMode == EditorMode::New) {
             // A new row left pending by a failed save is completed, never
