@@ -93,7 +93,8 @@ bool isParentTable(const QString& table)
 bool isReferenced(const QString& table)
 {
     const QList<rules::Reference>& refs = rules::References();
-    return std::any_of(refs.begin(), refs.end(), [&](const rules::Reference& r) { return table == QLatin1String(r.parent); });
+    return std::any_of(refs.begin(), refs.end(),
+                       [&](const rules::Reference& r) { return table == QLatin1String(r.parent); });
 }
 
 // One table block, checked: its columns in header order and how each is read.
@@ -176,8 +177,9 @@ double numberOf(const CellValue& v)
 
 QDate dateOf(const CellValue& v)
 {
-    return v.type == CellValue::Type::Text ? QDate::fromString(QString::fromLatin1(v.text.first(qMin<qsizetype>(10, v.text.size()))), Qt::ISODate)
-                                           : QDate();
+    if (v.type != CellValue::Type::Text)
+        return QDate();
+    return QDate::fromString(QString::fromLatin1(v.text.first(qMin<qsizetype>(10, v.text.size()))), Qt::ISODate);
 }
 
 // Whether the row carries the key of a row the program ships.
@@ -238,7 +240,8 @@ void checkValues(const TablePlan& t, qsizetype r, const Row& row)
         const int start = int(t.columns.indexOf(QStringLiteral("StartDate")));
         const int end = int(t.columns.indexOf(QStringLiteral("EndDate")));
         if (start >= 0 && end >= 0) {
-            const QString fault = rules::ShootDatesFault(dateOf(row.values[size_t(start)]), dateOf(row.values[size_t(end)]));
+            const QString fault =
+                rules::ShootDatesFault(dateOf(row.values[size_t(start)]), dateOf(row.values[size_t(end)]));
             if (!fault.isEmpty())
                 refuse(end, fault);
         }
@@ -523,7 +526,9 @@ void storeRow(sqlmeta::Statement& s, const TablePlan& t, qsizetype r)
     } catch (const AppError&) {
         QString why;
         switch (sqlite3_extended_errcode(sqlmeta::requireHandle())) {
-        case SQLITE_CONSTRAINT_FOREIGNKEY: why = QStringLiteral("a key names a row that neither the file nor the database holds"); break;
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            why = QStringLiteral("a key names a row that neither the file nor the database holds");
+            break;
         case SQLITE_CONSTRAINT_PRIMARYKEY:
         case SQLITE_CONSTRAINT_UNIQUE: why = QStringLiteral("the file holds the row twice"); break;
         case SQLITE_CONSTRAINT_NOTNULL: why = QStringLiteral("a column that must have a value is empty"); break;
@@ -857,9 +862,10 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         tag.replace("<", "").replace(">", "");
         b.Tag = fromCp1252(tag);
         // The block as the messages name it: its tag and the line it opens on.
-        const QString writtenText = written.trimmed().isEmpty()
-                                        ? QStringLiteral("that should open on line %1 (an empty line)").arg(opening)
-                                        : QStringLiteral("%1 on line %2").arg(fromCp1252(written.toByteArray())).arg(opening);
+        const QString writtenText =
+            written.trimmed().isEmpty()
+                ? QStringLiteral("that should open on line %1 (an empty line)").arg(opening)
+                : QStringLiteral("%1 on line %2").arg(fromCp1252(written.toByteArray())).arg(opening);
         if (i + 1 >= lines.size()) {
             fail(QStringLiteral("the block %1 ends before its name and search-fields lines").arg(writtenText));
             blocks << BlockDataSet{};

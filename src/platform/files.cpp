@@ -191,9 +191,10 @@ void RemoveFilesLeftBeside(const QString& target)
     const QStringList names = dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QString rest = name.mid(prefix.size());
-        const bool ours = rest.size() == kBesideRandom && std::all_of(rest.begin(), rest.end(), [](QChar c) {
-                              return c.unicode() > 0 && c.unicode() < 128 && std::strchr(kBesideLetters, char(c.unicode()));
-                          });
+        const auto letter = [](QChar c) {
+            return c.unicode() > 0 && c.unicode() < 128 && std::strchr(kBesideLetters, char(c.unicode()));
+        };
+        const bool ours = rest.size() == kBesideRandom && std::all_of(rest.begin(), rest.end(), letter);
         if (ours)
             dir.remove(name);
     }

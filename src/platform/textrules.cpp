@@ -34,7 +34,8 @@ QString TextFault(QByteArrayView t, bool longText)
         return QStringLiteral("holds a control character (code %1)").arg(code);
     }
     if (longText && characters > kLongTextLength)
-        return QStringLiteral("is longer than %1 characters").arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kLongTextLength));
+        return QStringLiteral("is longer than %1 characters")
+            .arg(QLocale(QLocale::English, QLocale::UnitedStates).toString(kLongTextLength));
     return QString();
 }
 
