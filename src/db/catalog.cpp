@@ -524,6 +524,39 @@ const QList<BuiltInRow>& teamTypeRows()
     return rows;
 }
 
+const QList<BuiltInRow>& aggTypeRows()
+{
+    static const QList<BuiltInRow> rows = [] {
+        const QStringList cols{QStringLiteral("gAggTypeKey"), QStringLiteral("Abbrev"), QStringLiteral("Description"),
+                               QStringLiteral("Distance"), QStringLiteral("Shots")};
+        struct Type {
+            const char* key;
+            const char* abbrev;
+            const char* description;
+            int distance;
+        };
+        const Type data[] = {{"{7A6A7F38-6A2D-459C-9E85-9CD7DB4318C3}", "LV100", "Light Varmint 100 Yard", 100},
+                             {"{422D344B-9865-414A-B574-53695AF8C9AB}", "LV200", "Light Varmint 200 Yard", 200},
+                             {"{F90D86B4-F874-4061-ABB6-CBA3512756D0}", "LV300", "Light Varmint 300 Yard", 300},
+                             {"{C83565F9-02ED-48B3-A101-1C9AE5E2FF50}", "HV100", "Heavy Varmint 100 Yard", 100},
+                             {"{4D31A8D0-963A-45C2-9A20-4BCC289EFA0E}", "HV200", "Heavy Varmint 200 Yard", 200},
+                             {"{44977FB3-7398-4E2D-9D5E-C404487D3303}", "HV300", "Heavy Varmint 300 Yard", 300},
+                             {"{FFD59CF1-C51F-4A8F-A9D6-558913366DC7}", "SP100", "Sporter 100 Yard", 100},
+                             {"{2F8C9B59-EBD2-45F6-AFDF-A1DEB695C0F5}", "SP200", "Sporter 200 Yard", 200},
+                             {"{D16B16FC-39F4-4605-B644-446C4E164FBF}", "SP300", "Sporter 300 Yard", 300},
+                             {"{2753F98B-EDC6-4763-A14B-063DC80B2C7C}", "UL100", "Unlimited 100 Yard", 100},
+                             {"{F70022BD-1698-4767-9390-FE59EC44CC80}", "UL200", "Unlimited 200 Yard", 200},
+                             {"{0BB2962A-0289-4B77-83C3-AD750BF4C3C0}", "UL300", "Unlimited 300 Yard", 300}};
+        QList<BuiltInRow> r;
+        for (const Type& t : data)
+            r << BuiltInRow{QStringLiteral("AggType"), cols,
+                            {QString::fromLatin1(t.key), QString::fromLatin1(t.abbrev),
+                             QString::fromLatin1(t.description), t.distance, 5}};
+        return r;
+    }();
+    return rows;
+}
+
 const QList<BuiltInRow>& reportRows()
 {
     static const QList<BuiltInRow> rows = [] {

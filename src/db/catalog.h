@@ -119,6 +119,7 @@ QString equipmentViewSql();
 
 // Rows the upgrade chain adds.
 const QList<BuiltInRow>& teamTypeRows();   // the six built-in team types, in order
+const QList<BuiltInRow>& aggTypeRows();    // the twelve agg types of the starting database, in order
 const QList<BuiltInRow>& reportRows();     // the two rows of the chain, in order
 BuiltInRow emailTargetRow();
 BuiltInRow archiveEmailTargetRow();

@@ -2,10 +2,8 @@
 #include "exchange/exchangeformat.h"
 
 #include "platform/connection.h"
-#include "scoring/aggvalue.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -282,6 +280,17 @@ QString doubleText(double v, int significant)
     return s;
 }
 
+QString exactDoubleText(double v)
+{
+    QString s;
+    for (int significant = 15; significant <= 17; ++significant) {
+        s = doubleText(v, significant);
+        if (s.toDouble() == v)
+            break;
+    }
+    return s;
+}
+
 QString currencyText(double v)
 {
     QString s = QString::number(std::round(v * 10000.0) / 10000.0, 'f', 4);
@@ -360,7 +369,7 @@ QString cellText(const QVariant& stored, catalog::Kind kind)
     case K::Single:
         return doubleText(stored.toDouble(), 7);
     case K::Double:
-        return doubleText(stored.toDouble(), 15);
+        return exactDoubleText(stored.toDouble());
     case K::Currency:
         return currencyText(stored.toDouble());
     case K::Date: {
@@ -390,12 +399,6 @@ QVariant CellValue::toVariant() const
     case Type::Text: return QVariant(QString::fromUtf8(text));
     }
     return QVariant(QMetaType(QMetaType::QString));
-}
-
-bool isGroupColumn(const QString& table, const QString& column)
-{
-    static const QRegularExpression re(QStringLiteral("\\AMatch[0-8]\\z"), QRegularExpression::CaseInsensitiveOption);
-    return table.compare(QLatin1String("Matches"), Qt::CaseInsensitive) == 0 && re.match(column).hasMatch();
 }
 
 namespace {
@@ -582,8 +585,6 @@ bool convertCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QStr
             return number(n);
         if (rule.kind == K::Single && std::fabs(d) > double(std::numeric_limits<float>::max()))
             return refuse(QStringLiteral("number out of range"));
-        if (rule.group && !IsPossibleGroup(d))
-            return refuse(QStringLiteral("a group must be from 0 to %1").arg(kMaxGroup, 0, 'f', 3));
         out.setReal(d);
         return true;
     }
@@ -638,7 +639,7 @@ bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString
 
 QVariant storedValue(const QString& cell, const catalog::Column& column, QString* why)
 {
-    const CellRule rule{column.name, column.kind, column.size, false};
+    const CellRule rule{column.name, column.kind, column.size};
     // The value may point into the bytes it was read from: they stay until it is made.
     const QByteArray bytes = toCp1252(cell);
     CellValue value;

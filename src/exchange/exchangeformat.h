@@ -6,7 +6,8 @@
 // Forms written (fixed, never the machine's locale; the forms of a Windows
 // computer with US settings):
 //   Boolean   "True" / "False"
-//   numbers   "." as the separator, no trailing zeros, no exponent
+//   numbers   "." as the separator, no trailing zeros, no exponent; a double
+//             in as many digits as it needs to read back the same
 //   dates     "M/d/yyyy", and " h:mm:ss AM" / " h:mm:ss PM" when not midnight
 // Numbers are read in the written form only. Forms read besides: "MM/dd/yyyy",
 // a 24-hour time, ISO "yyyy-MM-dd[ HH:mm:ss]" or with a "T", "-1"/"0"/"1" and
@@ -81,15 +82,13 @@ struct CellValue {
 struct CellRule {
     QString column;
     catalog::Kind kind = catalog::Kind::Text;
-    int size = 0;       // most characters of a sized text; 0 for no limit
-    bool group = false; // a group of a match: finite, 0 up to kMaxGroup
+    int size = 0; // most characters of a sized text; 0 for no limit
 };
-// Whether the column of the table holds a group (Match0 to Match8 of Matches).
-bool isGroupColumn(const QString& table, const QString& column);
 
 // Reads a non-empty cell as the file holds it (Windows-1252, escaped or
 // plain) into out; false with the reason in *why ("Match1: not a number")
-// when the column would refuse it. Numbers are read in the one form the
+// when the column's kind or size would refuse it (the rules of the values,
+// common/columnrules.h, are the reader's to apply). Numbers are read in the one form the
 // writer writes: an optional "-", digits and at most one "." with digits
 // after it; no group separator, no exponent.
 bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString* why);
@@ -102,6 +101,10 @@ QVariant storedValue(const QString& cell, const catalog::Column& column, QString
 
 // Number forms.
 QString doubleText(double v, int significant);
+// A double as its cell: 15 significant digits, or 16 or 17 where fewer would
+// read back as another number (an agg value such as 0.0016666666666666668),
+// so that what the writer writes the reader reads back the same.
+QString exactDoubleText(double v);
 QString currencyText(double v);
 // Dates: the written form of a stored date or date-time, and the stored ISO
 // text of any form read (empty when it is none).

@@ -9,6 +9,7 @@
 // blocks in file order, converting each row again as it is bound.
 #include "exchange/exchangefiles.h"
 
+#include "common/columnrules.h"
 #include "db/catalog.h"
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
@@ -87,12 +88,20 @@ bool isParentTable(const QString& table)
                        [&](const ShootLink& l) { return l.parent && table == QLatin1String(l.parent); });
 }
 
+bool isReferenced(const QString& table)
+{
+    const QList<rules::Reference>& refs = rules::References();
+    return std::any_of(refs.begin(), refs.end(),
+                       [&](const rules::Reference& r) { return table == QLatin1String(r.parent); });
+}
+
 // One table block, checked: its columns in header order and how each is read.
 struct TablePlan {
     const BlockDataSet* block = nullptr;
     QString table; // the table's own name
     QStringList columns;
     QList<CellRule> rules;
+    QList<rules::Check> checks;
     QList<bool> required;
     QList<int> keyColumns; // indexes into columns of the search fields
     int headerCount = 0;
@@ -159,6 +168,84 @@ QByteArray upperKey(const CellValue& v)
     return v.text.toByteArray().toUpper();
 }
 
+double numberOf(const CellValue& v)
+{
+    return v.type == CellValue::Type::Whole ? double(v.whole) : v.type == CellValue::Type::Real ? v.real : 0.0;
+}
+
+QDate dateOf(const CellValue& v)
+{
+    if (v.type != CellValue::Type::Text)
+        return QDate();
+    return QDate::fromString(QString::fromLatin1(v.text.first(qMin<qsizetype>(10, v.text.size()))), Qt::ISODate);
+}
+
+// Whether the row carries the key of a row the program ships.
+bool isBuiltIn(const TablePlan& t, const Row& row)
+{
+    if (t.table != QLatin1String("AggType") && t.table != QLatin1String("TeamType"))
+        return false;
+    const CellValue& key = row.values[size_t(t.keyColumns.first())];
+    return !key.isNull() && rules::IsBuiltInRow(t.table, QString::fromLatin1(key.text));
+}
+
+// The rules of the columns (common/columnrules.h) for row r, converted.
+void checkValues(const TablePlan& t, qsizetype r, const Row& row)
+{
+    using rules::Check;
+    auto refuse = [&](int i, const QString& fault) {
+        throw Refusal{t.table, QStringLiteral("%1: %2 %3").arg(rowText(r), t.columns.at(i), fault)};
+    };
+    std::array<std::optional<double>, 9> groups;
+    int aggAt = -1;
+    for (int i = 0; i < t.headerCount; ++i) {
+        const CellValue& v = row.values[size_t(i)];
+        QString fault;
+        switch (t.checks.at(i)) {
+        case Check::None: break;
+        case Check::Text:
+        case Check::LongText:
+            if (v.type == CellValue::Type::Text)
+                fault = rules::TextFault(v.text, t.checks.at(i) == Check::LongText);
+            break;
+        case Check::Date:
+            if (!v.isNull())
+                fault = rules::DateFault(dateOf(v));
+            break;
+        case Check::MatchCount: fault = rules::MatchCountFault(numberOf(v)); break;
+        case Check::AboveZero: fault = rules::AboveZeroFault(numberOf(v)); break;
+        case Check::Group:
+            if (!v.isNull()) {
+                fault = rules::FileGroupFault(numberOf(v));
+                const int match = t.columns.at(i).right(1).toInt();
+                groups[size_t(match)] = numberOf(v);
+            }
+            break;
+        case Check::AggValue:
+            if (!v.isNull())
+                aggAt = i;
+            break;
+        }
+        if (!fault.isEmpty())
+            refuse(i, fault);
+    }
+    if (aggAt >= 0) {
+        const QString fault = rules::AggValueFault(numberOf(row.values[size_t(aggAt)]), groups);
+        if (!fault.isEmpty())
+            refuse(aggAt, fault);
+    }
+    if (t.table == QLatin1String("Shoot")) {
+        const int start = int(t.columns.indexOf(QStringLiteral("StartDate")));
+        const int end = int(t.columns.indexOf(QStringLiteral("EndDate")));
+        if (start >= 0 && end >= 0) {
+            const QString fault =
+                rules::ShootDatesFault(dateOf(row.values[size_t(start)]), dateOf(row.values[size_t(end)]));
+            if (!fault.isEmpty())
+                refuse(end, fault);
+        }
+    }
+}
+
 // What the checks of a whole file need to know.
 struct FileChecks {
     const QList<FormatBlock>* format = nullptr;
@@ -200,7 +287,8 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
         if (t.columns.contains(lc->name))
             throw Refusal{t.table, QStringLiteral("the column %1 is named twice").arg(h)};
         t.columns << lc->name;
-        t.rules << CellRule{lc->name, lc->kind, dc->size, isGroupColumn(t.table, lc->name)};
+        t.rules << CellRule{lc->name, lc->kind, dc->size};
+        t.checks << rules::CheckOf(t.table, lc->name);
         t.required << lc->required;
     }
     t.headerCount = int(t.columns.size());
@@ -215,7 +303,8 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
         if (t.teamTypeAt < 0) {
             t.teamTypeAt = int(t.columns.size());
             t.columns << QStringLiteral("gTeamTypeKey");
-            t.rules << CellRule{QStringLiteral("gTeamTypeKey"), catalog::Kind::Guid, 38, false};
+            t.rules << CellRule{QStringLiteral("gTeamTypeKey"), catalog::Kind::Guid, 38};
+            t.checks << rules::Check::None;
             t.required << true;
         }
     }
@@ -245,7 +334,27 @@ void checkRows(TablePlan& t, FileChecks& f)
             links << Link{at, parent, f.parentKeys.value(parent)};
         }
     }
-    const bool parent = !f.shootKey.isEmpty() && isParentTable(t.table);
+    // Keys that must name a row of the file or of the database.
+    struct Named {
+        int column;
+        QString parent;
+        sqlmeta::Statement inDatabase;
+    };
+    std::vector<Named> named;
+    for (const rules::Reference& ref : rules::References()) {
+        if (t.table != QLatin1String(ref.table) || (ref.shooterFileOnly && !f.shootKey.isEmpty()))
+            continue;
+        const int at = int(t.columns.indexOf(QString::fromLatin1(ref.column)));
+        if (at < 0 || at >= t.headerCount)
+            continue;
+        const QString parent = QString::fromLatin1(ref.parent);
+        named.push_back(Named{at, parent,
+                              sqlmeta::Statement(sqlmeta::requireHandle(),
+                                                 QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                                                     .arg(sqlmeta::quoteIdentifier(parent),
+                                                          sqlmeta::quoteIdentifier(t.columns.at(at))))});
+    }
+    const bool parent = (!f.shootKey.isEmpty() && isParentTable(t.table)) || isReferenced(t.table);
     const bool lookedUp = !f.shootKey.isEmpty() && existingShootOf(t.table);
     const int ownKey = t.keyColumns.first();
     QSet<QByteArray> keys;
@@ -257,6 +366,21 @@ void checkRows(TablePlan& t, FileChecks& f)
             const CellValue& v = row.values[size_t(k)];
             if (v.isNull() || v.text.isEmpty())
                 throw Refusal{t.table, QStringLiteral("%1: the search field %2 is empty").arg(rowText(r), t.columns.at(k))};
+        }
+        if (!isBuiltIn(t, row))
+            checkValues(t, r, row);
+        for (Named& n : named) {
+            const CellValue& v = row.values[size_t(n.column)];
+            if (v.isNull() || f.parentKeys.value(n.parent).contains(upperKey(v)))
+                continue;
+            sqlite3_bind_text(n.inDatabase.get(), 1, v.text.data(), int(v.text.size()), SQLITE_TRANSIENT);
+            const bool found = n.inDatabase.step();
+            n.inDatabase.reset();
+            if (!found)
+                throw Refusal{t.table, QStringLiteral("%1: %2 names no %3 row: neither the file nor the database "
+                                                      "holds one with the key %4")
+                                           .arg(rowText(r), t.columns.at(n.column), n.parent,
+                                                QString::fromLatin1(v.text))};
         }
         for (const Link& l : links) {
             const CellValue& v = row.values[size_t(l.column)];
@@ -370,8 +494,52 @@ bool sameAsStored(sqlite3_stmt* s, int at, const CellValue& want, catalog::Kind 
     return cellText(storedAt(s, at), kind) == cellText(want.toVariant(), kind);
 }
 
+// A row the program ships, missing from the database, is added as shipped.
+void useShippedRow(const TablePlan& t, Row& row)
+{
+    const QList<catalog::BuiltInRow>& shipped =
+        t.table == QLatin1String("AggType") ? catalog::aggTypeRows() : catalog::teamTypeRows();
+    const QString key = QString::fromLatin1(row.values[size_t(t.keyColumns.first())].text);
+    for (const catalog::BuiltInRow& b : shipped) {
+        if (b.values.first().toString().compare(key, Qt::CaseInsensitive) != 0)
+            continue;
+        for (int i = 0; i < b.columns.size(); ++i) {
+            const int at = int(t.columns.indexOf(b.columns.at(i)));
+            if (at < 0 || i == 0)
+                continue;
+            const QVariant& v = b.values.at(i);
+            if (v.typeId() == QMetaType::Int)
+                row.values[size_t(at)].setWhole(v.toInt());
+            else
+                row.values[size_t(at)].holdText(v.toString().toUtf8());
+        }
+    }
+}
+
+// Stores one row; a row the database refuses is told in words.
+void storeRow(sqlmeta::Statement& s, const TablePlan& t, qsizetype r)
+{
+    try {
+        s.step();
+    } catch (const AppError&) {
+        QString why;
+        switch (sqlite3_extended_errcode(sqlmeta::requireHandle())) {
+        case SQLITE_CONSTRAINT_FOREIGNKEY:
+            why = QStringLiteral("a key names a row that neither the file nor the database holds");
+            break;
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+        case SQLITE_CONSTRAINT_UNIQUE: why = QStringLiteral("the file holds the row twice"); break;
+        case SQLITE_CONSTRAINT_NOTNULL: why = QStringLiteral("a column that must have a value is empty"); break;
+        case SQLITE_CONSTRAINT_CHECK: why = QStringLiteral("a value is not of the form its column holds"); break;
+        default: throw;
+        }
+        throw Refusal{t.table, rowText(r) + QStringLiteral(": ") + why};
+    }
+}
+
 // Adds each row, or writes the columns of the matching row that differ. The
-// look-up and the insert are prepared once for the block.
+// look-up and the insert are prepared once for the block. A row the program
+// ships is left as the database holds it.
 void loadTable(const TablePlan& t)
 {
     sqlite3* h = sqlmeta::requireHandle();
@@ -391,14 +559,21 @@ void loadTable(const TablePlan& t)
     QList<int> changed;
     for (qsizetype r = 1; r < t.block->Lines.size(); ++r) {
         readRow(t, r, row);
+        const bool builtIn = isBuiltIn(t, row);
         for (int j = 0; j < t.keyColumns.size(); ++j)
             bindCell(find.get(), j + 1, row.values[size_t(t.keyColumns.at(j))]);
         if (!find.step()) {
             find.reset();
+            if (builtIn)
+                useShippedRow(t, row);
             for (int i = 0; i < int(row.values.size()); ++i)
                 bindCell(insert.get(), i + 1, row.values[size_t(i)]);
-            insert.step();
+            storeRow(insert, t, r);
             insert.reset();
+            continue;
+        }
+        if (builtIn) {
+            find.reset();
             continue;
         }
         // The found row: its rowid, then the block's columns in order.
@@ -418,7 +593,7 @@ void loadTable(const TablePlan& t)
         for (int j = 0; j < changed.size(); ++j)
             bindCell(update.get(), j + 1, row.values[size_t(changed.at(j))]);
         sqlite3_bind_int64(update.get(), int(changed.size()) + 1, rowid);
-        update.step();
+        storeRow(update, t, r);
     }
 }
 
@@ -678,13 +853,18 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
     };
     while (i < lines.size()) {
         BlockDataSet b;
+        const qsizetype opening = i + 1; // its line number
         const QByteArrayView written = lines.at(i++);
         QByteArray tag = written.toByteArray();
         tag.replace("<", "").replace(">", "");
         b.Tag = fromCp1252(tag);
-        const QString writtenText = fromCp1252(written.toByteArray());
+        // The block as the messages name it: its tag and the line it opens on.
+        const QString writtenText =
+            written.trimmed().isEmpty()
+                ? QStringLiteral("that should open on line %1 (an empty line)").arg(opening)
+                : QStringLiteral("%1 on line %2").arg(fromCp1252(written.toByteArray())).arg(opening);
         if (i + 1 >= lines.size()) {
-            fail(QStringLiteral("the block %1 ends early").arg(writtenText));
+            fail(QStringLiteral("the block %1 ends before its name and search-fields lines").arg(writtenText));
             blocks << BlockDataSet{};
             break;
         }
@@ -709,7 +889,7 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
                 b.Lines << l;
         }
         if (!b.closed && ok1 && ok2)
-            fail(QStringLiteral("the block %1 %2 has no closing tag").arg(writtenText, b.Name));
+            fail(QStringLiteral("the block %1 (%2) has no closing tag").arg(writtenText, b.Name));
         blocks << b;
     }
     if (blocks.isEmpty())

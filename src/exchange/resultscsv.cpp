@@ -52,11 +52,13 @@ public:
     StagedFile(const StagedFile&) = delete;
     StagedFile& operator=(const StagedFile&) = delete;
 
-    // Creates the empty temporary file, with the permissions of any new file;
-    // raises when the folder cannot take it.
+    // Creates the empty temporary file, with the permissions of any new file,
+    // after removing those an interrupted earlier export left; raises when
+    // the folder cannot take it.
     void create()
     {
         QString reason;
+        RemoveFilesLeftBeside(m_target);
         m_temp = CreateFileBeside(m_target, &reason);
         if (m_temp.isEmpty())
             raise(err::FileIo, QStringLiteral("Could not create a file in %1: %2")

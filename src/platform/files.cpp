@@ -9,9 +9,11 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringList>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -153,15 +155,20 @@ bool CommitSaveFile(QSaveFile& file, QString* error)
     return false;
 }
 
+namespace {
+const char kBesideLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int kBesideRandom = 6;
+} // namespace
+
 QString CreateFileBeside(const QString& target, QString* error)
 {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const char* const letters = kBesideLetters;
     const QFileInfo info(target);
     int failure = EEXIST;
     for (int attempt = 0; attempt < 100 && failure == EEXIST; ++attempt) {
         QString name = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        for (int i = 0; i < kBesideRandom; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof kBesideLetters) - 1)]);
         const QString path = info.absoluteDir().filePath(name);
         // 0666: the umask takes off what the user does not give a new file.
         const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -174,6 +181,23 @@ QString CreateFileBeside(const QString& target, QString* error)
     if (error)
         *error = reasonOf(failure, QString());
     return {};
+}
+
+void RemoveFilesLeftBeside(const QString& target)
+{
+    const QFileInfo info(target);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList({prefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QString rest = name.mid(prefix.size());
+        const auto letter = [](QChar c) {
+            return c.unicode() > 0 && c.unicode() < 128 && std::strchr(kBesideLetters, char(c.unicode()));
+        };
+        const bool ours = rest.size() == kBesideRandom && std::all_of(rest.begin(), rest.end(), letter);
+        if (ours)
+            dir.remove(name);
+    }
 }
 
 bool ReplaceWithFile(const QString& path, const QString& target, QString* error)

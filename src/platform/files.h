@@ -62,6 +62,11 @@ bool CommitSaveFile(QSaveFile& file, QString* error);
 // reason when the folder cannot take it.
 QString CreateFileBeside(const QString& target, QString* error);
 
+// Removes the files CreateFileBeside made for this target that are still
+// there: an earlier writer that was stopped (killed, or the machine went
+// down) before it put its file in place or removed it. Other files stay.
+void RemoveFilesLeftBeside(const QString& target);
+
 // Flushes the file at path to the disk and puts it in place of target by
 // one rename. False with *error holding the reason; the file at path is
 // then left for the caller to remove.

@@ -1,5 +1,6 @@
 #include "setup/shootdata.h"
 
+#include "common/columnrules.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
 
@@ -123,6 +124,9 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
     if (s.shootName.size() > 50)
         return RuleFailure{QStringLiteral("Shoot Name Too Long"),
                            QStringLiteral("Shoot Name must be no longer than 50 characters!"), ShootField::ShootName};
+    if (const QString fault = rules::TextFault(s.shootName, false); !fault.isEmpty())
+        return RuleFailure{QStringLiteral("Invalid Text"), QStringLiteral("Shoot Name ") + fault + QLatin1Char('.'),
+                           ShootField::ShootName};
     if (s.rangeKey.isEmpty())
         return RuleFailure{QStringLiteral("Range Selection Required"), QStringLiteral("You must select a Range!"),
                            ShootField::Range};
@@ -139,6 +143,9 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
         return RuleFailure{QStringLiteral("Valid Bench Range Required"),
                            QStringLiteral("The last bench must be greater than the first bench!"),
                            ShootField::FirstBench};
+    if (!rules::ShootDatesFault(s.startDate, s.endDate).isEmpty())
+        return RuleFailure{QStringLiteral("Valid Date Range Required"),
+                           QStringLiteral("The end date must not be before the start date!"), ShootField::EndDate};
     return std::nullopt;
 }
 
@@ -184,8 +191,7 @@ std::optional<RuleFailure> AggRuleFailure(const AggFields& a, const QDate& shoot
         return RuleFailure{QStringLiteral("Invalid Match Count"),
                            QStringLiteral("You must specify the number of matches in the agg!"),
                            ShootField::MatchCount};
-    const double count = LeadingNumber(a.matchCount);
-    if (count < 1 || count > 8 || count != std::trunc(count))
+    if (!rules::IsMatchCount(LeadingNumber(a.matchCount)))
         return RuleFailure{QStringLiteral("Invalid Match Count"),
                            QStringLiteral("The number of matches must be from 1 to 8!"), ShootField::MatchCount};
     return std::nullopt;

@@ -22,7 +22,7 @@ class Recordset;
 double LeadingNumber(const QString& text);
 
 // The fields a refused rule sends the user back to.
-enum class ShootField { ShootName, Range, Org, Units, FirstBench, AggType, AggDate, MatchCount };
+enum class ShootField { ShootName, Range, Org, Units, FirstBench, EndDate, AggType, AggDate, MatchCount };
 
 // A refused rule: the warning's title and prompt, and the field whose box gets
 // the focus.
@@ -49,7 +49,8 @@ struct ShootFields {
 
 // The first rule the shoot breaks, in the editor's order; nothing when it may
 // be saved. The name is tested as given (the editor trims it first). A
-// missing region sends the user to the organisation.
+// missing region sends the user to the organisation. Last, a shoot may not
+// end before it starts (no agg date could fall between its dates).
 std::optional<RuleFailure> ShootRuleFailure(const ShootFields& shoot);
 
 // Writes the shoot: a new row when gShootKey is empty (the database makes the
@@ -73,7 +74,8 @@ struct AggFields {
 
 // The first agg rule that fails, with the shoot's start and end date as
 // bounds (both inclusive). The score rows hold Match1 to Match8, so a count
-// outside 1 to 8 is refused. A count other than 5 or 8 passes here and needs
+// outside 1 to 8 is refused (rules::IsMatchCount, which the readers of files
+// keep too). A count other than 5 or 8 passes here and needs
 // the user's confirmation (MatchCountNeedsConfirmation).
 std::optional<RuleFailure> AggRuleFailure(const AggFields& agg, const QDate& shootStart, const QDate& shootEnd);
 bool MatchCountNeedsConfirmation(const QString& matchCount);

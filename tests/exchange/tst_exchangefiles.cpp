@@ -2,6 +2,7 @@
 #include "exchange/exchangefiles.h"
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
+#include "platform/textrules.h"
 #include "testsupport.h"
 #include "writetestsupport.h"
 
@@ -116,7 +117,7 @@ void addWholeShoot()
          {QStringLiteral("North on 35\r\nLeft at the gate\r\n\tthen 2 miles"), QStringLiteral("Shoot at your own risk </b>"),
           kRange});
     exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName, NickName) VALUES (?, ?, ?, ?)",
-         {kShooter2, QStringLiteral("O'Brien"), QStringLiteral("Zoë"), QStringLiteral("\\=tab\there")});
+         {kShooter2, QStringLiteral("O'Brien"), QStringLiteral("Zoë"), QStringLiteral("\\=marked")});
     exec("INSERT INTO ShooterAddress (gShooterKey, City, Email) VALUES (?, ?, 'z@x.org')",
          {kShooter2, QStringLiteral("Montréal")});
     addWarmupAgg();
@@ -255,6 +256,74 @@ void exportWholeShoot(const std::function<bool(QString& error)>& write, QStringL
     rows = dump();
 }
 
+// Databases the program can hold, each made from the whole shoot by one
+// change that takes some columns to their edge.
+struct Edge {
+    const char* name;
+    std::function<void()> change;
+};
+
+// Long text of the most characters it may hold: line breaks, tabs, the
+// escape's own characters, the end-tag text and letters of the code page.
+QString longTextAtItsLimit()
+{
+    const QString piece = QStringLiteral("Turn left\r\n\tat </table> \\= \\t Zoë ’ ");
+    QString text;
+    while (text.size() < rules::kLongTextLength)
+        text += piece;
+    text.truncate(rules::kLongTextLength);
+    return text;
+}
+
+const QList<Edge>& edges()
+{
+    static const QList<Edge> all{
+        {"odd groups",
+         [] {
+             exec("UPDATE Matches SET Match0 = 1234567.125, Match1 = 1250, Match2 = 999.999, Match3 = 0, "
+                  "Match4 = 0.001, Agg = (1250 + 999.999 + 0 + 0.001) / 4.0 WHERE gAggKey = ?",
+                  {kAgg});
+             exec("UPDATE Matches SET Match0 = 1e300, Match1 = 0.1, Match2 = 0.2, Agg = 1.0 / 600 WHERE gAggKey = ?",
+                  {kAgg2});
+         }},
+        {"long text at its limit",
+         [] {
+             exec("UPDATE Range SET Directions = ?, LiabilityDisclaimer = ? WHERE gRangeKey = ?",
+                  {longTextAtItsLimit(), QString(rules::kLongTextLength, QChar(0xE9)), kRange});
+         }},
+        {"texts at their sizes",
+         [] {
+             exec("UPDATE Shooter SET LastName = ?, FirstName = ?, Suffix = ?, FullName = ? WHERE gShooterKey = ?",
+                  {QString(50, QChar(0x2019)), QString(50, QLatin1Char('<')), QStringLiteral("\\=\\=\\=\\=\\="),
+                   QString(200, QChar(0xFC)), kShooter});
+             exec("UPDATE Org SET Website = ? WHERE gOrgKey = ?", {QString(255, QLatin1Char('w')), kOrg});
+         }},
+        {"dates at the edges of the date boxes",
+         [] {
+             exec("UPDATE Shoot SET StartDate = '1752-09-14', EndDate = '9999-12-31'");
+             exec("UPDATE Agg SET AggDate = '9999-12-31 23:59:59' WHERE gAggKey = ?", {kAgg2});
+             exec("UPDATE Shooter_Org SET ExpirationDate = '1752-09-14'");
+         }},
+        {"numbers at their edges",
+         [] {
+             exec("UPDATE Matches SET CompetitorNumber = 32767, FlagRotation = -32768, DQ = 1, \"Exclude\" = 1 "
+                  "WHERE gAggKey = ?",
+                  {kAgg});
+             exec("UPDATE Shoot SET Benches = 32767, FirstBench = -2147483648, LastBench = 2147483647, Units = 1");
+             exec("UPDATE Agg SET MatchCount = 1 WHERE gAggKey = ?", {kAgg});
+             exec("UPDATE Agg SET MatchCount = 8 WHERE gAggKey = ?", {kAgg2});
+             exec("UPDATE AggType SET Distance = 1, Shots = 32767 WHERE gAggTypeKey = ?", {kAggType});
+             exec("UPDATE Shooter SET SSId = 2147483647 WHERE gShooterKey = ?", {kShooter});
+         }},
+        {"empty cells",
+         [] {
+             exec("UPDATE Matches SET Match0 = NULL, Match1 = NULL, Agg = 0, CompetitorNumber = NULL");
+             exec("UPDATE Shoot SET StartDate = NULL, EndDate = NULL, Units = NULL");
+         }},
+    };
+    return all;
+}
+
 } // namespace
 
 class TestExchangeFiles : public QObject {
@@ -329,6 +398,9 @@ private slots:
         QTest::newRow("large double") << QVariant(1234567.125) << int(K::Double) << QStringLiteral("1234567.125");
         QTest::newRow("no exponent") << QVariant(1e20) << int(K::Double) << QStringLiteral("100000000000000000000");
         QTest::newRow("tiny") << QVariant(0.00001) << int(K::Double) << QStringLiteral("0.00001");
+        QTest::newRow("a third") << QVariant(1.0 / 3) << int(K::Double) << QStringLiteral("0.3333333333333333");
+        QTest::newRow("agg value of 17 digits") << QVariant(1.0 / 600) << int(K::Double)
+                                                << QStringLiteral("0.0016666666666666668");
         QTest::newRow("single digits") << QVariant(0.1234567891) << int(K::Single) << QStringLiteral("0.1234568");
         QTest::newRow("currency") << QVariant(12.34567) << int(K::Currency) << QStringLiteral("12.3457");
         QTest::newRow("date") << QVariant("2024-06-05") << int(K::Date) << QStringLiteral("6/5/2024");
@@ -456,6 +528,55 @@ private slots:
         QVERIFY(bImportShoot(path, error));
         QCOMPARE(msgs->titles(), QStringList{"Shoot Data Already Exists"});
         QCOMPARE(dump(), changed);
+    }
+
+    // What the writer writes from a database the program can hold, the
+    // reader reads back to the same rows: the shoot file into an empty
+    // database and again over the shoot, the shooter file too.
+    void databaseAtItsEdgesReadsBack_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < edges().size(); ++i)
+            QTest::newRow(edges().at(i).name) << i;
+    }
+    void databaseAtItsEdgesReadsBack()
+    {
+        QFETCH(int, index);
+        QTemporaryDir files;
+        const QString shootFile = files.filePath("edge.vnl");
+        const QString shooterFile = files.filePath("edge.vns");
+        QStringList rows;
+        QStringList shooterRows;
+        {
+            test::ProgramFolder folder;
+            QVERIFY(folder.isValid());
+            test::MessageScope msgs;
+            addWholeShoot();
+            edges().at(index).change();
+            QString error;
+            QVERIFY(bExportShoot(shootFile, kShoot, error));
+            QVERIFY(bExportShooterData(shooterFile, error));
+            QVERIFY(msgs->shown.isEmpty());
+            rows = dump();
+            exec("DELETE FROM Shoot");
+            exec("DELETE FROM Range");
+            exec("DELETE FROM AggType WHERE gAggTypeKey = ?", {kAggType});
+            shooterRows = dump();
+        }
+        test::ProgramFolder folder;
+        QVERIFY(folder.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY2(bImportShoot(shootFile, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(dump(), rows);
+        msgs->answer(true);
+        QVERIFY(bImportShoot(shootFile, error));
+        QCOMPARE(dump(), rows);
+
+        test::ProgramFolder shooters;
+        QVERIFY(shooters.isValid());
+        QVERIFY2(bImportShooterData(shooterFile, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(dump(), shooterRows);
     }
 
     void shooterFileRoundTrip()

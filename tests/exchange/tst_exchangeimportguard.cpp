@@ -3,11 +3,13 @@
 // corpus's whole shoot) and offered to a database that holds that shoot and
 // another one; each must be refused with its table and cause, before the
 // replace question, leaving every row as it was.
+#include "db/catalog.h"
 #include "exchange/exchangefiles.h"
 #include "platform/connection.h"
 #include "testsupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
@@ -122,7 +124,26 @@ struct Case {
 
 const QString kOtherShoot = QStringLiteral("belongs to another shoot");
 const QString kIncomplete = QStringLiteral("has no block for the table: it is incomplete");
-const QString kGroupRange = QStringLiteral("Row 1: Match1: a group must be from 0 to 999.999");
+
+// Keys of rows the program ships, and a key no row has.
+const QByteArray kHeavyVarmint100 = "{C83565F9-02ED-48B3-A101-1C9AE5E2FF50}";
+const QByteArray kAggType = "{0E000000-0000-0000-0000-000000000001}";
+const QByteArray kOrg = "{0A000000-0000-0000-0000-000000000001}";
+const QByteArray kRegion = "{0B000000-0000-0000-0000-000000000001}";
+const QByteArray kRange = "{0C000000-0000-0000-0000-000000000001}";
+const QByteArray kNobody = "{0A000000-0000-0000-0000-0000000000FF}";
+
+// The shoot row's key columns: range, organisation, region.
+const QByteArray kShootKeys = "\tSpring Fling\t" + kRange + "\t" + kOrg + "\t" + kRegion + "\t";
+QByteArray withShootKey(const QByteArray& f, const QByteArray& key)
+{
+    return replaced(f, kShootKeys, QByteArray(kShootKeys).replace(key, kNobody));
+}
+// The range's Directions cell holds the text.
+QByteArray withDirections(const QByteArray& f, const QByteArray& text)
+{
+    return replaced(f, "\t\\=North on 35\\r\\nLeft at the gate\\r\\n\\tthen 2 miles\t", "\t" + text + "\t");
+}
 
 const QList<Case>& cases()
 {
@@ -193,17 +214,80 @@ const QList<Case>& cases()
          "Matches", "Row 1: Match1: not a number"},
         {"group with an exponent", "whole.vnl", [](const QByteArray& f) { return withGroup(f, "1e308"); }, "Matches",
          "Row 1: Match1: not a number"},
-        {"group of 1e308 written out", "whole.vnl",
-         [](const QByteArray& f) { return withGroup(f, "1" + QByteArray(308, '0')); }, "Matches", kGroupRange},
         {"negative group", "whole.vnl", [](const QByteArray& f) { return withGroup(f, "-0.187"); }, "Matches",
-         kGroupRange},
-        {"group of 5e12", "whole.vnl", [](const QByteArray& f) { return withGroup(f, "5000000000000"); }, "Matches",
-         kGroupRange},
+         "Row 1: Match1 may not be below 0"},
+        {"negative warm-up", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t0.25\t0.1875\t", "\t-1\t0.1875\t"); },
+         "Matches", "Row 1: Match0 may not be below 0"},
+        {"agg value of 1e300 written out", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t0.21875\tFalse", "\t1" + QByteArray(300, '0') + "\tFalse"); },
+         "Matches", "Row 1: Agg is more than the row's groups can give"},
+        // Values the windows of the program refuse.
+        {"match count 99", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t5\tFalse", "\t6/5/2024\t99\tFalse"); },
+         "Agg", "Row 1: MatchCount must be a whole number from 1 to 8"},
+        {"match count -5", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t5\tFalse", "\t6/5/2024\t-5\tFalse"); },
+         "Agg", "Row 1: MatchCount must be a whole number from 1 to 8"},
+        {"agg type at distance 0", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t100\t5\r\n", "\t0\t5\r\n"); },
+         "AggType", "Row 1: Distance must be a whole number above 0"},
+        {"shoot that ends before it starts", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t6/5/2024\t6/1/2024\t"); }, "Shoot",
+         "Row 1: EndDate is before the start date (06/01/2024 before 06/05/2024)"},
+        {"start date in the year -44", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t1/1/-0044\t6/7/2024\t"); }, "Shoot",
+         "Row 1: StartDate"},
+        {"start date before the date boxes' first", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t1/1/1700\t6/7/2024\t"); }, "Shoot",
+         "Row 1: StartDate is not a date from 09/14/1752 to 12/31/9999"},
+        {"NUL in a last name", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\tSmith\tAl\t", QByteArray("\tSm\0ith\tAl\t", 12)); }, "Shooter",
+         "Row 1: LastName holds a control character (code 0)"},
+        {"tab in a nickname", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\\=\\\\=marked", "\\=a\\tb"); },
+         "Shooter", "Row 2: NickName holds a control character (code 9)"},
+        {"directions one character too long", "whole.vnl",
+         [](const QByteArray& f) { return withDirections(f, QByteArray(65536, 'x')); }, "Range",
+         "Row 1: Directions is longer than 65,535 characters"},
+        // Keys that name nothing.
+        {"shoot of an unknown organisation", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kOrg); },
+         "Shoot", "Row 1: gOrgKey names no Org row"},
+        {"shoot of an unknown region", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kRegion); },
+         "Shoot", "Row 1: gRegionKey names no Region row"},
+        {"shoot at an unknown range", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kRange); },
+         "Shoot", "Row 1: gRangeKey names no Range row"},
+        {"score row of an unknown shooter", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t" + kShooter + "\t101\t", "\t" + kNobody + "\t101\t"); },
+         "Matches", "Row 1: gShooterKey names no Shooter row"},
+        {"team of an unknown type", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "Hill Boys\t" + kWomenTeams, "Hill Boys\t" + kNobody); }, "Team",
+         "Row 1: gTeamTypeKey names no TeamType row"},
         // Files that still import.
         {"ordinary file", "whole.vnl", [](const QByteArray& f) { return f; }, {}, {}},
         {"search fields in other letter case", "whole.vnl",
          [](const QByteArray& f) { return withSearchFields(f, "Matches", "GAGGKEY,gshooterkey"); }, {}, {}},
         {"group of 999.999", "whole.vnl", [](const QByteArray& f) { return withGroup(f, "999.999"); }, {}, {}},
+        {"group of 1250 and a warm-up of 1234567.125", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t0.25\t0.1875\t", "\t1234567.125\t1250\t"); }, {}, {}},
+        {"group of 1e308 written out", "whole.vnl",
+         [](const QByteArray& f) { return withGroup(f, "1" + QByteArray(308, '0')); }, {}, {}},
+        {"group of 5e12", "whole.vnl", [](const QByteArray& f) { return withGroup(f, "5000000000000"); }, {}, {}},
+        {"directions at the limit", "whole.vnl", [](const QByteArray& f) { return withDirections(f, QByteArray(65535, 'x')); },
+         {}, {}},
+        {"membership of an organisation the shoot file does not carry", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, kShooter + "\t" + kOrg + "\t\t77", kShooter + "\t" + kNobody + "\t\t77"); },
+         {}, {}},
+        // Rows the program ships: read for their form, left as they are.
+        {"built-in agg type at distance 0 and renamed", "whole.vnl",
+         [](const QByteArray& f) {
+             return replaced(replaced(f, kAggType, kHeavyVarmint100), "\tLV100\tLight Varmint 100\t100\t5\r\n",
+                             "\tHV100\tRenamed\t0\t5\r\n");
+         },
+         {}, {}},
+        {"built-in team type renamed", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t4 Man Teams\r\n", "\tSix Man Teams\r\n"); }, {}, {}},
+        {"built-in agg type that is not a number", "whole.vnl",
+         [](const QByteArray& f) {
+             return replaced(replaced(f, kAggType, kHeavyVarmint100), "\tLV100\tLight Varmint 100\t100\t5\r\n",
+                             "\tHV100\tRenamed\tfar\t5\r\n");
+         },
+         "AggType", "Row 1: Distance: not a number"},
         {"old file with a three-column Team block and no TeamType block", "old.vnl",
          [](const QByteArray& f) {
              return replaced(replaced(withoutBlock(f, "TeamType"), "\tTeamName\tgTeamTypeKey\r\n", "\tTeamName\r\n"),
@@ -234,6 +318,37 @@ QStringList allRows()
         out << rows;
     }
     return out;
+}
+
+// The built-in agg types and team types as the database holds them, and as
+// the program ships them.
+QStringList builtInRows()
+{
+    QStringList rows;
+    for (const char* t : {"AggType", "TeamType"})
+        rows << test::rowTexts(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QLatin1String(t)), [](const QSqlQuery& q) {
+            QStringList cells;
+            for (int i = 0; i < q.record().count(); ++i)
+                cells << q.value(i).toString();
+            return cells.join(QLatin1Char('|'));
+        });
+    return rows.filter(QRegularExpression(QStringLiteral("^(?!\\{0E)")));
+}
+QStringList shippedRows()
+{
+    QStringList rows;
+    for (const auto* list : {&catalog::aggTypeRows(), &catalog::teamTypeRows()}) {
+        QStringList part;
+        for (const catalog::BuiltInRow& r : *list) {
+            QStringList cells;
+            for (const QVariant& v : r.values)
+                cells << v.toString();
+            part << cells.join(QLatin1Char('|'));
+        }
+        part.sort();
+        rows << part;
+    }
+    return rows;
 }
 
 // The rows of the other shoot, all its tables.
@@ -344,6 +459,7 @@ private slots:
             QVERIFY(imported);
             QCOMPARE(msgs->titles(), (QStringList{"Shoot Data Already Exists", "Import Complete"}));
             QCOMPARE(otherShootRows(), other);
+            QCOMPARE(builtInRows(), shippedRows());
             return;
         }
         QVERIFY(!imported);
@@ -356,6 +472,85 @@ private slots:
         QVERIFY(prompt.endsWith(QStringLiteral("Nothing was imported.")));
         QVERIFY(msgs->shown.at(0).prompt.startsWith(
             QStringLiteral("Error in Module modImportExport Procedure bLoadTable\r\n")));
+        // In words: no text of the database's own reaches a box.
+        for (const auto& m : msgs->shown)
+            QVERIFY2(!m.prompt.contains(QLatin1String("constraint"), Qt::CaseInsensitive)
+                         && !m.prompt.contains(QLatin1String("GLOB")),
+                     qPrintable(m.prompt));
+        QCOMPARE(allRows(), before);
+    }
+
+    // A file damaged between its blocks is named by the line where it is.
+    void damagedFilesNamed_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("cause");
+        const QByteArray whole = corpus("whole.vnl");
+        QTest::newRow("empty last line") << whole + "\r\n"
+                                         << "the block that should open on line 125 (an empty line) ends before its "
+                                            "name and search-fields lines";
+        QTest::newRow("blank line between blocks")
+            << replaced(whole, "</identification>\r\n", "</identification>\r\n\r\n")
+            << "the block that should open on line 7 (an empty line) has no name or search-fields line";
+        QTest::newRow("block without its closing tag")
+            << replaced(whole, "</shootid>\r\n", "")
+            << "the block <shootid> on line 7 (Spring Fling) has no closing tag";
+    }
+    void damagedFilesNamed()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, cause);
+        offer(bytes);
+        const QStringList before = allRows();
+        test::MessageScope msgs;
+        msgs->answer(true);
+        QString error;
+        QVERIFY(!bImportShoot(m_path, error));
+        QCOMPARE(msgs->titles(), QStringList{"Application Error"});
+        const QString prompt = msgs->last()->prompt;
+        QVERIFY2(prompt.contains("The file is damaged: " + cause), qPrintable(prompt));
+        QVERIFY2(!prompt.contains(QLatin1String("block  ")), qPrintable(prompt));
+        QCOMPARE(allRows(), before);
+    }
+
+    // A shooter file names organisations and shooters that exist.
+    void shooterFileKeys_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("table"); // empty: imports
+        QTest::addColumn<QString>("cause");
+        const QByteArray file = corpus("shooters.vns");
+        QTest::newRow("ordinary file") << file << QString() << QString();
+        QTest::newRow("membership of an unknown organisation")
+            << replaced(file, kShooter + "\t" + kOrg + "\t\t77", kShooter + "\t" + kNobody + "\t\t77") << "Shooter_Org"
+            << "Row 1: gOrgKey names no Org row: neither the file nor the database holds one with the key " + text(kNobody);
+        QTest::newRow("address of an unknown shooter")
+            << replaced(file, "{0D000000-0000-0000-0000-000000000002}\t\t", kNobody + "\t\t") << "ShooterAddress"
+            << "Row 1: gShooterKey names no Shooter row";
+        QTest::newRow("control character in a city")
+            << replaced(file, "\tMontr", "\t\x01Montr") << "ShooterAddress"
+            << "Row 1: City holds a control character (code 1)";
+    }
+    void shooterFileKeys()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, table);
+        QFETCH(QString, cause);
+        offer(bytes);
+        const QStringList before = allRows();
+        test::MessageScope msgs;
+        QString error;
+        const bool imported = bImportShooterData(m_path, error);
+        if (table.isEmpty()) {
+            QVERIFY(imported);
+            QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+            return;
+        }
+        QVERIFY(!imported);
+        QCOMPARE(msgs->titles(), (QStringList{"Application Error", "Error Importing Shoot Data"}));
+        const QString prompt = msgs->last()->prompt;
+        QVERIFY2(prompt.startsWith("Error importing table " + table + "\r\n\r\n"), qPrintable(prompt));
+        QVERIFY2(prompt.contains(cause), qPrintable(prompt));
         QCOMPARE(allRows(), before);
     }
 

@@ -1,6 +1,7 @@
 #include "exchange/delimitedwriter.h"
 #include "exchange/resultscsv.h"
 #include "platform/connection.h"
+#include "platform/files.h"
 #include "platform/version.h"
 #include "scoring/aggvalue.h"
 #include "testsupport.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -187,6 +189,7 @@ private slots:
     void smallGroupLine();
     void smallShootResultsFile();
     void smallShootAssociationFile();
+    void leftoversOfAnInterruptedExportRemoved();
     void awkwardNamesReadBack();
     void warmupKeepsColumns();
     void nothingToExportRemovesStaleFiles();
@@ -364,6 +367,44 @@ void TestResultsCsv::smallShootResultsFile()
     QVERIFY(!QFile::exists(m_out->filePath(QStringLiteral("Spring Open Equip.csv"))));
     // No leftovers beside the file.
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Spring Open.csv")});
+}
+
+// An export stopped before it put its file in place leaves the temporary
+// file beside the target; the next export of that file removes it, and
+// leaves every other file as it is.
+void TestResultsCsv::leftoversOfAnInterruptedExportRemoved()
+{
+    smallShoot();
+    const QString path = m_out->filePath(QStringLiteral("Spring Open.csv"));
+    const QString kelvo = m_out->filePath(QStringLiteral("Spring Open_KELVO.csv"));
+    QStringList left;
+    for (const QString& target : {path, path, kelvo}) {
+        QString reason;
+        const QString temp = CreateFileBeside(target, &reason);
+        QVERIFY2(!temp.isEmpty(), qPrintable(reason));
+        QFile cut(temp);
+        QVERIFY(cut.open(QIODevice::WriteOnly));
+        cut.write("\"Spring Open\",\"cut sh");
+        left << QFileInfo(temp).fileName();
+    }
+    const QStringList others{".Spring Open.csv.keep", ".Spring Open.csv.abcdefg", "Spring Open.csv.AbC123",
+                             ".Spring Open Equip.csv.AbC123"};
+    for (const QString& name : others) {
+        QFile f(m_out->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QString equip = m_out->filePath(QStringLiteral("Spring Open Equip.csv"));
+    QVERIFY(ExportShootTextFormat(path, equip, kShoot, true, true, false));
+    QStringList after = QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden);
+    QVERIFY(!after.contains(left.at(0)) && !after.contains(left.at(1)));
+    QVERIFY(after.contains(left.at(2))); // another target's
+    QVERIFY(ExportShootKelvoFormat(kelvo, kShoot));
+    after = QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList want = others;
+    want << QStringLiteral("Spring Open.csv") << QStringLiteral("Spring Open_KELVO.csv");
+    want.sort();
+    QCOMPARE(after, want);
+    QCOMPARE(QString::fromLatin1(readAll(path)), QString::fromLatin1(expectedFile(QStringLiteral("results_small.csv"))));
 }
 
 void TestResultsCsv::smallShootAssociationFile()

@@ -66,6 +66,8 @@ private slots:
                                  << ShootField::ShootName;
         QTest::newRow("51 characters") << "name" << (name50 + "N") << "Shoot Name Too Long"
                                        << "Shoot Name must be no longer than 50 characters!" << ShootField::ShootName;
+        QTest::newRow("tab in the name") << "name" << "Spring\tFling" << "Invalid Text"
+                                         << "Shoot Name holds a control character (code 9)." << ShootField::ShootName;
         QTest::newRow("no range") << "range" << QString() << "Range Selection Required" << "You must select a Range!"
                                   << ShootField::Range;
         QTest::newRow("no org") << "org" << QString() << "Organization Selection Required"
@@ -85,6 +87,10 @@ private slots:
         QTest::newRow("bench text not a number") << "benches" << "1|abc" << "Valid Bench Range Required"
                                                  << "The last bench must be greater than the first bench!"
                                                  << ShootField::FirstBench;
+        QTest::newRow("one-day shoot") << "dates" << "2024-06-05|2024-06-05" << QString() << QString() << none;
+        QTest::newRow("ends before it starts") << "dates" << "2024-06-05|2024-06-04" << "Valid Date Range Required"
+                                               << "The end date must not be before the start date!"
+                                               << ShootField::EndDate;
     }
     void shootRules()
     {
@@ -107,6 +113,9 @@ private slots:
         else if (field == "benches") {
             s.firstBench = value.section('|', 0, 0);
             s.lastBench = value.section('|', 1, 1);
+        } else if (field == "dates") {
+            s.startDate = QDate::fromString(value.section('|', 0, 0), Qt::ISODate);
+            s.endDate = QDate::fromString(value.section('|', 1, 1), Qt::ISODate);
         }
         const auto failure = ShootRuleFailure(s);
         if (title.isEmpty()) {

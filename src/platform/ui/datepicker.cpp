@@ -1,5 +1,7 @@
 #include "platform/ui/datepicker.h"
 
+#include "platform/datebounds.h"
+
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -10,6 +12,7 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
     setCalendarPopup(true);
     // Shown the same way on every machine, whatever its locale.
     setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
+    QDateEdit::setDateRange(FirstBoxDate(), LastBoxDate());
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (m_programWrites == 0)
             emit userChanged(d);
@@ -69,14 +72,15 @@ void DatePicker::setDateRange(const QDate& min, const QDate& max)
     programWrite([&] { QDateEdit::setDateRange(min, max); });
 }
 
+// The bounds go back to what every date box takes.
 void DatePicker::clearMinimumDate()
 {
-    programWrite([&] { QDateEdit::clearMinimumDate(); });
+    programWrite([&] { QDateEdit::setMinimumDate(FirstBoxDate()); });
 }
 
 void DatePicker::clearMaximumDate()
 {
-    programWrite([&] { QDateEdit::clearMaximumDate(); });
+    programWrite([&] { QDateEdit::setMaximumDate(LastBoxDate()); });
 }
 
 } // namespace vl

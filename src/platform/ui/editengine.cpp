@@ -3,9 +3,11 @@
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
+#include "platform/textrules.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMetaObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +33,16 @@ void requireOpen(const Recordset& rs)
 {
     if (!rs.isOpen())
         raise(err::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+// The caption a user reads beside the box (its buddy label), else its column.
+QString captionOf(QWidget* frm, QWidget* box)
+{
+    for (QLabel* l : frm->findChildren<QLabel*>()) {
+        if (l->buddy() == box && !l->text().isEmpty())
+            return l->text().remove(QLatin1Char('&'));
+    }
+    return box->objectName().mid(3);
 }
 
 bool callValidateData(QWidget* frm)
@@ -168,12 +180,31 @@ void LoadData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
     ConfigControls(frm, rs, lEditMode);
 }
 
+bool BoxesHoldText(QWidget* frm, const QList<QWidget*>& boxes)
+{
+    for (QWidget* box : boxes) {
+        const QString fault = rules::TextFault(BoxText(box), qobject_cast<QPlainTextEdit*>(box) != nullptr);
+        if (fault.isEmpty())
+            continue;
+        ShowWarning(QStringLiteral("%1 %2.").arg(captionOf(frm, box), fault), QStringLiteral("Invalid Text"));
+        box->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void SaveData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
 {
     Trap(Unit, "SaveData", [&] {
         if (!callValidateData(frm))
             return;
         requireOpen(rs);
+        QList<QWidget*> bound;
+        for (QWidget* box : TextBoxes(frm))
+            if (boundColumn(box, rs) >= 0)
+                bound << box;
+        if (!BoxesHoldText(frm, bound))
+            return;
         if (lEditMode == EditorMode::New) {
             // A new row left pending by a failed save is completed, never
             // stored as a row of its own.

@@ -76,6 +76,11 @@ bool BoxesDirty(EditorMode mode, const QList<QWidget*>& boxes,
 QList<QWidget*> TextBoxes(QWidget* frm);
 QString BoxText(const QWidget* box);
 void SetBoxText(QWidget* box, const QString& text);
+// True when every box holds text its column takes (platform/textrules.h;
+// a several-line box holds long text); otherwise the first that does not is
+// named by its caption in the warning "Invalid Text", gets the focus, and
+// the answer is false.
+bool BoxesHoldText(QWidget* frm, const QList<QWidget*>& boxes);
 
 } // namespace modEditUtil
 

@@ -2,6 +2,7 @@
 
 #include "platform/errorlog.h"
 #include "platform/messages.h"
+#include "platform/textrules.h"
 #include "platform/ui/editengine.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textfit.h"
@@ -23,11 +24,49 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <utility>
 
 namespace vl::editorkit {
 
 namespace {
 constexpr int kLongColumn = 32767;
+
+// A box of long text takes at most rules::kLongTextLength characters: what
+// an edit (a key, a paste) would add beyond them is dropped at once.
+class LongTextLimit : public QObject {
+public:
+    explicit LongTextLimit(QPlainTextEdit* box) : QObject(box), m_box(box)
+    {
+        connect(box->document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
+            m_end = pos + added;
+            m_added = added;
+        });
+        connect(box, &QPlainTextEdit::textChanged, this, &LongTextLimit::trim);
+    }
+
+private:
+    void trim()
+    {
+        QTextDocument* doc = m_box->document();
+        const int length = doc->characterCount() - 1; // without the last paragraph's end
+        const int added = std::exchange(m_added, 0);
+        const int excess = length - rules::kLongTextLength;
+        if (excess <= 0 || added <= 0)
+            return;
+        const int end = std::min(m_end, length);
+        QTextCursor c(doc);
+        c.setPosition(std::max(0, end - std::min(excess, added)));
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+    }
+
+    QPlainTextEdit* m_box;
+    int m_end = 0;
+    int m_added = 0;
+};
 
 class KeyButtons : public QObject {
 public:
@@ -119,6 +158,7 @@ QPlainTextEdit* textEdit(QWidget* parent, const char* name)
     box->setObjectName(QString::fromLatin1(name));
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
+    new LongTextLimit(box);
     return box;
 }
 

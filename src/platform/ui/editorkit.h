@@ -25,7 +25,8 @@ class QWidget;
 namespace vl::editorkit {
 
 QLineEdit* lineEdit(QWidget* parent, const char* name);
-// Several lines with a vertical scroll bar.
+// Several lines with a vertical scroll bar, for long text: it takes at most
+// rules::kLongTextLength characters (platform/textrules.h).
 QPlainTextEdit* textEdit(QWidget* parent, const char* name);
 // The label of a box (an empty label for a null caption).
 QLabel* caption(QWidget* parent, const char* text, QWidget* buddy);

@@ -189,10 +189,12 @@ bool ShooterBoxes::validate()
 {
     QLineEdit* last = box(QStringLiteral("LastName"));
     QLineEdit* first = box(QStringLiteral("FirstName"));
-    return editorkit::meetsRequirements(
-        m_unit, QStringLiteral("ValidateData"),
-        {{last, last && last->text().isEmpty(), "You must provide a Last Name!", "Last Name Required"},
-         {first, first && first->text().isEmpty(), "You must provide a First Name!", "First Name Required"}});
+    if (!editorkit::meetsRequirements(
+            m_unit, QStringLiteral("ValidateData"),
+            {{last, last && last->text().isEmpty(), "You must provide a Last Name!", "Last Name Required"},
+             {first, first && first->text().isEmpty(), "You must provide a First Name!", "First Name Required"}}))
+        return false;
+    return modEditUtil::BoxesHoldText(m_form, QList<QWidget*>(m_boxes.begin(), m_boxes.end()));
 }
 
 bool ShooterBoxes::save(QString* newKey)

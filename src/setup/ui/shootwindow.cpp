@@ -293,6 +293,8 @@ QWidget* frmShoot::control(ShootField field) const
         return cboUnits;
     case ShootField::FirstBench:
         return txtFirstBench;
+    case ShootField::EndDate:
+        return dtpEnd;
     default:
         return nullptr; // the fields of the tab "Aggs"
     }

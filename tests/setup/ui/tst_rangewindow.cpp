@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QtTest>
 
 using namespace vl;
@@ -64,6 +65,8 @@ private slots:
     void refusedDeleteKeepsTheWindow();
     void deleteWithoutARowIsReported();
     void keysAndPlacement();
+    void longTextStopsAtItsLimit();
+    void controlCharactersRefused();
 
 private:
     void fillEach() override;
@@ -396,6 +399,48 @@ void TestRange::keysAndPlacement()
     QTest::keyClick(box("txtCity"), Qt::Key_Return);
     QTRY_VERIFY(!frmRange::instance());
     QCOMPARE(msgs->titles(), (QStringList{"Confirm Cancel", "Confirm Cancel"}));
+}
+
+
+// Directions take 65,535 characters, pasted or typed, and no more.
+void TestRange::longTextStopsAtItsLimit()
+{
+    frmRange* f = test::showForm<frmRange>(kVale);
+    QPlainTextEdit* directions = memo("txtDirections");
+    directions->setFocus();
+    QApplication::clipboard()->setText(QString(65536, QLatin1Char('x')));
+    QTest::keyClick(directions, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(directions->toPlainText(), QString(65535, QLatin1Char('x')));
+    directions->moveCursor(QTextCursor::End);
+    QTest::keyClicks(directions, "yz");
+    QCOMPARE(directions->toPlainText().size(), 65535);
+    QTest::keyClick(directions, Qt::Key_Backspace);
+    QTest::keyClicks(directions, "yz");
+    QCOMPARE(directions->toPlainText(), QString(65534, QLatin1Char('x')) + QLatin1Char('y'));
+    test::MessageScope msgs;
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QCOMPARE(msgs->titles(), QStringList());
+    QCOMPARE(f->editMode(), EditorMode::View);
+    QCOMPARE(stored("Directions", kVale).toString().size(), 65535);
+}
+
+// A text box that holds a control character (pasted) is named and the row
+// is not stored; a line break in the directions is theirs to hold.
+void TestRange::controlCharactersRefused()
+{
+    frmRange* f = test::showForm<frmRange>(kHill);
+    box("txtContact")->setText(QStringLiteral("Pat\tLee"));
+    memo("txtDirections")->setPlainText(QStringLiteral("North\n\tthen left"));
+    test::MessageScope msgs;
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QCOMPARE(msgs->titles(), QStringList{"Invalid Text"});
+    QCOMPARE(msgs->last()->prompt, QStringLiteral("Contact holds a control character (code 9)."));
+    QCOMPARE(f->editMode(), EditorMode::Edit);
+    QCOMPARE(stored("Contact", kHill).toString(), QStringLiteral("Pat"));
+    box("txtContact")->setText(QStringLiteral("Pat Lee"));
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QCOMPARE(f->editMode(), EditorMode::View);
+    QCOMPARE(stored("Directions", kHill).toString(), QStringLiteral("North\n\tthen left"));
 }
 
 QTEST_MAIN(TestRange)

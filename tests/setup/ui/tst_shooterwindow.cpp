@@ -127,6 +127,26 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT FullName FROM Shooter"), {}), QStringLiteral("amos  B Kestrel "));
     }
 
+    // A control character pasted into a name is refused by name; nothing is stored.
+    void controlCharacterRefused()
+    {
+        test::MessageScope msgs;
+        frmShooter* w = test::showForm<frmShooter>();
+        QVERIFY(w);
+        box(w, "txtFirstName")->setText(QStringLiteral("Amos"));
+        box(w, "txtLastName")->setText(QStringLiteral("Kes\ttrel"));
+        cmd(w, "cmdSave")->click();
+        QCOMPARE(msgs->last()->title, QStringLiteral("Invalid Text"));
+        QVERIFY2(msgs->last()->prompt.endsWith(QStringLiteral("Name holds a control character (code 9).")),
+                 qPrintable(msgs->last()->prompt));
+        QCOMPARE(w->editMode(), EditorMode::New);
+        QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 0);
+        box(w, "txtLastName")->setText(QStringLiteral("Kestrel"));
+        cmd(w, "cmdSave")->click();
+        QCOMPARE(w->editMode(), EditorMode::View);
+        QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 1);
+    }
+
     void roundTripThroughTheWindow_data()
     {
         QTest::addColumn<QString>("flavour");

@@ -1,0 +1,135 @@
+#include "common/columnrules.h"
+
+#include "db/catalog.h"
+#include "platform/datebounds.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace vl::rules {
+
+namespace {
+
+QString dateText(const QDate& d)
+{
+    return QLocale::c().toString(d, QStringLiteral("MM/dd/yyyy"));
+}
+
+} // namespace
+
+QString DateFault(const QDate& date)
+{
+    if (date.isValid() && date >= FirstBoxDate() && date <= LastBoxDate())
+        return QString();
+    return QStringLiteral("is not a date from %1 to %2").arg(dateText(FirstBoxDate()), dateText(LastBoxDate()));
+}
+
+bool IsMatchCount(double count)
+{
+    return count >= 1 && count <= 8 && count == std::trunc(count);
+}
+
+QString MatchCountFault(double count)
+{
+    return IsMatchCount(count) ? QString() : QStringLiteral("must be a whole number from 1 to 8");
+}
+
+QString AboveZeroFault(double value)
+{
+    return value >= 1 && value == std::trunc(value) ? QString() : QStringLiteral("must be a whole number above 0");
+}
+
+QString ShootDatesFault(const QDate& start, const QDate& end)
+{
+    if (start.isValid() && end.isValid() && end < start)
+        return QStringLiteral("is before the start date (%1 before %2)").arg(dateText(end), dateText(start));
+    return QString();
+}
+
+QString FileGroupFault(double group)
+{
+    if (!std::isfinite(group))
+        return QStringLiteral("is not a number");
+    return group < 0 ? QStringLiteral("may not be below 0") : QString();
+}
+
+QString AggValueFault(double agg, const std::array<std::optional<double>, 9>& groups)
+{
+    if (!std::isfinite(agg) || agg < 0)
+        return QStringLiteral("may not be below 0");
+    // The warm-up never counts here, but a value stored by another program
+    // may have counted it: the bound takes it in.
+    double sum = 0;
+    for (const std::optional<double>& g : groups)
+        sum += g.value_or(0.0) / 9.0; // a sum that cannot overflow
+    const double most = sum * 9.0 * 100.0;
+    if (agg > most * (1.0 + 1e-12))
+        return QStringLiteral("is more than the row's groups can give");
+    return QString();
+}
+
+Check CheckOf(const QString& table, const QString& column)
+{
+    auto is = [](const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
+    if (is(table, "Agg") && is(column, "MatchCount"))
+        return Check::MatchCount;
+    if (is(table, "AggType") && (is(column, "Distance") || is(column, "Shots")))
+        return Check::AboveZero;
+    if (is(table, "Matches")) {
+        static const QRegularExpression group(QStringLiteral("\\AMatch[0-8]\\z"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (group.match(column).hasMatch())
+            return Check::Group;
+        if (is(column, "Agg"))
+            return Check::AggValue;
+    }
+    const catalog::Column* c = catalog::column(table, column);
+    if (!c)
+        return Check::None;
+    switch (c->kind) {
+    case catalog::Kind::Text: return Check::Text;
+    case catalog::Kind::Memo: return Check::LongText;
+    case catalog::Kind::Date: return Check::Date;
+    default: break;
+    }
+    return Check::None;
+}
+
+bool IsBuiltInRow(const QString& table, const QString& key)
+{
+    const QList<catalog::BuiltInRow>* rows = nullptr;
+    if (table.compare(QLatin1String("AggType"), Qt::CaseInsensitive) == 0)
+        rows = &catalog::aggTypeRows();
+    else if (table.compare(QLatin1String("TeamType"), Qt::CaseInsensitive) == 0)
+        rows = &catalog::teamTypeRows();
+    if (!rows)
+        return false;
+    for (const catalog::BuiltInRow& r : *rows) {
+        if (r.values.first().toString().compare(key, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+const QList<Reference>& References()
+{
+    static const QList<Reference> all{
+        {"Region", "gOrgKey", "Org", false},
+        {"Shooter_Org", "gShooterKey", "Shooter", false},
+        {"Shooter_Org", "gOrgKey", "Org", true},
+        {"ShooterAddress", "gShooterKey", "Shooter", false},
+        {"Shoot", "gRangeKey", "Range", false},
+        {"Shoot", "gOrgKey", "Org", false},
+        {"Shoot", "gRegionKey", "Region", false},
+        {"Matches", "gShooterKey", "Shooter", false},
+        {"Equipment", "gShooterKey", "Shooter", false},
+        {"Team", "gTeamTypeKey", "TeamType", false},
+        {"TeamShooter", "gShooterKey", "Shooter", false},
+        {"CashOption", "gShooterKey", "Shooter", false},
+    };
+    return all;
+}
+
+} // namespace vl::rules
