@@ -1,6 +1,7 @@
 // The client-side filter, sort and find over the rows read.
 #include "platform/recordset.h"
 #include "platform/recordset_p.h"
+#include "platform/text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -75,13 +76,14 @@ bool Recordset::Impl::matches(const Row& r) const
 }
 
 namespace {
+// The sort order of two values; text in the order of names.
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool na = !a.isValid(), nb = !b.isValid();
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+        return CompareNames(a.toString(), b.toString());
     if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
         const QDateTime x = clockReading(a.toDateTime()), y = clockReading(b.toDateTime());
         return x < y ? -1 : (y < x ? 1 : 0);
@@ -95,7 +97,7 @@ int compareValues(const QVariant& a, const QVariant& b)
             return wx < wy ? -1 : (wy < wx ? 1 : 0);
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    return QString::compare(DefaultText(a), DefaultText(b), Qt::CaseInsensitive);
+    return CompareNames(DefaultText(a), DefaultText(b));
 }
 } // namespace
 

@@ -43,10 +43,12 @@ QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QSt
     // The sort field names a column of the list; nothing else is ever put
     // into the statement.
     if (sortField.toUpper() == QLatin1String("SHOOTERNAME") || !IsRegGridSortField(sortField))
-        return QStringLiteral(" ORDER BY LastName, NickName, FirstName, Suffix");
+        return QStringLiteral(" ORDER BY ") +
+               db::NameOrder({QStringLiteral("LastName"), QStringLiteral("NickName"), QStringLiteral("FirstName"),
+                              QStringLiteral("Suffix")});
     for (const QString& f : sortFields())
         if (f.compare(sortField, Qt::CaseInsensitive) == 0)
-            return QStringLiteral(" ORDER BY ") + f;
+            return QStringLiteral(" ORDER BY ") + db::NameOrder({f});
     return QString();
 }
 
@@ -143,7 +145,8 @@ QString ShooterPickerQuery()
 {
     return QStringLiteral("SELECT Shooter.*, ShooterAddress.City, ShooterAddress.State FROM Shooter INNER JOIN "
                           "ShooterAddress ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
-                          "ORDER BY LastName, FirstName");
+                          "ORDER BY ") +
+           db::NameOrder({QStringLiteral("LastName"), QStringLiteral("FirstName")});
 }
 
 } // namespace vl
