@@ -35,8 +35,6 @@ QString NameSortKey(const QString& name)
         case 0x0111: key += QLatin1Char('d'); break;         // đ
         case 0x00FE: key += QLatin1String("th"); break;      // þ
         case 0x0131: key += QLatin1Char('i'); break;         // dotless i
-        case 0x2018:
-        case 0x2019: key += QLatin1Char('\''); break;       // typographic apostrophes
         default: key += c;
         }
     }

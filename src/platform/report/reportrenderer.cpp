@@ -300,6 +300,7 @@ struct BandLayout {
     std::vector<double> top;      // how far each item moves down (up when negative)
     std::vector<bool> shown;
     double height = 0;
+    bool overflow = false; // a text runs past the band's bottom
 };
 
 // Breaks the text into lines of at most width pixels: after blanks and
@@ -538,6 +539,39 @@ private:
     // Where each item of the band goes for the row, and the band's height.
     BandLayout layoutBand(const ReportBand& band, const QVariantList* row, const ReportRows* rows) const
     {
+        BandLayout out = placeItems(band, row, rows, false);
+        if (!fixedHeight(band))
+            return out;
+        // A band that cannot grow first closes up: each text takes only the
+        // height of its lines.
+        if (out.overflow)
+            out = placeItems(band, row, rows, true);
+        out.height = band.height;
+        if (!out.overflow)
+            return out;
+        // What still runs past the bottom is cut at the last line that fits.
+        for (size_t i = 0; i < out.fits.size(); ++i) {
+            FittedText& fit = out.fits[i];
+            const ReportItem& item = band.items[qsizetype(i)];
+            if (item.kind != ReportItem::Text || !out.shown[i] || fit.lines.size() < 2)
+                continue;
+            const double room = band.height - (item.y + out.top[i]);
+            const int keep = qMax(1, int((room + 0.01) / fit.lineHeight));
+            if (keep >= fit.lines.size())
+                continue;
+            const QString rest = fit.lines.mid(keep - 1).join(QLatin1Char(' '));
+            fit.lines = fit.lines.mid(0, keep - 1);
+            fit.lines << QFontMetrics(fit.font, m_device).elidedText(rest, Qt::ElideRight, int(out.width[i] * m_scale));
+            fit.height = keep * fit.lineHeight;
+        }
+        return out;
+    }
+
+    // The items' texts fitted to their boxes; an item whose text takes more
+    // lines than its box moves the items right below it down, and the band
+    // grows with them. Tight: each text's box is the height of its lines.
+    BandLayout placeItems(const ReportBand& band, const QVariantList* row, const ReportRows* rows, bool tight) const
+    {
         const ReportRows& source = rows ? *rows : m_rows;
         const int n = int(band.items.size());
         BandLayout out(size_t(band.items.size()));
@@ -564,49 +598,45 @@ private:
                     lift[j] += gone.height;
             }
         }
-        // Items whose text takes more lines than their box push the items
-        // below them down, and the band grows with them.
         std::vector<int> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return topOf(band.items[a]) < topOf(band.items[b]); });
         std::vector<double> push(static_cast<size_t>(n), 0.0);
         double grown = 0;
+        auto isAbove = [&](int i, int j) {
+            const ReportItem& above = band.items[i];
+            return i != j && above.kind == ReportItem::Text && out.shown[i] &&
+                   above.y + above.height <= topOf(band.items[j]) + 1;
+        };
         for (int j : std::as_const(order)) {
             const ReportItem& item = band.items[j];
+            // The shown texts of the nearest line of items above it.
+            double nearest = -1;
+            for (int i : std::as_const(order))
+                if (isAbove(i, j))
+                    nearest = qMax(nearest, band.items[i].y + band.items[i].height);
+            bool first = true;
             for (int i : std::as_const(order)) {
                 const ReportItem& above = band.items[i];
-                if (i == j || above.kind != ReportItem::Text || !out.shown[i] ||
-                    above.y + above.height > topOf(item) + 1)
+                if (!isAbove(i, j) || above.y + above.height < nearest - 0.5)
                     continue;
-                push[j] = qMax(push[j], push[i] + out.fits[i].height - above.height);
+                const double moved = push[i] + out.fits[i].height - above.height;
+                push[j] = first ? moved : qMax(push[j], moved);
+                first = false;
             }
             if (item.kind == ReportItem::Text && out.shown[j]) {
-                out.fits[j] = fitText(item, out.width[j], out.texts[j]);
-                grown = qMax(grown, push[j] + out.fits[j].height - item.height);
+                FittedText& fit = out.fits[j];
+                fit = fitText(item, out.width[j], out.texts[j]);
+                if (tight)
+                    fit.height = fit.lines.size() * fit.lineHeight;
+                grown = qMax(grown, push[j] + fit.height - item.height);
+                if (item.y - lift[j] + push[j] + fit.height > band.height + 0.01)
+                    out.overflow = true;
             }
             out.top[j] = push[j] - lift[j];
         }
-        if (fixedHeight(band)) {
-            // What runs past the bottom is cut at the last line that fits.
-            for (int i = 0; i < n; ++i) {
-                FittedText& fit = out.fits[i];
-                const ReportItem& item = band.items[i];
-                if (item.kind != ReportItem::Text || !out.shown[i] || fit.lines.size() < 2)
-                    continue;
-                const double room = band.height - (item.y + out.top[i]);
-                const int keep = qMax(1, int((room + 0.01) / fit.lineHeight));
-                if (keep >= fit.lines.size())
-                    continue;
-                const QString rest = fit.lines.mid(keep - 1).join(QLatin1Char(' '));
-                fit.lines = fit.lines.mid(0, keep - 1);
-                fit.lines << QFontMetrics(fit.font, m_device)
-                                 .elidedText(rest, Qt::ElideRight, int(out.width[i] * m_scale));
-                fit.height = qMax(item.height, keep * fit.lineHeight);
-            }
-        } else {
-            out.height += grown;
-        }
+        out.height += grown;
         return out;
     }
 
