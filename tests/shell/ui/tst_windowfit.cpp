@@ -470,6 +470,26 @@ private slots:
         QVERIFY2(headers.isEmpty(), qPrintable(headers.join(QLatin1Char('\n'))));
     }
 
+    // The shooter editor's captions end short of their boxes.
+    void shooterCaptionsClearTheirBoxes()
+    {
+        frmShooter::ShowForm();
+        QWidget* w = forms::find(QStringLiteral("frmShooter"));
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        for (const char* field : {"FirstName", "MiddleName", "LastName", "NickName"}) {
+            auto* label = w->findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(field));
+            auto* box = w->findChild<QWidget*>(QStringLiteral("txt") + QLatin1String(field));
+            QVERIFY2(label && box, field);
+            const int textEnd = label->mapTo(w, label->contentsRect().topLeft()).x() +
+                                QFontMetrics(label->font()).horizontalAdvance(ui::PlainCaption(label->text()));
+            const int boxLeft = box->mapTo(w, QPoint(0, 0)).x();
+            QVERIFY2(boxLeft - textEnd >= 4, qPrintable(QStringLiteral("%1 ends %2 px before its box")
+                                                            .arg(label->text())
+                                                            .arg(boxLeft - textEnd)));
+        }
+    }
+
     // A box with a short prompt is wide enough for its title.
     void messageBoxesShowTheirTitles_data()
     {
