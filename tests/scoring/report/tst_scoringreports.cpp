@@ -146,6 +146,37 @@ void verifyWhole(const QString& path, const QStringList& texts)
     }
 }
 
+// One row of shooter 101 in ComboAggReport with the name and a score in
+// each of as many member aggs as asked (LV1, LV2, ...).
+void fillComboRow(const QString& name, int aggs)
+{
+    db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+    QString columns, values;
+    QVariantList params{shooterKey(101), name};
+    for (int i = 1; i <= aggs; ++i) {
+        columns += QStringLiteral(", Agg%1, AggAbbrev%1").arg(i);
+        values += QStringLiteral(", 0.2345, ?");
+        params << QStringLiteral("LV%1").arg(i);
+    }
+    db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, GrandAgg, Rank, "
+                            "CompetitorNumber, ShootName%1) VALUES ('Two Gun', ?, ?, 0.2345, 1, 101, "
+                            "'Spring Open'%2)")
+                 .arg(columns, values),
+             params);
+}
+
+// A table in place of the team report's stored query, shaped as the
+// query answers.
+void makeTeamShooterTable()
+{
+    db::exec(QStringLiteral("DROP VIEW IF EXISTS TeamShooterQuery"));
+    db::exec(QStringLiteral("DROP TABLE IF EXISTS TeamShooterQuery"));
+    db::exec(QStringLiteral("CREATE TABLE TeamShooterQuery (gShooterKey TEXT, ShootName TEXT, StartDate TEXT, "
+                            "EndDate TEXT, ComboAggName TEXT, CompetitorNumber INTEGER, TeamTypeName TEXT, "
+                            "ShooterName TEXT, Agg REAL, TeamName TEXT, gTeamKey TEXT, gShootKey TEXT, "
+                            "TeamAgg REAL, Rank INTEGER)"));
+}
+
 // A shoot of three benches with two aggs: LV (5 matches and a warm-up,
 // kAgg) and HV (5 matches, kHvAgg). Shooters (number, flag-sharing group):
 // Adams 101 (1), Baker 102 (2), O'Brien 103 (1), Davis 201 (DQ in LV, 2),
@@ -550,12 +581,7 @@ void TestScoringReports::comboAggByName()
 // The team template over rows shaped as the team queries answer them.
 void TestScoringReports::teamReport()
 {
-    db::exec(QStringLiteral("DROP VIEW IF EXISTS TeamShooterQuery"));
-    db::exec(QStringLiteral("DROP TABLE IF EXISTS TeamShooterQuery"));
-    db::exec(QStringLiteral("CREATE TABLE TeamShooterQuery (gShooterKey TEXT, ShootName TEXT, StartDate TEXT, "
-                            "EndDate TEXT, ComboAggName TEXT, CompetitorNumber INTEGER, TeamTypeName TEXT, "
-                            "ShooterName TEXT, Agg REAL, TeamName TEXT, gTeamKey TEXT, gShootKey TEXT, "
-                            "TeamAgg REAL, Rank INTEGER)"));
+    makeTeamShooterTable();
     const struct {
         const char* team;
         const char* key;
@@ -740,27 +766,10 @@ void TestScoringReports::longestValuesPrintWhole()
     } else if (prep == QLatin1String("signup")) {
         PrepFlagSharingSignupList(kShoot, 8);
     } else if (prep == QLatin1String("combo")) {
-        db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
-        QString columns, values;
-        QVariantList params{shooterKey(101), texts.first()};
-        for (int i = 1; i <= 8; ++i) {
-            columns += QStringLiteral(", Agg%1, AggAbbrev%1").arg(i);
-            values += QStringLiteral(", 0.2345, ?");
-            params << QStringLiteral("LV%1").arg(i);
-        }
-        db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, GrandAgg, Rank, "
-                                "CompetitorNumber, ShootName%1) VALUES ('Two Gun', ?, ?, 0.2345, 1, 101, "
-                                "'Spring Open'%2)")
-                     .arg(columns, values),
-                 params);
+        fillComboRow(texts.first(), 8);
         CreateComboAggByNameQuery();
     } else if (prep == QLatin1String("team")) {
-        db::exec(QStringLiteral("DROP VIEW IF EXISTS TeamShooterQuery"));
-        db::exec(QStringLiteral("DROP TABLE IF EXISTS TeamShooterQuery"));
-        db::exec(QStringLiteral("CREATE TABLE TeamShooterQuery (gShooterKey TEXT, ShootName TEXT, StartDate TEXT, "
-                                "EndDate TEXT, ComboAggName TEXT, CompetitorNumber INTEGER, TeamTypeName TEXT, "
-                                "ShooterName TEXT, Agg REAL, TeamName TEXT, gTeamKey TEXT, gShootKey TEXT, "
-                                "TeamAgg REAL, Rank INTEGER)"));
+        makeTeamShooterTable();
         db::exec(QStringLiteral("INSERT INTO TeamShooterQuery VALUES ('k', 'Spring Open', '2024-06-05', '2024-06-07', "
                                 "'Two Gun', 101, '4 Man Teams', ?, 0.25, ?, 'T1', ?, 0.25, 1)"),
                  {texts[0], texts[1], kShoot});
@@ -784,19 +793,7 @@ void TestScoringReports::spareAggColumnsWidenTheName()
 {
     const QString name = kLongFirst.left(30) + QLatin1Char(' ') + kLongLast.left(30);
     auto linesOfName = [&](int aggs) -> int {
-        db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
-        QString columns, values;
-        QVariantList params{shooterKey(101), name};
-        for (int i = 1; i <= aggs; ++i) {
-            columns += QStringLiteral(", Agg%1, AggAbbrev%1").arg(i);
-            values += QStringLiteral(", 0.2345, ?");
-            params << QStringLiteral("LV%1").arg(i);
-        }
-        db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, GrandAgg, Rank, "
-                                "CompetitorNumber, ShootName%1) VALUES ('Two Gun', ?, ?, 0.2345, 1, 101, "
-                                "'Spring Open'%2)")
-                     .arg(columns, values),
-                 params);
+        fillComboRow(name, aggs);
         const QString path = render(QStringLiteral("ComboAggByRank.rpt"));
         if (path.isEmpty())
             return -1;
