@@ -470,6 +470,19 @@ private slots:
         QVERIFY2(headers.isEmpty(), qPrintable(headers.join(QLatin1Char('\n'))));
     }
 
+    // The registration window of a shoot that has no shooter yet shows its
+    // agg details grid's captions and columns whole.
+    void registrationOfAnEmptyShootFits()
+    {
+        db::exec(QStringLiteral("DELETE FROM Matches"));
+        frmRegistration::ShowForm(kShoot);
+        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        const QStringList problems = fitProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The shooter editor's captions end short of their boxes.
     void shooterCaptionsClearTheirBoxes()
     {
