@@ -5,6 +5,7 @@
 // outside its window, no window larger than the screen's work area, and no
 // child window larger than the client area of the main window in its first
 // size. A new window needs one row in the table of openers.
+#include "common/activeshoot.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
@@ -480,6 +481,37 @@ private slots:
         QVERIFY(w);
         QCoreApplication::processEvents();
         const QStringList problems = fitProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The agg picker's filter captions fit and end short of the next one.
+    void aggPickerCaptionsStandApart()
+    {
+        SetActiveShoot(kShoot);
+        QStringList problems;
+        bool seen = false;
+        test::onNextModal([&](QWidget* dlg) {
+            seen = true;
+            QCoreApplication::processEvents();
+            problems = fitProblems(dlg);
+            for (int i = 0;; ++i) {
+                auto* label = dlg->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i));
+                auto* next = dlg->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i + 1));
+                if (!label || !next || !next->isVisible())
+                    break;
+                const int textEnd = label->x() + label->contentsRect().x() +
+                                    QFontMetrics(label->font()).horizontalAdvance(label->text());
+                if (next->x() - textEnd < 4)
+                    problems << QStringLiteral("\"%1\" ends %2 px before \"%3\"")
+                                    .arg(label->text())
+                                    .arg(next->x() - textEnd)
+                                    .arg(next->text());
+            }
+            if (auto* d = qobject_cast<QDialog*>(dlg))
+                d->reject();
+        });
+        maincmd::PickScoringAgg();
+        QVERIFY(seen);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
