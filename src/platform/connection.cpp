@@ -1,6 +1,7 @@
 #include "platform/connection.h"
 
 #include "platform/sqlmeta.h"
+#include "platform/text.h"
 
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -22,6 +23,14 @@ bool openFailed(const QSqlError& e)
     g_openError = a.number() == err::DatabaseFailure ? SQLITE_ERROR : a.number() & 0xff;
     g_openErrorText = a.description();
     return false;
+}
+
+// Two texts of the engine (UTF-16, lengths in bytes) in the order of names.
+int compareNameTexts(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const QString x = QString::fromUtf16(static_cast<const char16_t*>(a), lengthA / 2);
+    const QString y = QString::fromUtf16(static_cast<const char16_t*>(b), lengthB / 2);
+    return CompareNames(x, y);
 }
 
 int errorNumber(const QSqlError& e)
@@ -56,6 +65,15 @@ bool open(const QString& filePath)
     if (!c.open())
         return openFailed(c.lastError());
     QSqlQuery q(c);
+    sqlite3* h = handle();
+    if (!h || sqlite3_create_collation_v2(h, kNameCollation, SQLITE_UTF16_ALIGNED, nullptr, compareNameTexts,
+                                          nullptr) != SQLITE_OK) {
+        q = QSqlQuery();
+        c.close();
+        g_openError = SQLITE_ERROR;
+        g_openErrorText = QStringLiteral("The name order cannot be set up on the database connection");
+        return false;
+    }
     if (!q.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
         !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
         const QSqlError e = q.lastError();
@@ -147,6 +165,14 @@ sqlite3* handle()
     if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
         return *static_cast<sqlite3* const*>(v.data());
     return nullptr;
+}
+
+QString NameOrder(const QStringList& columns)
+{
+    QStringList terms;
+    for (const QString& c : columns)
+        terms << c + QStringLiteral(" COLLATE ") + QLatin1String(kNameCollation);
+    return terms.join(QStringLiteral(", "));
 }
 
 AppError toAppError(const QSqlError& e)

@@ -9,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -47,6 +48,14 @@ QString path();
 
 // The engine's own handle, for the metadata the driver does not report.
 sqlite3* handle();
+
+// The collation the connection compares names with, as CompareNames does;
+// every open registers it. Only statements name it (ORDER BY LastName
+// COLLATE NAMEORDER): the stored schema and views never do, so the file
+// opens in any other tool as it is.
+inline constexpr char kNameCollation[] = "NAMEORDER";
+// "LastName COLLATE NAMEORDER, FirstName COLLATE NAMEORDER" for the columns.
+QString NameOrder(const QStringList& columns);
 
 // Turns a driver error into an AppError: the engine's number and text, never
 // the statement or its values.

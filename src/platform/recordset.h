@@ -209,9 +209,9 @@ private:
 };
 
 // The order the database sorts values of one column in: Null first, then
-// numbers by value, then text by its bytes with ASCII letters compared
-// without regard to case (every text column of the database is so
-// collated). Negative, zero or positive.
+// numbers by value, then text in the order of names (CompareNames, the
+// connection's NAMEORDER collation that name sorts ask for). Negative, zero
+// or positive.
 int CompareAsDatabaseSorts(const QVariant& a, const QVariant& b);
 
 // The one text form of a value "as the platform writes it by default": Null

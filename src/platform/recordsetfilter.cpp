@@ -1,6 +1,7 @@
 // The client-side filter, sort and find over the rows read.
 #include "platform/recordset.h"
 #include "platform/recordset_p.h"
+#include "platform/text.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -75,13 +76,14 @@ bool Recordset::Impl::matches(const Row& r) const
 }
 
 namespace {
+// The sort order of two values; text in the order of names.
 int compareValues(const QVariant& a, const QVariant& b)
 {
     const bool na = !a.isValid(), nb = !b.isValid();
     if (na || nb)
         return na == nb ? 0 : (na ? -1 : 1);
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+        return CompareNames(a.toString(), b.toString());
     if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
         const QDateTime x = clockReading(a.toDateTime()), y = clockReading(b.toDateTime());
         return x < y ? -1 : (y < x ? 1 : 0);
@@ -95,7 +97,7 @@ int compareValues(const QVariant& a, const QVariant& b)
             return wx < wy ? -1 : (wy < wx ? 1 : 0);
         return x < y ? -1 : (y < x ? 1 : 0);
     }
-    return QString::compare(DefaultText(a), DefaultText(b), Qt::CaseInsensitive);
+    return CompareNames(DefaultText(a), DefaultText(b));
 }
 } // namespace
 
@@ -109,17 +111,8 @@ int CompareAsDatabaseSorts(const QVariant& a, const QVariant& b)
         return isNumber(a) ? -1 : 1;
     if (isNumber(a) || (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime))
         return compareValues(a, b);
-    // NOCASE: the UTF-8 bytes, with A-Z read as a-z.
-    const QByteArray x = a.toString().toUtf8(), y = b.toString().toUtf8();
-    const qsizetype n = std::min(x.size(), y.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        const uchar cx = uchar(x[i]), cy = uchar(y[i]);
-        const uchar fx = cx >= 'A' && cx <= 'Z' ? uchar(cx + 32) : cx;
-        const uchar fy = cy >= 'A' && cy <= 'Z' ? uchar(cy + 32) : cy;
-        if (fx != fy)
-            return fx < fy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    // As the statement's ORDER BY ... COLLATE NAMEORDER compares them.
+    return CompareNames(a.toString(), b.toString());
 }
 
 void Recordset::Impl::rebuildView()

@@ -258,7 +258,9 @@ QString AssignGridOrderBy(const QString& sortField, QString* gridCaption)
     if (gridCaption)
         *gridCaption = QStringLiteral("Competitor Number Assignment Sorted by ") + field;
     if (field.toUpper() == QLatin1String("SHOOTERNAME"))
-        return QStringLiteral(" ORDER BY LastName, Nickname, FirstName, Suffix");
+        return QStringLiteral(" ORDER BY ") +
+               db::NameOrder({QStringLiteral("LastName"), QStringLiteral("Nickname"), QStringLiteral("FirstName"),
+                              QStringLiteral("Suffix")});
     // Only a column of the grid is ever put into the statement.
     return field.compare(QLatin1String("FlagRotation"), Qt::CaseInsensitive) == 0
                ? QStringLiteral(" ORDER BY FlagRotation")

@@ -47,7 +47,9 @@ QString CashOptionQuery()
            QStringLiteral(", Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, Shooter.Suffix"
                           " FROM (CashOption INNER JOIN Shooter ON CashOption.gShooterKey = Shooter.gShooterKey)"
                           " WHERE CashOption.gShootKey = ?"
-                          " ORDER BY Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, Shooter.Suffix");
+                          " ORDER BY ") +
+           db::NameOrder({QStringLiteral("Shooter.LastName"), QStringLiteral("Shooter.FirstName"),
+                          QStringLiteral("Shooter.MiddleName"), QStringLiteral("Shooter.Suffix")});
 }
 
 QString CashOptionPickerQuery()
@@ -58,7 +60,8 @@ QString CashOptionPickerQuery()
         "FROM Shooter LEFT JOIN ShooterAddress ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
         "WHERE Shooter.gShooterKey IN (SELECT Matches.gShooterKey FROM Matches INNER JOIN Agg "
         "ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?) "
-        "ORDER BY Shooter.LastName, Shooter.FirstName");
+        "ORDER BY ") +
+           db::NameOrder({QStringLiteral("Shooter.LastName"), QStringLiteral("Shooter.FirstName")});
 }
 
 } // namespace vl

@@ -58,7 +58,8 @@ bool FlagAssignmentOk(const QString& gShooterKey, const QString& gShootKey)
         const int group = v.isValid() && !v.isNull() ? v.toInt() : 0;
         if (group <= 0)
             return;
-        ok = AskYesNo(GetShooterNameFromKey(gShooterKey) +
+        // The display name ends in a blank when it has no suffix.
+        ok = AskYesNo(GetShooterNameFromKey(gShooterKey).trimmed() +
                           QStringLiteral(" is already assigned to flag sharing group ") + QString::number(group) +
                           QStringLiteral(". Do you want to reassign this shooter to this group?"),
                       QStringLiteral("Confirm Flag Sharing Reassignment"));

@@ -69,7 +69,7 @@ QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QSt
         *gridCaption = QStringLiteral("Shooter Registration Sorted by ") + sortCaption;
     // The sort field names a column of the list; nothing else is ever put
     // into the statement.
-    return QStringLiteral(" ORDER BY ") + orderColumns(sortField).join(QStringLiteral(", "));
+    return QStringLiteral(" ORDER BY ") + db::NameOrder(orderColumns(sortField));
 }
 
 QString RegGridQuery(const QString& sortField)
@@ -201,7 +201,8 @@ QString ShooterPickerQuery()
 {
     return QStringLiteral("SELECT Shooter.*, ShooterAddress.City, ShooterAddress.State FROM Shooter INNER JOIN "
                           "ShooterAddress ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
-                          "ORDER BY LastName, FirstName");
+                          "ORDER BY ") +
+           db::NameOrder({QStringLiteral("LastName"), QStringLiteral("FirstName")});
 }
 
 } // namespace vl

@@ -45,8 +45,10 @@ QString TeamMembersQuery()
                           "FROM Team INNER JOIN TeamShooter ON Team.gTeamKey = TeamShooter.gTeamKey "
                           "INNER JOIN Shooter ON TeamShooter.gShooterKey = Shooter.gShooterKey "
                           "WHERE TeamShooter.gTeamKey = ? "
-                          "ORDER BY Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, Shooter.Suffix")
-        .arg(GetShooterNameSql(QStringLiteral("LN|FS")));
+                          "ORDER BY %2")
+        .arg(GetShooterNameSql(QStringLiteral("LN|FS")),
+             db::NameOrder({QStringLiteral("Shooter.LastName"), QStringLiteral("Shooter.FirstName"),
+                            QStringLiteral("Shooter.MiddleName"), QStringLiteral("Shooter.Suffix")}));
 }
 
 QString AddTeamType(const QString& teamTypeName)

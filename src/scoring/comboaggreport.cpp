@@ -77,7 +77,9 @@ std::vector<Shooter> readShooters(const QString& gComboAggKey)
                        "Shooter.Suffix, Shooter.NickName, Shooter.KelvoId FROM Shooter WHERE Shooter.gShooterKey IN "
                        "(SELECT Matches.gShooterKey FROM Matches INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = "
                        "Matches.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ?) "
-                       "ORDER BY Shooter.LastName, Shooter.FirstName, Shooter.gShooterKey"),
+                       "ORDER BY ") +
+            db::NameOrder({QStringLiteral("Shooter.LastName"), QStringLiteral("Shooter.FirstName")}) +
+            QStringLiteral(", Shooter.gShooterKey"),
         {gComboAggKey});
     const QString nameCode = QStringLiteral("N|FLS");
     const db::Columns at(q);

@@ -169,8 +169,10 @@ void PrepCompetitorListByNameReport(const QString& gShootKey)
                        "Shoot.StartDate AS AggDate, Matches.CompetitorNumber, Shooter.FirstName, "
                        "Shooter.MiddleName, Shooter.LastName, Shooter.Suffix, Shooter.NickName ") +
             competitorJoins(QString()) +
-            QStringLiteral("WHERE Agg.gShootKey = ? ORDER BY Shooter.LastName, Shooter.FirstName, "
-                           "Shooter.MiddleName, Matches.CompetitorNumber"),
+            QStringLiteral("WHERE Agg.gShootKey = ? ORDER BY ") +
+            db::NameOrder({QStringLiteral("Shooter.LastName"), QStringLiteral("Shooter.FirstName"),
+                           QStringLiteral("Shooter.MiddleName")}) +
+            QStringLiteral(", Matches.CompetitorNumber"),
         gShootKey);
 }
 
@@ -217,8 +219,15 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
             catalog::createTable(catalog::requireTable(QStringLiteral("FlagSharingTemp")), true);
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM FlagSharingTemp"));
+        // Every group with members is listed, also one above the shoot's
+        // bench count (a count lowered after the groups were formed).
         const int benches =
             db::scalar(QStringLiteral("SELECT Benches FROM Shoot WHERE gShootKey = ?"), {gShootKey}).toInt();
+        const int highest = db::scalar(QStringLiteral("SELECT max(Matches.FlagRotation) FROM Matches INNER JOIN Agg "
+                                                      "ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?"),
+                                       {gShootKey})
+                                .toInt();
+        const int groups = qMax(benches, highest);
         // The members of one group, first in the order of their competitor
         // numbers, so that slot 1 is relay 1's shooter.
         const QString members = QStringLiteral(
@@ -231,7 +240,7 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
         db::Statement insert(QStringLiteral("INSERT INTO FlagSharingTemp (Bench, Shooter1, Shooter2, Shooter3, "
                                             "Shooter4, Shooter5, Shooter6, Shooter7, Shooter8) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int g = 1; g <= benches; ++g) {
+        for (int g = 1; g <= groups; ++g) {
             QStringList names;
             QSqlQuery q = db::exec(members, {gShootKey, g});
             while (q.next())

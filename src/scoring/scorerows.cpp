@@ -183,7 +183,8 @@ QString ScoringQuery()
                           " FROM Matches, Shooter"
                           " WHERE Matches.gAggKey = ? AND Shooter.gShooterKey = Matches.gShooterKey"
                           " AND Matches.\"Exclude\" = 0"
-                          " ORDER BY Matches.CompetitorNumber, ShooterName");
+                          " ORDER BY Matches.CompetitorNumber, ") +
+           db::NameOrder({QStringLiteral("ShooterName")});
 }
 
 void OpenScoreRows(Recordset& rows, const QString& gAggKey)

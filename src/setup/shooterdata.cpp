@@ -246,7 +246,9 @@ QString ShooterSearchSql()
 {
     return QStringLiteral("SELECT * FROM Shooter INNER JOIN ShooterAddress "
                           "ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
-                          "ORDER BY LastName, FirstName, MiddleName, City");
+                          "ORDER BY ") +
+           db::NameOrder({QStringLiteral("LastName"), QStringLiteral("FirstName"), QStringLiteral("MiddleName"),
+                          QStringLiteral("City")});
 }
 
 QString ShooterSearchKey()

@@ -26,6 +26,8 @@ using Fixture = test::RangeTableDatabase;
 class TestUtilities : public QObject {
     Q_OBJECT
 private slots:
+    void nameOrder_data();
+    void nameOrder();
     void keyFilters_data();
     void keyFilters();
     void splitPath_data();
@@ -49,6 +51,35 @@ private slots:
     void recordsetTests();
     void statementRunsAndColumnsByName();
 };
+
+void TestUtilities::nameOrder_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("sign"); // of CompareNames(first, second)
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    QTest::newRow("accent with its base letter") << u("\xC3\x85ngstr\xC3\xB6m") << "Baker" << -1;
+    QTest::newRow("accent before a later letter") << u("\xC3\x89mile") << "Evans" << -1;
+    QTest::newRow("case ignored") << "de Groot" << "Davis" << 1;
+    QTest::newRow("case ignored before Z") << "de Groot" << "Zimmer" << -1;
+    QTest::newRow("stroke letter") << u("\xC3\x98vergaard") << "Owens" << -1;
+    QTest::newRow("ligature as two letters") << u("\xC3\x86sop") << "Afton" << -1;
+    QTest::newRow("sharp s") << u("Stra\xC3\x9F" "e") << "Strasse" << 1;
+    QTest::newRow("equal but for the accent") << "Muller" << u("M\xC3\xBCller") << -1;
+    QTest::newRow("equal but for case") << "DeGroot" << "degroot" << -1;
+    QTest::newRow("the same") << u("M\xC3\xBCller") << u("M\xC3\xBCller") << 0;
+    QTest::newRow("a prefix first") << "Lee" << "Leeds" << -1;
+}
+
+void TestUtilities::nameOrder()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, sign);
+    const auto signOf = [](int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); };
+    QCOMPARE(signOf(CompareNames(first, second)), sign);
+    QCOMPARE(signOf(CompareNames(second, first)), -sign);
+}
 
 void TestUtilities::keyFilters_data()
 {

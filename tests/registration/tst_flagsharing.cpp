@@ -90,7 +90,7 @@ private slots:
         if (asked) {
             QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Flag Sharing Reassignment"));
             QCOMPARE(msgs->last()->prompt,
-                     QStringLiteral("Oakes, Amos  is already assigned to flag sharing group 2. Do you want to "
+                     QStringLiteral("Oakes, Amos is already assigned to flag sharing group 2. Do you want to "
                                     "reassign this shooter to this group?"));
         }
     }

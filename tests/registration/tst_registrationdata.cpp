@@ -119,6 +119,28 @@ private slots:
         QCOMPARE(gridCaption, caption);
     }
 
+    // The registration grid in the order people read: accented letters with
+    // their base letters, case ignored, by name and by any text column.
+    void listInNameOrder_data()
+    {
+        QTest::addColumn<QString>("sortField");
+        QTest::newRow("name") << "ShooterName";
+        QTest::newRow("last name") << "LastName";
+    }
+    void listInNameOrder()
+    {
+        QFETCH(QString, sortField);
+        const QStringList last{"Zimmer", "de Groot", QString::fromUtf8("\xC3\x85ngstr\xC3\xB6m"), "Baker"};
+        for (int i = 0; i < last.size(); ++i)
+            QVERIFY(RegisterShooter(m->spring, test::reg::addShooter(test::reg::key('n', i), last[i], QStringLiteral("Al"))));
+        Recordset rs;
+        OpenRegistrationList(rs, m->spring, sortField);
+        QStringList names;
+        for (; !rs.eof(); rs.moveNext())
+            names << rs.value("LastName").toString();
+        QCOMPARE(names, (QStringList{last[2], "Baker", "de Groot", "Zimmer"}));
+    }
+
     void twoGroupValuesListTwice()
     {
         QVERIFY(RegisterShooter(m->spring, m->amos));

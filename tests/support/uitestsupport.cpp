@@ -45,11 +45,12 @@ int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
     auto* file = dialogPart<QLineEdit>(dlg, "filename");
     auto* copies = dialogPart<QSpinBox>(dlg, "copies");
     auto* collate = dialogPart<QCheckBox>(dlg, "collate");
+    auto* reverse = dialogPart<QCheckBox>(dlg, "reverse");
     auto* range = dialogPart<QRadioButton>(dlg, "printRange");
     auto* from = dialogPart<QSpinBox>(dlg, "from");
     auto* to = dialogPart<QSpinBox>(dlg, "to");
     auto* buttons = dlg->findChild<QDialogButtonBox*>();
-    if (!printers || !file || !copies || !collate || !range || !from || !to || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+    if (!printers || !file || !copies || !collate || !reverse || !range || !from || !to || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
         dlg->reject();
         return dlg->result();
     }
@@ -69,6 +70,12 @@ int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
     file->setText(choice.file);
     copies->setValue(choice.copies);
     collate->setChecked(choice.collate);
+    if (choice.reverse && !reverse->isEnabled()) {
+        QTest::qFail("the print dialog does not offer reverse order", __FILE__, __LINE__);
+        dlg->reject();
+        return dlg->result();
+    }
+    reverse->setChecked(choice.reverse);
     if (choice.from > 0) {
         range->setChecked(true);
         from->setValue(choice.from);

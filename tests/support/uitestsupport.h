@@ -21,14 +21,15 @@ namespace vl::test {
 void onNextModal(std::function<void(QWidget*)> act, int deadlineMs = 5000);
 
 // What a user picks in the real print dialog: "Print to File (PDF)" into
-// the file, the copies (collated or not), and pages from..to when from is
-// above 0.
+// the file, the copies (collated or not), pages from..to when from is
+// above 0, and "Print in reverse order".
 struct PdfPrintChoice {
     QString file;
     int copies = 1;
     int from = 0;
     int to = 0;
     bool collate = true;
+    bool reverse = false;
 };
 // Works the print dialog (a QPrintDialog) through its own controls as a user
 // would and presses Print; answers its result code. The Properties button,

@@ -32,10 +32,13 @@ bool readReportRows(const ReportTemplate& tpl, const QStringList& sort, const QS
                     ReportRows* out, QString* error, RowsFault* fault = nullptr);
 
 // Copies that the program paints itself, for an output that cannot make
-// them (a PDF file); a printer that makes its own copies gets one.
+// them (a PDF file); a printer that makes its own copies gets one. The page
+// order holds for every output.
 struct PaintCopies {
     int count = 1;
     bool collate = true;
+    // The pages from the last to the first (the printer's page order).
+    bool lastPageFirst = false;
 };
 
 // Paints the report on the device in the template's paper and orientation:

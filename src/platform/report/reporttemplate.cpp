@@ -106,7 +106,7 @@ bool readBox(const QStringList& words, ReportItem::Kind kind, ReportItem* item)
     return true;
 }
 
-// "x y w h [left|center|right] [bold] [italic] [size] | content"
+// "x y w h [left|center|right] [bold] [italic] [collapse] [fill] [spare] [size] | content"
 bool parseText(const QString& value, ReportItem* item, QString* why)
 {
     const int bar = value.indexOf(QLatin1Char('|'));
@@ -137,6 +137,10 @@ bool parseText(const QString& value, ReportItem* item, QString* why)
             item->italic = true;
         else if (w == QLatin1String("collapse"))
             item->collapse = true;
+        else if (w == QLatin1String("fill"))
+            item->fill = true;
+        else if (w == QLatin1String("spare"))
+            item->spare = true;
         else {
             *why = QStringLiteral("unknown text option \"%1\"").arg(words[i]);
             return false;

@@ -24,6 +24,12 @@ struct ReportItem {
     // An item whose text comes out empty is left out, and the items below it
     // in the band move up by its height (address lines on labels).
     bool collapse = false;
+    // A spare column (the items of one left edge and width) that shows
+    // nothing anywhere in the report gives its room to the fill item of each
+    // band it stands in: the fill item widens by it, and the items between
+    // the two move right (member aggs of a combination that has fewer).
+    bool fill = false;
+    bool spare = false;
     double fontSize = 0; // 0: the template's font size
     double penWidth = 0.5;
     QString content;     // literal text with {Column}, {Column:0.000}, {@Formula}, {#Page}

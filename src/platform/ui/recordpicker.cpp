@@ -32,6 +32,7 @@ const char* Unit = "frmSelectList";
 
 // Designed places and sizes, in twips.
 constexpr int GridLeft = 120;
+constexpr int CaptionGap = 60; // between a filter caption and the next
 constexpr int MinFormWidth = 5295;
 constexpr int FormHeight = 4455;
 constexpr int CaptionHeight = 345; // the tool window's title bar
@@ -313,7 +314,9 @@ void frmSelectList::layoutColumns(bool fromQuery)
             setTabOrder(txtField[box - 1], txt);
         }
         lblField[box]->setText(dbg->columnCaption(c));
-        lblField[box]->setGeometry(twipRect(left, 480, widths[box], 255));
+        // Each caption ends short of the next one, so that two never read
+        // as one word (the window grows when a caption needs more).
+        lblField[box]->setGeometry(twipRect(left, 480, widths[box] - CaptionGap, 255));
         txtField[box]->setGeometry(twipRect(left, 720, widths[box], 285));
         m_boxColumn.append(c);
         left += widths[box];

@@ -85,11 +85,13 @@ bool printOn(QPrinter* printer, const QString& title, const report::RenderFuncti
     if (printer->printRange() == QPrinter::AllPages)
         printer->setPageRanges(QPageRanges());
     // A printer that cannot make copies (a PDF file) gets them painted.
+    // Neither kind puts the pages in reverse order itself.
     report::PaintCopies copies;
     if (!printer->supportsMultipleCopies()) {
         copies.count = printer->copyCount();
         copies.collate = printer->collateCopies();
     }
+    copies.lastPageFirst = printer->pageOrder() == QPrinter::LastPageFirst;
     if (!render(printer, copies)) {
         *error = QStringLiteral("The report could not be printed on %1").arg(label);
         return false;

@@ -164,7 +164,13 @@ double FitToText(QWidget* window, QSize room)
         f = std::min({f, double(room.width()) / size.width(), double(room.height()) / size.height()});
     if (f <= 1.0)
         return 1.0;
+    // In whole hundredths, never past the room.
     f = std::ceil(f * 100) / 100;
+    if (size.width() > 0 && size.height() > 0)
+        f = std::min({f, std::floor(100.0 * room.width() / size.width()) / 100,
+                      std::floor(100.0 * room.height() / size.height()) / 100});
+    if (f <= 1.0)
+        return 1.0;
     forHandPlaced(window, [&](QWidget* w) {
         w->setGeometry(grown(w->geometry(), f));
         if (auto* g = qobject_cast<DbGrid*>(w))

@@ -252,14 +252,15 @@ void frmRegistration::MatchesGridRefresh()
         dbgMatches->setDataSource(nullptr);
         m_matches.close();
         lblShooterName->setText(m_shooterKey.isEmpty() ? QString() : GetShooterNameFromKey(m_shooterKey));
-        if (m_shooterKey.isEmpty())
-            return;
-        // The rows are shown as they are: a shooter without rows (removed
-        // meanwhile) is never registered again from here.
-        OpenAggDetails(m_matches, m_shootKey, m_shooterKey);
-        dbgMatches->setDataSource(&m_matches);
-        dbgMatches->rebind();
-        // Every column in view: the window grows when its rows need more.
+        if (!m_shooterKey.isEmpty()) {
+            // The rows are shown as they are: a shooter without rows (removed
+            // meanwhile) is never registered again from here.
+            OpenAggDetails(m_matches, m_shootKey, m_shooterKey);
+            dbgMatches->setDataSource(&m_matches);
+            dbgMatches->rebind();
+        }
+        // Every column in view, its caption whole also before the first
+        // shooter: the window grows when its rows need more.
         ui::FitColumnsToCells(dbgMatches, true);
         ui::FitToLayout(this);
     });

@@ -314,7 +314,8 @@ bool frmTeams::TeamAssignmentOk(const QString& gShooterKey, const QString& gShoo
         const QStringList others = OtherTeamsOfShooter(gShooterKey, gShootKey, selectedTypeKey(), selectedTeamKey());
         if (others.isEmpty())
             return;
-        QString prompt = GetShooterNameFromKey(gShooterKey) + QStringLiteral(" is already assigned to the following teams:");
+        QString prompt =
+            GetShooterNameFromKey(gShooterKey).trimmed() + QStringLiteral(" is already assigned to the following teams:");
         for (const QString& name : others)
             prompt += QLatin1Char('\n') + name;
         prompt += QStringLiteral("\n\nAre you sure you want to add this shooter to team ") +

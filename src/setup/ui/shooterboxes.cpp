@@ -68,9 +68,11 @@ ShooterBoxes::ShooterBoxes(QWidget* form, const char* unit) : m_form(form), m_un
 QLineEdit* ShooterBoxes::addBox(const QString& caption, const QString& name, int left, int top, int width,
                                 int labelLeft)
 {
+    // A caption ends a few pixels short of its box, so that its text never
+    // touches the box (the window grows when a caption needs more).
     if (!caption.isEmpty())
         editorkit::placed(new QLabel(caption, m_form), QStringLiteral("lbl") + name.mid(3), labelLeft, top,
-                          left - labelLeft - 30, 285);
+                          left - labelLeft - 90, 285);
     auto* box = editorkit::placed(new QLineEdit(m_form), name, left, top, width, 285);
     m_boxes.append(box);
     return box;

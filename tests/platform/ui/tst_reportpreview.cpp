@@ -93,29 +93,37 @@ void TestReportPreview::dialogPrinter_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("reverse");
     QTest::addColumn<QStringList>("pages"); // each printed page's footer
-    QTest::newRow("all pages") << 1 << 0 << 0 << true << QStringList{"Page 1", "Page 2", "Page 3"};
-    QTest::newRow("page 2, twice") << 2 << 2 << 2 << true << QStringList{"Page 2", "Page 2"};
-    QTest::newRow("pages 2 to 3") << 1 << 2 << 3 << true << QStringList{"Page 2", "Page 3"};
-    QTest::newRow("pages 1 to 2, twice") << 2 << 1 << 2 << true
+    QTest::newRow("all pages") << 1 << 0 << 0 << true << false << QStringList{"Page 1", "Page 2", "Page 3"};
+    QTest::newRow("page 2, twice") << 2 << 2 << 2 << true << false << QStringList{"Page 2", "Page 2"};
+    QTest::newRow("pages 2 to 3") << 1 << 2 << 3 << true << false << QStringList{"Page 2", "Page 3"};
+    QTest::newRow("pages 1 to 2, twice") << 2 << 1 << 2 << true << false
                                          << QStringList{"Page 1", "Page 2", "Page 1", "Page 2"};
     QTest::newRow("pages 1 to 2, twice, uncollated")
-        << 2 << 1 << 2 << false << QStringList{"Page 1", "Page 1", "Page 2", "Page 2"};
+        << 2 << 1 << 2 << false << false << QStringList{"Page 1", "Page 1", "Page 2", "Page 2"};
+    QTest::newRow("all pages, reversed") << 1 << 0 << 0 << true << true << QStringList{"Page 3", "Page 2", "Page 1"};
+    QTest::newRow("pages 2 to 3, twice, reversed")
+        << 2 << 2 << 3 << true << true << QStringList{"Page 3", "Page 2", "Page 3", "Page 2"};
+    QTest::newRow("pages 1 to 2, twice, uncollated, reversed")
+        << 2 << 1 << 2 << false << true << QStringList{"Page 2", "Page 2", "Page 1", "Page 1"};
 }
 
 // Preview unticked: the printer the dialog set up prints the report into
-// its PDF file, with only the pages asked for and the report's title.
+// its PDF file, with only the pages asked for, in the order asked for, and
+// the report's title.
 void TestReportPreview::dialogPrinter()
 {
     QFETCH(int, copies);
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(bool, collate);
+    QFETCH(bool, reverse);
     QFETCH(QStringList, pages);
     int dialogs = 0;
     RunnerScope runner([&](QDialog* d) {
         ++dialogs;
-        return workPrintDialog(d, {m_pdf, copies, from, to, collate});
+        return workPrintDialog(d, {m_pdf, copies, from, to, collate, reverse});
     });
     m_control->run(false, QStringLiteral("Spring Classic - Long"));
     QCOMPARE(dialogs, 1);

@@ -162,7 +162,7 @@ private slots:
         msgs->answer(false);
         QTest::keyClick(flags()->groupList(), Qt::Key_Return);
         QCOMPARE(msgs->last()->title, QStringLiteral("Confirm Flag Sharing Reassignment"));
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("Last01, First1  is already assigned to flag sharing group 1. "
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Last01, First1 is already assigned to flag sharing group 1. "
                                                       "Do you want to reassign this shooter to this group?"));
         QCOMPARE(GetFlagRotation(s.shoot, s.shooters.at(0)), 1);
         pickers << s.shooters.at(0);

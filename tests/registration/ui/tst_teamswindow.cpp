@@ -213,7 +213,7 @@ private slots:
         msgs->answer(false);
         click("cmdAddShooterToTeam");
         QCOMPARE(msgs->last()->title, QStringLiteral("Shooter Already Assigned to a Team"));
-        QCOMPARE(msgs->last()->prompt, QStringLiteral("Oakes, Amos  is already assigned to the following teams:\n"
+        QCOMPARE(msgs->last()->prompt, QStringLiteral("Oakes, Amos is already assigned to the following teams:\n"
                                                       "Bravo\n\nAre you sure you want to add this shooter to team "
                                                       "Zulu?"));
         QVERIFY(members().isEmpty());

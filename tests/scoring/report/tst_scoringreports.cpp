@@ -65,6 +65,118 @@ QString lineWith(const QString& text, const QString& part)
     return {};
 }
 
+// Every word on the first page with its box in points.
+struct Box {
+    QString text;
+    double x, y, height;
+};
+QList<Box> pdfBoxes(const QString& path)
+{
+    const QString html = runPdfToText({QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                       QStringLiteral("-l"), QStringLiteral("1"), path, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<Box> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        // Ligatures ("fl") read as their letters.
+        const QString text =
+            m.captured(4).replace(QStringLiteral("&apos;"), QStringLiteral("'")).normalized(QString::NormalizationForm_KC);
+        words << Box{text, m.captured(1).toDouble(),
+                     m.captured(2).toDouble(), m.captured(3).toDouble() - m.captured(2).toDouble()};
+    }
+    return words;
+}
+
+// The text exactly length characters long: the words over and over.
+QString ofLength(const QString& words, int length)
+{
+    QString out;
+    while (out.size() < length)
+        out += words + QLatin1Char(' ');
+    out = out.left(length);
+    if (out.endsWith(QLatin1Char(' ')))
+        out[length - 1] = QLatin1Char('x');
+    return out;
+}
+
+// The longest values the shooter editor takes, each at its column's length
+// (the suffix the longest that names show).
+const QString kLongLast = ofLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
+const QString kLongFirst = ofLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
+const QString kLongCompany = ofLength(QStringLiteral("Northwestern Precision Rifle Manufacturing"), 50);
+const QString kLongAddress1 = ofLength(QStringLiteral("12345 Saint-Jean-Baptiste Boulevard Northeast"), 50);
+const QString kLongAddress2 = ofLength(QStringLiteral("Apartment 2048 Building Southwest Tower"), 50);
+const QString kLongCity = ofLength(QStringLiteral("Saint-Jean-sur-Richelieu Municipality"), 50);
+const QString kLongState = ofLength(QStringLiteral("Quebec Province"), 20);
+const QString kLongZip = ofLength(QStringLiteral("J3B-1A7-0000"), 15);
+
+// Shooter 102 with the longest name and address. (Not one of the
+// cash-option shooters: their best groups keep names of up to 60
+// characters.)
+void giveLongestValues()
+{
+    db::exec(QStringLiteral("UPDATE Shooter SET LastName = ?, FirstName = ?, MiddleName = ?, Suffix = 'III', "
+                            "NickName = NULL WHERE gShooterKey = ?"),
+             {kLongLast, kLongFirst, kLongFirst, shooterKey(102)});
+    db::exec(QStringLiteral("UPDATE ShooterAddress SET Company = ?, Address1 = ?, Address2 = ?, City = ?, State = ?, "
+                            "Zip = ? WHERE gShooterKey = ?"),
+             {kLongCompany, kLongAddress1, kLongAddress2, kLongCity, kLongState, kLongZip, shooterKey(102)});
+}
+
+// Each text shows whole on the page: every piece of it (cut after blanks
+// and hyphens, where a line may break) is in a word of the page, drawn at 6
+// points or more, and nothing on the page is shortened with "…".
+void verifyWhole(const QString& path, const QStringList& texts)
+{
+    const QList<Box> words = pdfBoxes(path);
+    for (const Box& w : words)
+        QVERIFY2(!w.text.contains(QChar(0x2026)), qPrintable(QStringLiteral("shortened: ") + w.text));
+    for (const QString& text : texts) {
+        static const QRegularExpression breaks(QStringLiteral("(?<=[- ])"));
+        for (QString piece : text.split(breaks, Qt::SkipEmptyParts)) {
+            piece = piece.trimmed();
+            if (piece.isEmpty())
+                continue;
+            const auto w = std::find_if(words.begin(), words.end(), [&](const Box& b) { return b.text.contains(piece); });
+            QVERIFY2(w != words.end(), qPrintable(QStringLiteral("\"%1\" of \"%2\" is missing").arg(piece, text)));
+            // A 6-point line of this font is 7 points high.
+            QVERIFY2(w->height > 6.5, qPrintable(QStringLiteral("\"%1\" is %2 high").arg(piece).arg(w->height)));
+        }
+    }
+}
+
+// One row of shooter 101 in ComboAggReport with the name and a score in
+// each of as many member aggs as asked (LV1, LV2, ...).
+void fillComboRow(const QString& name, int aggs)
+{
+    db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+    QString columns, values;
+    QVariantList params{shooterKey(101), name};
+    for (int i = 1; i <= aggs; ++i) {
+        columns += QStringLiteral(", Agg%1, AggAbbrev%1").arg(i);
+        values += QStringLiteral(", 0.2345, ?");
+        params << QStringLiteral("LV%1").arg(i);
+    }
+    db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, GrandAgg, Rank, "
+                            "CompetitorNumber, ShootName%1) VALUES ('Two Gun', ?, ?, 0.2345, 1, 101, "
+                            "'Spring Open'%2)")
+                 .arg(columns, values),
+             params);
+}
+
+// A table in place of the team report's stored query, shaped as the
+// query answers.
+void makeTeamShooterTable()
+{
+    db::exec(QStringLiteral("DROP VIEW IF EXISTS TeamShooterQuery"));
+    db::exec(QStringLiteral("DROP TABLE IF EXISTS TeamShooterQuery"));
+    db::exec(QStringLiteral("CREATE TABLE TeamShooterQuery (gShooterKey TEXT, ShootName TEXT, StartDate TEXT, "
+                            "EndDate TEXT, ComboAggName TEXT, CompetitorNumber INTEGER, TeamTypeName TEXT, "
+                            "ShooterName TEXT, Agg REAL, TeamName TEXT, gTeamKey TEXT, gShootKey TEXT, "
+                            "TeamAgg REAL, Rank INTEGER)"));
+}
+
 // A shoot of three benches with two aggs: LV (5 matches and a warm-up,
 // kAgg) and HV (5 matches, kHvAgg). Shooters (number, flag-sharing group):
 // Adams 101 (1), Baker 102 (2), O'Brien 103 (1), Davis 201 (DQ in LV, 2),
@@ -144,6 +256,12 @@ private slots:
     void targetLabelChecks_data();
     void targetLabelChecks();
     void reportKinds();
+    void longestValuesPrintWhole_data();
+    void longestValuesPrintWhole();
+    void spareAggColumnsWidenTheName();
+    void signupListKeepsGroupsAboveBenches();
+    void byNameReportsReadInNameOrder_data();
+    void byNameReportsReadInNameOrder();
 
 private:
     void fillClass() override;
@@ -463,12 +581,7 @@ void TestScoringReports::comboAggByName()
 // The team template over rows shaped as the team queries answer them.
 void TestScoringReports::teamReport()
 {
-    db::exec(QStringLiteral("DROP VIEW IF EXISTS TeamShooterQuery"));
-    db::exec(QStringLiteral("DROP TABLE IF EXISTS TeamShooterQuery"));
-    db::exec(QStringLiteral("CREATE TABLE TeamShooterQuery (gShooterKey TEXT, ShootName TEXT, StartDate TEXT, "
-                            "EndDate TEXT, ComboAggName TEXT, CompetitorNumber INTEGER, TeamTypeName TEXT, "
-                            "ShooterName TEXT, Agg REAL, TeamName TEXT, gTeamKey TEXT, gShootKey TEXT, "
-                            "TeamAgg REAL, Rank INTEGER)"));
+    makeTeamShooterTable();
     const struct {
         const char* team;
         const char* key;
@@ -608,6 +721,180 @@ void TestScoringReports::reportKinds()
              QStringLiteral("TeamSummary.rpt"));
     QCOMPARE(GetReportFileName(QStringLiteral("{00000000-0000-0000-0000-000000000000}")), QString());
     QVERIFY(m_scope.msgs().shown.isEmpty());
+}
+
+void TestScoringReports::longestValuesPrintWhole_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("prep");
+    const QString firstLast = kLongFirst + QLatin1Char(' ') + kLongLast + QStringLiteral(" III");
+    const QString lastFirst = kLongLast + QStringLiteral(", ") + kLongFirst + QStringLiteral(" III");
+    QTest::addColumn<QStringList>("texts");
+    for (const char* f : {"5MatchRank.rpt", "8MatchRank.rpt", "5MatchRankByCompNo.rpt", "8MatchRankByCompNo.rpt"})
+        QTest::newRow(f) << f << "rank" << QStringList{firstLast};
+    QTest::newRow("listing by number") << "CompetitorListByCompNo.rpt" << "by number" << QStringList{lastFirst};
+    QTest::newRow("listing by name") << "CompetitorListByName.rpt" << "by name" << QStringList{lastFirst};
+    QTest::newRow("mailing labels") << "MailingLabels.rpt" << "labels"
+                                    << QStringList{firstLast, kLongCompany, kLongAddress1, kLongAddress2,
+                                                   kLongCity + QLatin1Char(' ') + kLongState + QLatin1Char(' ') +
+                                                       kLongZip};
+    QTest::newRow("sign-up list") << "FlagSharingSignup.rpt" << "signup" << QStringList{firstLast};
+    // Eight member aggs: the name column has no spare room.
+    for (const char* f : {"ComboAggByRank.rpt", "ComboAggByName.rpt", "ComboAggByCompNo.rpt"})
+        QTest::newRow(f) << f << "combo" << QStringList{firstLast};
+    QTest::newRow("team report") << "TeamSummary.rpt" << "team" << QStringList{firstLast, kLongCompany};
+    QTest::newRow("target labels") << "TargetLabels.rpt" << "target"
+                                   << QStringList{QStringLiteral("Fredericksburg Winter Benchrest Championships 2024")};
+}
+
+// A label and each report with the longest name and address that the
+// editors take show them whole.
+void TestScoringReports::longestValuesPrintWhole()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, prep);
+    QFETCH(QStringList, texts);
+    giveLongestValues();
+    if (prep == QLatin1String("rank")) {
+        PrepAggReport(kAgg);
+    } else if (prep == QLatin1String("by number")) {
+        PrepCompetitorListByNumberReport(kAgg);
+    } else if (prep == QLatin1String("by name")) {
+        PrepCompetitorListByNameReport(kShoot);
+    } else if (prep == QLatin1String("labels")) {
+        PrepMailingList(kShoot);
+    } else if (prep == QLatin1String("signup")) {
+        PrepFlagSharingSignupList(kShoot, 8);
+    } else if (prep == QLatin1String("combo")) {
+        fillComboRow(texts.first(), 8);
+        CreateComboAggByNameQuery();
+    } else if (prep == QLatin1String("team")) {
+        makeTeamShooterTable();
+        db::exec(QStringLiteral("INSERT INTO TeamShooterQuery VALUES ('k', 'Spring Open', '2024-06-05', '2024-06-07', "
+                                "'Two Gun', 101, '4 Man Teams', ?, 0.25, ?, 'T1', ?, 0.25, 1)"),
+                 {texts[0], texts[1], kShoot});
+    } else if (prep == QLatin1String("target")) {
+        BuildTargetLabels(texts.first(), {kAgg}, 1, 1, 1, 3);
+    }
+    QVERIFY2(m_scope.msgs().shown.isEmpty(),
+             qPrintable(m_scope.msgs().shown.isEmpty() ? QString() : m_scope.msgs().shown.first().prompt));
+    const QString path = render(file);
+    if (prep == QLatin1String("team"))
+        db::exec(QStringLiteral("DROP TABLE TeamShooterQuery"));
+    QVERIFY(!path.isEmpty());
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    verifyWhole(path, texts);
+}
+
+// A combination agg of two aggs gives the six agg columns it does not use
+// to the name: a name that takes two lines beside eight aggs takes one.
+void TestScoringReports::spareAggColumnsWidenTheName()
+{
+    const QString name = kLongFirst.left(30) + QLatin1Char(' ') + kLongLast.left(30);
+    auto linesOfName = [&](int aggs) -> int {
+        fillComboRow(name, aggs);
+        const QString path = render(QStringLiteral("ComboAggByRank.rpt"));
+        if (path.isEmpty())
+            return -1;
+        const QList<Box> words = pdfBoxes(path);
+        QSet<int> tops;
+        for (const Box& w : words)
+            if (name.contains(w.text) && w.text.size() > 3)
+                tops << qRound(w.y);
+        // The member aggs stay in their order, the last beside the grand agg.
+        const auto last = std::find_if(words.begin(), words.end(),
+                                       [&](const Box& w) { return w.text == QStringLiteral("LV%1").arg(aggs); });
+        const auto grand = std::find_if(words.begin(), words.end(), [](const Box& w) { return w.text == "Grand"; });
+        if (last == words.end() || grand == words.end() || grand->x - last->x > 60 || grand->x < last->x)
+            return -2;
+        return int(tops.size());
+    };
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    QCOMPARE(linesOfName(8), 2);
+    QCOMPARE(linesOfName(2), 1);
+}
+
+// A group above the shoot's bench count (benches lowered after the groups
+// were formed) is still listed with its members.
+void TestScoringReports::signupListKeepsGroupsAboveBenches()
+{
+    db::exec(QStringLiteral("UPDATE Shoot SET Benches = 2 WHERE gShootKey = ?"), {kShoot});
+    PrepFlagSharingSignupList(kShoot, 2);
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    QCOMPARE(rowTexts(QStringLiteral("SELECT Bench FROM FlagSharingTemp ORDER BY rowid"),
+                      [](const QSqlQuery& q) { return q.value(0).toString(); }),
+             (QStringList{"Group 1", "Group 2", "Group 3"}));
+    QCOMPARE(db::scalar(QStringLiteral("SELECT Shooter1 FROM FlagSharingTemp WHERE Bench = 'Group 3'")).toString(),
+             QStringLiteral("Eve Evans "));
+    // A bench count above the highest group: a row for each bench.
+    db::exec(QStringLiteral("UPDATE Shoot SET Benches = 5 WHERE gShootKey = ?"), {kShoot});
+    PrepFlagSharingSignupList(kShoot, 2);
+    QCOMPARE(tableRows(QStringLiteral("FlagSharingTemp")), 5);
+}
+
+void TestScoringReports::byNameReportsReadInNameOrder_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::newRow("listing by name") << "CompetitorListByName.rpt";
+    QTest::newRow("labels by last name") << "MailingLabels.rpt";
+    QTest::newRow("combination by name") << "ComboAggByName.rpt";
+}
+
+// Accented letters sort with their base letters and case is ignored, in
+// the preparation's order and in the template's sort alike.
+void TestScoringReports::byNameReportsReadInNameOrder()
+{
+    QFETCH(QString, report);
+    const struct {
+        int number;
+        const char* last;
+        const char* first;
+    } people[] = {{101, "Zimmer", "Zoe"}, {102, "de Groot", "Dirk"}, {103, "Baker", "Ben"},
+                  {201, "\xC3\x85ngstr\xC3\xB6m", "Anders"}, {202, "M\xC3\xBCller", "Max"}};
+    for (const auto& p : people)
+        db::exec(QStringLiteral("UPDATE Shooter SET LastName = ?, FirstName = ?, Suffix = '' WHERE gShooterKey = ?"),
+                 {QString::fromUtf8(p.last), QString::fromUtf8(p.first), shooterKey(p.number)});
+    const QStringList order{QString::fromUtf8("\xC3\x85ngstr\xC3\xB6m"), "Baker", "de Groot",
+                            QString::fromUtf8("M\xC3\xBCller"), "Zimmer"};
+    std::function<void(ReportControl&)> setup;
+    if (report == QLatin1String("CompetitorListByName.rpt")) {
+        PrepCompetitorListByNameReport(kShoot);
+    } else if (report == QLatin1String("MailingLabels.rpt")) {
+        PrepMailingList(kShoot);
+        setup = [](ReportControl& c) {
+            c.setSortField(0, QStringLiteral("+{MailingLabels.LastName}"));
+            c.setSortField(1, QStringLiteral("+{MailingLabels.FirstName}"));
+        };
+    } else {
+        db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+        for (const auto& p : people)
+            db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, Agg1, "
+                                    "AggAbbrev1, GrandAgg, Rank, CompetitorNumber, ShootName) "
+                                    "VALUES ('Two Gun', ?, ?, 0.25, 'LV', 0.25, 1, ?, 'Spring Open')"),
+                     {shooterKey(p.number), QString::fromUtf8(p.first) + QLatin1Char(' ') + QString::fromUtf8(p.last),
+                      p.number});
+        CreateComboAggByNameQuery();
+    }
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    const QString path = render(report, setup);
+    QVERIFY(!path.isEmpty());
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    // Labels run across the sheet: read them in the order of their places.
+    QList<Box> words = pdfBoxes(path);
+    std::stable_sort(words.begin(), words.end(), [](const Box& a, const Box& b) {
+        return qRound(a.y) != qRound(b.y) ? a.y < b.y : a.x < b.x;
+    });
+    QStringList seen;
+    for (const Box& w : std::as_const(words)) {
+        const QString word = QString(w.text).remove(QLatin1Char(','));
+        for (const QString& name : order)
+            if (word.size() > 1 && name.startsWith(word) && !seen.contains(name))
+                seen << name;
+    }
+    QCOMPARE(seen, order);
 }
 
 QTEST_MAIN(TestScoringReports)

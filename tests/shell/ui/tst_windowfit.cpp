@@ -5,6 +5,7 @@
 // outside its window, no window larger than the screen's work area, and no
 // child window larger than the client area of the main window in its first
 // size. A new window needs one row in the table of openers.
+#include "common/activeshoot.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
@@ -468,6 +469,70 @@ private slots:
             problems.removeAll(p);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
         QVERIFY2(headers.isEmpty(), qPrintable(headers.join(QLatin1Char('\n'))));
+    }
+
+    // The registration window of a shoot that has no shooter yet shows its
+    // agg details grid's captions and columns whole.
+    void registrationOfAnEmptyShootFits()
+    {
+        db::exec(QStringLiteral("DELETE FROM Matches"));
+        frmRegistration::ShowForm(kShoot);
+        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        const QStringList problems = fitProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The agg picker's filter captions fit and end short of the next one.
+    void aggPickerCaptionsStandApart()
+    {
+        SetActiveShoot(kShoot);
+        QStringList problems;
+        bool seen = false;
+        test::onNextModal([&](QWidget* dlg) {
+            seen = true;
+            QCoreApplication::processEvents();
+            problems = fitProblems(dlg);
+            for (int i = 0;; ++i) {
+                auto* label = dlg->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i));
+                auto* next = dlg->findChild<QLabel*>(QStringLiteral("lblField%1").arg(i + 1));
+                if (!label || !next || !next->isVisible())
+                    break;
+                const int textEnd = label->x() + label->contentsRect().x() +
+                                    QFontMetrics(label->font()).horizontalAdvance(label->text());
+                if (next->x() - textEnd < 4)
+                    problems << QStringLiteral("\"%1\" ends %2 px before \"%3\"")
+                                    .arg(label->text())
+                                    .arg(next->x() - textEnd)
+                                    .arg(next->text());
+            }
+            if (auto* d = qobject_cast<QDialog*>(dlg))
+                d->reject();
+        });
+        maincmd::PickScoringAgg();
+        QVERIFY(seen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The shooter editor's captions end short of their boxes.
+    void shooterCaptionsClearTheirBoxes()
+    {
+        frmShooter::ShowForm();
+        QWidget* w = forms::find(QStringLiteral("frmShooter"));
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        for (const char* field : {"FirstName", "MiddleName", "LastName", "NickName"}) {
+            auto* label = w->findChild<QLabel*>(QStringLiteral("lbl") + QLatin1String(field));
+            auto* box = w->findChild<QWidget*>(QStringLiteral("txt") + QLatin1String(field));
+            QVERIFY2(label && box, field);
+            const int textEnd = label->mapTo(w, label->contentsRect().topLeft()).x() +
+                                QFontMetrics(label->font()).horizontalAdvance(ui::PlainCaption(label->text()));
+            const int boxLeft = box->mapTo(w, QPoint(0, 0)).x();
+            QVERIFY2(boxLeft - textEnd >= 4, qPrintable(QStringLiteral("%1 ends %2 px before its box")
+                                                            .arg(label->text())
+                                                            .arg(boxLeft - textEnd)));
+        }
     }
 
     // A box with a short prompt is wide enough for its title.
