@@ -235,13 +235,13 @@ void TestRecordset::findForward()
     QCOMPARE(rs.text(QStringLiteral("gShooterKey")), QStringLiteral("{S5}"));
 }
 
-// The comparison agrees with the database on every pair of values of a
-// case-blind column: Null, whole and real numbers, text that differs in
-// ASCII case or outside ASCII, digits as text, punctuation.
+// The comparison agrees with the database's name order on every pair of
+// values: Null, whole and real numbers, text that differs in case, accents
+// or outside ASCII, digits as text, punctuation.
 void TestRecordset::orderAsTheDatabaseSorts()
 {
     Fixture fx;
-    fx.run("CREATE TABLE T (v COLLATE NOCASE)");
+    fx.run("CREATE TABLE T (v)");
     fx.run("INSERT INTO T VALUES (NULL), (3), (2.5), (-1), (10), ('10'), ('9'), ('abc'), ('ABD'), ('Abc'), ('b'), "
            "('É'), ('e'), ('é'), ('E'), ('Z'), ('_x'), ('['), (''), ('ab'), ('Ab c'), ('o''neil'), ('O’Neil'), "
            "('ǅ'), ('日本')");
@@ -253,7 +253,8 @@ void TestRecordset::orderAsTheDatabaseSorts()
     QVERIFY(values.value(2).typeId() == QMetaType::LongLong);
     Recordset pairs;
     pairs.open(QStringLiteral("SELECT x.rowid, y.rowid, CASE WHEN x.v IS y.v THEN 0 WHEN x.v IS NULL THEN -1 "
-                              "WHEN y.v IS NULL THEN 1 WHEN x.v < y.v THEN -1 ELSE 1 END FROM T AS x, T AS y"));
+                              "WHEN y.v IS NULL THEN 1 WHEN x.v < y.v COLLATE NAMEORDER THEN -1 ELSE 1 END "
+                              "FROM T AS x, T AS y"));
     QCOMPARE(pairs.recordCount(), values.size() * values.size());
     for (; !pairs.eof(); pairs.moveNext()) {
         const QVariant a = values.value(pairs.value(0).toLongLong()), b = values.value(pairs.value(1).toLongLong());

@@ -1,6 +1,7 @@
 // Shoot registration without the window: registering, removing, the list,
 // the agg details and the flag-sharing group.
 #include "common/lookups.h"
+#include "platform/connection.h"
 #include "platform/recordset.h"
 #include "registration/registrationdata.h"
 #include "registrationfixture.h"
@@ -250,8 +251,9 @@ private slots:
 
         Recordset list;
         OpenRegistrationList(list, m->spring, sortField);
-        const QString orderBy = RegGridOrderBy(sortField, QString()).section(QStringLiteral("BY "), 1);
-        const QStringList order = orderBy.split(QStringLiteral(", "));
+        QString orderBy = RegGridOrderBy(sortField, QString()).section(QStringLiteral("BY "), 1);
+        const QStringList order =
+            orderBy.remove(QStringLiteral(" COLLATE ") + QLatin1String(db::kNameCollation)).split(QStringLiteral(", "));
         // Each row as its sort values, with its key and group after them.
         auto rowsOf = [&](Recordset& rs) {
             QStringList rows;
