@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/textfit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -115,6 +116,10 @@ ReportPreviewWindow::ReportPreviewWindow(const QString& title, const report::Ren
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         b->setAutoDefault(false);
+        // On a narrow screen the row gives up the buttons' spare width
+        // before any caption is cut.
+        b->setSizePolicy(QSizePolicy::Preferred, b->sizePolicy().verticalPolicy());
+        b->setMinimumWidth(b->fontMetrics().horizontalAdvance(ui::PlainCaption(text)) + 12);
         buttons->addWidget(b);
         return b;
     };

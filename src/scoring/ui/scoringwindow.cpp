@@ -101,7 +101,7 @@ frmScoring::frmScoring()
 
     label(this, QStringLiteral("lblShooterName"), QStringLiteral("Name"), 120, 60, 4200);
     txtShooterName = box(this, QStringLiteral("txtShooterName"), 120, 360, 4200, true, false);
-    label(this, QStringLiteral("lblCompNo"), QStringLiteral("Comp No"), 4440, 60, 1100);
+    label(this, QStringLiteral("lblCompNo"), QStringLiteral("Comp No"), 4440, 60, 1140);
     txtCompNo = box(this, QStringLiteral("txtCompNo"), 4440, 360, 1100, true, true);
     label(this, QStringLiteral("lblRelay"), QStringLiteral("Relay"), 5660, 60, 900);
     txtRelay = box(this, QStringLiteral("txtRelay"), 5660, 360, 700, true, true);

@@ -1,36 +1,24 @@
-// The program run from the keyboard alone: every window the toolbar and the
-// menus open is walked by Tab from its first control, and the walk reaches
-// every enabled control and comes back without moving a grid's current row;
+// The program run from the keyboard alone: every window the user works (the
+// shared table of openers) is walked by Tab from its first control, and the
+// walk reaches every enabled control and comes back without moving a grid's
+// current row;
 // Escape and Ctrl+F4 close the child windows; the toolbar commands and the
 // menu bar are reached from the keyboard.
 #include "../../scoring/scoringfixture.h"
-#include "exchange/ui/archivemailwindow.h"
-#include "exchange/ui/exportwindow.h"
-#include "exchange/ui/purgewindow.h"
-#include "exchange/ui/settingsdialog.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
-#include "registration/ui/benchassignwindow.h"
-#include "registration/ui/cashoptionwindow.h"
-#include "registration/ui/flagsharingwindow.h"
 #include "registration/ui/registrationwindow.h"
-#include "registration/ui/targetlabelswindow.h"
-#include "registration/ui/teamswindow.h"
-#include "scoring/ui/equipmentlistwindow.h"
-#include "scoring/ui/reportwindow.h"
 #include "scoring/ui/scoringgridwindow.h"
-#include "scoring/ui/scoringwindow.h"
 #include "setup/ui/orgwindow.h"
 #include "setup/ui/rangewindow.h"
-#include "setup/ui/shooterwindow.h"
 #include "setup/ui/shootwindow.h"
-#include "shell/ui/aboutbox.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
 #include "uitestsupport.h"
+#include "windowopeners.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -190,65 +178,17 @@ Walk walkByTab(QWidget* window)
     return walk;
 }
 
-// How a window is opened: by a call that shows it modally (walked while it
-// waits) or by one that leaves it open (form: its name).
-struct Opener {
-    bool modal = false;
-    std::function<void()> open;
-    QString form;
-};
-
-QMap<QString, Opener>& openers()
+// Every window the user works, opened on the fixture's match, by row name.
+const QMap<QString, WindowOpener>& openers()
 {
-    static QMap<QString, Opener> table;
+    static QMap<QString, WindowOpener> table;
+    if (table.isEmpty())
+        for (const WindowOpener& o :
+             windowOpeners({kShoot, kAgg, shooterKey(101), QStringLiteral("{5D000000-0000-0000-0000-000000000001}"),
+                            QStringLiteral("{5F000000-0000-0000-0000-000000000001}")}))
+            if (o.worked)
+                table.insert(o.row, o);
     return table;
-}
-
-void add(const char* row, bool modal, std::function<void()> open, const char* form = "")
-{
-    openers().insert(QString::fromLatin1(row), {modal, std::move(open), QString::fromLatin1(form)});
-}
-
-QAction* mainMenu(const char* name)
-{
-    return static_cast<frmMain*>(mainWindow())->menuItem(QString::fromLatin1(name));
-}
-
-// Every window the toolbar and the menus open, by the call behind the command.
-void fillOpeners()
-{
-    if (!openers().isEmpty())
-        return;
-    // The main window itself: Tab walks the toolbar buttons.
-    add("main window", false, [] {}, "frmMain");
-    // The record pickers, as the commands open them.
-    add("shoot picker", true, [] { maincmd::PickShoot(QStringLiteral("Select a Shoot"), true); });
-    add("organization picker", true, [] { mainMenu("mnuEditOrganization")->trigger(); });
-    add("range picker", true, [] { mainMenu("mnuEditRange")->trigger(); });
-    add("shooter picker", true, [] { mainMenu("mnuEditShooter")->trigger(); });
-    add("about box", true, [] { frmAbout::ShowModal(); });
-    add("archive mail", true, [] { frmEmailArchiveResults::ShowForm(); });
-    // The toolbar.
-    add("shoot editor", false, [] { frmShoot::ShowForm(kShoot); }, "frmShoot");
-    add("registration", false, [] { frmRegistration::ShowForm(kShoot); }, "frmRegistration");
-    add("flag sharing", false, [] { frmFlagSharing::ShowForm(kShoot); }, "frmFlagSharing");
-    add("bench assignment", false, [] { frmAssign2::ShowForm(kShoot); }, "frmAssign2");
-    add("grid score window", false, [] { frmScoring2::ShowForm(kAgg); }, "frmScoring2");
-    add("report chooser", false, [] { frmReport::ShowForm(kShoot); }, "frmReport");
-    add("shooter editor", false, [] { frmShooter::ShowForm(shooterKey(101)); }, "frmShooter");
-    // The menus.
-    add("export", false, [] { frmExport::ShowForm(kShoot); }, "frmExport");
-    add("purge", false, [] { frmPurgeShootData::Show(); }, "frmPurgeShootData");
-    add("organization editor", false, [] { frmOrg::ShowForm(QStringLiteral("{5D000000-0000-0000-0000-000000000001}")); },
-        "frmOrg");
-    add("range editor", false, [] { frmRange::ShowForm(QStringLiteral("{5F000000-0000-0000-0000-000000000001}")); },
-        "frmRange");
-    add("settings", false, [] { frmSettings::Show(); }, "frmSettings");
-    add("equipment list", false, [] { frmEquipmentList::ShowForm(kShoot); }, "frmEquipmentList");
-    add("target labels", false, [] { frmTargetLabels::ShowForm(kShoot); }, "frmTargetLabels");
-    add("cash option", false, [] { frmCashOption::ShowForm(kShoot); }, "frmCashOption");
-    add("teams", false, [] { frmTeams::ShowForm(kShoot); }, "frmTeams");
-    add("one-competitor score window", false, [] { frmScoring::ShowForm(kAgg); }, "frmScoring");
 }
 
 void closeModals()
@@ -297,7 +237,7 @@ class TestKeyboard : public FreshFolderTest {
         FreshFolderTest::stopEach();
     }
 
-    QWidget* openModeless(const Opener& o)
+    QWidget* openModeless(const WindowOpener& o)
     {
         o.open();
         QCoreApplication::processEvents();
@@ -311,7 +251,6 @@ private slots:
     void tabWalksEveryWindow_data()
     {
         QTest::addColumn<QString>("row");
-        fillOpeners();
         for (const QString& row : openers().keys())
             QTest::newRow(qPrintable(row)) << row;
     }
@@ -321,7 +260,7 @@ private slots:
     void tabWalksEveryWindow()
     {
         QFETCH(QString, row);
-        const Opener o = openers().value(row);
+        const WindowOpener o = openers().value(row);
         Walk walk;
         bool seen = false;
         if (o.modal) {
@@ -349,10 +288,10 @@ private slots:
     {
         QTest::addColumn<QString>("row");
         QTest::addColumn<bool>("ctrlF4");
-        fillOpeners();
         for (const QString& row : openers().keys()) {
-            const Opener o = openers().value(row);
-            if (o.form == QLatin1String("frmMain"))
+            const WindowOpener o = openers().value(row);
+            // An editor adding a new record has Escape as its Cancel first.
+            if (o.form == QLatin1String("frmMain") || o.newRecord)
                 continue;
             QTest::newRow(qPrintable(row + QStringLiteral(", Escape"))) << row << false;
             if (!o.modal) // Ctrl+F4 is for the child windows of the client area
@@ -366,7 +305,7 @@ private slots:
     {
         QFETCH(QString, row);
         QFETCH(bool, ctrlF4);
-        const Opener o = openers().value(row);
+        const WindowOpener o = openers().value(row);
         if (o.modal) {
             QString problem = QStringLiteral("never shown");
             test::onNextModal([&](QWidget* dlg) {
