@@ -9,6 +9,7 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/folderchooser.h"
 #include "platform/ui/forms.h"
@@ -43,12 +44,14 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QListView>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -512,6 +515,46 @@ private slots:
         });
         maincmd::PickScoringAgg();
         QVERIFY(seen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A new shoot saved and given its first agg, on a date with a two-digit
+    // month and day: the aggs grid shows the date whole.
+    void firstAggOfANewShootShowsItsDate()
+    {
+        test::MessageScope msgs;
+        db::exec(QStringLiteral("INSERT INTO Region (gOrgKey, RegionCode, RegionName) "
+                                "SELECT gOrgKey, 'SW', 'Southwest' FROM Org"));
+        frmShoot::ShowForm();
+        QWidget* w = forms::find(QStringLiteral("frmShoot"));
+        QVERIFY(w);
+        auto child = [&](const char* name) {
+            QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!c)
+                qFatal("no control %s", name);
+            return c;
+        };
+        auto click = [&](const char* name) { static_cast<QAbstractButton*>(child(name))->click(); };
+        static_cast<QLineEdit*>(child("txtShootName"))->setText(QStringLiteral("Winter Open"));
+        for (const char* combo : {"cboRange", "cboOrg", "cboRegion"})
+            static_cast<QComboBox*>(child(combo))->setCurrentIndex(0);
+        static_cast<DatePicker*>(child("dtpStart"))->setDate(QDate(2024, 12, 16));
+        static_cast<DatePicker*>(child("dtpEnd"))->setDate(QDate(2024, 12, 16));
+        click("cmdSave");
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QLatin1Char(','))));
+        static_cast<QTabWidget*>(child("tabShoot"))->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        click("cmdNewAgg");
+        static_cast<QComboBox*>(child("cboAggType"))->setCurrentIndex(0);
+        static_cast<QLineEdit*>(child("txtMatches"))->setText(QStringLiteral("5"));
+        click("cmdEditSaveAgg");
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QLatin1Char(','))));
+        auto* grid = static_cast<DbGrid*>(child("dbgAgg"));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->view()->model()->index(0, grid->columnIndex(QStringLiteral("AggDate"))).data().toString(),
+                 QStringLiteral("12/16/2024"));
+        QCoreApplication::processEvents();
+        const QStringList problems = fitProblems(w);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
