@@ -9,6 +9,7 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialoghook.h"
 #include "platform/ui/datepicker.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/folderchooser.h"
@@ -484,6 +485,86 @@ private slots:
         QVERIFY(w);
         QCoreApplication::processEvents();
         const QStringList problems = fitProblems(w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The registration window of a shoot without shooters keeps the size and
+    // the layout it opened with once the first shooter is added, and its
+    // grid's caption stands apart from "Shoot Name".
+    void registrationHoldsItsLayoutAfterTheFirstShooter()
+    {
+        db::exec(QStringLiteral("DELETE FROM Matches"));
+        frmRegistration::ShowForm(kShoot);
+        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QWidget* frame = w->parentWidget();
+        auto layoutOf = [&] {
+            QStringList out{QStringLiteral("frame %1x%2").arg(frame->width()).arg(frame->height())};
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisibleTo(w) || insideScrolledPart(c, w))
+                    continue;
+                const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+                out << QStringLiteral("%1 %2,%3 %4x%5").arg(where(c)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
+            return out;
+        };
+        const QStringList before = layoutOf();
+
+        test::MessageScope msgs;
+        msgs->answer(true);
+        const DialogHook previous = installDialogHook(
+            [](const DialogRequest& r) -> std::optional<QString> {
+                if (r.kind == QLatin1String("SelectRecord"))
+                    return key(4, 0);
+                return std::nullopt;
+            });
+        w->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        installDialogHook(previous);
+        QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Confirm Add Shooter")});
+        auto* details = w->findChild<DbGrid*>(QStringLiteral("dbgMatches"));
+        QCOMPARE(details->rowCount(), 3);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(layoutOf(), before);
+        QStringList problems = fitProblems(w);
+        // The grid shows whole inside its frame.
+        QWidget* box = details->parentWidget();
+        if (!box->contentsRect().contains(details->geometry()))
+            problems << QStringLiteral("dbgMatches %1 px wider than its frame's inside")
+                            .arg(details->geometry().right() - box->contentsRect().right());
+        // The header shows the current cell's caption bold: each one fits so.
+        QHeaderView* header = details->view()->horizontalHeader();
+        QVERIFY(header->highlightSections());
+        QFont bold = header->font();
+        bold.setBold(true);
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < details->columnCount(); ++c) {
+            const int need = QFontMetrics(bold).horizontalAdvance(details->columnCaption(c)) + 2 * margin;
+            if (details->columnVisible(c) && need > header->sectionSize(c))
+                problems << QStringLiteral("bold \"%1\" needs %2, has %3")
+                                .arg(details->columnCaption(c))
+                                .arg(need)
+                                .arg(header->sectionSize(c));
+        }
+        // The caption over the list ends well short of the shoot's captions.
+        auto* list = w->findChild<DbGrid*>(QStringLiteral("dbgRegistration"));
+        QLabel* shootName = nullptr;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("Shoot Name"))
+                shootName = l;
+        QVERIFY(shootName);
+        QLabel* caption = nullptr;
+        for (QLabel* l : list->findChildren<QLabel*>())
+            if (l->text() == list->caption())
+                caption = l;
+        QVERIFY(caption);
+        // Centred in its label.
+        const int textWidth = QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+        const int captionEnd = caption->mapTo(w, QPoint(0, 0)).x() + (caption->width() + textWidth) / 2;
+        const int gap = shootName->mapTo(w, shootName->contentsRect().topLeft()).x() - captionEnd;
+        if (gap < 12)
+            problems << QStringLiteral("\"%1\" ends %2 px before \"Shoot Name\"").arg(list->caption()).arg(gap);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
