@@ -7,7 +7,6 @@
 #include "scoring/aggvalue.h"
 #include "scoring/scorerows.h"
 
-#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
