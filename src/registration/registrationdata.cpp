@@ -142,6 +142,14 @@ void OpenAggDetails(Recordset& details, const QString& gShootKey, const QString&
     details.open(MatchesQuery(), {gShootKey, gShooterKey}, CursorType::Keyset, LockType::Pessimistic);
 }
 
+void OpenShootAggLines(Recordset& aggs, const QString& gShootKey)
+{
+    aggs.open(QStringLiteral("SELECT Agg.AggDate, AggType.Description "
+                             "FROM AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey "
+                             "WHERE Agg.gShootKey = ?"),
+              {gShootKey}, CursorType::Static, LockType::ReadOnly);
+}
+
 bool ShooterIsRegistered(const QString& gShootKey, const QString& gShooterKey)
 {
     return db::scalar(QStringLiteral("SELECT 1 FROM Matches WHERE gShooterKey = ? AND ") + kInShoot +

@@ -48,6 +48,10 @@ QString MatchesQuery();
 // Opens them updatable. Only Matches columns are written back.
 void OpenAggDetails(Recordset& details, const QString& gShootKey, const QString& gShooterKey);
 
+// The AggDate and Description of each agg of the shoot (static, read-only):
+// what the agg details of any of its shooters show.
+void OpenShootAggLines(Recordset& aggs, const QString& gShootKey);
+
 // True when the shooter has a Matches row in any agg of the shoot.
 bool ShooterIsRegistered(const QString& gShootKey, const QString& gShooterKey);
 // Inserts one Matches row with only the two keys for every agg of the shoot

@@ -420,6 +420,11 @@ void DbGrid::setNumberFormat(int col, const QString& format)
     columnDataChanged(col);
 }
 
+QString DbGrid::numberFormat(int col) const
+{
+    return column(col).numberFormat;
+}
+
 void DbGrid::setCheckBox(int col, bool on)
 {
     column(col).checkBox = on;

@@ -103,6 +103,7 @@ public:
     // "MM/DD/YYYY" style date patterns, "0.000" style fixed decimals,
     // "Fixed" (two decimals), "Percent"; empty: the default text.
     void setNumberFormat(int col, const QString& format);
+    QString numberFormat(int col) const;
     void setCheckBox(int col, bool on); // a yes/no column shown as a check box
     bool checkBox(int col) const;
     void setColumnLocked(int col, bool locked); // a locked column is never edited in place

@@ -187,6 +187,18 @@ double FitToText(QWidget* window, QSize room)
 
 namespace {
 
+// What a cell of the grid's view is drawn with.
+QStyleOptionViewItem cellOption(const QTableView* v)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(v);
+    option.widget = v;
+    option.font = v->font();
+    option.fontMetrics = QFontMetrics(v->font());
+    option.showDecorationSelected = true;
+    return option;
+}
+
 // The pixels the cells of rows first to last (within the model) of a grid
 // column need, at least need; as the view's own delegate measures each cell.
 int cellsNeed(const DbGrid* grid, int col, int first, int last, int need)
@@ -195,12 +207,7 @@ int cellsNeed(const DbGrid* grid, int col, int first, int last, int need)
     const QAbstractItemModel* m = v->model();
     if (!m || col >= m->columnCount())
         return need;
-    QStyleOptionViewItem option;
-    option.initFrom(v);
-    option.widget = v;
-    option.font = v->font();
-    option.fontMetrics = QFontMetrics(v->font());
-    option.showDecorationSelected = true;
+    const QStyleOptionViewItem option = cellOption(v);
     const int line = v->showGrid() ? 1 : 0;
     for (int r = std::max(0, first); r <= std::min(last, m->rowCount() - 1); ++r) {
         const QModelIndex i = m->index(r, col);
@@ -215,7 +222,12 @@ int cellsNeed(const DbGrid* grid, int col, int first, int last, int need)
 int ColumnNeed(const DbGrid* grid, int col)
 {
     const QHeaderView* h = grid->view(0)->horizontalHeader();
-    const int need = QFontMetrics(h->font()).horizontalAdvance(grid->columnCaption(col)) +
+    // A header that highlights the current cell's column shows its caption
+    // bold.
+    QFont font = h->font();
+    if (h->highlightSections())
+        font.setBold(true);
+    const int need = QFontMetrics(font).horizontalAdvance(grid->columnCaption(col)) +
                      2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, h);
     return cellsNeed(grid, col, 0, 999, need);
 }
@@ -236,6 +248,21 @@ void FitColumnsToCells(DbGrid* grid, bool allInView)
     }
     if (allInView)
         grid->setMinimumWidth(total);
+}
+
+void FitColumnToTexts(DbGrid* grid, int col, const QStringList& texts)
+{
+    const QTableView* v = grid->view(0);
+    int need = ColumnNeed(grid, col);
+    // A plain text cell, as the default delegate sizes one.
+    QStyleOptionViewItem option = cellOption(v);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int line = v->showGrid() ? 1 : 0;
+    for (const QString& text : texts) {
+        option.text = text;
+        need = std::max(need, v->style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), v).width() + line);
+    }
+    grid->setColumnWidth(col, need * TwipsPerPixel);
 }
 
 void FitColumnsToRow(DbGrid* grid, int row)

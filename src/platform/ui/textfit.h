@@ -7,6 +7,7 @@
 // main window's client area for a child window).
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QListView;
 class QWidget;
@@ -27,14 +28,18 @@ double TextFitFactor(const QWidget* window);
 // room it has (RoomFor when room is not given); answers the factor used.
 // Growing again does nothing once everything fits.
 double FitToText(QWidget* window, QSize room = QSize());
-// The pixels a grid column needs to show its caption and the text of each of
-// its rows whole.
+// The pixels a grid column needs to show its caption (bold, where the header
+// highlights the current column) and the text of each of its rows whole.
 int ColumnNeed(const DbGrid* grid, int col);
 // Widens each shown column of the grid to what it needs. With allInView the
 // grid is kept at least as wide as its shown columns together (with its
 // frame and vertical scroll bar), so that a layout gives it the room to show
 // them all.
 void FitColumnsToCells(DbGrid* grid, bool allInView = false);
+// Sets the column to what its caption, its rows and the texts need, the
+// texts as plain cells of the column would show them (rows still to come);
+// a column wider than that narrows.
+void FitColumnToTexts(DbGrid* grid, int col, const QStringList& texts = {});
 // Widens each shown column to what the one row's cell needs (a row just
 // added), never narrowing one.
 void FitColumnsToRow(DbGrid* grid, int row);

@@ -2,6 +2,7 @@
 
 #include "common/lookups.h"
 #include "platform/errorlog.h"
+#include "platform/gridformats.h"
 #include "platform/hourglass.h"
 #include "platform/messages.h"
 #include "platform/recordsetutil.h"
@@ -126,6 +127,7 @@ void frmRegistration::load(const QString& gShootKey)
         }
         m_sortField = QStringLiteral("ShooterName");
         m_sortCaption = QStringLiteral("Shooter Name");
+        fitMatchesToShoot();
         RegGridRefresh();
         dbgRegistration->setFocus();
         ui::FitToLayout(this); // the shoot's name whole
@@ -155,6 +157,23 @@ void frmRegistration::MatchesGridSetup()
 {
     dbgMatches->clearColumns();
     SetUpAggDetailsGrid(dbgMatches);
+}
+
+void frmRegistration::fitMatchesToShoot()
+{
+    Recordset aggs;
+    OpenShootAggLines(aggs, m_shootKey);
+    const int date = dbgMatches->columnIndex(QStringLiteral("AggDate"));
+    const int description = dbgMatches->columnIndex(QStringLiteral("Description"));
+    QStringList dates;
+    QStringList descriptions;
+    for (; !aggs.eof(); aggs.moveNext()) {
+        dates << FormattedText(aggs.value(QStringLiteral("AggDate")), dbgMatches->numberFormat(date));
+        descriptions << aggs.text(QStringLiteral("Description"));
+    }
+    for (int c = 0; c < dbgMatches->columnCount(); ++c)
+        if (dbgMatches->columnVisible(c))
+            ui::FitColumnToTexts(dbgMatches, c, c == date ? dates : c == description ? descriptions : QStringList());
 }
 
 void frmRegistration::RegGridRefresh()

@@ -48,6 +48,9 @@ private:
     void RegGridSetup();
     void MatchesGridRefresh();
     void MatchesGridSetup();
+    // Sizes the agg details columns for the rows every shooter of the shoot
+    // shows, so that the first one shown changes neither grid nor window.
+    void fitMatchesToShoot();
     // Stores a changed agg details row; false (reported) when it cannot be.
     bool storeMatches();
     void showCurrentShooter();

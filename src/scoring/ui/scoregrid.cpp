@@ -1,11 +1,16 @@
 #include "scoring/ui/scoregrid.h"
 
 #include "platform/ui/dbgrid.h"
+#include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "scoring/aggreport.h"
 #include "scoring/aggvalue.h"
 #include "scoring/scorerows.h"
 
+#include <QStyle>
+#include <QTableView>
 #include <algorithm>
+#include <cmath>
 
 namespace vl {
 
@@ -28,6 +33,28 @@ void addScoreColumns(DbGrid* grid, bool withDQ)
     grid->setColumnWidth(1, 2800);
     grid->setColumnWidth(2, 1000);
     grid->setSplits(2, warmup);
+}
+
+void fitScoreNames(DbGrid* grid, int leftColumns)
+{
+    const int name = grid->columnIndex(QStringLiteral("ShooterName"));
+    if (name < 0)
+        return;
+    const QTableView* v = grid->view(0);
+    // The room: the grid less its frames and scroll bar, the other columns
+    // of the fixed part and the first group column in view.
+    int taken = 4 * v->frameWidth() + v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v);
+    for (int c = 0; c < leftColumns; ++c)
+        if (c != name && grid->columnVisible(c))
+            taken += int(std::ceil(grid->columnWidth(c) / TwipsPerPixel));
+    for (int c = leftColumns; c < grid->columnCount(); ++c)
+        if (grid->columnVisible(c)) {
+            taken += int(std::ceil(grid->columnWidth(c) / TwipsPerPixel));
+            break;
+        }
+    const int need = std::min(ui::ColumnNeed(grid, name), grid->width() - taken);
+    if (grid->columnWidth(name) < need * TwipsPerPixel)
+        grid->setColumnWidth(name, need * TwipsPerPixel);
 }
 
 void pageScoreGrid(DbGrid* grid, bool up)

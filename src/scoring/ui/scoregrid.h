@@ -16,6 +16,11 @@ class DbGrid;
 // right part.
 void addScoreColumns(DbGrid* grid, bool withDQ);
 
+// Widens the name column (in the fixed part of leftColumns columns) to the
+// names it shows, as far as the grid has room beside the fixed part's other
+// columns and one group column.
+void fitScoreNames(DbGrid* grid, int leftColumns);
+
 // Page Up and Page Down: the grid moves a page; a move past either end stops
 // at the first or the last row.
 void pageScoreGrid(DbGrid* grid, bool up);

@@ -99,6 +99,7 @@ void frmScoring2::load(const QString& gAggKey)
             show();
         raise();
         activateWindow();
+        fitScoreNames(dbgScoring, kLeftColumns);
 
         const int first = matchColumn(m_sheet.agg().firstMatch());
         dbgScoring->setSplit(1);

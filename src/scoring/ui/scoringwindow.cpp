@@ -221,6 +221,7 @@ void frmScoring::load(const QString& gAggKey)
             show();
         raise();
         activateWindow();
+        fitScoreNames(dbgScoring, ColWarmup);
         FindNextSlot();
     });
 }

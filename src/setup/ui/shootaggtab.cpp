@@ -207,7 +207,12 @@ bool ShootAggTab::eventFilter(QObject* watched, QEvent* event)
 
 void ShootAggTab::refresh(const QString& gShootKey)
 {
-    Trap(kUnit, "RefreshAggGrid", [&] { openAggs(gShootKey); });
+    Trap(kUnit, "RefreshAggGrid", [&] {
+        openAggs(gShootKey);
+        // The widths were shared out for the rows read before: an agg added
+        // to a shoot without one shows its date whole.
+        fitAggColumns();
+    });
 }
 
 void ShootAggTab::configControls()

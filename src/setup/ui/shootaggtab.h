@@ -36,7 +36,7 @@ public:
     // Binds the grid to the aggs of the shoot (none for an empty key) and sets
     // up its columns.
     void open(const QString& gShootKey);
-    // Reads the shoot's aggs again into the grid.
+    // Reads the shoot's aggs again into the grid; the columns fit them.
     void refresh(const QString& gShootKey);
     void configControls();
     // The user moved the shoot's start or end date. Errors go to the caller.

@@ -163,6 +163,34 @@ private slots:
         QCOMPARE(g->col(), Grid::matchColumn(0));
     }
 
+    // Both windows' grids show a long name whole, and an eight-match agg
+    // still shows a group column beside the fixed part.
+    void namesShowWhole_data()
+    {
+        QTest::addColumn<bool>("one");
+        QTest::newRow("grid") << false;
+        QTest::newRow("one competitor") << true;
+    }
+    void namesShowWhole()
+    {
+        QFETCH(bool, one);
+        fillShoot(8, 100, true, {"101 - ", "102 - "});
+        db::exec(QStringLiteral("UPDATE Shooter SET LastName = 'Vandenberg-Delacroix', "
+                                "FirstName = 'Jean-Christophe Maximilian' WHERE gShooterKey = ?"),
+                 {shooterKey(101)});
+        QWidget* w = one ? static_cast<QWidget*>(showForm<One>(kAgg)) : static_cast<QWidget*>(showForm<Grid>(kAgg));
+        QVERIFY(w);
+        DbGrid* g = w->findChild<DbGrid*>();
+        QVERIFY(g);
+        const int name = g->columnIndex(QStringLiteral("ShooterName"));
+        QTableView* left = g->view(0);
+        const int need = static_cast<QAbstractItemView*>(left)->sizeHintForColumn(name) - 1;
+        QVERIFY2(need <= left->columnWidth(name), qPrintable(QStringLiteral("needs %1, has %2")
+                                                                 .arg(need)
+                                                                 .arg(left->columnWidth(name))));
+        QVERIFY(left->geometry().right() + 40 < g->width());
+    }
+
     void gridAllExcluded()
     {
         fillShoot(5, 100, false, {"101 X "});

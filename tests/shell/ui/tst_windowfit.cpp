@@ -9,6 +9,8 @@
 #include "common/activeshoot.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialoghook.h"
+#include "platform/ui/datepicker.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/textfit.h"
@@ -25,12 +27,14 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
 #include <QListView>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -423,6 +427,86 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    // The registration window of a shoot without shooters keeps the size and
+    // the layout it opened with once the first shooter is added, and its
+    // grid's caption stands apart from "Shoot Name".
+    void registrationHoldsItsLayoutAfterTheFirstShooter()
+    {
+        db::exec(QStringLiteral("DELETE FROM Matches"));
+        frmRegistration::ShowForm(kShoot);
+        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        QWidget* frame = w->parentWidget();
+        auto layoutOf = [&] {
+            QStringList out{QStringLiteral("frame %1x%2").arg(frame->width()).arg(frame->height())};
+            for (QWidget* c : w->findChildren<QWidget*>()) {
+                if (!c->isVisibleTo(w) || insideScrolledPart(c, w))
+                    continue;
+                const QRect r(c->mapTo(w, QPoint(0, 0)), c->size());
+                out << QStringLiteral("%1 %2,%3 %4x%5").arg(where(c)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            }
+            return out;
+        };
+        const QStringList before = layoutOf();
+
+        test::MessageScope msgs;
+        msgs->answer(true);
+        const DialogHook previous = installDialogHook(
+            [](const DialogRequest& r) -> std::optional<QString> {
+                if (r.kind == QLatin1String("SelectRecord"))
+                    return key(4, 0);
+                return std::nullopt;
+            });
+        w->findChild<QPushButton*>(QStringLiteral("cmdAdd"))->click();
+        installDialogHook(previous);
+        QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Confirm Add Shooter")});
+        auto* details = w->findChild<DbGrid*>(QStringLiteral("dbgMatches"));
+        QCOMPARE(details->rowCount(), 3);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(layoutOf(), before);
+        QStringList problems = fitProblems(w);
+        // The grid shows whole inside its frame.
+        QWidget* box = details->parentWidget();
+        if (!box->contentsRect().contains(details->geometry()))
+            problems << QStringLiteral("dbgMatches %1 px wider than its frame's inside")
+                            .arg(details->geometry().right() - box->contentsRect().right());
+        // The header shows the current cell's caption bold: each one fits so.
+        QHeaderView* header = details->view()->horizontalHeader();
+        QVERIFY(header->highlightSections());
+        QFont bold = header->font();
+        bold.setBold(true);
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < details->columnCount(); ++c) {
+            const int need = QFontMetrics(bold).horizontalAdvance(details->columnCaption(c)) + 2 * margin;
+            if (details->columnVisible(c) && need > header->sectionSize(c))
+                problems << QStringLiteral("bold \"%1\" needs %2, has %3")
+                                .arg(details->columnCaption(c))
+                                .arg(need)
+                                .arg(header->sectionSize(c));
+        }
+        // The caption over the list ends well short of the shoot's captions.
+        auto* list = w->findChild<DbGrid*>(QStringLiteral("dbgRegistration"));
+        QLabel* shootName = nullptr;
+        for (QLabel* l : w->findChildren<QLabel*>())
+            if (l->text() == QLatin1String("Shoot Name"))
+                shootName = l;
+        QVERIFY(shootName);
+        QLabel* caption = nullptr;
+        for (QLabel* l : list->findChildren<QLabel*>())
+            if (l->text() == list->caption())
+                caption = l;
+        QVERIFY(caption);
+        // Centred in its label.
+        const int textWidth = QFontMetrics(caption->font()).horizontalAdvance(caption->text());
+        const int captionEnd = caption->mapTo(w, QPoint(0, 0)).x() + (caption->width() + textWidth) / 2;
+        const int gap = shootName->mapTo(w, shootName->contentsRect().topLeft()).x() - captionEnd;
+        if (gap < 12)
+            problems << QStringLiteral("\"%1\" ends %2 px before \"Shoot Name\"").arg(list->caption()).arg(gap);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
     // The agg picker's filter captions fit and end short of the next one.
     void aggPickerCaptionsStandApart()
     {
@@ -451,6 +535,46 @@ private slots:
         });
         maincmd::PickScoringAgg();
         QVERIFY(seen);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // A new shoot saved and given its first agg, on a date with a two-digit
+    // month and day: the aggs grid shows the date whole.
+    void firstAggOfANewShootShowsItsDate()
+    {
+        test::MessageScope msgs;
+        db::exec(QStringLiteral("INSERT INTO Region (gOrgKey, RegionCode, RegionName) "
+                                "SELECT gOrgKey, 'SW', 'Southwest' FROM Org"));
+        frmShoot::ShowForm();
+        QWidget* w = forms::find(QStringLiteral("frmShoot"));
+        QVERIFY(w);
+        auto child = [&](const char* name) {
+            QWidget* c = w->findChild<QWidget*>(QString::fromLatin1(name));
+            if (!c)
+                qFatal("no control %s", name);
+            return c;
+        };
+        auto click = [&](const char* name) { static_cast<QAbstractButton*>(child(name))->click(); };
+        static_cast<QLineEdit*>(child("txtShootName"))->setText(QStringLiteral("Winter Open"));
+        for (const char* combo : {"cboRange", "cboOrg", "cboRegion"})
+            static_cast<QComboBox*>(child(combo))->setCurrentIndex(0);
+        static_cast<DatePicker*>(child("dtpStart"))->setDate(QDate(2024, 12, 16));
+        static_cast<DatePicker*>(child("dtpEnd"))->setDate(QDate(2024, 12, 16));
+        click("cmdSave");
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QLatin1Char(','))));
+        static_cast<QTabWidget*>(child("tabShoot"))->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        click("cmdNewAgg");
+        static_cast<QComboBox*>(child("cboAggType"))->setCurrentIndex(0);
+        static_cast<QLineEdit*>(child("txtMatches"))->setText(QStringLiteral("5"));
+        click("cmdEditSaveAgg");
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QLatin1Char(','))));
+        auto* grid = static_cast<DbGrid*>(child("dbgAgg"));
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->view()->model()->index(0, grid->columnIndex(QStringLiteral("AggDate"))).data().toString(),
+                 QStringLiteral("12/16/2024"));
+        QCoreApplication::processEvents();
+        const QStringList problems = fitProblems(w);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
