@@ -18,6 +18,7 @@
 #include "platform/ui/qtmessages.h"
 #include "registration/ui/registrationwindow.h"
 #include "setup/ui/shooterwindow.h"
+#include "setup/ui/shootwindow.h"
 #include "shell/ui/maincommands.h"
 #include "shell/ui/mainwindow.h"
 #include "uitestsupport.h"
