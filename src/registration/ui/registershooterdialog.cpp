@@ -11,6 +11,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textfit.h"
 #include "platform/ui/textboxfilter.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/aggdetailsgrid.h"
@@ -120,6 +121,9 @@ void frmRegisterShooter::MatchesGridRefresh()
         }
         dbgMatches->setDataSource(&m_matches);
         dbgMatches->rebind();
+        // Every column in view and every cell whole: the dialog grows to them.
+        ui::FitColumnsToCells(dbgMatches, true);
+        ui::FitToLayout(this);
     });
 }
 
