@@ -208,6 +208,20 @@ bool activate(QWidget* window)
     return QTest::qWaitForWindowActive(top);
 }
 
+// Opens the grid score window on the match's agg as the active window, the
+// focus in the part of its grid that holds the groups; null when it does not.
+DbGrid* focusedScoreGrid()
+{
+    frmScoring2::ShowForm(kAgg);
+    auto* w = frmScoring2::instance();
+    if (!w || !activate(w))
+        return nullptr;
+    DbGrid* g = w->findChild<DbGrid*>();
+    if (g)
+        g->view(g->split())->setFocus();
+    return g;
+}
+
 } // namespace
 
 class TestKeyboard : public FreshFolderTest {
@@ -372,12 +386,9 @@ private slots:
     // Escape in an open cell editor cancels the cell and leaves the window open.
     void escapeInACellCancelsTheCell()
     {
-        frmScoring2::ShowForm(kAgg);
-        auto* w = frmScoring2::instance();
-        QVERIFY(w && activate(w));
-        DbGrid* g = w->findChild<DbGrid*>();
+        DbGrid* g = focusedScoreGrid();
+        QVERIFY(g);
         QTableView* v = g->view(g->split());
-        v->setFocus();
         QTest::keyClick(v, '2');
         QLineEdit* editor = cellEditor(v);
         QVERIFY(editor);
@@ -431,12 +442,10 @@ private slots:
     // another child window.
     void ctrlTabInACellLeavesTheGrid()
     {
-        frmScoring2::ShowForm(kAgg);
-        auto* w = frmScoring2::instance();
-        QVERIFY(w && activate(w));
-        DbGrid* g = w->findChild<DbGrid*>();
+        DbGrid* g = focusedScoreGrid();
+        QVERIFY(g);
+        QWidget* w = frmScoring2::instance();
         QTableView* v = g->view(g->split());
-        v->setFocus();
         const int col = g->col();
         QTest::keyClick(v, '3');
         QWidget* editor = QApplication::focusWidget();
@@ -453,13 +462,10 @@ private slots:
     // never opens the next cell, nor moves to the next competitor.
     void tabInACellLeavesTheGrid()
     {
-        frmScoring2::ShowForm(kAgg);
-        auto* w = frmScoring2::instance();
-        QVERIFY(w && activate(w));
-        DbGrid* g = w->findChild<DbGrid*>();
+        DbGrid* g = focusedScoreGrid();
+        QVERIFY(g);
         const int row = g->row();
         QTableView* v = g->view(g->split());
-        v->setFocus();
         for (int i = 0; i < 12; ++i) {
             QTest::keyClick(v, '3');
             QWidget* focus = QApplication::focusWidget();
