@@ -312,6 +312,18 @@ class TestWindowFit : public test::FreshFolderTest {
         FreshFolderTest::stopEach();
     }
 
+private:
+    // The registration window of the match's shoot once nobody is
+    // registered for it, laid out; null when it does not open.
+    static QWidget* openRegistrationWithoutShooters()
+    {
+        db::exec(QStringLiteral("DELETE FROM Matches"));
+        frmRegistration::ShowForm(kShoot);
+        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QCoreApplication::processEvents();
+        return w;
+    }
+
 private slots:
     void everyWindowFitsItsText_data()
     {
@@ -418,11 +430,8 @@ private slots:
     // agg details grid's captions and columns whole.
     void registrationOfAnEmptyShootFits()
     {
-        db::exec(QStringLiteral("DELETE FROM Matches"));
-        frmRegistration::ShowForm(kShoot);
-        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QWidget* w = openRegistrationWithoutShooters();
         QVERIFY(w);
-        QCoreApplication::processEvents();
         const QStringList problems = fitProblems(w);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
@@ -432,11 +441,8 @@ private slots:
     // grid's caption stands apart from "Shoot Name".
     void registrationHoldsItsLayoutAfterTheFirstShooter()
     {
-        db::exec(QStringLiteral("DELETE FROM Matches"));
-        frmRegistration::ShowForm(kShoot);
-        QWidget* w = forms::find(QStringLiteral("frmRegistration"));
+        QWidget* w = openRegistrationWithoutShooters();
         QVERIFY(w);
-        QCoreApplication::processEvents();
         QWidget* frame = w->parentWidget();
         auto layoutOf = [&] {
             QStringList out{QStringLiteral("frame %1x%2").arg(frame->width()).arg(frame->height())};
