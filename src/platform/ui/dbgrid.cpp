@@ -27,6 +27,23 @@ namespace vl {
 namespace {
 constexpr int TwipsPerPx = 15;
 
+// A key that opens, empties or ticks the current cell of a view, or types
+// into it.
+bool changesCell(const QKeyEvent* ke)
+{
+    if (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (ke->key()) {
+    case Qt::Key_F2:
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+    case Qt::Key_Space:
+        return true;
+    default:
+        return !ke->text().isEmpty() && ke->text()[0].isPrint();
+    }
+}
+
 // Ctrl+Tab in a grid's view goes to the next control, as Tab does. The
 // client area of the main window takes Ctrl+Tab for itself (it steps through
 // the child windows) before the view sees it, so this filter stands in front
@@ -832,14 +849,34 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
             if (watched == m_views[s] && openEditor(s))
                 return QWidget::eventFilter(watched, event);
         auto* ke = static_cast<QKeyEvent*>(event);
+        // Where the view does not show the current cell (it stands in the
+        // grid's other part), the keys that change a cell do nothing: the
+        // cell would change unseen.
+        if (isView && changesCell(ke)) {
+            const QModelIndex cur = m_selection->currentIndex();
+            if (cur.isValid() && static_cast<QTableView*>(watched)->isColumnHidden(cur.column()))
+                return true;
+        }
         int key = ke->key();
         emit keyDown(key, int(ke->modifiers()));
         if (key == 0)
             return true;
         // Ctrl+Home and Ctrl+End would change the row: the row keys are the
-        // arrows, the Page keys and what the window adds.
-        if (isView && (key == Qt::Key_Home || key == Qt::Key_End) && (ke->modifiers() & Qt::ControlModifier))
-            return true;
+        // arrows, the Page keys and what the window adds. In an open cell
+        // they take the cell and close it; the row stays.
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && (ke->modifiers() & Qt::ControlModifier)) {
+            if (isView)
+                return true;
+            for (int s = 0; s < 2; ++s) {
+                QLineEdit* editor = openEditor(s);
+                if (!editor || watched != editor)
+                    continue;
+                commitEditor();
+                QMetaObject::invokeMethod(m_views[s], "closeEditor", Qt::DirectConnection, Q_ARG(QWidget*, editor),
+                                          Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+                return true;
+            }
+        }
         const QString text = ke->text();
         // Escape is the window's (it closes it) and no typed character.
         if (!text.isEmpty() && text[0].unicode() >= 8 && key != Qt::Key_Escape &&
