@@ -519,9 +519,29 @@ bool frmScoring::eventFilter(QObject* watched, QEvent* event)
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || (w != this && !isAncestorOf(w)) || w->window() != window())
         return false;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    // Escape in a box the scorer changed puts back what is stored, as Escape
+    // in a grid cell does; in a box as shown it goes on and closes the window.
+    if (ke->key() == Qt::Key_Escape && !(ke->modifiers() & ~Qt::KeypadModifier) && putBackBox(w))
+        return true;
     // A key a child leaves goes on to its parents and passes here again; only
     // keys that are consumed are acted on, so that is harmless.
-    return Form_KeyDown(static_cast<QKeyEvent*>(event)->key());
+    return Form_KeyDown(ke->key());
+}
+
+bool frmScoring::putBackBox(QWidget* box)
+{
+    for (int m = 0; m < kScoreColumns; ++m) {
+        QLineEdit* e = txtMatch[size_t(m)];
+        if (box != e)
+            continue;
+        if (e->text() == m_shownText[size_t(m)])
+            return false;
+        e->setText(m_shownText[size_t(m)]);
+        SelectAllText(e);
+        return true;
+    }
+    return false;
 }
 
 void frmScoring::release()

@@ -14,7 +14,7 @@
 // the move (and the close) with a warning, so nothing typed is lost; a box
 // as shown is never checked, whatever it holds. A store the database does
 // not take is told once, the boxes show again what is stored, and the move
-// or the close goes on.
+// or the close goes on. Escape in a changed box puts back what it showed.
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/childwindow.h"
 #include "scoring/scoresheet.h"
@@ -82,6 +82,9 @@ private:
     // competitor, round past the ends.
     void stepMatchesRecord(bool forward);
     bool Form_KeyDown(int key);
+    // Escape in a match box: the box shows again what is stored when the
+    // scorer changed it. False when box is no match box or shows that already.
+    bool putBackBox(QWidget* box);
     void showRelayOfCurrent();
     // The up-down of the relays: the relay above or below, and its first
     // competitor's row.
