@@ -853,6 +853,149 @@ private slots:
         QVERIFY(stored(101 + from, QStringLiteral("Match0")).isNull());
     }
 
+    // Shift+Tab from a cell puts the focus in the fixed names part, where the
+    // current cell (the warm-up or a match) is not shown: what is typed there,
+    // and the keys that empty or open a cell, change nothing, and the next
+    // move stores nothing. Back in the groups part, a group goes where it shows.
+    void typingInTheNamesPartStoresNothing_data()
+    {
+        QTest::addColumn<bool>("warmup");
+        QTest::newRow("warm-up current") << true;
+        QTest::newRow("match current") << false;
+    }
+    void typingInTheNamesPartStoresNothing()
+    {
+        QFETCH(bool, warmup);
+        fillShoot(3, 100, warmup, {"101 - ,,0.3", "102 - "});
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->grid();
+        QTableView* left = g->view(0);
+        QTableView* right = g->view(1);
+        const int first = Grid::matchColumn(warmup ? 0 : 1);
+        QCOMPARE(QApplication::focusWidget(), right);
+        QCOMPARE(g->col(), first);
+        QTest::keyClick(right, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), left);
+        QVERIFY(left->isColumnHidden(g->col()));
+        QTest::keyClicks(left, QStringLiteral(".777"));
+        for (Qt::Key key : {Qt::Key_F2, Qt::Key_Backspace, Qt::Key_Space, Qt::Key_Delete})
+            QTest::keyClick(left, key);
+        QVERIFY(!cellEditor(left));
+        QVERIFY(!g->dataChanged());
+        QTest::keyClick(left, Qt::Key_Down);
+        QCOMPARE(g->row(), 1);
+        if (warmup)
+            QVERIFY(stored(101, QStringLiteral("Match0")).isNull());
+        QVERIFY(stored(101, QStringLiteral("Match1")).isNull());
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.3);
+        QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.3);
+        QCOMPARE(gridColumn(g, first)[0], QString());
+        QCOMPARE((**m_msgs).beeps, 0);
+
+        // The Down there left the cell in the fixed part; Right brings it
+        // back to the first group of the row.
+        QTest::keyClick(left, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), right);
+        QTest::keyClick(right, Qt::Key_Right);
+        QCOMPARE(g->col(), first);
+        typeIntoCell(right, QStringLiteral("250"));
+        QTest::keyClick(cellEditor(right), Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 0);
+        QCOMPARE(stored(102, warmup ? QStringLiteral("Match0") : QStringLiteral("Match1")).toDouble(), 0.25);
+        QVERIFY(forms::unload(w));
+        QVERIFY(stored(101, QStringLiteral("Match1")).isNull());
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    // Ctrl+Home and Ctrl+End in an open cell take the cell and keep the row
+    // and the column, as in a closed cell, where they do nothing.
+    void gridCtrlHomeAndEndKeepTheRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Ctrl+Home") << int(Qt::Key_Home);
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End);
+    }
+    void gridCtrlHomeAndEndKeepTheRow()
+    {
+        QFETCH(int, key);
+        fillShoot(3, 100, true, {"101 - ", "102 - ", "103 - ,0.2", "104 - ", "105 - "});
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->grid();
+        QTableView* v = g->view(1);
+        v->setFocus();
+        g->setRow(2);
+        g->setCol(Grid::matchColumn(2));
+        QTest::keyClick(v, Qt::Key(key), Qt::ControlModifier); // a closed cell
+        QCOMPARE(g->row(), 2);
+        typeIntoCell(v, QStringLiteral("117"));
+        QTest::keyClick(cellEditor(v), Qt::Key(key), Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 2);
+        QCOMPARE(g->col(), Grid::matchColumn(2));
+        QVERIFY(!cellEditor(v));
+        QCOMPARE(QApplication::focusWidget(), v);
+        QCOMPARE(g->cellText(Grid::matchColumn(2)), QStringLiteral("0.117"));
+        QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.1585"));
+        // The next group typed goes into the row the scorer sees.
+        QTest::keyClick(v, Qt::Key_Right);
+        typeIntoCell(v, QStringLiteral("205"));
+        QTest::keyClick(cellEditor(v), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        QCOMPARE(g->row(), 3);
+        QCOMPARE(stored(103, QStringLiteral("Match2")).toDouble(), 0.117);
+        QCOMPARE(stored(103, QStringLiteral("Match3")).toDouble(), 0.205);
+        for (int n : {101, 105}) {
+            QVERIFY(stored(n, QStringLiteral("Match0")).isNull());
+            QVERIFY(stored(n, QStringLiteral("Match2")).isNull());
+            QVERIFY(stored(n, QStringLiteral("Match3")).isNull());
+        }
+        QVERIFY(forms::unload(w));
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // Escape in a box the scorer changed puts back what is stored, as Escape
+    // in a grid cell does; a second Escape closes the window, which stores
+    // nothing of what was typed.
+    void oneEscapePutsBackTheBox_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a stored group") << 1 << "7" << "0.200";
+        QTest::newRow("an empty box") << 2 << "7" << "";
+        QTest::newRow("no group") << 1 << "1..2" << "0.200";
+    }
+    void oneEscapePutsBackTheBox()
+    {
+        QFETCH(int, box);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        fillShoot(2, 100, false, {"101 - ,0.25,0.3", "102 - ,0.2"});
+        One* w = showForm<One>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+        QLineEdit* e = w->matchBox(box);
+        e->setFocus();
+        QTest::keyClicks(e, typed);
+        QCOMPARE(e->text(), typed);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(One::instance());
+        QCOMPARE(e->text(), shown);
+        QCOMPARE(QApplication::focusWidget(), e);
+        QCOMPARE(e->selectedText(), shown);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(!One::instance());
+        QCOMPARE((**m_msgs).shown.size(), 0);
+        QCOMPARE(stored(102, QStringLiteral("Match1")).toDouble(), 0.2);
+        QVERIFY(stored(102, QStringLiteral("Match2")).isNull());
+        QCOMPARE(stored(102, QStringLiteral("Agg")).toDouble(), 0.2);
+    }
+
     // A stored group outside the rule (an older file, another program) is
     // shown whole and kept as it is; it stops neither a store of the other
     // boxes, nor a move, nor the close.
