@@ -356,10 +356,11 @@ void frmMain::MDIForm_Unload()
 
 void frmMain::mnuFileCloseShoot_Click()
 {
-    if (IsFormLoaded(QStringLiteral("frmScoring")))
-        forms::unload(forms::find(QStringLiteral("frmScoring")));
-    if (IsFormLoaded(QStringLiteral("frmRegistration")))
-        forms::unload(forms::find(QStringLiteral("frmRegistration")));
+    // A window that stays open (the score window with a typed box that is
+    // no group) keeps the shoot it works on active.
+    for (const QString& name : {QStringLiteral("frmScoring"), QStringLiteral("frmRegistration")})
+        if (IsFormLoaded(name) && !forms::unload(forms::find(name)))
+            return;
     CloseActiveShoot();
 }
 

@@ -1,4 +1,5 @@
 // The main window frame, its switches, the active shoot and window placement.
+#include "../../scoring/scoringfixture.h"
 #include "common/activeshoot.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
@@ -6,6 +7,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/qtmessages.h"
+#include "scoring/ui/scoringwindow.h"
 #include "setup/ui/orgwindow.h"
 #include "setup/ui/rangewindow.h"
 #include "setup/ui/shooterwindow.h"
@@ -328,6 +330,47 @@ private slots:
         QVERIFY(gsActiveShootKey.isEmpty());
         QVERIFY(windows["frmScoring2"]);
         QVERIFY(msgs->shown.isEmpty());
+    }
+
+    // A one-competitor score window that cannot close (a box typed is no
+    // group) stays open with the warning, and the shoot stays active;
+    // mended, Close Shoot closes both.
+    void closeShootKeepsTheShootOfAScoreWindowThatStays()
+    {
+        test::ProgramFolder folder;
+        test::fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
+        test::MessageScope msgs;
+        frmMain m;
+        m.show();
+        SetActiveShoot(test::kShoot);
+        const QString title = QStringLiteral("Vorlane 1.2.9 - Shoot : Spring Open");
+        QCOMPARE(m.windowTitle(), title);
+        frmScoring::ShowForm(test::kAgg);
+        QPointer<frmScoring> w = frmScoring::instance();
+        QVERIFY(w);
+        QLineEdit* box = w->matchBox(1);
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("1..2"));
+
+        item(m, "mnuFileCloseShoot")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w);
+        QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Invalid Group")});
+        QCOMPARE(gsActiveShootKey, test::kShoot);
+        QCOMPARE(m.windowTitle(), title);
+        QVERIFY(item(m, "mnuFileCloseShoot")->isEnabled());
+
+        box->setText(QStringLiteral("0.2"));
+        item(m, "mnuFileCloseShoot")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QVERIFY(gsActiveShootKey.isEmpty());
+        QCOMPARE(m.windowTitle(), QStringLiteral("Vorlane 1.2.9"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT Match1 FROM Matches WHERE gShooterKey = ?"),
+                            {test::shooterKey(102)})
+                     .toDouble(),
+                 0.2);
+        QCOMPARE(msgs->shown.size(), 1);
     }
 
     void childWindowsOpenAtTheTopLeftOfTheClientArea()
