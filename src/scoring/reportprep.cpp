@@ -219,15 +219,22 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
             catalog::createTable(catalog::requireTable(QStringLiteral("FlagSharingTemp")), true);
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM FlagSharingTemp"));
-        // Every group with members is listed, also one above the shoot's
-        // bench count (a count lowered after the groups were formed).
+        // Groups 1 to the shoot's bench count, and each higher group that
+        // has members (a count lowered after the groups were formed, or a
+        // group number from a file).
         const int benches =
             db::scalar(QStringLiteral("SELECT Benches FROM Shoot WHERE gShootKey = ?"), {gShootKey}).toInt();
-        const int highest = db::scalar(QStringLiteral("SELECT max(Matches.FlagRotation) FROM Matches INNER JOIN Agg "
-                                                      "ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?"),
-                                       {gShootKey})
-                                .toInt();
-        const int groups = qMax(benches, highest);
+        QList<int> groups;
+        for (int g = 1; g <= benches; ++g)
+            groups << g;
+        {
+            QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT Matches.FlagRotation FROM Matches INNER JOIN Agg "
+                                                  "ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ? AND "
+                                                  "Matches.FlagRotation > ? ORDER BY 1"),
+                                   {gShootKey, qMax(benches, 0)});
+            while (q.next())
+                groups << q.value(0).toInt();
+        }
         // The members of one group, first in the order of their competitor
         // numbers, so that slot 1 is relay 1's shooter.
         const QString members = QStringLiteral(
@@ -240,7 +247,7 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
         db::Statement insert(QStringLiteral("INSERT INTO FlagSharingTemp (Bench, Shooter1, Shooter2, Shooter3, "
                                             "Shooter4, Shooter5, Shooter6, Shooter7, Shooter8) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int g = 1; g <= groups; ++g) {
+        for (int g : groups) {
             QStringList names;
             QSqlQuery q = db::exec(members, {gShootKey, g});
             while (q.next())

@@ -52,8 +52,9 @@ void PrepCompetitorListByNameReport(const QString& gShootKey);
 // registered shooters; the print's sort fields order them.
 void PrepMailingList(const QString& gShootKey);
 // FlagSharingTemp (made on first use): one row per flag-sharing group 1 to
-// the shoot's bench count, slots 1 to 8 holding the members' names, sign-up
-// lines up to the relay count and "N/A" beyond it.
+// the shoot's bench count and per higher group that has members, slots 1 to
+// 8 holding the members' names, sign-up lines up to the relay count and
+// "N/A" beyond it.
 void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount);
 
 // ComboAggByNameQuery (made on first use, remade each time): the rows of

@@ -832,6 +832,22 @@ void TestScoringReports::signupListKeepsGroupsAboveBenches()
     db::exec(QStringLiteral("UPDATE Shoot SET Benches = 5 WHERE gShootKey = ?"), {kShoot});
     PrepFlagSharingSignupList(kShoot, 2);
     QCOMPARE(tableRows(QStringLiteral("FlagSharingTemp")), 5);
+    // A group number far above the benches (from a file): the benches' groups
+    // and that one, no empty rows between.
+    db::exec(QStringLiteral("UPDATE Matches SET FlagRotation = 30000 WHERE gShooterKey = ?"), {shooterKey(202)});
+    PrepFlagSharingSignupList(kShoot, 2);
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    QCOMPARE(rowTexts(QStringLiteral("SELECT Bench, Shooter1 FROM FlagSharingTemp ORDER BY rowid"),
+                      [](const QSqlQuery& q) { return q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(); }),
+             (QStringList{"Group 1|Bob Adams JR", "Group 2|Ann Baker ", "Group 3|" + SignupLine(),
+                          "Group 4|" + SignupLine(), "Group 5|" + SignupLine(), "Group 30000|Eve Evans "}));
+    int pages = 0;
+    const QString path = render(QStringLiteral("FlagSharingSignup.rpt"), {}, &pages);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(pages, 1);
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    verifyOrder(pdfLayoutText(path), {"Group 1", "Group 5", "Group 30000", "Eve Evans"});
 }
 
 void TestScoringReports::byNameReportsReadInNameOrder_data()
