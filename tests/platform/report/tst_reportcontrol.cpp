@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPageRanges>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vl;
@@ -112,6 +113,8 @@ private slots:
     void controlErrors();
     void printOrder();
     void paging();
+    void fixedBandTextsKeptApart_data();
+    void fixedBandTextsKeptApart();
 
 private:
     bool m_havePdfText = false;
@@ -384,6 +387,82 @@ void TestReportControl::paging()
     QCOMPARE(pages[1].count(QStringLiteral("Row ")), 26);
     QCOMPARE(pages[2].count(QStringLiteral("Row ")), 9);
     QVERIFY(pages[2].contains(QStringLiteral("End 1")));
+}
+
+void TestReportControl::fixedBandTextsKeptApart_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short: whole") << 20 << false;
+    QTest::newRow("shrinks to stand whole") << 80 << false;
+    QTest::newRow("too long: shortened") << 200 << true;
+}
+
+// A page header and footer cannot grow: a long left text shrinks, and then
+// ends with "…", before it reaches the text on its right, which stands
+// whole; a short one is drawn as it stands.
+void TestReportControl::fixedBandTextsKeptApart()
+{
+    QFETCH(int, length);
+    QFETCH(bool, shortened);
+    test::ProgramFolder folder;
+    QFile f(folder.file(QStringLiteral("Apart.rpt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[report]\ntable = MatchRankReport\npage = A5\nmargins = 20 20 20 20\nfont = DejaVu Sans, 8\n"
+            "[pageheader]\nheight = 10\ntext = 0 0 380 10 left | {ShootName}\n"
+            "text = 0 0 380 10 right bold | Results\n"
+            "[detail]\nheight = 14\ntext = 0 0 300 14 | Row {Rank}\n"
+            "[pagefooter]\nheight = 12\ntext = 0 2 380 10 left italic | {ShootName}\n"
+            "text = 0 2 380 10 right italic | Page {#Page}\n");
+    f.close();
+    QString name;
+    while (name.size() < length)
+        name += QStringLiteral("Winter Benchrest ");
+    name = name.left(length).trimmed();
+    db::execute(QStringLiteral("INSERT INTO MatchRankReport (ShootName, ShooterName, Rank) VALUES (?, 'A', 1)"),
+                {name});
+    ReportControl control;
+    control.reportFileName = reportFilePath(QStringLiteral("Apart.rpt"));
+    const QString pdfPath = folder.file(QStringLiteral("apart.pdf"));
+    {
+        QPdfWriter pdf(pdfPath);
+        QCOMPARE(control.renderTo(&pdf), 1);
+    }
+    if (!m_havePdfText)
+        QSKIP("pdftotext is not installed");
+    const QString html = test::runPdfToText({QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    struct Span {
+        QString text;
+        double x0, y0, x1, y1;
+    };
+    QList<Span> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << Span{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble()};
+    }
+    for (const QString& right : {QStringLiteral("Results"), QStringLiteral("Page")}) {
+        const auto mark = std::find_if(words.cbegin(), words.cend(), [&](const Span& w) { return w.text == right; });
+        QVERIFY2(mark != words.cend(), qPrintable(right));
+        QStringList left;
+        for (const Span& w : words) {
+            if (&w == &*mark || w.x0 >= mark->x0 || w.y1 <= mark->y0 || w.y0 >= mark->y1)
+                continue;
+            left << w.text;
+            QVERIFY2(w.x1 + 3 < mark->x0, qPrintable(QStringLiteral("\"%1\" ends at %2, \"%3\" starts at %4")
+                                                          .arg(w.text).arg(w.x1).arg(right).arg(mark->x0)));
+        }
+        const QString shown = left.join(QLatin1Char(' '));
+        if (shortened) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY2(name.startsWith(shown.chopped(1).trimmed()), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, name);
+        }
+    }
+    db::execute(QStringLiteral("DELETE FROM MatchRankReport"));
 }
 
 QTEST_MAIN(TestReportControl)

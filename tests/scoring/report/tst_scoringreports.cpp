@@ -251,6 +251,7 @@ private slots:
     void comboAggReports();
     void comboAggByName();
     void teamReport();
+    void longTeamTypeFooterClearOfPageNumber();
     void targetLabelRows();
     void targetLabelSheet();
     void targetLabelChecks_data();
@@ -610,6 +611,53 @@ void TestScoringReports::teamReport()
     verifyOrder(text.simplified(), {"1 Hill Country 0.2100", "Ann Baker 102 0.1900", "Carl O'Brien 103 0.2300",
                        "2 Lone Stars 0.2400", "Bob Adams 101 0.2300", "Eve Evans 202 0.2500"});
     QCOMPARE(text.count(QStringLiteral("Lone Stars")), 1); // one group header per team
+}
+
+// The page footer cannot grow: with a shoot, team type and combination agg
+// of 50 characters each its left text keeps clear of the page number.
+void TestScoringReports::longTeamTypeFooterClearOfPageNumber()
+{
+    makeTeamShooterTable();
+    const QString shoot = ofLength(QStringLiteral("Fredericksburg Winter Benchrest Championships"), 50);
+    const QString teamType = ofLength(QStringLiteral("Husband-Wife Mixed Veterans Heavy Varmint Teams"), 50);
+    const QString combo = ofLength(QStringLiteral("Two Gun Grand Aggregate Light and Heavy Varmint"), 50);
+    db::exec(QStringLiteral("INSERT INTO TeamShooterQuery VALUES ('k', ?, '2024-06-05', '2024-06-07', ?, 101, ?, "
+                            "'Ann Baker', 0.25, 'Lone Stars', 'T1', ?, 0.25, 1)"),
+             {shoot, combo, teamType, kShoot});
+    const QString path = render(QStringLiteral("TeamSummary.rpt"));
+    db::exec(QStringLiteral("DROP TABLE TeamShooterQuery"));
+    QVERIFY(!path.isEmpty());
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    const QString html = runPdfToText({QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    struct Span {
+        QString text;
+        double x0, y0, x1, y1;
+    };
+    QList<Span> words;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        words << Span{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble()};
+    }
+    const auto page = std::find_if(words.cbegin(), words.cend(), [](const Span& w) { return w.text == "Page"; });
+    QVERIFY(page != words.cend());
+    QVERIFY(page + 1 != words.cend() && (page + 1)->text == QStringLiteral("1"));
+    // The footer's other words: on the page number's line, all to its left.
+    QStringList footer;
+    for (const Span& w : words) {
+        if (&w == &*page || &w == &*(page + 1) || w.y1 <= page->y0 || w.y0 >= page->y1)
+            continue;
+        footer << w.text;
+        QVERIFY2(w.x1 + 3 < page->x0, qPrintable(QStringLiteral("\"%1\" ends at %2, the page number starts at %3")
+                                                      .arg(w.text).arg(w.x1).arg(page->x0)));
+    }
+    // At the smallest size it stands whole in the room before the number
+    // (a longer one would end with "…").
+    QCOMPARE(footer.join(QLatin1Char(' ')).simplified(),
+             (shoot + QStringLiteral(" - ") + teamType + QStringLiteral(" - ") + combo).simplified());
 }
 
 void TestScoringReports::targetLabelRows()
