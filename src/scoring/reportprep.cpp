@@ -63,9 +63,9 @@ QString competitorJoins(const QString& aggJoins)
 // Empties CompetitorListReport and fills it from select (bound: key) in one
 // transaction; the select names the agg columns Abbrev, Description and
 // AggDate.
-void refillCompetitorList(const char* procedure, const QString& select, const QString& key)
+bool refillCompetitorList(const char* procedure, const QString& select, const QString& key)
 {
-    Trap(kUnit, procedure, [&] {
+    return Trap(kUnit, procedure, [&] {
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM CompetitorListReport"));
         QSqlQuery q = db::exec(select, {key});
@@ -146,9 +146,9 @@ QString GetReportFileName(const QString& gReportKey)
     return name;
 }
 
-void PrepCompetitorListByNumberReport(const QString& gAggKey)
+bool PrepCompetitorListByNumberReport(const QString& gAggKey)
 {
-    refillCompetitorList(
+    return refillCompetitorList(
         "PrepCompetitorListByNumberReport",
         QStringLiteral("SELECT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, \"Range\".State, "
                        "Shoot.ShootName, AggType.Abbrev, AggType.Description, Agg.AggDate, Matches.CompetitorNumber, "
@@ -160,9 +160,9 @@ void PrepCompetitorListByNumberReport(const QString& gAggKey)
 }
 
 // The listing by name has no agg columns; its date is the shoot's start.
-void PrepCompetitorListByNameReport(const QString& gShootKey)
+bool PrepCompetitorListByNameReport(const QString& gShootKey)
 {
-    refillCompetitorList(
+    return refillCompetitorList(
         "PrepCompetitorListByNameReport",
         QStringLiteral("SELECT DISTINCT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, "
                        "\"Range\".State, Shoot.ShootName, NULL AS Abbrev, NULL AS Description, "
@@ -176,9 +176,9 @@ void PrepCompetitorListByNameReport(const QString& gShootKey)
         gShootKey);
 }
 
-void PrepMailingList(const QString& gShootKey)
+bool PrepMailingList(const QString& gShootKey)
 {
-    Trap(kUnit, "PrepMailingList", [&] {
+    return Trap(kUnit, "PrepMailingList", [&] {
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM MailingLabels"));
         QSqlQuery q = db::exec(
@@ -212,9 +212,9 @@ void PrepMailingList(const QString& gShootKey)
     });
 }
 
-void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
+bool PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
 {
-    Trap(kUnit, "PrepFlagSharingSignupList", [&] {
+    return Trap(kUnit, "PrepFlagSharingSignupList", [&] {
         if (!catalog::liveTableExists(QStringLiteral("FlagSharingTemp")))
             catalog::createTable(catalog::requireTable(QStringLiteral("FlagSharingTemp")), true);
         db::Transaction t;
