@@ -57,6 +57,17 @@ void makeOlderFile()
        "ON Team.gTeamKey = TeamShooter.gTeamKey GROUP BY Team.TeamName");
 }
 
+// CashOptionSmallGroup as the first layout made it, its names of at most 60
+// characters.
+void makeNarrowCashOptionSmallGroup()
+{
+    catalog::Table narrow = *catalog::table(n("CashOptionSmallGroup"));
+    for (catalog::Column& c : narrow.columns)
+        if (c.name == n("ShooterName"))
+            c.size = 60;
+    db::exec(catalog::createTableSql(narrow, true));
+}
+
 } // namespace
 
 class TestDbUpdate : public QObject {
@@ -252,11 +263,7 @@ private slots:
         test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
         test::MessageScope msgs;
         QVERIFY(db::open(folder.databasePath()));
-        catalog::Table narrow = *catalog::table(n("CashOptionSmallGroup"));
-        for (catalog::Column& c : narrow.columns)
-            if (c.name == n("ShooterName"))
-                c.size = 60;
-        db::exec(catalog::createTableSql(narrow, true));
+        makeNarrowCashOptionSmallGroup();
         ex("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, ShooterName, \"Group\", Rank) "
            "VALUES ('Match 1', '101', 'Ann Baker', 0.125, 1)");
         const QString longName = QString(50, QLatin1Char('F')) + QLatin1Char(' ') + QString(50, QLatin1Char('L'));
@@ -289,11 +296,7 @@ private slots:
         test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
         test::MessageScope msgs;
         QVERIFY(db::open(folder.databasePath()));
-        catalog::Table narrow = *catalog::table(n("CashOptionSmallGroup"));
-        for (catalog::Column& c : narrow.columns)
-            if (c.name == n("ShooterName"))
-                c.size = 60;
-        db::exec(catalog::createTableSql(narrow, true));
+        makeNarrowCashOptionSmallGroup();
         // The rebuilt table cannot take the name the rebuild gives it.
         ex("CREATE TABLE CashOptionSmallGroup__rebuild (x)");
         QVERIFY(OpenDatabase());

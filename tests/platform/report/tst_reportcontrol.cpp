@@ -3,12 +3,12 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/report/reportcontrol.h"
+#include "pdfwords.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QPageRanges>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace vl;
@@ -430,34 +430,18 @@ void TestReportControl::fixedBandTextsKeptApart()
     }
     if (!m_havePdfText)
         QSKIP("pdftotext is not installed");
-    const QString html = test::runPdfToText({QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    struct Span {
-        QString text;
-        double x0, y0, x1, y1;
-    };
-    QList<Span> words;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words << Span{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                      m.captured(4).toDouble()};
-    }
+    const QList<test::PdfWord> words = test::pdfWordBoxes(pdfPath);
     for (const QString& right : {QStringLiteral("Results"), QStringLiteral("Page")}) {
-        const auto mark = std::find_if(words.cbegin(), words.cend(), [&](const Span& w) { return w.text == right; });
+        const auto mark =
+            std::find_if(words.cbegin(), words.cend(), [&](const test::PdfWord& w) { return w.text == right; });
         QVERIFY2(mark != words.cend(), qPrintable(right));
-        QStringList left;
-        for (const Span& w : words) {
-            if (&w == &*mark || w.x0 >= mark->x0 || w.y1 <= mark->y0 || w.y0 >= mark->y1)
-                continue;
-            left << w.text;
-            QVERIFY2(w.x1 + 3 < mark->x0, qPrintable(QStringLiteral("\"%1\" ends at %2, \"%3\" starts at %4")
-                                                          .arg(w.text).arg(w.x1).arg(right).arg(mark->x0)));
-        }
-        const QString shown = left.join(QLatin1Char(' '));
+        const QString shown = test::wordsLeftOf(words, *mark, 3);
+        if (QTest::currentTestFailed())
+            return;
         if (shortened) {
-            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-            QVERIFY2(name.startsWith(shown.chopped(1).trimmed()), qPrintable(shown));
+            // "…" reads back as three dots.
+            QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
+            QVERIFY2(name.startsWith(shown.chopped(3).trimmed()), qPrintable(shown));
         } else {
             QCOMPARE(shown, name);
         }

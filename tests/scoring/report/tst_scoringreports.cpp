@@ -9,6 +9,7 @@
 #include "registration/targetlabels.h"
 #include "scoring/aggreport.h"
 #include "scoring/reportprep.h"
+#include "pdfwords.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -618,9 +619,9 @@ void TestScoringReports::teamReport()
 void TestScoringReports::longTeamTypeFooterClearOfPageNumber()
 {
     makeTeamShooterTable();
-    const QString shoot = ofLength(QStringLiteral("Fredericksburg Winter Benchrest Championships"), 50);
-    const QString teamType = ofLength(QStringLiteral("Husband-Wife Mixed Veterans Heavy Varmint Teams"), 50);
-    const QString combo = ofLength(QStringLiteral("Two Gun Grand Aggregate Light and Heavy Varmint"), 50);
+    const QString shoot = textOfLength(QStringLiteral("Fredericksburg Winter Benchrest Championships"), 50);
+    const QString teamType = textOfLength(QStringLiteral("Husband-Wife Mixed Veterans Heavy Varmint Teams"), 50);
+    const QString combo = textOfLength(QStringLiteral("Two Gun Grand Aggregate Light and Heavy Varmint"), 50);
     db::exec(QStringLiteral("INSERT INTO TeamShooterQuery VALUES ('k', ?, '2024-06-05', '2024-06-07', ?, 101, ?, "
                             "'Ann Baker', 0.25, 'Lone Stars', 'T1', ?, 0.25, 1)"),
              {shoot, combo, teamType, kShoot});
@@ -629,34 +630,17 @@ void TestScoringReports::longTeamTypeFooterClearOfPageNumber()
     QVERIFY(!path.isEmpty());
     if (!havePdfToText())
         QSKIP("pdftotext is not installed");
-    const QString html = runPdfToText({QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    struct Span {
-        QString text;
-        double x0, y0, x1, y1;
-    };
-    QList<Span> words;
-    for (auto it = re.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        words << Span{m.captured(5), m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                      m.captured(4).toDouble()};
-    }
-    const auto page = std::find_if(words.cbegin(), words.cend(), [](const Span& w) { return w.text == "Page"; });
+    const QList<PdfWord> words = pdfWordBoxes(path);
+    const auto page = std::find_if(words.cbegin(), words.cend(), [](const PdfWord& w) { return w.text == "Page"; });
     QVERIFY(page != words.cend());
     QVERIFY(page + 1 != words.cend() && (page + 1)->text == QStringLiteral("1"));
     // The footer's other words: on the page number's line, all to its left.
-    QStringList footer;
-    for (const Span& w : words) {
-        if (&w == &*page || &w == &*(page + 1) || w.y1 <= page->y0 || w.y0 >= page->y1)
-            continue;
-        footer << w.text;
-        QVERIFY2(w.x1 + 3 < page->x0, qPrintable(QStringLiteral("\"%1\" ends at %2, the page number starts at %3")
-                                                      .arg(w.text).arg(w.x1).arg(page->x0)));
-    }
+    const QString footer = wordsLeftOf(words, *page, 3);
+    if (QTest::currentTestFailed())
+        return;
     // At the smallest size it stands whole in the room before the number
     // (a longer one would end with "…").
-    QCOMPARE(footer.join(QLatin1Char(' ')).simplified(),
+    QCOMPARE(footer.simplified(),
              (shoot + QStringLiteral(" - ") + teamType + QStringLiteral(" - ") + combo).simplified());
 }
 

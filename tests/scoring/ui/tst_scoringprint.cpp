@@ -9,6 +9,7 @@
 #include "platform/ui/reportpreview.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
+#include "pdfwords.h"
 #include "uitestsupport.h"
 
 #include <QCheckBox>
@@ -27,30 +28,15 @@ namespace {
 using Grid = frmScoring2;
 using One = frmScoring;
 
-// Exactly length characters of the words, over and over.
-QString ofLength(const QString& words, int length)
-{
-    QString out;
-    while (out.size() < length)
-        out += words + QLatin1Char(' ');
-    out = out.left(length);
-    if (out.endsWith(QLatin1Char(' ')))
-        out[length - 1] = QLatin1Char('x');
-    return out;
-}
+const QString kLongFirst = textOfLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
+const QString kLongLast = textOfLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
 
-const QString kLongFirst = ofLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
-const QString kLongLast = ofLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
-
-// The words of the PDF's pages, ligatures read as their letters.
+// The words of the PDF's pages.
 QStringList pdfWords(const QString& path)
 {
-    const QString html = runPdfToText({QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(R"re(<word [^>]*>([^<]*)</word>)re"));
     QStringList words;
-    for (auto it = re.globalMatch(html); it.hasNext();)
-        words << it.next().captured(1).replace(QStringLiteral("&apos;"), QStringLiteral("'")).normalized(
-            QString::NormalizationForm_KC);
+    for (const PdfWord& w : pdfWordBoxes(path))
+        words << w.text;
     return words;
 }
 
