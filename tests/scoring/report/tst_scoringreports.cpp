@@ -89,28 +89,16 @@ QList<Box> pdfBoxes(const QString& path)
     return words;
 }
 
-// The text exactly length characters long: the words over and over.
-QString ofLength(const QString& words, int length)
-{
-    QString out;
-    while (out.size() < length)
-        out += words + QLatin1Char(' ');
-    out = out.left(length);
-    if (out.endsWith(QLatin1Char(' ')))
-        out[length - 1] = QLatin1Char('x');
-    return out;
-}
-
 // The longest values the shooter editor takes, each at its column's length
 // (the suffix the longest that names show).
-const QString kLongLast = ofLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
-const QString kLongFirst = ofLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
-const QString kLongCompany = ofLength(QStringLiteral("Northwestern Precision Rifle Manufacturing"), 50);
-const QString kLongAddress1 = ofLength(QStringLiteral("12345 Saint-Jean-Baptiste Boulevard Northeast"), 50);
-const QString kLongAddress2 = ofLength(QStringLiteral("Apartment 2048 Building Southwest Tower"), 50);
-const QString kLongCity = ofLength(QStringLiteral("Saint-Jean-sur-Richelieu Municipality"), 50);
-const QString kLongState = ofLength(QStringLiteral("Quebec Province"), 20);
-const QString kLongZip = ofLength(QStringLiteral("J3B-1A7-0000"), 15);
+const QString kLongLast = textOfLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
+const QString kLongFirst = textOfLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
+const QString kLongCompany = textOfLength(QStringLiteral("Northwestern Precision Rifle Manufacturing"), 50);
+const QString kLongAddress1 = textOfLength(QStringLiteral("12345 Saint-Jean-Baptiste Boulevard Northeast"), 50);
+const QString kLongAddress2 = textOfLength(QStringLiteral("Apartment 2048 Building Southwest Tower"), 50);
+const QString kLongCity = textOfLength(QStringLiteral("Saint-Jean-sur-Richelieu Municipality"), 50);
+const QString kLongState = textOfLength(QStringLiteral("Quebec Province"), 20);
+const QString kLongZip = textOfLength(QStringLiteral("J3B-1A7-0000"), 15);
 
 // Shooter 102 with the longest name and address. (Not one of the
 // cash-option shooters: their best groups keep names of up to 60
