@@ -57,6 +57,13 @@ Column added(Column c, int step)
     c.step = step;
     return c;
 }
+// A text column that an older file holds narrower: the step builds its
+// table again at this size.
+Column widened(Column c, int step)
+{
+    c.widenedStep = step;
+    return c;
+}
 Relation rel(const char* name, const char* column, const char* parent, int step = 0)
 {
     Relation r;
@@ -229,7 +236,7 @@ QList<Table> build()
     }
     all << make("CashOptionSmallGroup", U, false,
                 {col("CashOptionSmallGroupKey", Kind::AutoIncrement), text("Match", 10, true),
-                 text("CompetitorNumber", 10, true), text("ShooterName", 60, true),
+                 text("CompetitorNumber", 10, true), widened(text("ShooterName", kWork, true), 21),
                  col("Group", Kind::Single, true, "0"), added(col("Rank", Kind::Long, false, "0"), 8)},
                 {"CashOptionSmallGroupKey"}, {}, {}, 6);
     all << make("CompetitorListReport", B, false,

@@ -38,6 +38,7 @@ struct Column {
     bool required = false; // NOT NULL
     QString defaultSql;    // the DEFAULT expression as SQL, empty when none
     int step = 0;          // the upgrade step that adds the column; 0 when it comes with its table
+    int widenedStep = 0;   // the upgrade step that widens an older, narrower column to size; 0 when none
     int position = 0;      // 0-based, in table order
 };
 

@@ -324,6 +324,18 @@ VL_TABLE_PROBE(TeamType)
 VL_TABLE_PROBE(Settings)
 #undef VL_TABLE_PROBE
 
+// A missing table or column has nothing to widen: the steps that make them
+// make them wide.
+bool CashOptionSmallGroupShooterNameWide()
+{
+    const catalog::Table& t = tableOf("CashOptionSmallGroup");
+    const catalog::Column& want = catalog::requireColumn(t, QStringLiteral("ShooterName"));
+    for (const catalog::LiveColumn& c : catalog::liveColumns(t.name))
+        if (c.name.compare(want.name, Qt::CaseInsensitive) == 0)
+            return c.kind != catalog::Kind::Text || c.size >= want.size;
+    return true;
+}
+
 // --- Definition steps -----------------------------------------------------
 
 // The old equipment layout is replaced whole: its data is not carried over.
@@ -497,6 +509,19 @@ bool CreateMatchRankReportRankField()
     return true;
 }
 
+// The best groups' names as wide as the rank table's: a name the shooter
+// editor takes, first name first, is longer than the first layout's 60
+// characters. SQLite cannot change a column's CHECK, so the work table is
+// built again with its rows.
+bool WidenCashOptionSmallGroupShooterName()
+{
+    return reportedStep("WidenCashOptionSmallGroupShooterName", [] {
+        if (CashOptionSmallGroupShooterNameWide())
+            return;
+        unit([] { rebuildTable(tableOf("CashOptionSmallGroup"), {}); });
+    });
+}
+
 // --- The chain -------------------------------------------------------------
 
 bool DoDatabaseUpdates()
@@ -529,6 +554,7 @@ bool DoDatabaseUpdates()
         result = CreateShooterCountryField();        // 18
         result = CreateFirstLastBenchFields();       // 19
         result = CreateMatchRankReportRankField();   // 20
+        WidenCashOptionSmallGroupShooterName();      // 21: reports its own failure; the chain still answers
     });
     return result;
 }

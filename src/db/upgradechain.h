@@ -29,6 +29,8 @@ bool ShooterSSIdFieldExists();
 bool ShooterCountryFieldExists();
 bool ShootFirstBenchFieldExists();
 bool MatchRankReportRankFieldExists();
+// True unless CashOptionSmallGroup holds ShooterName narrower than the layout.
+bool CashOptionSmallGroupShooterNameWide();
 
 // Definition steps: each runs in one transaction and fails silently, leaving
 // nothing half done.
@@ -52,5 +54,6 @@ bool CreateShooterSSIdField();
 bool CreateShooterCountryField();
 bool CreateFirstLastBenchFields();
 bool CreateMatchRankReportRankField();
+bool WidenCashOptionSmallGroupShooterName();
 
 } // namespace vl

@@ -166,14 +166,20 @@ bool invalidPath(const QString& sFileName, const ComboEntry& combo)
 // Runs section(combo, n) for each of the shoot's combination aggs, n being
 // its member aggs up to maxColumns, once ComboAggReport holds it (a
 // preparation that finds nothing to report has warned and left the table
-// empty). Answers false when sFileName could not take a combination agg:
-// that ends the export.
+// empty). One whose preparation failed runs failedSection instead. Answers
+// false when sFileName could not take a combination agg: that ends the
+// export.
 bool forEachCombo(const QString& gShootKey, const QString& shootName, const QString& sFileName, int maxColumns,
-                  const std::function<void(const ComboEntry&, int)>& section)
+                  const std::function<void(const ComboEntry&, int)>& section,
+                  const std::function<void()>& failedSection)
 {
     for (const ComboEntry& combo : readCombos(gShootKey, shootName)) {
         const int n = std::min(GetComboAggAggCount(combo.key), maxColumns);
-        PrepComboAggReport(gShootKey, combo.key, combo.name);
+        bool failed = false;
+        if (!PrepComboAggReport(gShootKey, combo.key, combo.name, &failed) && failed) {
+            failedSection();
+            continue;
+        }
         if (invalidPath(sFileName, combo))
             return false;
         section(combo, n);
@@ -360,7 +366,8 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                     equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
                 }
             };
-            ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section);
+            ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section,
+                                  [&] { marks.failed(QStringLiteral("Error Exporting Combination Agg Data")); });
             if (withEquipment) {
                 if (!ended && equipMarks.wroteRows)
                     AppendVorlaneSignature(equipment.path());
@@ -474,7 +481,9 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
                 marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
         };
         // The file has room for eight member aggs; the grand agg counts them all.
-        const bool ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section);
+        const bool ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section, [&] {
+            marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+        });
         answer = finish(file, marks) && !ended;
     });
     if (!ok)

@@ -12,9 +12,10 @@
 // file. When nothing was written (no aggs, no result rows) or the file could
 // not be put in place, a file of that name from an earlier export is removed
 // and the answer is false: an old file is never left to be sent as if new.
-// A section that fails, also one whose agg could not be prepared, is warned
-// ("Export Error") and the export goes on; the file then holds the other
-// sections, and the answer is false: such a file is never sent as whole.
+// A section that fails, also one whose agg or combination agg could not be
+// prepared (nothing of it is written), is warned ("Export Error") and the
+// export goes on; the file then holds the other sections, and the answer is
+// false: such a file is never sent as whole.
 // The files get the permissions of any new file under the user's umask.
 //
 // Both show their own warnings through the shared boxes and report errors

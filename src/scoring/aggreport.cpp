@@ -138,7 +138,13 @@ void writeCashOptionGroups(const std::vector<ReportRow>& rows, const std::vector
     db::Statement insert(QStringLiteral("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, "
                                         "ShooterName, \"Group\", Rank) VALUES (?, ?, ?, ?, ?)"));
     const int last = std::clamp(matchCount, 0, kMaxMatches);
-    for (int m = warmup ? 0 : 1; m <= last; ++m) {
+    // The warm-up row names the best warm-up of all cash-option shooters:
+    // when one of them has none, there is no row.
+    bool everyWarmup = true;
+    for (const ReportRow& r : rows)
+        if (r.cashOption && isEmpty(r.matches[0]))
+            everyWarmup = false;
+    for (int m = warmup && everyWarmup ? 0 : 1; m <= last; ++m) {
         // Cash-option rows with a group in this match, by group, then agg
         // value, then rank.
         std::vector<int> shot;

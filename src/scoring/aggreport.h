@@ -24,7 +24,8 @@ namespace vl {
 // neither disqualified nor excluded, in order of agg value (CalcAggValue of
 // the row's groups, which is also the Agg written), with tie marks,
 // ranks and "$" for the shoot's cash-option shooters; then for the warm-up
-// (when the agg has one) the best cash-option warm-up group, and for each
+// (when the agg has one and every cash-option shooter has a warm-up group)
+// the best cash-option warm-up group, and for each
 // match 1..MatchCount the best cash-option groups, at most MatchCount per
 // match, ranked 1, 2, ... Both tables are emptied first, also when the agg
 // has no rows. After a failure nothing of this run stays and both tables are

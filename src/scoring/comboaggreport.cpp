@@ -366,8 +366,11 @@ void MarkComboAggTies()
     });
 }
 
-bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName)
+bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName,
+                        bool* failed)
 {
+    if (failed)
+        *failed = false;
     Headers headers;
     headers.shootName = GetShootNameFromKey(gShootKey);
     headers.orgName = GetOrgNameFromShootKey(gShootKey);
@@ -394,6 +397,8 @@ bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, c
         } catch (...) {
         }
         HandleError(QString::fromLatin1(kUnit), QStringLiteral("PrepComboAggReport"), failure);
+        if (failed)
+            *failed = true;
         return false;
     }
     switch (outcome) {

@@ -29,7 +29,9 @@ namespace vl {
 // Found" when no shooter has a score row) with the table empty, and after a
 // failure, which is reported (unit "modVorlane") and leaves the table empty:
 // the run is one transaction, so no half-built result is ever printed.
-bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName);
+// failed, when given, tells the failure from the two warnings.
+bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName,
+                        bool* failed = nullptr);
 
 // Writes MatchAvg1..8 and Tie on the rows of ComboAggReport whose GrandAgg
 // another row shares (and clears them on the others). Reports its own

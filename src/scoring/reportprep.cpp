@@ -63,9 +63,9 @@ QString competitorJoins(const QString& aggJoins)
 // Empties CompetitorListReport and fills it from select (bound: key) in one
 // transaction; the select names the agg columns Abbrev, Description and
 // AggDate.
-void refillCompetitorList(const char* procedure, const QString& select, const QString& key)
+bool refillCompetitorList(const char* procedure, const QString& select, const QString& key)
 {
-    Trap(kUnit, procedure, [&] {
+    return Trap(kUnit, procedure, [&] {
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM CompetitorListReport"));
         QSqlQuery q = db::exec(select, {key});
@@ -146,9 +146,9 @@ QString GetReportFileName(const QString& gReportKey)
     return name;
 }
 
-void PrepCompetitorListByNumberReport(const QString& gAggKey)
+bool PrepCompetitorListByNumberReport(const QString& gAggKey)
 {
-    refillCompetitorList(
+    return refillCompetitorList(
         "PrepCompetitorListByNumberReport",
         QStringLiteral("SELECT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, \"Range\".State, "
                        "Shoot.ShootName, AggType.Abbrev, AggType.Description, Agg.AggDate, Matches.CompetitorNumber, "
@@ -160,9 +160,9 @@ void PrepCompetitorListByNumberReport(const QString& gAggKey)
 }
 
 // The listing by name has no agg columns; its date is the shoot's start.
-void PrepCompetitorListByNameReport(const QString& gShootKey)
+bool PrepCompetitorListByNameReport(const QString& gShootKey)
 {
-    refillCompetitorList(
+    return refillCompetitorList(
         "PrepCompetitorListByNameReport",
         QStringLiteral("SELECT DISTINCT Org.OrgName, Region.RegionName, \"Range\".RangeName, \"Range\".City, "
                        "\"Range\".State, Shoot.ShootName, NULL AS Abbrev, NULL AS Description, "
@@ -176,9 +176,9 @@ void PrepCompetitorListByNameReport(const QString& gShootKey)
         gShootKey);
 }
 
-void PrepMailingList(const QString& gShootKey)
+bool PrepMailingList(const QString& gShootKey)
 {
-    Trap(kUnit, "PrepMailingList", [&] {
+    return Trap(kUnit, "PrepMailingList", [&] {
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM MailingLabels"));
         QSqlQuery q = db::exec(
@@ -212,22 +212,29 @@ void PrepMailingList(const QString& gShootKey)
     });
 }
 
-void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
+bool PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
 {
-    Trap(kUnit, "PrepFlagSharingSignupList", [&] {
+    return Trap(kUnit, "PrepFlagSharingSignupList", [&] {
         if (!catalog::liveTableExists(QStringLiteral("FlagSharingTemp")))
             catalog::createTable(catalog::requireTable(QStringLiteral("FlagSharingTemp")), true);
         db::Transaction t;
         db::exec(QStringLiteral("DELETE FROM FlagSharingTemp"));
-        // Every group with members is listed, also one above the shoot's
-        // bench count (a count lowered after the groups were formed).
+        // Groups 1 to the shoot's bench count, and each higher group that
+        // has members (a count lowered after the groups were formed, or a
+        // group number from a file).
         const int benches =
             db::scalar(QStringLiteral("SELECT Benches FROM Shoot WHERE gShootKey = ?"), {gShootKey}).toInt();
-        const int highest = db::scalar(QStringLiteral("SELECT max(Matches.FlagRotation) FROM Matches INNER JOIN Agg "
-                                                      "ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ?"),
-                                       {gShootKey})
-                                .toInt();
-        const int groups = qMax(benches, highest);
+        QList<int> groups;
+        for (int g = 1; g <= benches; ++g)
+            groups << g;
+        {
+            QSqlQuery q = db::exec(QStringLiteral("SELECT DISTINCT Matches.FlagRotation FROM Matches INNER JOIN Agg "
+                                                  "ON Matches.gAggKey = Agg.gAggKey WHERE Agg.gShootKey = ? AND "
+                                                  "Matches.FlagRotation > ? ORDER BY 1"),
+                                   {gShootKey, qMax(benches, 0)});
+            while (q.next())
+                groups << q.value(0).toInt();
+        }
         // The members of one group, first in the order of their competitor
         // numbers, so that slot 1 is relay 1's shooter.
         const QString members = QStringLiteral(
@@ -240,7 +247,7 @@ void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount)
         db::Statement insert(QStringLiteral("INSERT INTO FlagSharingTemp (Bench, Shooter1, Shooter2, Shooter3, "
                                             "Shooter4, Shooter5, Shooter6, Shooter7, Shooter8) "
                                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (int g = 1; g <= groups; ++g) {
+        for (int g : groups) {
             QStringList names;
             QSqlQuery q = db::exec(members, {gShootKey, g});
             while (q.next())

@@ -4,8 +4,8 @@
 // competitor listings, the mailing labels and the flag-sharing sign-up list
 // read. Each preparation empties its table and refills it in one
 // transaction; a failure is reported under "frmReport" and the procedure's
-// name, nothing of that run stays, and the caller prints what the table then
-// holds.
+// name, nothing of that run stays, and the answer is false: the caller then
+// prints nothing, as the table holds an earlier report's rows.
 #include <QString>
 #include <QStringList>
 
@@ -43,18 +43,19 @@ QString GetReportFileName(const QString& gReportKey);
 
 // CompetitorListReport: the agg's competitors neither disqualified nor
 // excluded, by agg description and competitor number.
-void PrepCompetitorListByNumberReport(const QString& gAggKey);
+bool PrepCompetitorListByNumberReport(const QString& gAggKey);
 // CompetitorListReport: every competitor of the shoot once per competitor
 // number he carries, by last, first and middle name; AggDate is the shoot's
 // start date.
-void PrepCompetitorListByNameReport(const QString& gShootKey);
+bool PrepCompetitorListByNameReport(const QString& gShootKey);
 // MailingLabels: one label per distinct name and address of the shoot's
 // registered shooters; the print's sort fields order them.
-void PrepMailingList(const QString& gShootKey);
+bool PrepMailingList(const QString& gShootKey);
 // FlagSharingTemp (made on first use): one row per flag-sharing group 1 to
-// the shoot's bench count, slots 1 to 8 holding the members' names, sign-up
-// lines up to the relay count and "N/A" beyond it.
-void PrepFlagSharingSignupList(const QString& gShootKey, int relayCount);
+// the shoot's bench count and per higher group that has members, slots 1 to
+// 8 holding the members' names, sign-up lines up to the relay count and
+// "N/A" beyond it.
+bool PrepFlagSharingSignupList(const QString& gShootKey, int relayCount);
 
 // ComboAggByNameQuery (made on first use, remade each time): the rows of
 // ComboAggReport with the shooter's last, first and nick name, which the

@@ -36,10 +36,10 @@ void replaceView(const QString& name, const QString& select)
 
 } // namespace
 
-void CreateTeamReportQueries(const QString& gShootKey, const QString& gComboAggKey, const QString& gTeamTypeKey,
+bool CreateTeamReportQueries(const QString& gShootKey, const QString& gComboAggKey, const QString& gTeamTypeKey,
                              const QString& teamTypeName)
 {
-    Trap(kUnit, "CreateTeamReportQueries", [&] {
+    return Trap(kUnit, "CreateTeamReportQueries", [&] {
         const QString shoot = keyLiteral(gShootKey);
         const QString combo = keyLiteral(gComboAggKey);
         const QString teamType = keyLiteral(gTeamTypeKey);

@@ -24,8 +24,8 @@ namespace vl {
 // they are written into the view text only after that check; the team type
 // name enters as a quoted literal. A failure (also a key that is not a
 // record key) is reported (unit "modVorlane", "CreateTeamReportQueries")
-// and leaves the views as they were.
-void CreateTeamReportQueries(const QString& gShootKey, const QString& gComboAggKey, const QString& gTeamTypeKey,
+// and leaves the views as they were. True when the views were rebuilt.
+bool CreateTeamReportQueries(const QString& gShootKey, const QString& gComboAggKey, const QString& gTeamTypeKey,
                              const QString& teamTypeName);
 
 } // namespace vl

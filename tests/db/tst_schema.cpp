@@ -153,7 +153,7 @@ private slots:
         QTest::newRow("CashOptionSmallGroup.Group")
             << n("CashOptionSmallGroup") << n("Group") << n("SINGLE") << true << n("0");
         QTest::newRow("CashOptionSmallGroup.ShooterName")
-            << n("CashOptionSmallGroup") << n("ShooterName") << n("TEXT(60)") << true << QString();
+            << n("CashOptionSmallGroup") << n("ShooterName") << n("TEXT(255)") << true << QString();
         QTest::newRow("MatchRankReport.Rank") << n("MatchRankReport") << n("Rank") << n("INTEGER") << false << n("0");
         QTest::newRow("Range.Directions") << n("Range") << n("Directions") << n("TEXT") << false << QString();
         QTest::newRow("DBVersion.DbVersion") << n("DBVersion") << n("DbVersion") << n("TEXT(20)") << true << QString();

@@ -57,6 +57,17 @@ void makeOlderFile()
        "ON Team.gTeamKey = TeamShooter.gTeamKey GROUP BY Team.TeamName");
 }
 
+// CashOptionSmallGroup as the first layout made it, its names of at most 60
+// characters.
+void makeNarrowCashOptionSmallGroup()
+{
+    catalog::Table narrow = *catalog::table(n("CashOptionSmallGroup"));
+    for (catalog::Column& c : narrow.columns)
+        if (c.name == n("ShooterName"))
+            c.size = 60;
+    db::exec(catalog::createTableSql(narrow, true));
+}
+
 } // namespace
 
 class TestDbUpdate : public QObject {
@@ -242,6 +253,64 @@ private slots:
         QCOMPARE(db::scalar(n("SELECT sql FROM sqlite_master WHERE name = 'ComboAggEquipmentList'")).toString(),
                  catalog::equipmentViewSql());
         QVERIFY(msgs->shown.isEmpty());
+    }
+
+    // A file whose cash-option best groups hold names of 60 characters at
+    // most: the table is built again at the layout's width with its rows,
+    // the stamp stays the program's, and the next start leaves it alone.
+    void narrowCashOptionNamesWidened()
+    {
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        test::MessageScope msgs;
+        QVERIFY(db::open(folder.databasePath()));
+        makeNarrowCashOptionSmallGroup();
+        ex("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, ShooterName, \"Group\", Rank) "
+           "VALUES ('Match 1', '101', 'Ann Baker', 0.125, 1)");
+        const QString longName = QString(50, QLatin1Char('F')) + QLatin1Char(' ') + QString(50, QLatin1Char('L'));
+        QVERIFY(!db::probe(n("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, ShooterName) "
+                             "VALUES ('Match 2', '102', '") + longName + n("')")));
+        QVERIFY(!CashOptionSmallGroupShooterNameWide());
+
+        QVERIFY(OpenDatabase());
+        QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QLatin1Char('|'))));
+        QVERIFY(CashOptionSmallGroupShooterNameWide());
+        const QStringList diffs = schematest::schemaDifferences();
+        QVERIFY2(diffs.isEmpty(), qPrintable(diffs.join(QLatin1Char('\n'))));
+        QCOMPARE(queryStrings(n("SELECT CashOptionSmallGroupKey, \"Match\", CompetitorNumber, ShooterName, "
+                                "\"Group\", Rank FROM CashOptionSmallGroup")),
+                 QStringList{n("1|Match 1|101|Ann Baker|0.125|1")});
+        db::exec(n("INSERT INTO CashOptionSmallGroup (\"Match\", CompetitorNumber, ShooterName) VALUES (?, ?, ?)"),
+                 {n("Match 2"), n("102"), longName});
+        QCOMPARE(db::scalar(n("SELECT ShooterName FROM CashOptionSmallGroup WHERE CompetitorNumber = '102'")).toString(),
+                 longName);
+        QCOMPARE(GetDbVersion(), GetAppVersion());
+
+        const qint64 layout = db::scalar(n("PRAGMA schema_version")).toLongLong();
+        QVERIFY(OpenDatabase());
+        QCOMPARE(db::scalar(n("PRAGMA schema_version")).toLongLong(), layout);
+    }
+
+    // A failing widening is told under its own name and the start goes on.
+    void failingWideningGoesOn()
+    {
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        test::MessageScope msgs;
+        QVERIFY(db::open(folder.databasePath()));
+        makeNarrowCashOptionSmallGroup();
+        // The rebuilt table cannot take the name the rebuild gives it.
+        ex("CREATE TABLE CashOptionSmallGroup__rebuild (x)");
+        QVERIFY(OpenDatabase());
+        QStringList shown;
+        for (const auto& s : msgs->shown)
+            shown << s.prompt.section(n(" Procedure "), 1).section(QLatin1Char('\r'), 0, 0);
+        QCOMPARE(shown, QStringList{n("WidenCashOptionSmallGroupShooterName")});
+        QVERIFY(!CashOptionSmallGroupShooterNameWide());
+        QCOMPARE(GetDbVersion(), GetAppVersion());
+        ex("DROP TABLE CashOptionSmallGroup__rebuild");
+        msgs->clear();
+        QVERIFY(OpenDatabase());
+        QVERIFY(msgs->shown.isEmpty());
+        QVERIFY(CashOptionSmallGroupShooterNameWide());
     }
 
     // A probe sees the file as it is: a column named in double quotes would

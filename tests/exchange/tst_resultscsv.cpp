@@ -200,6 +200,8 @@ private slots:
     void equipmentFile();
     void illegalFileNameEndsExport();
     void failedAggPreparationAnswersFalse();
+    void refusedWorkTableReportsTheSection_data();
+    void refusedWorkTableReportsTheSection();
     void fullDiskLeavesNoFile();
     void filesFollowUmask_data();
     void filesFollowUmask();
@@ -668,6 +670,60 @@ void TestResultsCsv::failedAggPreparationAnswersFalse()
     const QByteArray rowStart = "\"Spring Open\",\"2024.06.05\",\"2024.06.07\",";
     QVERIFY(kelvo.contains(rowStart + "\"HV\","));
     QVERIFY(!kelvo.contains(rowStart + "\"LV\","));
+}
+
+// A work table that refuses the rows of one section (a trigger in the
+// database): the preparation fails, that section is reported as not written
+// and left out whole, the others are written, and both answers are false.
+void TestResultsCsv::refusedWorkTableReportsTheSection_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QByteArray>("missing"); // the section's heading
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("missingRow"); // its rows' fourth cell in the association file
+    QTest::newRow("agg best groups")
+        << QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON CashOptionSmallGroup WHEN NEW.\"Match\" = "
+                          "'Match 3' BEGIN SELECT RAISE(ABORT, 'refused'); END")
+        << QStringLiteral("Error Exporting Agg Data") << QByteArray("\r\nHeavy Varmint\r\n")
+        << QByteArray("\r\nLight Varmint\r\n") << QByteArray("\"HV\",");
+    QTest::newRow("combination agg")
+        << QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON ComboAggReport BEGIN SELECT RAISE(ABORT, "
+                          "'refused'); END")
+        << QStringLiteral("Error Exporting Combination Agg Data") << QByteArray("Two Gun")
+        << QByteArray("\r\nHeavy Varmint\r\n") << QByteArray("\"Two Gun\",");
+}
+
+void TestResultsCsv::refusedWorkTableReportsTheSection()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, warning);
+    QFETCH(QByteArray, missing);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, missingRow);
+    smallShoot();
+    db::exec(QStringLiteral("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES (?, ?, ?)"),
+             {key('A', 1), kShoot, shooterKey(1)});
+    db::exec(trigger);
+    const QString results = m_out->filePath(QStringLiteral("r.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("r_KELVO.csv"));
+    QVERIFY(!exportResults(results));
+    QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
+    db::exec(QStringLiteral("DROP TRIGGER Refuse"));
+    int warned = 0;
+    for (const ScriptedMessages::Shown& m : m_scope.msgs().shown)
+        if (m.title == QLatin1String("Export Error") && m.prompt == warning)
+            ++warned;
+    QCOMPARE(warned, 2);
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
+    const QByteArray bytes = readAll(results);
+    QVERIFY2(!bytes.contains(missing), bytes.constData());
+    QVERIFY2(bytes.contains(kept), bytes.constData());
+    QVERIFY(bytes.endsWith("\r\n\r\n" + VorlaneSignature().toLatin1() + "\r\n"));
+    const QByteArray kelvo = readAll(assoc);
+    const QByteArray rowStart = "\"Spring Open\",\"2024.06.05\",\"2024.06.07\",";
+    QVERIFY2(!kelvo.contains(rowStart + missingRow), kelvo.constData());
+    QVERIFY(kelvo.contains(rowStart + "\"LV\","));
 }
 
 // A real full disk: both answers false, and neither a file of that name (an

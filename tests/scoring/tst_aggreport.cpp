@@ -212,8 +212,13 @@ void TestAggReport::cashOption_data()
                                               << QStringList{"Match 1|104|0.1|1", "Match 1|103|0.2|2"};
     QTest::newRow("warm-up row first") << 2 << true << QStringList{"101 $ 0.15,0.3", "102 $ 0.12,0.2", "103 - 0.01,0.9"}
                                        << QStringList{"Warmup|102|0.12|0", "Match 1|102|0.2|1", "Match 1|101|0.3|2"};
+    // The warm-up row names the best of all cash-option shooters: one of
+    // them without a warm-up group leaves it out.
     QTest::newRow("one without a warm-up") << 1 << true << QStringList{"101 $ ,0.1", "102 $ 0.18,0.2"}
-                                           << QStringList{"Warmup|102|0.18|0", "Match 1|101|0.1|1"};
+                                           << QStringList{"Match 1|101|0.1|1"};
+    QTest::newRow("one outside the cash option without a warm-up")
+        << 2 << true << QStringList{"101 - ,0.1", "102 $ 0.18,0.2", "103 $ 0.15,0.3"}
+        << QStringList{"Warmup|103|0.15|0", "Match 1|102|0.2|1", "Match 1|103|0.3|2"};
     QTest::newRow("warm-up of an agg without one") << 1 << false << QStringList{"101 $ 0.05,0.1"}
                                                    << QStringList{"Match 1|101|0.1|1"};
     QTest::newRow("disqualified never") << 1 << false << QStringList{"101 $D ,0.1", "102 $ ,0.2"}

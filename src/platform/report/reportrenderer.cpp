@@ -303,6 +303,22 @@ struct BandLayout {
     bool overflow = false; // a text runs past the band's bottom
 };
 
+// What a page draws, in device pixels: the layout is worked out once and
+// each page painted from its list, in whatever order the pages go out.
+struct DrawOp {
+    bool line = false;
+    QPointF from, to;      // a line's ends
+    double penWidth = 0;   // a line's pen, in pixels
+    QFont font;            // a text's font, rectangle, flags and text
+    QRectF rect;
+    int flags = 0;
+    QString text;
+};
+using PageDrawing = std::vector<DrawOp>;
+
+// The room kept between two texts on one line of a band that cannot grow.
+constexpr double kTextGap = 6;
+
 // Breaks the text into lines of at most width pixels: after blanks and
 // hyphens, and inside a word only where the word alone is wider.
 QStringList wrapText(const QString& text, const QFontMetricsF& fm, int width)
@@ -344,15 +360,12 @@ QStringList wrapText(const QString& text, const QFontMetricsF& fm, int width)
     return lines;
 }
 
-// Lays the report out page by page and paints the pages that are asked
-// for: a pass over the whole report paints only the pages in its set (all
-// of them when the set is empty), and nothing at all with a null painter.
+// Lays the report out page by page, once, and keeps what each page draws.
 class Painter {
 public:
     Painter(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
-            QPagedPaintDevice* device, QPainter* p, const QList<int>& pages, bool* started)
-        : m_tpl(tpl), m_rows(rows), m_formulas(formulas), m_device(device), m_p(p), m_pages(pages),
-          m_started(started)
+            QPagedPaintDevice* device, std::vector<PageDrawing>* pages)
+        : m_tpl(tpl), m_rows(rows), m_formulas(formulas), m_device(device), m_pages(pages)
     {
         // Templates measure in points; the painter works in device pixels.
         m_scale = device->logicalDpiY() / 72.0;
@@ -360,8 +373,7 @@ public:
         findSpareColumns();
     }
 
-    // Answers the number of pages of the report, or -1 when the device
-    // cannot be painted on.
+    // Answers the number of pages of the report.
     int run()
     {
         startPage(true);
@@ -410,7 +422,7 @@ public:
         if (m_rows.sub && !m_rows.sub->rows.isEmpty())
             paintSubList(*m_rows.sub);
         finishPage();
-        return m_failed ? -1 : m_page;
+        return m_page;
     }
 
 private:
@@ -448,21 +460,7 @@ private:
     {
         ++m_page;
         m_y = 0;
-        m_shown = m_p && (m_pages.isEmpty() || m_pages.contains(m_page));
-        // The painter starts with the first page it paints, so that a pass
-        // that paints nothing leaves the device untouched; each later page
-        // it paints opens a new sheet.
-        if (m_shown && !*m_started) {
-            if (!m_p->begin(m_device)) {
-                m_failed = true;
-                m_shown = false;
-                m_p = nullptr;
-            }
-            *m_started = m_p != nullptr;
-        } else if (m_shown && !m_device->newPage()) {
-            m_failed = true;
-            m_shown = false;
-        }
+        m_pages->emplace_back();
         if (first)
             paintBand(m_tpl.band(BandKind::ReportHeader), firstRow());
         paintBand(m_tpl.band(BandKind::PageHeader), firstRow());
@@ -542,10 +540,16 @@ private:
         BandLayout out = placeItems(band, row, rows, false);
         if (!fixedHeight(band))
             return out;
+        // Texts that would run into each other on one line: the left one
+        // keeps to the room before the other.
+        const std::vector<double> limits = widthsApart(band, out);
+        const bool narrowed = std::any_of(limits.cbegin(), limits.cend(), [](double w) { return w >= 0; });
+        if (narrowed)
+            out = placeItems(band, row, rows, false, &limits);
         // A band that cannot grow first closes up: each text takes only the
         // height of its lines.
         if (out.overflow)
-            out = placeItems(band, row, rows, true);
+            out = placeItems(band, row, rows, true, narrowed ? &limits : nullptr);
         out.height = band.height;
         if (!out.overflow)
             return out;
@@ -570,7 +574,8 @@ private:
     // The items' texts fitted to their boxes; an item whose text takes more
     // lines than its box moves the items right below it down, and the band
     // grows with them. Tight: each text's box is the height of its lines.
-    BandLayout placeItems(const ReportBand& band, const QVariantList* row, const ReportRows* rows, bool tight) const
+    BandLayout placeItems(const ReportBand& band, const QVariantList* row, const ReportRows* rows, bool tight,
+                          const std::vector<double>* limits = nullptr) const
     {
         const ReportRows& source = rows ? *rows : m_rows;
         const int n = int(band.items.size());
@@ -581,6 +586,8 @@ private:
             const auto shift = m_shifts.constFind(&item);
             out.x[i] = item.x + (shift == m_shifts.cend() ? 0 : shift->first);
             out.width[i] = item.width + (shift == m_shifts.cend() ? 0 : shift->second);
+            if (limits && (*limits)[size_t(i)] >= 0)
+                out.width[i] = qMin(out.width[i], (*limits)[size_t(i)]);
             if (item.kind != ReportItem::Text)
                 continue;
             out.texts[i] = expandContent(item.content, source, row, m_formulas, m_page);
@@ -640,6 +647,56 @@ private:
         return out;
     }
 
+    // Across the band, where the item's drawn text starts and ends.
+    QPair<double, double> drawnSpan(const ReportItem& item, const BandLayout& out, size_t i) const
+    {
+        const FittedText& fit = out.fits[i];
+        const QFontMetricsF fm(fit.font, m_device);
+        double w = 0;
+        for (const QString& line : fit.lines)
+            w = qMax(w, fm.horizontalAdvance(line) / m_scale);
+        w = qMin(w, out.width[i]);
+        const Qt::Alignment h = item.align & Qt::AlignHorizontal_Mask;
+        const double left = h & Qt::AlignRight    ? out.x[i] + out.width[i] - w
+                            : h & Qt::AlignHCenter ? out.x[i] + (out.width[i] - w) / 2
+                                                   : out.x[i];
+        return {left, left + w};
+    }
+
+    // For each left-aligned text whose drawn text would come nearer than
+    // the gap to a text drawn to its right on the same line, the width that
+    // ends its box before that one; -1 for the others.
+    std::vector<double> widthsApart(const ReportBand& band, const BandLayout& out) const
+    {
+        const size_t n = size_t(band.items.size());
+        std::vector<double> limits(n, -1);
+        auto shownText = [&](size_t i) {
+            const ReportItem& item = band.items[qsizetype(i)];
+            return item.kind == ReportItem::Text && out.shown[i] && !out.texts[i].trimmed().isEmpty();
+        };
+        for (size_t i = 0; i < n; ++i) {
+            const ReportItem& left = band.items[qsizetype(i)];
+            if (!shownText(i) || (left.align & Qt::AlignHorizontal_Mask & ~Qt::AlignLeft))
+                continue;
+            const QPair<double, double> mine = drawnSpan(left, out, i);
+            const double top = left.y + out.top[i];
+            for (size_t j = 0; j < n; ++j) {
+                const ReportItem& right = band.items[qsizetype(j)];
+                if (j == i || !shownText(j))
+                    continue;
+                const double rightTop = right.y + out.top[j];
+                if (rightTop >= top + out.fits[i].height || top >= rightTop + out.fits[j].height)
+                    continue; // not on the same line
+                const QPair<double, double> theirs = drawnSpan(right, out, j);
+                if (theirs.first <= mine.first || mine.second + kTextGap <= theirs.first)
+                    continue;
+                const double room = qMax(0.0, theirs.first - kTextGap - out.x[i]);
+                limits[i] = limits[i] < 0 ? room : qMin(limits[i], room);
+            }
+        }
+        return limits;
+    }
+
     static double topOf(const ReportItem& item)
     {
         return item.kind == ReportItem::Line ? qMin(item.y, item.height) : item.y;
@@ -658,36 +715,42 @@ private:
         if (band.isEmpty())
             return;
         const BandLayout layout = layoutBand(band, row, rows);
-        if (m_shown) {
-            for (int i = 0; i < band.items.size(); ++i) {
-                const ReportItem& item = band.items[i];
-                const double y = m_y + layout.top[i];
-                if (item.kind == ReportItem::Line) {
-                    QPen pen(Qt::black);
-                    pen.setWidthF(item.penWidth * m_scale);
-                    m_p->setPen(pen);
-                    m_p->drawLine(at(dx + item.x, y + item.y), at(dx + item.width, y + item.height));
-                    continue;
-                }
-                if (!layout.shown[i])
-                    continue;
-                const FittedText& fit = layout.fits[i];
-                m_p->setFont(fit.font);
-                m_p->setPen(Qt::black);
-                const double left = dx + layout.x[i];
-                const double right = left + layout.width[i];
-                if (fit.lines.size() == 1) {
-                    const QRectF rect(at(left, y + item.y), at(right, y + item.y + fit.height));
-                    m_p->drawText(rect, int(item.align | Qt::AlignVCenter | Qt::TextSingleLine), fit.lines.first());
-                    continue;
-                }
-                // The lines as one block, centred in the box as one line is.
-                double lineTop = y + item.y + (fit.height - fit.lines.size() * fit.lineHeight) / 2;
-                for (const QString& line : fit.lines) {
-                    const QRectF rect(at(left, lineTop), at(right, lineTop + fit.lineHeight));
-                    m_p->drawText(rect, int(item.align | Qt::AlignVCenter | Qt::TextSingleLine), line);
-                    lineTop += fit.lineHeight;
-                }
+        PageDrawing& page = m_pages->back();
+        for (int i = 0; i < band.items.size(); ++i) {
+            const ReportItem& item = band.items[i];
+            const double y = m_y + layout.top[i];
+            if (item.kind == ReportItem::Line) {
+                DrawOp op;
+                op.line = true;
+                op.from = at(dx + item.x, y + item.y);
+                op.to = at(dx + item.width, y + item.height);
+                op.penWidth = item.penWidth * m_scale;
+                page.push_back(std::move(op));
+                continue;
+            }
+            if (!layout.shown[i])
+                continue;
+            const FittedText& fit = layout.fits[i];
+            const double left = dx + layout.x[i];
+            const double right = left + layout.width[i];
+            const int flags = int(item.align | Qt::AlignVCenter | Qt::TextSingleLine);
+            auto text = [&](double top, double bottom, const QString& line) {
+                DrawOp op;
+                op.font = fit.font;
+                op.rect = QRectF(at(left, top), at(right, bottom));
+                op.flags = flags;
+                op.text = line;
+                page.push_back(std::move(op));
+            };
+            if (fit.lines.size() == 1) {
+                text(y + item.y, y + item.y + fit.height, fit.lines.first());
+                continue;
+            }
+            // The lines as one block, centred in the box as one line is.
+            double lineTop = y + item.y + (fit.height - fit.lines.size() * fit.lineHeight) / 2;
+            for (const QString& line : fit.lines) {
+                text(lineTop, lineTop + fit.lineHeight, line);
+                lineTop += fit.lineHeight;
             }
         }
         if (advance)
@@ -761,11 +824,7 @@ private:
     const ReportRows& m_rows;
     const QHash<QString, QString>& m_formulas;
     QPagedPaintDevice* m_device;
-    QPainter* m_p;
-    const QList<int>& m_pages;
-    bool* m_started;
-    bool m_shown = false;
-    bool m_failed = false;
+    std::vector<PageDrawing>* m_pages;
     double m_scale = 1;
     double m_pageHeight = 0;
     double m_y = 0;
@@ -776,6 +835,22 @@ private:
     QHash<const ReportItem*, QPair<double, double>> m_shifts;
 };
 
+void paintPage(QPainter& p, const PageDrawing& page)
+{
+    for (const DrawOp& op : page) {
+        if (op.line) {
+            QPen pen(Qt::black);
+            pen.setWidthF(op.penWidth);
+            p.setPen(pen);
+            p.drawLine(op.from, op.to);
+            continue;
+        }
+        p.setFont(op.font);
+        p.setPen(Qt::black);
+        p.drawText(op.rect, op.flags, op.text);
+    }
+}
+
 } // namespace
 
 int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<QString, QString>& formulas,
@@ -784,9 +859,8 @@ int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<
     device->setPageLayout(QPageLayout(QPageSize(tpl.pageSize), tpl.orientation, tpl.margins, QPageLayout::Point));
     // The pages the device asks for (its page ranges; none: all of them).
     const QPageRanges ranges = device->pageRanges();
-    bool started = false;
-    const QList<int> all;
-    const int pages = Painter(tpl, rows, formulas, device, nullptr, all, &started).run();
+    std::vector<PageDrawing> drawings;
+    const int pages = Painter(tpl, rows, formulas, device, &drawings).run();
     QList<int> wanted;
     for (int page = 1; page <= pages; ++page) {
         if (ranges.isEmpty() || ranges.contains(page))
@@ -799,35 +873,33 @@ int renderReport(const ReportTemplate& tpl, const ReportRows& rows, const QHash<
         return -1;
     }
     // Copies the device cannot make itself: the whole set again (collated)
-    // or each page again (uncollated). Each pass paints its pages in order;
-    // last page first, each page is a pass of its own.
-    QList<QList<int>> passes;
-    const int count = qMax(1, copies.count);
+    // or each page again (uncollated); last page first turns the set round.
     if (copies.lastPageFirst)
         std::reverse(wanted.begin(), wanted.end());
+    QList<int> order;
+    const int count = qMax(1, copies.count);
     if (copies.collate || count == 1) {
-        for (int c = 0; c < count; ++c) {
-            if (copies.lastPageFirst) {
-                for (int page : std::as_const(wanted))
-                    passes << QList<int>{page};
-            } else {
-                passes << wanted;
-            }
-        }
+        for (int c = 0; c < count; ++c)
+            order << wanted;
     } else {
         for (int page : std::as_const(wanted))
             for (int c = 0; c < count; ++c)
-                passes << QList<int>{page};
+                order << page;
     }
+    // The painter starts with the first page it paints; each later page
+    // opens a new sheet.
     QPainter p;
-    for (const QList<int>& pass : std::as_const(passes)) {
-        const QList<int>& set = pass.size() == pages ? all : pass;
-        if (Painter(tpl, rows, formulas, device, &p, set, &started).run() < 0 || !started) {
+    bool started = false;
+    for (int page : std::as_const(order)) {
+        const bool opened = started ? device->newPage() : p.begin(device);
+        started = started || opened;
+        if (!opened) {
             if (p.isActive())
                 p.end();
             *error = QStringLiteral("cannot paint on the output");
             return -1;
         }
+        paintPage(p, drawings[size_t(page - 1)]);
     }
     p.end();
     return pages;

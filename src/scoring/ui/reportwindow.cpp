@@ -331,19 +331,22 @@ void frmReport::cmdPrint_Click()
         }
         case ReportKind::CompetitorListByNumber: {
             const QString aggKey = requireKey(lstAgg, m_aggKeys);
-            PrepCompetitorListByNumberReport(aggKey);
+            if (!PrepCompetitorListByNumberReport(aggKey))
+                return;
             setTemplate();
             title = description + QStringLiteral(" - ") + chosenText(lstAgg);
             break;
         }
         case ReportKind::CompetitorListByName:
-            PrepCompetitorListByNameReport(m_shootKey);
+            if (!PrepCompetitorListByNameReport(m_shootKey))
+                return;
             setTemplate();
             title = description + QStringLiteral(" - ") + shootName;
             break;
         case ReportKind::MailingLabels:
             setTemplate();
-            PrepMailingList(m_shootKey);
+            if (!PrepMailingList(m_shootKey))
+                return;
             if (optLastFirst->isChecked()) {
                 crpt.setSortField(0, QStringLiteral("+{MailingLabels.LastName}"));
                 crpt.setSortField(1, QStringLiteral("+{MailingLabels.FirstName}"));
@@ -360,7 +363,8 @@ void frmReport::cmdPrint_Click()
                             QStringLiteral("Invalid Relay Count"));
                 return;
             }
-            PrepFlagSharingSignupList(m_shootKey, relays);
+            if (!PrepFlagSharingSignupList(m_shootKey, relays))
+                return;
             setTemplate();
             crpt.setFormula(0, QStringLiteral("ShootName=") + report::quoteFormulaText(shootName));
             crpt.setFormula(1, QStringLiteral("RelayCount='Flag Sharing Signup List - ") + txtRelayCount->text() +
@@ -371,7 +375,8 @@ void frmReport::cmdPrint_Click()
         case ReportKind::TeamReport: {
             const QString teamTypeKey = requireKey(lstTeamType, m_teamTypeKeys);
             const QString comboKey = requireKey(lstComboAgg, m_comboAggKeys);
-            CreateTeamReportQueries(m_shootKey, comboKey, teamTypeKey, chosenText(lstTeamType));
+            if (!CreateTeamReportQueries(m_shootKey, comboKey, teamTypeKey, chosenText(lstTeamType)))
+                return;
             setTemplate();
             title = description + QStringLiteral(" - ") + chosenText(lstComboAgg);
             break;

@@ -69,16 +69,18 @@ void pageScoreGrid(DbGrid* grid, bool up)
     }
 }
 
-void printAggResults(report::ReportControl& crpt, const QString& aggKey, int matchCount, bool byCompNo, bool preview,
+bool printAggResults(report::ReportControl& crpt, const QString& aggKey, int matchCount, bool byCompNo, bool preview,
                      const QString& title, const char* unit)
 {
     const QString smallGroup = FindSmallGroup(aggKey, matchCount, QString::fromLatin1(unit));
     const QString file = RankTemplateFile(matchCount, byCompNo);
     if (!file.isEmpty())
         crpt.reportFileName = report::reportFilePath(file);
-    PrepAggReport(aggKey);
+    if (!PrepAggReport(aggKey))
+        return false;
     crpt.setFormula(0, SmallGroupFormula(smallGroup));
     crpt.run(preview, title);
+    return true;
 }
 
 } // namespace vl

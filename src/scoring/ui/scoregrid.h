@@ -27,7 +27,10 @@ void pageScoreGrid(DbGrid* grid, bool up);
 
 // Prints (or previews) the agg's result list, in rank or competitor-number
 // order, with the agg's small group; title is the report window's caption.
-void printAggResults(report::ReportControl& crpt, const QString& aggKey, int matchCount, bool byCompNo, bool preview,
+// When the result cannot be prepared (the failure has been told) nothing is
+// printed or previewed: an empty or partial sheet is never shown as the
+// agg's result. True when the print control ran.
+bool printAggResults(report::ReportControl& crpt, const QString& aggKey, int matchCount, bool byCompNo, bool preview,
                      const QString& title, const char* unit);
 
 } // namespace vl

@@ -264,6 +264,7 @@ void frmScoring2::dbgScoring_KeyPress(int& keyAscii)
 
 void frmScoring2::cmdPrint_Click()
 {
+    bool printed = false;
     HourglassOn();
     Trap(kUnit, "cmdPrint_Click", [&] {
         if (m_sheet.aggKey().isEmpty())
@@ -271,11 +272,12 @@ void frmScoring2::cmdPrint_Click()
         // The small group and the rank table read the stored rows.
         commitGrid();
         storeRows(false, "cmdPrint_Click");
-        printAggResults(crpt, m_sheet.aggKey(), m_sheet.agg().matchCount, optCompNo->isChecked(),
-                        chkPreview->isChecked(), windowTitle(), kUnit);
+        printed = printAggResults(crpt, m_sheet.aggKey(), m_sheet.agg().matchCount, optCompNo->isChecked(),
+                                  chkPreview->isChecked(), windowTitle(), kUnit);
     });
     HourglassOff();
-    crpt.showError();
+    if (printed)
+        crpt.showError();
 }
 
 void frmScoring2::UpdateAgg()

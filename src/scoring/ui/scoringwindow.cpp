@@ -431,16 +431,18 @@ void frmScoring::stepRelay(bool up)
 
 void frmScoring::cmdPrint_Click()
 {
+    bool printed = false;
     HourglassOn();
     Trap(kUnit, "cmdPrint_Click", [&] {
         if (m_sheet.aggKey().isEmpty())
             return;
         // The report shows the current competitor as last stored.
-        printAggResults(crpt, m_sheet.aggKey(), m_sheet.agg().matchCount, false, chkPreview->isChecked(), windowTitle(),
-                        kUnit);
+        printed = printAggResults(crpt, m_sheet.aggKey(), m_sheet.agg().matchCount, false, chkPreview->isChecked(),
+                                  windowTitle(), kUnit);
     });
     HourglassOff();
-    crpt.showError();
+    if (printed)
+        crpt.showError();
 }
 
 bool frmScoring::Form_KeyDown(int key)

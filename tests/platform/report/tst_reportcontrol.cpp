@@ -3,6 +3,7 @@
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/report/reportcontrol.h"
+#include "pdfwords.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -112,6 +113,8 @@ private slots:
     void controlErrors();
     void printOrder();
     void paging();
+    void fixedBandTextsKeptApart_data();
+    void fixedBandTextsKeptApart();
 
 private:
     bool m_havePdfText = false;
@@ -384,6 +387,66 @@ void TestReportControl::paging()
     QCOMPARE(pages[1].count(QStringLiteral("Row ")), 26);
     QCOMPARE(pages[2].count(QStringLiteral("Row ")), 9);
     QVERIFY(pages[2].contains(QStringLiteral("End 1")));
+}
+
+void TestReportControl::fixedBandTextsKeptApart_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short: whole") << 20 << false;
+    QTest::newRow("shrinks to stand whole") << 80 << false;
+    QTest::newRow("too long: shortened") << 200 << true;
+}
+
+// A page header and footer cannot grow: a long left text shrinks, and then
+// ends with "…", before it reaches the text on its right, which stands
+// whole; a short one is drawn as it stands.
+void TestReportControl::fixedBandTextsKeptApart()
+{
+    QFETCH(int, length);
+    QFETCH(bool, shortened);
+    test::ProgramFolder folder;
+    QFile f(folder.file(QStringLiteral("Apart.rpt")));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[report]\ntable = MatchRankReport\npage = A5\nmargins = 20 20 20 20\nfont = DejaVu Sans, 8\n"
+            "[pageheader]\nheight = 10\ntext = 0 0 380 10 left | {ShootName}\n"
+            "text = 0 0 380 10 right bold | Results\n"
+            "[detail]\nheight = 14\ntext = 0 0 300 14 | Row {Rank}\n"
+            "[pagefooter]\nheight = 12\ntext = 0 2 380 10 left italic | {ShootName}\n"
+            "text = 0 2 380 10 right italic | Page {#Page}\n");
+    f.close();
+    QString name;
+    while (name.size() < length)
+        name += QStringLiteral("Winter Benchrest ");
+    name = name.left(length).trimmed();
+    db::execute(QStringLiteral("INSERT INTO MatchRankReport (ShootName, ShooterName, Rank) VALUES (?, 'A', 1)"),
+                {name});
+    ReportControl control;
+    control.reportFileName = reportFilePath(QStringLiteral("Apart.rpt"));
+    const QString pdfPath = folder.file(QStringLiteral("apart.pdf"));
+    {
+        QPdfWriter pdf(pdfPath);
+        QCOMPARE(control.renderTo(&pdf), 1);
+    }
+    if (!m_havePdfText)
+        QSKIP("pdftotext is not installed");
+    const QList<test::PdfWord> words = test::pdfWordBoxes(pdfPath);
+    for (const QString& right : {QStringLiteral("Results"), QStringLiteral("Page")}) {
+        const auto mark =
+            std::find_if(words.cbegin(), words.cend(), [&](const test::PdfWord& w) { return w.text == right; });
+        QVERIFY2(mark != words.cend(), qPrintable(right));
+        const QString shown = test::wordsLeftOf(words, *mark, 3);
+        if (QTest::currentTestFailed())
+            return;
+        if (shortened) {
+            // "…" reads back as three dots.
+            QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
+            QVERIFY2(name.startsWith(shown.chopped(3).trimmed()), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, name);
+        }
+    }
+    db::execute(QStringLiteral("DELETE FROM MatchRankReport"));
 }
 
 QTEST_MAIN(TestReportControl)

@@ -9,6 +9,7 @@
 #include "registration/targetlabels.h"
 #include "scoring/aggreport.h"
 #include "scoring/reportprep.h"
+#include "pdfwords.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -88,28 +89,16 @@ QList<Box> pdfBoxes(const QString& path)
     return words;
 }
 
-// The text exactly length characters long: the words over and over.
-QString ofLength(const QString& words, int length)
-{
-    QString out;
-    while (out.size() < length)
-        out += words + QLatin1Char(' ');
-    out = out.left(length);
-    if (out.endsWith(QLatin1Char(' ')))
-        out[length - 1] = QLatin1Char('x');
-    return out;
-}
-
 // The longest values the shooter editor takes, each at its column's length
 // (the suffix the longest that names show).
-const QString kLongLast = ofLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
-const QString kLongFirst = ofLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
-const QString kLongCompany = ofLength(QStringLiteral("Northwestern Precision Rifle Manufacturing"), 50);
-const QString kLongAddress1 = ofLength(QStringLiteral("12345 Saint-Jean-Baptiste Boulevard Northeast"), 50);
-const QString kLongAddress2 = ofLength(QStringLiteral("Apartment 2048 Building Southwest Tower"), 50);
-const QString kLongCity = ofLength(QStringLiteral("Saint-Jean-sur-Richelieu Municipality"), 50);
-const QString kLongState = ofLength(QStringLiteral("Quebec Province"), 20);
-const QString kLongZip = ofLength(QStringLiteral("J3B-1A7-0000"), 15);
+const QString kLongLast = textOfLength(QStringLiteral("Vandenberg-Worthington Ashcroft-Montgomery"), 50);
+const QString kLongFirst = textOfLength(QStringLiteral("Jean-Christophe Maximilian Bartholomew"), 50);
+const QString kLongCompany = textOfLength(QStringLiteral("Northwestern Precision Rifle Manufacturing"), 50);
+const QString kLongAddress1 = textOfLength(QStringLiteral("12345 Saint-Jean-Baptiste Boulevard Northeast"), 50);
+const QString kLongAddress2 = textOfLength(QStringLiteral("Apartment 2048 Building Southwest Tower"), 50);
+const QString kLongCity = textOfLength(QStringLiteral("Saint-Jean-sur-Richelieu Municipality"), 50);
+const QString kLongState = textOfLength(QStringLiteral("Quebec Province"), 20);
+const QString kLongZip = textOfLength(QStringLiteral("J3B-1A7-0000"), 15);
 
 // Shooter 102 with the longest name and address. (Not one of the
 // cash-option shooters: their best groups keep names of up to 60
@@ -251,6 +240,7 @@ private slots:
     void comboAggReports();
     void comboAggByName();
     void teamReport();
+    void longTeamTypeFooterClearOfPageNumber();
     void targetLabelRows();
     void targetLabelSheet();
     void targetLabelChecks_data();
@@ -612,6 +602,36 @@ void TestScoringReports::teamReport()
     QCOMPARE(text.count(QStringLiteral("Lone Stars")), 1); // one group header per team
 }
 
+// The page footer cannot grow: with a shoot, team type and combination agg
+// of 50 characters each its left text keeps clear of the page number.
+void TestScoringReports::longTeamTypeFooterClearOfPageNumber()
+{
+    makeTeamShooterTable();
+    const QString shoot = textOfLength(QStringLiteral("Fredericksburg Winter Benchrest Championships"), 50);
+    const QString teamType = textOfLength(QStringLiteral("Husband-Wife Mixed Veterans Heavy Varmint Teams"), 50);
+    const QString combo = textOfLength(QStringLiteral("Two Gun Grand Aggregate Light and Heavy Varmint"), 50);
+    db::exec(QStringLiteral("INSERT INTO TeamShooterQuery VALUES ('k', ?, '2024-06-05', '2024-06-07', ?, 101, ?, "
+                            "'Ann Baker', 0.25, 'Lone Stars', 'T1', ?, 0.25, 1)"),
+             {shoot, combo, teamType, kShoot});
+    const QString path = render(QStringLiteral("TeamSummary.rpt"));
+    db::exec(QStringLiteral("DROP TABLE TeamShooterQuery"));
+    QVERIFY(!path.isEmpty());
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    const QList<PdfWord> words = pdfWordBoxes(path);
+    const auto page = std::find_if(words.cbegin(), words.cend(), [](const PdfWord& w) { return w.text == "Page"; });
+    QVERIFY(page != words.cend());
+    QVERIFY(page + 1 != words.cend() && (page + 1)->text == QStringLiteral("1"));
+    // The footer's other words: on the page number's line, all to its left.
+    const QString footer = wordsLeftOf(words, *page, 3);
+    if (QTest::currentTestFailed())
+        return;
+    // At the smallest size it stands whole in the room before the number
+    // (a longer one would end with "…").
+    QCOMPARE(footer.simplified(),
+             (shoot + QStringLiteral(" - ") + teamType + QStringLiteral(" - ") + combo).simplified());
+}
+
 void TestScoringReports::targetLabelRows()
 {
     db::exec(QStringLiteral("UPDATE Shoot SET ShootName = 'Spring O''Open' WHERE gShootKey = ?"), {kShoot});
@@ -832,6 +852,22 @@ void TestScoringReports::signupListKeepsGroupsAboveBenches()
     db::exec(QStringLiteral("UPDATE Shoot SET Benches = 5 WHERE gShootKey = ?"), {kShoot});
     PrepFlagSharingSignupList(kShoot, 2);
     QCOMPARE(tableRows(QStringLiteral("FlagSharingTemp")), 5);
+    // A group number far above the benches (from a file): the benches' groups
+    // and that one, no empty rows between.
+    db::exec(QStringLiteral("UPDATE Matches SET FlagRotation = 30000 WHERE gShooterKey = ?"), {shooterKey(202)});
+    PrepFlagSharingSignupList(kShoot, 2);
+    QVERIFY(m_scope.msgs().shown.isEmpty());
+    QCOMPARE(rowTexts(QStringLiteral("SELECT Bench, Shooter1 FROM FlagSharingTemp ORDER BY rowid"),
+                      [](const QSqlQuery& q) { return q.value(0).toString() + QLatin1Char('|') + q.value(1).toString(); }),
+             (QStringList{"Group 1|Bob Adams JR", "Group 2|Ann Baker ", "Group 3|" + SignupLine(),
+                          "Group 4|" + SignupLine(), "Group 5|" + SignupLine(), "Group 30000|Eve Evans "}));
+    int pages = 0;
+    const QString path = render(QStringLiteral("FlagSharingSignup.rpt"), {}, &pages);
+    QVERIFY(!path.isEmpty());
+    QCOMPARE(pages, 1);
+    if (!havePdfToText())
+        QSKIP("pdftotext is not installed");
+    verifyOrder(pdfLayoutText(path), {"Group 1", "Group 5", "Group 30000", "Eve Evans"});
 }
 
 void TestScoringReports::byNameReportsReadInNameOrder_data()

@@ -80,6 +80,8 @@ private slots:
     void printerCancelled();
     void enterPrints();
     void printThroughDialog();
+    void failedPreparationPrintsNothing_data();
+    void failedPreparationPrintsNothing();
 
 private:
     void fillClass() override
@@ -390,6 +392,65 @@ void TestReportWindow::printThroughDialog()
     QVERIFY(QFile::exists(pdf));
     if (havePdfToText())
         QVERIFY(pdfLayoutText(pdf).simplified().contains(QStringLiteral("L101, F101 101 L102, F102 102")));
+    QVERIFY(part<QPushButton>("cmdPrint")->isEnabled());
+}
+
+void TestReportWindow::failedPreparationPrintsNothing_data()
+{
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("procedure");
+    const QString refuse = QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                          "'refused'); END");
+    QTest::newRow("listing by number") << "Competitor Listing by Competitor Number"
+                                       << refuse.arg(QStringLiteral("CompetitorListReport"))
+                                       << "PrepCompetitorListByNumberReport";
+    QTest::newRow("listing by name") << "Competitor Listing by Name"
+                                     << refuse.arg(QStringLiteral("CompetitorListReport"))
+                                     << "PrepCompetitorListByNameReport";
+    QTest::newRow("mailing labels") << "Mailing Labels (Avery 5160 2-5/8 x 1-3 Across)"
+                                    << refuse.arg(QStringLiteral("MailingLabels")) << "PrepMailingList";
+    QTest::newRow("flag sharing") << "Flag Sharing Signup List" << refuse.arg(QStringLiteral("FlagSharingTemp"))
+                                  << "PrepFlagSharingSignupList";
+    // No damage named: a table in the place of the team report's stored
+    // query, which cannot then be made again.
+    QTest::newRow("team report") << "Team Report" << QString() << "CreateTeamReportQueries";
+}
+
+// A report whose preparation fails after an earlier print of it: the
+// failure is told, and neither the earlier rows nor an empty sheet are
+// previewed; Print is enabled again.
+void TestReportWindow::failedPreparationPrintsNothing()
+{
+    QFETCH(QString, report);
+    QFETCH(QString, damage);
+    QFETCH(QString, procedure);
+    chooseReport(report);
+    printPreview();
+    QVERIFY2((**m_msgs).shown.isEmpty(), qPrintable((**m_msgs).titles().join(QLatin1Char(','))));
+    QCOMPARE(m_print.asked.size(), 1);
+    QVERIFY(QFile::exists(m_print.pdf));
+    QFile::remove(m_print.pdf);
+    m_print.asked.clear();
+
+    if (damage.isEmpty()) {
+        // The view's rows kept as a table, which the stored query's drop refuses.
+        db::exec(QStringLiteral("CREATE TABLE TeamShooterRows AS SELECT * FROM TeamShooterQuery"));
+        db::exec(QStringLiteral("DROP VIEW TeamShooterQuery"));
+        db::exec(QStringLiteral("ALTER TABLE TeamShooterRows RENAME TO TeamShooterQuery"));
+    } else {
+        db::exec(damage);
+    }
+    printPreview();
+    if (damage.isEmpty())
+        db::exec(QStringLiteral("DROP TABLE TeamShooterQuery"));
+    else
+        db::exec(QStringLiteral("DROP TRIGGER Refuse"));
+    QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
+    QVERIFY2((**m_msgs).last()->prompt.contains(QStringLiteral("Procedure ") + procedure),
+             qPrintable((**m_msgs).last()->prompt));
+    QVERIFY(m_print.asked.isEmpty());
+    QVERIFY(!QFile::exists(m_print.pdf));
     QVERIFY(part<QPushButton>("cmdPrint")->isEnabled());
 }
 
