@@ -144,17 +144,16 @@ bool forEachCombo(const QString& gShootKey, const QString& shootName, const QStr
 }
 
 // Where the export stands: a section that wrote rows takes the shoot header
-// (or field-name line) and starts the file; later ones append.
+// (or field-name line); the file is put in place only when some section
+// wrote rows.
 struct Marks {
     bool headerPending = true;
-    bool createNew = true;
     bool wroteRows = false;
     bool allWritten = true;
     void written(int rows)
     {
         if (rows > 0) {
             headerPending = false;
-            createNew = false;
             wroteRows = true;
         }
     }
@@ -428,7 +427,6 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
                     return;
                 // The field-name line stays pending for a later agg only; combination
                 // blocks carry their own titles.
-                marks.createNew = false;
                 marks.wroteRows = true;
                 ExportQuery values;
                 values.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS ComboAggName, "
