@@ -8,6 +8,9 @@
 // ratio should stay within 2.5. BM_ImportMemory reads a
 // shoot of 10,000 shooters and reports the resident memory the import adds
 // at its peak against the size of the file; that should stay within 4.
+// BM_ImportLongLine offers the shoot file with one line of 1, 4 or 16 MB
+// (a row of the Org block, and a line between two blocks) and times the
+// refusal: the time per MB should not grow with the length of the line.
 #include "benchmain.h"
 #include "exchange/exchangefiles.h"
 #include "platform/connection.h"
@@ -305,8 +308,42 @@ void BM_ImportMemory(benchmark::State& state)
     state.counters["ratio"] = added / fileKb;
 }
 
+// The shoot file with one long line put in; refused, and timed to its box.
+void BM_ImportLongLine(benchmark::State& state)
+{
+    const qsizetype megabytes = state.range(0);
+    const bool betweenBlocks = state.range(1) != 0;
+    if (!exportShootTo(file("shoot.vnl"))) {
+        state.SkipWithError("the export failed");
+        return;
+    }
+    QFile in(file("shoot.vnl"));
+    in.open(QIODevice::ReadOnly);
+    QByteArray bytes = in.readAll();
+    const QByteArray line(megabytes << 20, 'x');
+    const QByteArray at = betweenBlocks ? QByteArray("</identification>\r\n") : QByteArray("</table>\r\n");
+    const qsizetype where = bytes.indexOf(at);
+    if (betweenBlocks)
+        bytes.insert(where + at.size(), line + "\r\n");
+    else
+        bytes.insert(where, line + "\r\n");
+    const QString path = file("long.vnl");
+    QFile out(path);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(bytes);
+    out.close();
+    for (auto _ : state) {
+        (*g_msgs)->clear();
+        QString error;
+        if (exchange::bImportShoot(path, error))
+            state.SkipWithError("the file was not refused");
+    }
+    state.SetBytesProcessed(state.iterations() * (megabytes << 20));
+}
+
 } // namespace
 
+BENCHMARK(BM_ImportLongLine)->Unit(benchmark::kMillisecond)->ArgsProduct({{1, 4, 16}, {0, 1}});
 BENCHMARK(BM_ExportShoot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportShoot)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShootRoundTrip)->Unit(benchmark::kMillisecond);

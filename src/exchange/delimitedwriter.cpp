@@ -13,6 +13,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -106,6 +108,71 @@ QString NumberAsTextCell(const QString& number, const QString& delimiter)
     return delimiter + QLatin1Char('=') + delimiter + delimiter + number + delimiter + delimiter + delimiter;
 }
 
+namespace {
+
+// The lines of one section as the file takes them (empty when the query
+// yields no rows) and the number of rows; raises when the query fails.
+QByteArray sectionBytes(const ExportQuery& sSql, const QString& sDelimiter, const QString& sSeparator,
+                        bool bFieldNames, bool bRecNbr, const QString& sRecNbrName, const QString& gShootKey,
+                        const std::optional<QString>& vTitle, const std::optional<bool>& vShootHeader,
+                        int iMatchCount, const QString& gAggKey, bool bNumbersAsText, bool bSmallGroup, int* rows)
+{
+    *rows = 0;
+    QSqlQuery q = db::exec(sSql.sql, sSql.params);
+    if (!q.next())
+        return QByteArray(); // no rows: the file stays as it is
+
+    const QSqlRecord rec = q.record();
+    QList<int> decimals;
+    for (int i = 0; i < rec.count(); ++i)
+        decimals << sSql.decimals.value(rec.fieldName(i).toLower(), -1);
+    const CellRules rules{sDelimiter, bNumbersAsText};
+
+    QStringList lines;
+    if (vShootHeader.value_or(false) && !gShootKey.isEmpty()) {
+        lines << LineText(GetShootNameFromKey(gShootKey), sDelimiter, sSeparator);
+        lines << QuotedCell(GetRangeNameCityStateFromShootKey(gShootKey), sDelimiter);
+        lines << GetShootDateRangeFromKey(gShootKey);
+    }
+    if (vTitle) {
+        lines << QString();
+        lines << LineText(*vTitle, sDelimiter, sSeparator);
+    }
+    if (bFieldNames) {
+        QStringList names;
+        if (bRecNbr)
+            names << QuotedCell(sRecNbrName.isEmpty() ? QStringLiteral("RecNbr") : sRecNbrName, sDelimiter);
+        for (int i = 0; i < rec.count(); ++i) {
+            const QString name = rec.fieldName(i);
+            names << QuotedCell(name.compare(QLatin1String("ShooterName"), Qt::CaseInsensitive) == 0
+                                    ? QStringLiteral("Shooter")
+                                    : name,
+                                sDelimiter);
+        }
+        lines << names.join(sSeparator);
+    }
+    int row = 0;
+    do {
+        ++row;
+        QStringList cells;
+        if (bRecNbr)
+            cells << sDelimiter + QString::number(row) + sDelimiter;
+        for (int i = 0; i < rec.count(); ++i)
+            cells << cell(q.value(i), decimals[i], rules);
+        lines << cells.join(sSeparator);
+    } while (q.next());
+    if (!gAggKey.isEmpty() && bSmallGroup)
+        lines << GetSmallGroup(gAggKey, iMatchCount);
+
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += toCp1252(line) + kLineEnd;
+    *rows = row;
+    return bytes;
+}
+
+} // namespace
+
 bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString& sDelimiter,
                 const QString& sSeparator, bool bFieldNames, bool bAppend, bool bRecNbr, const QString& sRecNbrName,
                 const QString& gShootKey, const std::optional<QString>& vTitle,
@@ -114,68 +181,59 @@ bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString
 {
     if (rowsWritten)
         *rowsWritten = 0;
-    QFile file(sFileName);
     return Trap(kRowWriterUnit, "ExportData", [&] {
-        QSqlQuery q = db::exec(sSql.sql, sSql.params);
-        if (!q.next())
-            return; // no rows: the file stays as it is
-
-        const QSqlRecord rec = q.record();
-        QList<int> decimals;
-        for (int i = 0; i < rec.count(); ++i)
-            decimals << sSql.decimals.value(rec.fieldName(i).toLower(), -1);
-        const CellRules rules{sDelimiter, bNumbersAsText};
-
-        QStringList lines;
-        if (vShootHeader.value_or(false) && !gShootKey.isEmpty()) {
-            lines << LineText(GetShootNameFromKey(gShootKey), sDelimiter, sSeparator);
-            lines << QuotedCell(GetRangeNameCityStateFromShootKey(gShootKey), sDelimiter);
-            lines << GetShootDateRangeFromKey(gShootKey);
-        }
-        if (vTitle) {
-            lines << QString();
-            lines << LineText(*vTitle, sDelimiter, sSeparator);
-        }
-        if (bFieldNames) {
-            QStringList names;
-            if (bRecNbr)
-                names << QuotedCell(sRecNbrName.isEmpty() ? QStringLiteral("RecNbr") : sRecNbrName, sDelimiter);
-            for (int i = 0; i < rec.count(); ++i) {
-                const QString name = rec.fieldName(i);
-                names << QuotedCell(name.compare(QLatin1String("ShooterName"), Qt::CaseInsensitive) == 0
-                                        ? QStringLiteral("Shooter")
-                                        : name,
-                                    sDelimiter);
-            }
-            lines << names.join(sSeparator);
-        }
-        int row = 0;
-        do {
-            ++row;
-            QStringList cells;
-            if (bRecNbr)
-                cells << sDelimiter + QString::number(row) + sDelimiter;
-            for (int i = 0; i < rec.count(); ++i)
-                cells << cell(q.value(i), decimals[i], rules);
-            lines << cells.join(sSeparator);
-        } while (q.next());
-        if (!gAggKey.isEmpty() && bSmallGroup)
-            lines << GetSmallGroup(gAggKey, iMatchCount);
-
-        QByteArray bytes;
-        for (const QString& line : lines)
-            bytes += toCp1252(line) + kLineEnd;
-        const QIODevice::OpenMode mode =
-            bAppend ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
-        if (!file.open(mode))
-            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, file.errorString()));
-        QString reason;
-        if (!WriteAndFlush(file, bytes, &reason))
-            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, reason));
-        file.close();
+        int rows = 0;
+        const QByteArray bytes = sectionBytes(sSql, sDelimiter, sSeparator, bFieldNames, bRecNbr, sRecNbrName,
+                                              gShootKey, vTitle, vShootHeader, iMatchCount, gAggKey,
+                                              bNumbersAsText, bSmallGroup, &rows);
+        if (rows == 0)
+            return;
+        AppendWhole(sFileName, bytes, bAppend);
         if (rowsWritten)
-            *rowsWritten = row;
+            *rowsWritten = rows;
     });
+}
+
+bool ExportRows(QIODevice& out, const ExportQuery& sSql, const QString& sDelimiter, const QString& sSeparator,
+                bool bFieldNames, bool bRecNbr, const QString& sRecNbrName, const QString& gShootKey,
+                const std::optional<QString>& vTitle, const std::optional<bool>& vShootHeader, int iMatchCount,
+                const QString& gAggKey, bool bNumbersAsText, bool bSmallGroup, int* rowsWritten)
+{
+    if (rowsWritten)
+        *rowsWritten = 0;
+    int rows = 0;
+    QByteArray bytes;
+    if (!Trap(kRowWriterUnit, "ExportData", [&] {
+            bytes = sectionBytes(sSql, sDelimiter, sSeparator, bFieldNames, bRecNbr, sRecNbrName, gShootKey, vTitle,
+                                 vShootHeader, iMatchCount, gAggKey, bNumbersAsText, bSmallGroup, &rows);
+        }))
+        return false;
+    // Outside the trap: a failed write ends the whole file, for its writer to report.
+    if (rows > 0)
+        WriteOrRaise(out, bytes);
+    if (rowsWritten)
+        *rowsWritten = rows;
+    return true;
+}
+
+void AppendWhole(const QString& sFileName, const QByteArray& bytes, bool bAppend)
+{
+    WholeFile file(sFileName);
+    try {
+        QIODevice& out = file.open();
+        if (bAppend && QFileInfo(sFileName).isFile()) {
+            QFile earlier(sFileName);
+            if (!earlier.open(QIODevice::ReadOnly))
+                raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, earlier.errorString()));
+            WriteOrRaise(out, earlier.readAll());
+            if (earlier.error() != QFileDevice::NoError)
+                raise(err::FileIo, QStringLiteral("Could not read %1: %2").arg(sFileName, earlier.errorString()));
+        }
+        file.write(bytes);
+        file.commit();
+    } catch (const FileWriteError& e) {
+        raise(err::FileIo, file.failureText(e.description()));
+    }
 }
 
 QString GetSmallGroup(const QString& gAggKey, int iMatchCount)

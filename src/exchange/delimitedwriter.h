@@ -16,10 +16,13 @@
 //     times, which a spreadsheet shows as the text of the value), else bare;
 //   - row numbers between delimiters; field names between delimiters, the
 //     column ShooterName named "Shooter".
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <optional>
+
+class QIODevice;
 
 namespace vl::exchange {
 
@@ -43,7 +46,8 @@ struct ExportQuery {
 };
 
 // Writes the query's rows to sFileName (appended when bAppend, else the file
-// is created anew). A query without rows leaves the file untouched. The
+// is created anew), whole or not at all: until the rows are on disk the file
+// holds what it held before. A query without rows leaves the file untouched. The
 // shoot header (shoot name; the range text between delimiters; the date
 // range) is written when vShootHeader is true and gShootKey is not empty;
 // the title, after an empty line, when vTitle is given; the small-group line
@@ -56,6 +60,20 @@ bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString
                 const QString& gShootKey, const std::optional<QString>& vTitle,
                 const std::optional<bool>& vShootHeader, int iMatchCount, const QString& gAggKey,
                 bool bNumbersAsText, bool bSmallGroup, int* rowsWritten = nullptr);
+
+// The same rows written into a file that an export is building whole
+// (WholeFile). A write that fails raises FileWriteError, unreported: it ends
+// the whole file, and the export that owns the file reports it. Every other
+// failure is reported as "ExportData" and answered false, nothing written.
+bool ExportRows(QIODevice& out, const ExportQuery& sSql, const QString& sDelimiter, const QString& sSeparator,
+                bool bFieldNames, bool bRecNbr, const QString& sRecNbrName, const QString& gShootKey,
+                const std::optional<QString>& vTitle, const std::optional<bool>& vShootHeader, int iMatchCount,
+                const QString& gAggKey, bool bNumbersAsText, bool bSmallGroup, int* rowsWritten = nullptr);
+
+// Puts the bytes at the end of the file (after what it holds when bAppend,
+// else in its place) through WholeFile: the file holds its earlier bytes
+// until the new whole is on disk. Raises AppError FileIo on failure.
+void AppendWhole(const QString& sFileName, const QByteArray& bytes, bool bAppend = true);
 
 // "Small Group - " with the small-group shooter's name first-name-first
 // (the nickname or first name, the suffix, the last name), three blanks and

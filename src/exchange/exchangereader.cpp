@@ -23,8 +23,12 @@
 #include <QSet>
 
 #include <algorithm>
-#include <utility>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vl::exchange {
@@ -133,6 +137,20 @@ void splitCells(QByteArrayView line, QList<QByteArrayView>& cells)
 QString rowText(qsizetype r)
 {
     return QStringLiteral("row %1").arg(r);
+}
+
+// A text of the file as a message quotes it: no more than its start, so that
+// a line of any length gives a box of a few words.
+QString startOf(const QString& text)
+{
+    constexpr qsizetype kQuoted = 60;
+    return text.size() <= kQuoted ? text : text.left(kQuoted) + QStringLiteral("...");
+}
+QString startOf(QByteArrayView bytes)
+{
+    constexpr qsizetype kQuoted = 60;
+    return bytes.size() <= kQuoted ? fromCp1252(bytes.toByteArray())
+                                   : fromCp1252(bytes.first(kQuoted).toByteArray()) + QStringLiteral("...");
 }
 
 // Converts row r (1 for the first after the header) of the block.
@@ -257,19 +275,19 @@ struct FileChecks {
 // The block's table, columns and search fields against the format.
 TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
 {
-    auto refuse = [&](const QString& why) { throw Refusal{b.Name, why}; };
+    auto refuse = [&](const QString& why) { throw Refusal{startOf(b.Name), why}; };
     const auto format = std::find_if(f.format->begin(), f.format->end(), [&](const FormatBlock& fb) {
         return b.Name.compare(QLatin1String(fb.table), Qt::CaseInsensitive) == 0;
     });
     if (format == f.format->end())
-        refuse(QStringLiteral("a file of this kind does not carry the table %1").arg(b.Name));
+        refuse(QStringLiteral("a file of this kind does not carry the table %1").arg(startOf(b.Name)));
     TablePlan t;
     t.block = &b;
     t.table = QString::fromLatin1(format->table);
     const QStringList searchFields = QString::fromLatin1(format->searchFields).split(QLatin1Char(','));
     if (b.SearchFields.join(QLatin1Char(',')).compare(searchFields.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
         throw Refusal{t.table, QStringLiteral("the block's search fields are %1 instead of %2")
-                                   .arg(b.SearchFields.join(QLatin1Char(',')), searchFields.join(QLatin1Char(',')))};
+                                   .arg(startOf(b.SearchFields.join(QLatin1Char(','))), searchFields.join(QLatin1Char(',')))};
     const catalog::Table* described = catalog::table(t.table);
     const QList<catalog::LiveColumn> live = catalog::liveColumns(t.table);
     if (!described || live.isEmpty())
@@ -283,9 +301,9 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
         });
         const catalog::Column* dc = described->column(h);
         if (lc == live.end() || !dc)
-            throw Refusal{t.table, QStringLiteral("the table has no column %1").arg(h)};
+            throw Refusal{t.table, QStringLiteral("the table has no column %1").arg(startOf(h))};
         if (t.columns.contains(lc->name))
-            throw Refusal{t.table, QStringLiteral("the column %1 is named twice").arg(h)};
+            throw Refusal{t.table, QStringLiteral("the column %1 is named twice").arg(startOf(h))};
         t.columns << lc->name;
         t.rules << CellRule{lc->name, lc->kind, dc->size};
         t.checks << rules::CheckOf(t.table, lc->name);
@@ -679,12 +697,46 @@ private:
     QList<TablePlan> m_plans;
 };
 
+// What the path names when it is not a file that can be read to its end:
+// "a folder", "a named pipe", "a device", "a socket"; empty for a regular file.
+QString notAFile(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a file");
+}
+
 bool Import::readFile()
 {
     try {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly))
+        // Opened without waiting (a named pipe with no writer would hold the
+        // program) and looked at before a byte is read: a pipe, a device (a
+        // link to one included) or a folder is refused at once.
+        const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(m_path, qt_error_string(errno)));
+        struct stat st {};
+        const QString kind = ::fstat(fd, &st) == 0 ? notAFile(st.st_mode) : QStringLiteral("not a file");
+        if (!kind.isEmpty()) {
+            ::close(fd);
+            ready();
+            ShowWarning(m_path + QStringLiteral(" is %1, not a file: only an export file can be imported.").arg(kind),
+                        QStringLiteral("Invalid File Type"));
+            return false;
+        }
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(m_path, file.errorString()));
+        }
         m_bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
             raise(err::FileIo, QStringLiteral("Could not read %1: %2").arg(m_path, file.errorString()));
@@ -862,7 +914,7 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         const QString writtenText =
             written.trimmed().isEmpty()
                 ? QStringLiteral("that should open on line %1 (an empty line)").arg(opening)
-                : QStringLiteral("%1 on line %2").arg(fromCp1252(written.toByteArray())).arg(opening);
+                : QStringLiteral("%1 on line %2").arg(startOf(written)).arg(opening);
         if (i + 1 >= lines.size()) {
             fail(QStringLiteral("the block %1 ends before its name and search-fields lines").arg(writtenText));
             blocks << BlockDataSet{};
@@ -889,7 +941,7 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
                 b.Lines << l;
         }
         if (!b.closed && ok1 && ok2)
-            fail(QStringLiteral("the block %1 (%2) has no closing tag").arg(writtenText, b.Name));
+            fail(QStringLiteral("the block %1 (%2) has no closing tag").arg(writtenText, startOf(b.Name)));
         blocks << b;
     }
     if (blocks.isEmpty())

@@ -14,7 +14,6 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -25,17 +24,11 @@ namespace vl::exchange {
 
 namespace {
 
-// A write to the file that failed: it ends the whole file, not one block.
-class FileWriteError : public AppError {
-public:
-    explicit FileWriteError(const QString& reason) : AppError(err::FileIo, reason) {}
-};
-
+// A write that fails raises FileWriteError: it ends the whole file, not one
+// block.
 void writeLine(QIODevice& out, const QString& line)
 {
-    QString reason;
-    if (!WriteAll(out, toCp1252(line) + kLineEnd, &reason))
-        throw FileWriteError(reason);
+    WriteOrRaise(out, toCp1252(line) + kLineEnd);
 }
 
 void writeIdentification(QIODevice& out, const QString& name)
@@ -128,18 +121,14 @@ bool writeFile(const char* procedure, const QString& path, QString& errorText,
                const std::function<bool(QIODevice&)>& body)
 {
     HourglassScope wait;
-    QSaveFile file(path);
+    WholeFile file(path);
     bool whole = false;
     const bool ok = Trap(kUnit, procedure, [&] {
         try {
-            if (!file.open(QIODevice::WriteOnly))
-                raise(err::FileIo, QStringLiteral("Could not create %1: %2").arg(path, file.errorString()));
-            whole = body(file);
-            QString reason;
-            if (!CommitSaveFile(file, &reason))
-                raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(path, reason));
+            whole = body(file.open());
+            file.commit();
         } catch (const FileWriteError& e) {
-            errorText = QStringLiteral("Could not write %1: %2").arg(path, e.description());
+            errorText = file.failureText(e.description());
             raise(err::FileIo, errorText);
         } catch (const AppError& e) {
             errorText = e.description();

@@ -46,6 +46,9 @@ struct Session {
     const FtpIdle* idle = nullptr;
     int lastState = 0;
     QByteArray lastReply;
+    QByteArray transferReply; // the reply that ended the transfer (226)
+    qint64 remoteSize = -1;   // what the server holds after an upload, when it says
+
     QFile* source = nullptr;
     QSaveFile* target = nullptr;
     bool writeFailed = false;
@@ -86,7 +89,18 @@ size_t replyLine(char* buffer, size_t size, size_t count, void* user)
 {
     auto* s = static_cast<Session*>(user);
     const QByteArray line = QByteArray(buffer, qsizetype(size * count)).trimmed();
-    if (!line.isEmpty())
+    if (line.isEmpty())
+        return size * count;
+    if (line.startsWith("226") || line.startsWith("250")) {
+        s->transferReply = line;
+    } else if (!s->transferReply.isEmpty() && line.startsWith("213 ")) {
+        // The answer to SIZE after the transfer.
+        bool number = false;
+        const qint64 n = line.mid(4).trimmed().toLongLong(&number);
+        if (number)
+            s->remoteSize = n;
+    }
+    if (s->transferReply.isEmpty() || line.startsWith("226") || line.startsWith("250"))
         s->lastReply = line;
     return size * count;
 }
@@ -108,8 +122,22 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
+// The file's own name in the server's folder: the last part of the remote
+// name, as the transfer command names it once the folders are entered.
+QString remoteName(const QString& remoteFileName)
+{
+    QString remote = remoteFileName;
+    remote.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = remote.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.last();
+}
+
 struct CurlFree {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+
+struct SlistFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
 void checkParameters(const FtpTransfer& t)
@@ -146,6 +174,8 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
     s.target = upload ? nullptr : &target;
 
     char errorText[CURL_ERROR_SIZE] = {};
+    QByteArray sizeCommand;
+    std::unique_ptr<curl_slist, SlistFree> afterTransfer;
     QByteArray user = t.UserName.toUtf8();
     QByteArray password = t.Password.toUtf8();
     CURL* c = curl.get();
@@ -178,6 +208,12 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
         curl_easy_setopt(c, CURLOPT_READDATA, &s);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(source.size()));
         curl_easy_setopt(c, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+        // A "226" tells only that the data connection closed: the size the
+        // server then holds tells whether the whole file arrived. "*": a
+        // server without SIZE is no failure; its file is then taken on trust.
+        sizeCommand = "*SIZE " + remoteName(t.RemoteFileName).toUtf8();
+        afterTransfer.reset(curl_slist_append(nullptr, sizeCommand.constData()));
+        curl_easy_setopt(c, CURLOPT_POSTQUOTE, afterTransfer.get());
     } else {
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &s);
@@ -190,7 +226,13 @@ FtpResponse run(const FtpTransfer& t, bool upload, const FtpStateSink& states, c
     curl_easy_setopt(c, CURLOPT_PASSWORD, "");
 
     FtpResponse r;
-    if (rc == CURLE_OK && !upload && !CommitSaveFile(target, &s.writeFailure)) {
+    if (rc == CURLE_OK && upload && s.remoteSize >= 0 && s.remoteSize != source.size()) {
+        r.ResponseCode = CURLE_UPLOAD_FAILED;
+        r.ResponseText = QStringLiteral("The server holds %1 bytes of the %2 sent: the upload is not complete (%3)")
+                             .arg(s.remoteSize)
+                             .arg(source.size())
+                             .arg(QString::fromUtf8(s.transferReply));
+    } else if (rc == CURLE_OK && !upload && !CommitSaveFile(target, &s.writeFailure)) {
         r.ResponseCode = CURLE_WRITE_ERROR;
         r.ResponseText = QStringLiteral("The file cannot be written: ") + s.writeFailure;
     } else if (rc != CURLE_OK) {

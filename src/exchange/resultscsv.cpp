@@ -39,56 +39,18 @@ constexpr int kComboAggColumns = 12;
 // Match and member-agg columns of the association file.
 constexpr int kFixedColumns = 8;
 
-// A file built beside its target and put in place by one rename, so the
-// target holds either a whole new export or, after a failure, nothing.
-class StagedFile {
-public:
-    explicit StagedFile(QString target) : m_target(std::move(target)) {}
-    ~StagedFile()
-    {
-        if (!m_temp.isEmpty())
-            QFile::remove(m_temp);
-    }
-    StagedFile(const StagedFile&) = delete;
-    StagedFile& operator=(const StagedFile&) = delete;
+// Removes the file of an earlier export when this one has nothing to write,
+// so that it is never sent as if new.
+void removeEarlier(const QString& target)
+{
+    if (!target.isEmpty() && QFileInfo(target).isFile())
+        QFile::remove(target);
+}
 
-    // Creates the empty temporary file, with the permissions of any new file,
-    // after removing those an interrupted earlier export left; raises when
-    // the folder cannot take it.
-    void create()
-    {
-        QString reason;
-        RemoveFilesLeftBeside(m_target);
-        m_temp = CreateFileBeside(m_target, &reason);
-        if (m_temp.isEmpty())
-            raise(err::FileIo, QStringLiteral("Could not create a file in %1: %2")
-                                   .arg(QFileInfo(m_target).absolutePath(), reason));
-    }
-    QString path() const { return m_temp; }
-    const QString& target() const { return m_target; }
-
-    // Puts the file in place of the target; raises when it cannot.
-    void commit()
-    {
-        QString reason;
-        if (!ReplaceWithFile(m_temp, m_target, &reason))
-            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(m_target, reason));
-        m_temp.clear();
-    }
-    // Drops the temporary file and any file of an earlier export.
-    void discard()
-    {
-        if (!m_temp.isEmpty())
-            QFile::remove(m_temp);
-        m_temp.clear();
-        if (QFileInfo(m_target).isFile())
-            QFile::remove(m_target);
-    }
-
-private:
-    QString m_target;
-    QString m_temp;
-};
+QByteArray signatureBytes()
+{
+    return QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n";
+}
 
 struct AggEntry {
     QString key;
@@ -188,17 +150,16 @@ bool forEachCombo(const QString& gShootKey, const QString& shootName, const QStr
 }
 
 // Where the export stands: a section that wrote rows takes the shoot header
-// (or field-name line) and starts the file; later ones append.
+// (or field-name line); the file is put in place only when some section
+// wrote rows.
 struct Marks {
     bool headerPending = true;
-    bool createNew = true;
     bool wroteRows = false;
     bool allWritten = true;
     void written(int rows)
     {
         if (rows > 0) {
             headerPending = false;
-            createNew = false;
             wroteRows = true;
         }
     }
@@ -218,11 +179,13 @@ struct Marks {
     }
 };
 
-// Puts the file in place when it holds rows, else removes an earlier one.
-bool finish(StagedFile& file, const Marks& marks)
+// Puts the file in place when it holds rows, else drops it and removes an
+// earlier one. A failed commit raises FileWriteError.
+bool finish(WholeFile& file, const Marks& marks)
 {
     if (!marks.wroteRows) {
-        file.discard();
+        file.cancel();
+        removeEarlier(file.target());
         return false;
     }
     file.commit();
@@ -241,14 +204,8 @@ QString VorlaneSignature()
 void AppendVorlaneSignature(const QString& sFileName)
 {
     Trap(kVorlaneUnit, "AppendVorlaneSignature", [&] {
-        if (!QFileInfo(sFileName).isFile())
-            return;
-        QFile file(sFileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, file.errorString()));
-        QString reason;
-        if (!WriteAndFlush(file, QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n", &reason))
-            raise(err::FileIo, QStringLiteral("Could not write %1: %2").arg(sFileName, reason));
+        if (QFileInfo(sFileName).isFile())
+            AppendWhole(sFileName, signatureBytes());
     });
 }
 
@@ -270,129 +227,148 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
 {
     HourglassScope wait;
     bool answer = false;
-    StagedFile results(sFileName);
-    StagedFile equipment(sEquipFileName);
+    WholeFile results(sFileName);
+    WholeFile equipment(sEquipFileName);
     const bool withEquipment = bEquipment && !sEquipFileName.isEmpty();
+    bool equipmentWhole = false;
     const bool ok = Trap(kUnit, "ExportShootTextFormat", [&] {
-        const QString shootName = GetShootNameFromKey(gShootKey);
-        results.create();
-        Marks marks;
+        try {
+            const QString shootName = GetShootNameFromKey(gShootKey);
+            results.open();
+            Marks marks;
 
-        if (bAggs) {
-            const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
-            for (const AggEntry& agg : aggs) {
-                if (!PrepAggReport(agg.key)) {
-                    marks.failed(QStringLiteral("Error Exporting Agg Data"));
-                    continue;
-                }
-                ExportQuery query;
-                QString sql = QStringLiteral("SELECT ShooterName, KelvoId");
-                if (agg.warmup) {
-                    sql += QStringLiteral(", Match0 AS Warmup");
-                    query.withDecimals(QStringLiteral("Warmup"), 3);
-                }
-                for (int i = 1; i <= agg.matchCount; ++i) {
-                    sql += QStringLiteral(", Match%1").arg(i);
-                    query.withDecimals(QStringLiteral("Match%1").arg(i), 3);
-                }
-                sql += QStringLiteral(", Agg, Tie AS T") + kRankOrder;
-                query.sql = sql;
-                query.withDecimals(QStringLiteral("Agg"), 4);
-                int rows = 0;
-                const bool exported =
-                    ExportData(query, results.path(), kDelimiter, kSeparator, true, !marks.createNew, true,
-                               QStringLiteral("Rank"), gShootKey, agg.description, marks.headerPending,
-                               agg.matchCount, agg.key, true, true, &rows);
-                marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
-            }
-        }
-
-        bool ended = false;
-        if (bComboAggs) {
-            bool equipmentStarted = false;
-            Marks equipMarks;
-            const auto section = [&](const ComboEntry& combo, int n) {
-                // Column titles: one row, one title per member agg.
-                ExportQuery titles;
-                titles.sql = QStringLiteral("SELECT 'Rank' AS C1, 'Shooter' AS C2, 'Kelvo Id' AS C3");
-                for (int i = 1; i <= n; ++i)
-                    titles.sql += QStringLiteral(", AggAbbrev%1").arg(i);
-                titles.sql += QStringLiteral(", 'GrandAgg' AS C4, 'T' AS C5 FROM ComboAggReport "
-                                             "WHERE gComboAggKey = ? LIMIT 1");
-                titles.params = {combo.key};
-                int rows = 0;
-                if (!ExportData(titles, results.path(), kDelimiter, kSeparator, false, !marks.createNew, false,
-                                QString(), gShootKey, combo.name, marks.headerPending, 0, QString(), true, false,
-                                &rows)) {
-                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-                    return;
-                }
-                marks.written(rows);
-                if (rows == 0)
-                    return; // nobody scored: no section at all
-                ExportQuery values;
-                values.sql = QStringLiteral("SELECT \"Rank\", ShooterName AS Shooter, KelvoId");
-                for (int i = 1; i <= n; ++i) {
-                    values.sql += QStringLiteral(", Agg%1").arg(i);
-                    values.withDecimals(QStringLiteral("Agg%1").arg(i), 4);
-                }
-                values.sql += QStringLiteral(", GrandAgg, Tie FROM ComboAggReport WHERE gComboAggKey = ? "
-                                             "ORDER BY \"Rank\", Tie");
-                values.params = {combo.key};
-                values.withDecimals(QStringLiteral("GrandAgg"), 4);
-                if (!ExportData(values, results.path(), kDelimiter, kSeparator, false, true, false, QString(),
-                                QString(), std::nullopt, std::nullopt, 0, QString(), true, false))
-                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-
-                if (withEquipment) {
-                    if (!equipmentStarted) {
-                        equipmentStarted = true;
-                        equipment.create();
+            if (bAggs) {
+                const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
+                for (const AggEntry& agg : aggs) {
+                    if (!PrepAggReport(agg.key)) {
+                        marks.failed(QStringLiteral("Error Exporting Agg Data"));
+                        continue;
                     }
-                    ExportQuery list;
-                    list.sql = QStringLiteral(
-                        "SELECT c.ShooterName, e.Action, e.Caliber, e.Barrel, e.Smith, e.Stock, e.Stocker, "
-                        "e.Blt_Wgt, e.Pwdr_Wgt, e.Scope_Pwr, e.Primer, e.\"Case\", e.Tuner, e.\"Trigger\" "
-                        "FROM ComboAggReport AS c LEFT JOIN Equipment AS e ON e.gShooterKey = c.gShooterKey "
-                        "AND e.gComboAggKey = c.gComboAggKey WHERE c.gComboAggKey = ? "
-                        "ORDER BY c.GrandAgg, c.\"Rank\"");
-                    list.params = {combo.key};
-                    int listRows = 0;
+                    ExportQuery query;
+                    QString sql = QStringLiteral("SELECT ShooterName, KelvoId");
+                    if (agg.warmup) {
+                        sql += QStringLiteral(", Match0 AS Warmup");
+                        query.withDecimals(QStringLiteral("Warmup"), 3);
+                    }
+                    for (int i = 1; i <= agg.matchCount; ++i) {
+                        sql += QStringLiteral(", Match%1").arg(i);
+                        query.withDecimals(QStringLiteral("Match%1").arg(i), 3);
+                    }
+                    sql += QStringLiteral(", Agg, Tie AS T") + kRankOrder;
+                    query.sql = sql;
+                    query.withDecimals(QStringLiteral("Agg"), 4);
+                    int rows = 0;
                     const bool exported =
-                        ExportData(list, equipment.path(), kDelimiter, kSeparator, true, !equipMarks.createNew,
-                                   true, QStringLiteral("Rank"), gShootKey,
-                                   combo.name + QStringLiteral(" Equipment List"), equipMarks.headerPending, 0,
-                                   QString(), true, false, &listRows);
-                    equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
+                        ExportRows(results.device(), query, kDelimiter, kSeparator, true, true,
+                                   QStringLiteral("Rank"), gShootKey, agg.description, marks.headerPending,
+                                   agg.matchCount, agg.key, true, true, &rows);
+                    marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
                 }
-            };
-            ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section,
-                                  [&] { marks.failed(QStringLiteral("Error Exporting Combination Agg Data")); });
-            if (withEquipment) {
-                if (!ended && equipMarks.wroteRows)
-                    AppendVorlaneSignature(equipment.path());
-                bool equipOk = false;
-                if (equipmentStarted)
-                    equipOk = finish(equipment, equipMarks) && !ended;
-                else
-                    equipment.discard();
-                if (!equipOk)
-                    sEquipFileName.clear();
             }
+
+            bool ended = false;
+            if (bComboAggs) {
+                bool equipmentStarted = false;
+                bool equipmentLost = false;
+                Marks equipMarks;
+                // A failed write of the equipment file ends that file only: it is
+                // reported, the earlier one stays, and the results go on.
+                const auto equipmentWrite = [&](const std::function<void()>& write) {
+                    if (equipmentLost)
+                        return;
+                    try {
+                        write();
+                    } catch (const FileWriteError& e) {
+                        Trap(kUnit, "ExportShootTextFormat",
+                             [&] { raise(err::FileIo, equipment.failureText(e.description())); });
+                        equipment.cancel();
+                        equipmentLost = true;
+                        equipMarks.failed(QStringLiteral("Error Exporting Equipment List"));
+                    }
+                };
+                const auto section = [&](const ComboEntry& combo, int n) {
+                    // Column titles: one row, one title per member agg.
+                    ExportQuery titles;
+                    titles.sql = QStringLiteral("SELECT 'Rank' AS C1, 'Shooter' AS C2, 'Kelvo Id' AS C3");
+                    for (int i = 1; i <= n; ++i)
+                        titles.sql += QStringLiteral(", AggAbbrev%1").arg(i);
+                    titles.sql += QStringLiteral(", 'GrandAgg' AS C4, 'T' AS C5 FROM ComboAggReport "
+                                                 "WHERE gComboAggKey = ? LIMIT 1");
+                    titles.params = {combo.key};
+                    int rows = 0;
+                    if (!ExportRows(results.device(), titles, kDelimiter, kSeparator, false, false,
+                                    QString(), gShootKey, combo.name, marks.headerPending, 0, QString(), true, false,
+                                    &rows)) {
+                        marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                        return;
+                    }
+                    marks.written(rows);
+                    if (rows == 0)
+                        return; // nobody scored: no section at all
+                    ExportQuery values;
+                    values.sql = QStringLiteral("SELECT \"Rank\", ShooterName AS Shooter, KelvoId");
+                    for (int i = 1; i <= n; ++i) {
+                        values.sql += QStringLiteral(", Agg%1").arg(i);
+                        values.withDecimals(QStringLiteral("Agg%1").arg(i), 4);
+                    }
+                    values.sql += QStringLiteral(", GrandAgg, Tie FROM ComboAggReport WHERE gComboAggKey = ? "
+                                                 "ORDER BY \"Rank\", Tie");
+                    values.params = {combo.key};
+                    values.withDecimals(QStringLiteral("GrandAgg"), 4);
+                    if (!ExportRows(results.device(), values, kDelimiter, kSeparator, false, false, QString(),
+                                    QString(), std::nullopt, std::nullopt, 0, QString(), true, false))
+                        marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+
+                    if (withEquipment && !equipmentLost) {
+                        if (!equipmentStarted) {
+                            equipmentStarted = true;
+                            equipment.open();
+                        }
+                        ExportQuery list;
+                        list.sql = QStringLiteral(
+                            "SELECT c.ShooterName, e.Action, e.Caliber, e.Barrel, e.Smith, e.Stock, e.Stocker, "
+                            "e.Blt_Wgt, e.Pwdr_Wgt, e.Scope_Pwr, e.Primer, e.\"Case\", e.Tuner, e.\"Trigger\" "
+                            "FROM ComboAggReport AS c LEFT JOIN Equipment AS e ON e.gShooterKey = c.gShooterKey "
+                            "AND e.gComboAggKey = c.gComboAggKey WHERE c.gComboAggKey = ? "
+                            "ORDER BY c.GrandAgg, c.\"Rank\"");
+                        list.params = {combo.key};
+                        equipmentWrite([&] {
+                            int listRows = 0;
+                            const bool exported =
+                                ExportRows(equipment.device(), list, kDelimiter, kSeparator, true, true,
+                                           QStringLiteral("Rank"), gShootKey,
+                                           combo.name + QStringLiteral(" Equipment List"), equipMarks.headerPending, 0,
+                                           QString(), true, false, &listRows);
+                            equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
+                        });
+                    }
+                };
+                ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section, [&] {
+                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                });
+                if (withEquipment && !equipmentLost) {
+                    if (!ended && equipMarks.wroteRows)
+                        equipmentWrite([&] { equipment.write(signatureBytes()); });
+                    if (!equipmentStarted) {
+                        equipment.cancel();
+                        removeEarlier(sEquipFileName);
+                    } else {
+                        equipmentWrite([&] { equipmentWhole = finish(equipment, equipMarks) && !ended; });
+                    }
+                }
+            }
+            if (!ended && marks.wroteRows)
+                results.write(signatureBytes());
+            answer = finish(results, marks) && !ended;
+        } catch (const FileWriteError& e) {
+            // The results file is lost: the earlier one stays as it was.
+            raise(err::FileIo, results.failureText(e.description()));
         }
-        if (!ended && marks.wroteRows)
-            AppendVorlaneSignature(results.path());
-        answer = finish(results, marks) && !ended;
     });
-    if (!ok) {
-        // Stopped part way: no file of an earlier export stays behind.
-        answer = false;
-        results.discard();
-        if (withEquipment) {
-            equipment.discard();
-            sEquipFileName.clear();
-        }
-    }
+    if (!ok)
+        answer = false; // stopped part way: the earlier files stay as they were
+    if (withEquipment && !equipmentWhole)
+        sEquipFileName.clear();
     if (bEquipment && !bComboAggs)
         sEquipFileName.clear();
     return answer;
@@ -402,93 +378,95 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
 {
     HourglassScope wait;
     bool answer = false;
-    StagedFile file(sFileName);
+    WholeFile file(sFileName);
     const bool ok = Trap(kUnit, "ExportShootKelvoFormat", [&] {
-        const QString shootName = GetShootNameFromKey(gShootKey);
-        const QString startDate = GetShootStartDateFromKey(gShootKey);
-        const QString endDate = GetShootEndDateFromKey(gShootKey);
-        file.create();
-        Marks marks; // headerPending: the field-name line
+        try {
+            const QString shootName = GetShootNameFromKey(gShootKey);
+            const QString startDate = GetShootStartDateFromKey(gShootKey);
+            const QString endDate = GetShootEndDateFromKey(gShootKey);
+            file.open();
+            Marks marks; // headerPending: the field-name line
 
-        const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
-        for (const AggEntry& agg : aggs) {
-            if (!PrepAggReport(agg.key)) {
-                marks.failed(QStringLiteral("Error Exporting Agg Data"));
-                continue;
-            }
-            ExportQuery query;
-            query.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS AggType, "
-                                       "\"Rank\", ShooterName, KelvoId");
-            query.params = {shootName, startDate, endDate, agg.abbrev};
-            for (int i = 1; i <= kFixedColumns; ++i) {
-                if (i <= agg.matchCount) {
-                    query.sql += QStringLiteral(", Match%1").arg(i);
-                    query.withDecimals(QStringLiteral("Match%1").arg(i), 3);
-                } else {
-                    query.sql += QStringLiteral(", NULL AS Match%1").arg(i);
+            const std::vector<AggEntry> aggs = readAggs(gShootKey, shootName);
+            for (const AggEntry& agg : aggs) {
+                if (!PrepAggReport(agg.key)) {
+                    marks.failed(QStringLiteral("Error Exporting Agg Data"));
+                    continue;
                 }
+                ExportQuery query;
+                query.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS AggType, "
+                                           "\"Rank\", ShooterName, KelvoId");
+                query.params = {shootName, startDate, endDate, agg.abbrev};
+                for (int i = 1; i <= kFixedColumns; ++i) {
+                    if (i <= agg.matchCount) {
+                        query.sql += QStringLiteral(", Match%1").arg(i);
+                        query.withDecimals(QStringLiteral("Match%1").arg(i), 3);
+                    } else {
+                        query.sql += QStringLiteral(", NULL AS Match%1").arg(i);
+                    }
+                }
+                query.sql += QStringLiteral(", Agg, Tie") + kRankOrder;
+                query.withDecimals(QStringLiteral("Agg"), 4);
+                int rows = 0;
+                const bool exported =
+                    ExportRows(file.device(), query, kDelimiter, kSeparator, marks.headerPending, false,
+                               QString(), gShootKey, std::nullopt, std::nullopt, agg.matchCount, agg.key, false, false,
+                               &rows);
+                marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
             }
-            query.sql += QStringLiteral(", Agg, Tie") + kRankOrder;
-            query.withDecimals(QStringLiteral("Agg"), 4);
-            int rows = 0;
-            const bool exported =
-                ExportData(query, file.path(), kDelimiter, kSeparator, marks.headerPending, !marks.createNew, false,
-                           QString(), gShootKey, std::nullopt, std::nullopt, agg.matchCount, agg.key, false, false,
-                           &rows);
-            marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
+
+            const auto section = [&](const ComboEntry& combo, int n) {
+                ExportQuery titles;
+                titles.sql = QStringLiteral("SELECT 'ShootName' AS C1, 'StartDate' AS C2, 'EndDate' AS C3, "
+                                            "'ComboAggName' AS C4, 'Rank' AS C5, 'Shooter' AS C6, 'Kelvo Id' AS C7");
+                for (int i = 1; i <= kFixedColumns; ++i)
+                    titles.sql += i <= n ? QStringLiteral(", AggAbbrev%1").arg(i)
+                                         : QStringLiteral(", 'Agg%1' AS T%1").arg(i);
+                titles.sql += QStringLiteral(", 'GrandAgg' AS C8, 'Tie' AS C9 FROM ComboAggReport "
+                                             "WHERE gComboAggKey = ? LIMIT 1");
+                titles.params = {combo.key};
+                int rows = 0;
+                if (!ExportRows(file.device(), titles, kDelimiter, kSeparator, false, false, QString(),
+                                gShootKey, std::nullopt, std::nullopt, 0, QString(), true, false, &rows)) {
+                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                    return;
+                }
+                if (rows == 0)
+                    return;
+                // The field-name line stays pending for a later agg only; combination
+                // blocks carry their own titles.
+                marks.wroteRows = true;
+                ExportQuery values;
+                values.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS ComboAggName, "
+                                            "\"Rank\", ShooterName AS Shooter, KelvoId");
+                values.params = {shootName, startDate, endDate, combo.name};
+                for (int i = 1; i <= kFixedColumns; ++i) {
+                    if (i <= n) {
+                        values.sql += QStringLiteral(", Agg%1").arg(i);
+                        values.withDecimals(QStringLiteral("Agg%1").arg(i), 4);
+                    } else {
+                        values.sql += QStringLiteral(", NULL AS Agg%1").arg(i);
+                    }
+                }
+                values.sql += QStringLiteral(", GrandAgg, Tie FROM ComboAggReport WHERE gComboAggKey = ? "
+                                             "ORDER BY \"Rank\", Tie");
+                values.params << combo.key;
+                values.withDecimals(QStringLiteral("GrandAgg"), 4);
+                if (!ExportRows(file.device(), values, kDelimiter, kSeparator, false, false, QString(), QString(),
+                                std::nullopt, std::nullopt, 0, QString(), false, false))
+                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+            };
+            // The file has room for eight member aggs; the grand agg counts them all.
+            const bool ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section, [&] {
+                marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+            });
+            answer = finish(file, marks) && !ended;
+        } catch (const FileWriteError& e) {
+            // The file is lost: the earlier one stays as it was.
+            raise(err::FileIo, file.failureText(e.description()));
         }
-
-        const auto section = [&](const ComboEntry& combo, int n) {
-            ExportQuery titles;
-            titles.sql = QStringLiteral("SELECT 'ShootName' AS C1, 'StartDate' AS C2, 'EndDate' AS C3, "
-                                        "'ComboAggName' AS C4, 'Rank' AS C5, 'Shooter' AS C6, 'Kelvo Id' AS C7");
-            for (int i = 1; i <= kFixedColumns; ++i)
-                titles.sql += i <= n ? QStringLiteral(", AggAbbrev%1").arg(i)
-                                     : QStringLiteral(", 'Agg%1' AS T%1").arg(i);
-            titles.sql += QStringLiteral(", 'GrandAgg' AS C8, 'Tie' AS C9 FROM ComboAggReport "
-                                         "WHERE gComboAggKey = ? LIMIT 1");
-            titles.params = {combo.key};
-            int rows = 0;
-            if (!ExportData(titles, file.path(), kDelimiter, kSeparator, false, !marks.createNew, false, QString(),
-                            gShootKey, std::nullopt, std::nullopt, 0, QString(), true, false, &rows)) {
-                marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-                return;
-            }
-            if (rows == 0)
-                return;
-            // The field-name line stays pending for a later agg only; combination
-            // blocks carry their own titles.
-            marks.createNew = false;
-            marks.wroteRows = true;
-            ExportQuery values;
-            values.sql = QStringLiteral("SELECT ? AS ShootName, ? AS StartDate, ? AS EndDate, ? AS ComboAggName, "
-                                        "\"Rank\", ShooterName AS Shooter, KelvoId");
-            values.params = {shootName, startDate, endDate, combo.name};
-            for (int i = 1; i <= kFixedColumns; ++i) {
-                if (i <= n) {
-                    values.sql += QStringLiteral(", Agg%1").arg(i);
-                    values.withDecimals(QStringLiteral("Agg%1").arg(i), 4);
-                } else {
-                    values.sql += QStringLiteral(", NULL AS Agg%1").arg(i);
-                }
-            }
-            values.sql += QStringLiteral(", GrandAgg, Tie FROM ComboAggReport WHERE gComboAggKey = ? "
-                                         "ORDER BY \"Rank\", Tie");
-            values.params << combo.key;
-            values.withDecimals(QStringLiteral("GrandAgg"), 4);
-            if (!ExportData(values, file.path(), kDelimiter, kSeparator, false, true, false, QString(), QString(),
-                            std::nullopt, std::nullopt, 0, QString(), false, false))
-                marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-        };
-        // The file has room for eight member aggs; the grand agg counts them all.
-        const bool ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section, [&] {
-            marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-        });
-        answer = finish(file, marks) && !ended;
     });
-    if (!ok)
-        file.discard(); // stopped part way: no file of an earlier export stays behind
-    return ok && answer;
+    return ok && answer; // stopped part way: the earlier file stays as it was
 }
 
 } // namespace vl::exchange

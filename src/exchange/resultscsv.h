@@ -7,15 +7,17 @@
 //  - the association file ("<shoot>_KELVO.csv"): one flat table of 17 fixed
 //    columns, agg rows and one block per combination agg.
 //
-// Both files are built in a temporary file beside the target and put in
-// place by a rename when the export ends, so a reader never sees half a
-// file. When nothing was written (no aggs, no result rows) or the file could
-// not be put in place, a file of that name from an earlier export is removed
-// and the answer is false: an old file is never left to be sent as if new.
+// Each file (the equipment file too) is written whole or not at all
+// (WholeFile): until the new file is whole on disk the target holds the
+// earlier one byte for byte, so a failed write (a full disk) leaves the
+// earlier file as it was; the error goes through HandleError and the answer
+// is false. When nothing was written (no aggs, no result rows), a file of
+// that name from an earlier export is removed and the answer is false: an
+// old file is never left to be sent as if new.
 // A section that fails, also one whose agg or combination agg could not be
-// prepared (nothing of it is written), is warned ("Export Error") and the
-// export goes on; the file then holds the other sections, and the answer is
-// false: such a file is never sent as whole.
+// prepared (nothing of it is written), is warned
+// ("Export Error") and the export goes on; the file then holds the other
+// sections, and the answer is false: such a file is never sent as whole.
 // The files get the permissions of any new file under the user's umask.
 //
 // Both show their own warnings through the shared boxes and report errors

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vl {
@@ -217,6 +218,79 @@ bool ReplaceWithFile(const QString& path, const QString& target, QString* error)
     if (error)
         *error = reasonOf(failure, QString());
     return false;
+}
+
+void WriteOrRaise(QIODevice& out, const QByteArray& bytes)
+{
+    QString reason;
+    if (!WriteAll(out, bytes, &reason))
+        throw FileWriteError(reason);
+}
+
+WholeFile::WholeFile(QString target) : m_target(std::move(target)) {}
+
+WholeFile::~WholeFile()
+{
+    cancel();
+}
+
+QIODevice& WholeFile::open()
+{
+    cancel();
+    QString reason;
+    RemoveFilesLeftBeside(m_target);
+    m_temp = CreateFileBeside(m_target, &reason);
+    if (m_temp.isEmpty())
+        raise(err::FileIo, QStringLiteral("Could not create %1: %2").arg(m_target, reason));
+    // A file put in place of another keeps its permissions.
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        ::chmod(QFile::encodeName(m_temp).constData(), st.st_mode & 07777);
+    m_file.setFileName(m_temp);
+    errno = 0;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        reason = reasonOf(errno, m_file.errorString());
+        cancel();
+        raise(err::FileIo, QStringLiteral("Could not create %1: %2").arg(m_target, reason));
+    }
+    return m_file;
+}
+
+void WholeFile::commit()
+{
+    QString reason;
+    if (!m_file.isOpen()) {
+        reason = QStringLiteral("the file is not open");
+    } else if (m_file.error() != QFileDevice::NoError) {
+        reason = m_file.errorString(); // an earlier write failed
+    } else {
+        errno = 0;
+        if (!m_file.flush())
+            reason = reasonOf(errno, m_file.errorString());
+    }
+    if (reason.isEmpty()) {
+        m_file.close();
+        if (ReplaceWithFile(m_temp, m_target, &reason)) {
+            m_temp.clear();
+            return;
+        }
+    }
+    cancel();
+    throw FileWriteError(reason);
+}
+
+void WholeFile::cancel()
+{
+    if (m_file.isOpen())
+        m_file.close();
+    if (!m_temp.isEmpty())
+        QFile::remove(m_temp);
+    m_temp.clear();
+}
+
+QString WholeFile::failureText(const QString& reason) const
+{
+    return QStringLiteral("Could not write %1: %2").arg(m_target, reason);
 }
 
 } // namespace vl

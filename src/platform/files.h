@@ -1,6 +1,9 @@
 #pragma once
 // Files and paths: existence tests, splitting a path into its parts,
 // checking names that will name a file, and writing a file whole.
+#include "platform/apperror.h"
+
+#include <QFile>
 #include <QString>
 
 class QByteArray;
@@ -71,5 +74,53 @@ void RemoveFilesLeftBeside(const QString& target);
 // one rename. False with *error holding the reason; the file at path is
 // then left for the caller to remove.
 bool ReplaceWithFile(const QString& path, const QString& target, QString* error);
+
+// A write to a file that failed: it ends the whole file, not a part of it.
+// The description is the system's reason ("No space left on device").
+class FileWriteError : public AppError {
+public:
+    explicit FileWriteError(const QString& reason) : AppError(err::FileIo, reason) {}
+};
+
+// WriteAll, raising FileWriteError when the device took fewer bytes.
+void WriteOrRaise(QIODevice& out, const QByteArray& bytes);
+
+// The one way an export writes a file whole or not at all. The file is
+// built beside its target (CreateFileBeside) and put in place by one rename
+// once every byte is on disk (ReplaceWithFile), so the target holds the
+// earlier file, byte for byte, until the new one is whole. A file that is
+// not committed, also after a failure or an exception, is dropped and the
+// target stays as it was. A new file gets the permissions of any new file
+// under the umask; a file that replaces one keeps the earlier file's.
+class WholeFile {
+public:
+    explicit WholeFile(QString target);
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+
+    // Removes what an interrupted earlier writer left beside the target and
+    // creates the file; raises AppError FileIo ("Could not create <target>:
+    // <reason>") when the folder cannot take it.
+    QIODevice& open();
+    bool isOpen() const { return m_file.isOpen(); }
+    QIODevice& device() { return m_file; }
+    const QString& target() const { return m_target; }
+    // Writes the bytes; raises FileWriteError with the system's reason.
+    void write(const QByteArray& bytes) { WriteOrRaise(m_file, bytes); }
+    // Flushes the file to the disk and puts it in place of the target;
+    // raises FileWriteError with the reason when it cannot, the target then
+    // left as it was.
+    void commit();
+    // Drops what was written; the target stays as it was.
+    void cancel();
+    // "Could not write <target>: <reason>", the words of a failed write.
+    QString failureText(const QString& reason) const;
+
+private:
+    QString m_target;
+    QString m_temp;
+    QFile m_file;
+};
 
 } // namespace vl

@@ -1,5 +1,7 @@
 #include "platform/gridformats.h"
 
+#include "platform/datetext.h"
+
 #include "platform/recordset.h"
 
 #include <QDate>
@@ -53,11 +55,8 @@ QVariant CellTextValue(const QString& text, DataType type)
     if (text.isEmpty() && !isTextType(type))
         return QVariant();
     if (isDateType(type)) {
-        for (const char* f : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd"}) {
-            const QDate d = QDate::fromString(text, QString::fromLatin1(f));
-            if (d.isValid())
-                return d;
-        }
+        if (const QDate d = ReadDate(text); d.isValid())
+            return d;
     }
     return text;
 }

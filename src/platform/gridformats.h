@@ -14,7 +14,7 @@ namespace vl {
 QString FormattedText(const QVariant& v, const QString& format);
 // The value a text typed into a cell of a column of this type stands for:
 // Null for an empty text outside a text column, a date for a date column's
-// "M/d/yyyy", "M/d/yy" or "yyyy-MM-dd", else the text itself.
+// text that reads as a date (ReadDate), else the text itself.
 QVariant CellTextValue(const QString& text, DataType type);
 
 } // namespace vl

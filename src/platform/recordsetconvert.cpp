@@ -2,6 +2,7 @@
 // the bound form of a held value, the stored column read back, and the
 // default text of a value.
 #include "platform/connection.h"
+#include "platform/datetext.h"
 #include "platform/recordset.h"
 #include "platform/recordset_p.h"
 
@@ -173,7 +174,7 @@ QDateTime parseDateText(const QString& text)
         if (dt.isValid())
             return clockReading(dt);
     }
-    const QDate d = c.toDate(s, QStringLiteral("M/d/yyyy"));
+    const QDate d = ReadDate(s);
     if (d.isValid())
         return clockReading(d, QTime(0, 0));
     return {};

@@ -1,5 +1,6 @@
 #include "platform/recordsetutil.h"
 
+#include "platform/datetext.h"
 #include "platform/errorlog.h"
 
 #include <QDateTime>
@@ -81,7 +82,7 @@ QString sBuildCompare(const Recordset& rs, const QString& column, const QString&
             if (!dt.isValid())
                 dt = QLocale::c().toDateTime(v, QStringLiteral("M/d/yyyy h:mm:ss AP"));
             if (!dt.isValid())
-                dt = QDateTime(QLocale::c().toDate(v, QStringLiteral("M/d/yyyy")), QTime(0, 0));
+                dt = QDateTime(ReadDate(v), QTime(0, 0));
             if (!dt.isValid())
                 notAValue();
             bound = dt.time() == QTime(0, 0) ? dt.date().toString(QStringLiteral("yyyy-MM-dd"))

@@ -350,24 +350,6 @@ QString ShooterRegionKey(const QString& gShooterKey, const QString& gOrgKey)
     return q.next() ? ValueText(q.value(0)) : QString();
 }
 
-QDate ReadDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    static const QRegularExpression mdy(QStringLiteral("^(\\d{1,2})[/-](\\d{1,2})[/-](\\d{2}|\\d{4})$"));
-    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
-    if (const auto m = iso.match(t); m.hasMatch())
-        return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (const auto m = mdy.match(t); m.hasMatch()) {
-        int year = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            year += year < 30 ? 2000 : 1900; // two-digit years: 00-29 this century, 30-99 the last
-        return QDate(year, m.captured(1).toInt(), m.captured(2).toInt());
-    }
-    return {};
-}
-
 QString ExpirationText(const QDate& date)
 {
     return date.isValid() ? date.toString(QStringLiteral("MM/dd/yyyy")) : QString();

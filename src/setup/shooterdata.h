@@ -112,10 +112,6 @@ QString ShooterRegionKey(const QString& gShooterKey, const QString& gOrgKey);
 // Description, ordered by Description; one bound value, the org key.
 QString OrgRegionsSql();
 
-// Reads an expiration date as typed: month/day/year with one or two digit
-// month and day and a two or four digit year ("3/5/2024", "03/05/24"), or
-// the ISO form "2024-03-05". Invalid when the text is no date.
-QDate ReadDate(const QString& text);
 // The dialog's form of a stored date: "MM/dd/yyyy"; empty for Null.
 QString ExpirationText(const QDate& date);
 

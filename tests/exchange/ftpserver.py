@@ -11,7 +11,15 @@ TLS (AUTH TLS) with a certificate for 127.0.0.1 made on the spot: the
 certificate goes to CERTFILE (a client can trust it), its key beside it
 (CERTFILE.key). Without it the server answers AUTH with an error, as a server
 without TLS does.
+
+An upload counts as received only when the client closed the data
+connection in order (its TLS close, or a plain end of stream); a connection
+that was reset (which drops what the server had not read yet) or cut
+without the TLS close is answered 426, never 226. A file uploaded under a
+name beginning with "cut-" is stored without its last byte and still
+answered 226: a server that lost the tail, for the client's own check.
 """
+import errno
 import logging
 import os
 import subprocess
@@ -36,16 +44,61 @@ def main():
 
     base = FTPHandler
     if tls:
+        from OpenSSL import SSL
         from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+        from pyftpdlib.ioloop import RetryError
         base = TLS_FTPHandler
         make_certificate(sys.argv[6])
+        disconnected = {errno.ECONNRESET, errno.ENOTCONN, errno.ESHUTDOWN, errno.ECONNABORTED, errno.EPIPE,
+                        errno.ETIMEDOUT}
 
         class DataHandler(TLS_DTPHandler):
+            cut_off = False  # the stream ended without the client's TLS close
+            tail_lost = False
+
             # libcurl starts TLS on a data connection as soon as it is made,
             # before the transfer command: the handshake is let through
             # instead of being taken for a client that went away.
             def readable(self):
                 return self._ssl_accepting or super().readable()
+
+            # The library takes a reset or a cut stream for the end of the
+            # file and answers 226; only the client's TLS close is that end.
+            def recv(self, buffer_size):
+                try:
+                    return self.socket.recv(buffer_size)
+                except SSL.WantReadError:
+                    self._ssl_want_read = True
+                    raise RetryError
+                except SSL.WantWriteError:
+                    self._ssl_want_write = True
+                    raise RetryError
+                except SSL.ZeroReturnError:
+                    self.handle_close()
+                    return b""
+                except SSL.SysCallError as err:
+                    number, text = err.args
+                    if number in disconnected or text == "Unexpected EOF":
+                        self.cut_off = True
+                        self.handle_close()
+                        return b""
+                    raise
+
+            def handle_close(self):
+                if self.receive and self.cut_off and not self._closed:
+                    self.transfer_finished = False
+                    self._resp = ("426 The data connection was cut; transfer aborted.", logging.debug)
+                    self.close()
+                    return
+                super().handle_close()
+
+            def close(self):
+                if (self.receive and not self._closed and self.file_obj is not None and not self.file_obj.closed
+                        and os.path.basename(self.file_obj.name).startswith("cut-") and not self.tail_lost):
+                    self.tail_lost = True
+                    self.file_obj.flush()
+                    self.file_obj.truncate(max(0, self.file_obj.tell() - 1))
+                super().close()
 
     class Handler(base):
         def pre_process_command(self, line, cmd, arg):
@@ -65,7 +118,13 @@ def main():
         Handler.keyfile = sys.argv[6] + ".key"
         # A client may resume the control connection's TLS session on the
         # data connection; that needs a session id context.
-        Handler.get_ssl_context().set_session_id(b"vorlane-ftp-test")
+        context = Handler.get_ssl_context()
+        context.set_session_id(b"vorlane-ftp-test")
+        # No message after the handshake: TLS 1.3 sends session tickets
+        # there, which a client that only writes on the data connection
+        # never reads; closing with them unread resets the connection.
+        context.set_max_proto_version(SSL.TLS1_2_VERSION)
+        context.set_options(SSL.OP_NO_TICKET)
     server = FTPServer(("127.0.0.1", 0), Handler)
     print("PORT %d" % server.socket.getsockname()[1], flush=True)
 

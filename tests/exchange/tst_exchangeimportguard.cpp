@@ -8,6 +8,7 @@
 #include "platform/connection.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <thread>
 
 using namespace vl;
@@ -510,6 +512,76 @@ private slots:
         const QString prompt = msgs->last()->prompt;
         QVERIFY2(prompt.contains("The file is damaged: " + cause), qPrintable(prompt));
         QVERIFY2(!prompt.contains(QLatin1String("block  ")), qPrintable(prompt));
+        QCOMPARE(allRows(), before);
+    }
+
+    // Only a file is read: a named pipe (with no writer, which would hold a
+    // reader for ever), a link to a device that never ends and a folder are
+    // refused at once, in words, by both imports, and nothing changes.
+    void onlyFilesRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("shootFile");
+        QTest::addColumn<QString>("words");
+        for (bool shootFile : {true, false}) {
+            const char* which = shootFile ? "shoot import, " : "shooter import, ";
+            QTest::newRow(QByteArray(which).append("named pipe")) << "fifo" << shootFile << "is a named pipe, not a file";
+            QTest::newRow(QByteArray(which).append("link to /dev/zero")) << "zero" << shootFile << "is a device, not a file";
+            QTest::newRow(QByteArray(which).append("folder")) << "folder" << shootFile << "is a folder, not a file";
+        }
+    }
+    void onlyFilesRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, shootFile);
+        QFETCH(QString, words);
+        const QString path = m_files.filePath(QStringLiteral("offered-%1-%2").arg(kind).arg(shootFile));
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QVERIFY(QDir().mkpath(path));
+        const QStringList before = allRows();
+        test::MessageScope msgs;
+        bool waited = false;
+        QString error;
+        const bool imported = shootFile ? bImportShoot(path, error, [&] { waited = true; })
+                                        : bImportShooterData(path, error, [&] { waited = true; });
+        QVERIFY(!imported);
+        QVERIFY(waited); // the wait window closed before the box
+        QCOMPARE(msgs->titles(), QStringList{"Invalid File Type"});
+        QCOMPARE(msgs->last()->prompt, path + QStringLiteral(" ") + words + QStringLiteral(": only an export file can be imported."));
+        QCOMPARE(allRows(), before);
+    }
+
+    // A line of a megabyte, where a file holds lines: refused like any bad
+    // line, and its message quotes no more than the start of it.
+    void longLineQuotedByItsStart_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray whole = corpus("whole.vnl");
+        const QByteArray line(1 << 20, 'x');
+        QTest::newRow("between blocks") << replaced(whole, "</identification>\r\n", "</identification>\r\n" + line + "\r\n");
+        QTest::newRow("name line") << replaced(whole, "name=Org\r\n", "name=Org" + line + "\r\n");
+        QTest::newRow("header line") << replaced(whole, "name=Org\r\nsearchfields=gOrgKey\r\n",
+                                                 "name=Org\r\nsearchfields=gOrgKey\r\n" + line + "\t");
+        QTest::newRow("row line") << replaced(whole, "</table>\r\n", line + "\r\n</table>\r\n");
+        QTest::newRow("row of cells") << replaced(whole, "</table>\r\n", QByteArray(1 << 20, '\t') + "\r\n</table>\r\n");
+        QTest::newRow("long cell") << replaced(whole, "</table>\r\n", "{AB000000-0000-0000-0000-000000000001}\t" + line + "\r\n</table>\r\n");
+    }
+    void longLineQuotedByItsStart()
+    {
+        QFETCH(QByteArray, bytes);
+        offer(bytes);
+        const QStringList before = allRows();
+        test::MessageScope msgs;
+        msgs->answer(true);
+        QString error;
+        QVERIFY(!bImportShoot(m_path, error));
+        QVERIFY(!msgs->shown.isEmpty());
+        for (const auto& m : msgs->shown)
+            QVERIFY2(m.prompt.size() < 2000, qPrintable(m.prompt.left(300)));
         QCOMPARE(allRows(), before);
     }
 

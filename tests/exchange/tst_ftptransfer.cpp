@@ -79,6 +79,9 @@ private slots:
         // Every state from resolving the host to the end, in order, no error.
         QCOMPARE(states, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 12, 9, 10}));
         QVERIFY(up.ResponseText.startsWith(QLatin1String("226")));
+        // The upload is confirmed by the size the server holds.
+        const QStringList cmds = m_server->commands();
+        QVERIFY(cmds.lastIndexOf(QStringLiteral("SIZE")) > cmds.lastIndexOf(QStringLiteral("STOR")));
 
         const QString fetched = m_local.filePath(QStringLiteral("fetched.vnl"));
         writeFile(fetched, "an older file");
@@ -86,6 +89,21 @@ private slots:
         const FtpResponse down = FtpDownload(t);
         QVERIFY2(down.ok(), qPrintable(down.ResponseText));
         QCOMPARE(fileBytes(fetched), bytes);
+    }
+
+    // A server that answers 226 but holds less than was sent (it lost the
+    // tail): the upload is not done, and the answer says what the server holds.
+    void uploadShortOnServerFails()
+    {
+        const QByteArray bytes = sample(70000);
+        const QString sent = m_local.filePath(QStringLiteral("short.vnl"));
+        writeFile(sent, bytes);
+        const FtpResponse r = FtpUpload({m_server->host(), kUser, kPassword, sent, QStringLiteral("upload/cut-short.vnl")});
+        QVERIFY(!r.ok());
+        QCOMPARE(r.ResponseCode, int(CURLE_UPLOAD_FAILED));
+        QVERIFY2(r.ResponseText.startsWith(QStringLiteral("The server holds 69999 bytes of the 70000 sent")),
+                 qPrintable(r.ResponseText));
+        QCOMPARE(fileBytes(m_server->root() + QStringLiteral("/upload/cut-short.vnl")).size(), 69999);
     }
 
     // A download onto a real full disk fails with the system's reason and

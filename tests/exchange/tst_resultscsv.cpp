@@ -202,7 +202,8 @@ private slots:
     void failedAggPreparationAnswersFalse();
     void refusedWorkTableReportsTheSection_data();
     void refusedWorkTableReportsTheSection();
-    void fullDiskLeavesNoFile();
+    void fullDiskKeepsEarlierOrNewFile_data();
+    void fullDiskKeepsEarlierOrNewFile();
     void filesFollowUmask_data();
     void filesFollowUmask();
 
@@ -726,29 +727,96 @@ void TestResultsCsv::refusedWorkTableReportsTheSection()
     QVERIFY(kelvo.contains(rowStart + "\"LV\","));
 }
 
-// A real full disk: both answers false, and neither a file of that name (an
-// earlier one is removed) nor a temporary file is left.
-void TestResultsCsv::fullDiskLeavesNoFile()
+// A real small disk over a series of free spaces, from none to room for the
+// whole new file: the results, equipment and association files are each the
+// earlier file or the new one, byte for byte. The answer is true only for
+// the new file; a lost one is reported with the system's reason, and no
+// temporary file stays behind.
+void TestResultsCsv::fullDiskKeepsEarlierOrNewFile_data()
 {
-    test::SmallFileSystem disk;
+    QTest::addColumn<bool>("association");
+    QTest::newRow("results and equipment files") << false;
+    QTest::newRow("association file") << true;
+}
+
+void TestResultsCsv::fullDiskKeepsEarlierOrNewFile()
+{
+    QFETCH(bool, association);
+    test::SmallFileSystem disk("768k");
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
     smallShoot();
-    const QString results = disk.file(QStringLiteral("s.csv"));
-    const QString assoc = disk.file(QStringLiteral("s_KELVO.csv"));
-    QVERIFY(exportResults(results));
-    QVERIFY(ExportShootKelvoFormat(assoc, kShoot));
-    // Filled anew for each: removing the earlier file makes room.
-    m_scope.msgs().clear();
-    QVERIFY(disk.fill());
-    QVERIFY(!exportResults(results));
-    QVERIFY(disk.fill());
-    QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
-    QCOMPARE(disk.files(), QStringList());
-    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Export Error")));
-    for (const ScriptedMessages::Shown& m : m_scope.msgs().shown)
-        if (m.title == QLatin1String("Application Error"))
-            QVERIFY2(m.prompt.contains(QStringLiteral("No space left on device")), qPrintable(m.prompt));
+    {
+        db::Transaction t;
+        for (int n = 5; n < 405; ++n) {
+            addShooter(n, QStringLiteral("Shooter%1").arg(n), QStringLiteral("First"), QString::number(10000 + n));
+            addScore(1, n, QStringLiteral(",0.%1,0.%2").arg(200 + n).arg(300 + n));
+            addScore(2, n, QStringLiteral(",0.%1,0.%2,0.%3").arg(100 + n).arg(200 + n).arg(300 + n));
+            db::exec(QStringLiteral("INSERT INTO Equipment (gShooterKey, gComboAggKey, Action, Caliber) "
+                                    "VALUES (?, ?, 'BAT', '6PPC')"),
+                     {shooterKey(n), comboKey(1)});
+        }
+        t.commit();
+    }
+    const QString results = disk.file(association ? QStringLiteral("s_KELVO.csv") : QStringLiteral("s.csv"));
+    const QString equipment = disk.file(QStringLiteral("s Equip.csv"));
+    QString equipName;
+    const auto write = [&] {
+        if (association)
+            return ExportShootKelvoFormat(results, kShoot);
+        equipName = equipment;
+        return ExportShootTextFormat(results, equipName, kShoot, true, true, true);
+    };
+    QVERIFY(write());
+    const QByteArray earlier = readAll(results);
+    const QByteArray earlierEquipment = readAll(equipment);
+    db::exec(QStringLiteral("UPDATE Shooter SET FirstName = 'Changed'"));
+    QVERIFY(write());
+    const QByteArray now = readAll(results);
+    const QByteArray nowEquipment = readAll(equipment);
+    QVERIFY(now != earlier && now.size() > 60000);
+    QVERIFY(association || nowEquipment != earlierEquipment);
+    const auto putBack = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+
+    int keptEarlier = 0;
+    int wroteNew = 0;
+    for (qint64 leave = 0; leave <= now.size() + nowEquipment.size() + 16384; leave += 12288) {
+        disk.release();
+        QVERIFY(putBack(results, earlier));
+        if (!association)
+            QVERIFY(putBack(equipment, earlierEquipment));
+        QVERIFY(disk.fill(leave));
+        m_scope.msgs().clear();
+        const bool answer = write();
+        const QByteArray got = readAll(results);
+        QVERIFY2(got == earlier || got == now, qPrintable(QStringLiteral("%1 bytes with %2 free").arg(got.size()).arg(leave)));
+        QCOMPARE(answer, got == now);
+        (got == now ? wroteNew : keptEarlier)++;
+        if (!answer) {
+            bool told = false;
+            for (const ScriptedMessages::Shown& m : m_scope.msgs().shown)
+                told = told || (m.title == QLatin1String("Application Error")
+                                && m.prompt.contains(QStringLiteral("No space left on device")));
+            QVERIFY(told);
+        }
+        if (!association) {
+            const QByteArray gotEquipment = readAll(equipment);
+            QVERIFY(gotEquipment == earlierEquipment || gotEquipment == nowEquipment);
+            QCOMPARE(equipName.isEmpty(), gotEquipment != nowEquipment);
+        }
+        QStringList expected{QFileInfo(results).fileName()};
+        if (!association)
+            expected << QFileInfo(equipment).fileName();
+        QStringList files = disk.files();
+        files.sort();
+        expected.sort();
+        QCOMPARE(files, expected);
+    }
+    QVERIFY(keptEarlier > 0);
+    QVERIFY(wroteNew > 0);
 }
 
 // The results, association and equipment files get what the umask leaves of

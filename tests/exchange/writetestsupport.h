@@ -70,6 +70,8 @@ public:
         ::close(fd);
         return ok;
     }
+    // Gives back the room that fill() took.
+    void release() { QFile::remove(fillerPath()); }
     // The files on it but the filler, hidden ones included.
     QStringList files() const
     {

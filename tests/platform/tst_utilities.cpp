@@ -2,6 +2,7 @@
 #include "common/decimals.h"
 #include "common/recordkeys.h"
 #include "platform/connection.h"
+#include "platform/datetext.h"
 #include "platform/files.h"
 #include "platform/hourglass.h"
 #include "platform/keyfilters.h"
@@ -50,6 +51,8 @@ private slots:
     void compareRefusesBadValues();
     void recordsetTests();
     void statementRunsAndColumnsByName();
+    void readDate_data();
+    void readDate();
 };
 
 void TestUtilities::nameOrder_data()
@@ -458,6 +461,43 @@ void TestUtilities::statementRunsAndColumnsByName()
     } catch (const AppError& e) {
         QCOMPARE(e.number(), err::ItemNotFound);
     }
+}
+
+// The one reading of a typed date; a two-digit year means 1930 to 2029.
+void TestUtilities::readDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("expected");
+    QTest::newRow("short") << "3/5/2024" << QDate(2024, 3, 5);
+    QTest::newRow("padded") << "03/05/2024" << QDate(2024, 3, 5);
+    QTest::newRow("hyphens") << "3-5-2024" << QDate(2024, 3, 5);
+    QTest::newRow("iso") << "2024-03-05" << QDate(2024, 3, 5);
+    QTest::newRow("blanks around") << " 3/5/2024 " << QDate(2024, 3, 5);
+    QTest::newRow("two-digit year 25") << "1/1/25" << QDate(2025, 1, 1);
+    QTest::newRow("two-digit year 24") << "12/31/24" << QDate(2024, 12, 31);
+    QTest::newRow("two-digit year 00") << "1/1/00" << QDate(2000, 1, 1);
+    QTest::newRow("two-digit year 29") << "12/31/29" << QDate(2029, 12, 31);
+    QTest::newRow("two-digit year 30") << "1/1/30" << QDate(1930, 1, 1);
+    QTest::newRow("two-digit year 99") << "12/31/99" << QDate(1999, 12, 31);
+    QTest::newRow("first box date") << "09/14/1752" << QDate(1752, 9, 14);
+    QTest::newRow("last box date") << "12/31/9999" << QDate(9999, 12, 31);
+    QTest::newRow("leap day") << "2/29/24" << QDate(2024, 2, 29);
+    QTest::newRow("no leap day") << "2/29/2023" << QDate();
+    QTest::newRow("no such day") << "2/30/2024" << QDate();
+    QTest::newRow("month 13") << "13/1/2024" << QDate();
+    QTest::newRow("three-digit year") << "12/31/202" << QDate();
+    QTest::newRow("one-digit year") << "1/1/5" << QDate();
+    QTest::newRow("mixed separators") << "1/1-2024" << QDate();
+    QTest::newRow("day first iso-like") << "05-03-2024x" << QDate();
+    QTest::newRow("words") << "soon" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+}
+
+void TestUtilities::readDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, expected);
+    QCOMPARE(ReadDate(text), expected);
 }
 
 QTEST_GUILESS_MAIN(TestUtilities)

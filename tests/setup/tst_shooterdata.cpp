@@ -338,27 +338,6 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, SaveMembership(a, kelvo, {}));
         QCOMPARE(test::rowCount(QStringLiteral("Shooter_Org")), 1);
     }
-
-    void readDate_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QDate>("expected");
-        QTest::newRow("short") << "3/5/2024" << QDate(2024, 3, 5);
-        QTest::newRow("padded") << "03/05/2024" << QDate(2024, 3, 5);
-        QTest::newRow("two-digit year") << "12/31/24" << QDate(2024, 12, 31);
-        QTest::newRow("iso") << "2024-03-05" << QDate(2024, 3, 5);
-        QTest::newRow("blanks around") << " 3/5/2024 " << QDate(2024, 3, 5);
-        QTest::newRow("no such day") << "2/30/2024" << QDate();
-        QTest::newRow("words") << "soon" << QDate();
-        QTest::newRow("month 13") << "13/1/2024" << QDate();
-        QTest::newRow("empty") << "" << QDate();
-    }
-    void readDate()
-    {
-        QFETCH(QString, text);
-        QFETCH(QDate, expected);
-        QCOMPARE(ReadDate(text), expected);
-    }
 };
 
 QTEST_GUILESS_MAIN(TestShooterData)

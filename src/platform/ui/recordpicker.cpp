@@ -1,5 +1,6 @@
 #include "platform/ui/recordpicker.h"
 
+#include "platform/datetext.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
 #include "platform/keyfilters.h"
@@ -64,15 +65,6 @@ bool isNumberTermType(DataType t)
            t == DataType::Decimal || t == DataType::Numeric;
 }
 
-QDate readDate(const QString& text)
-{
-    for (const char* f : {"M/d/yyyy", "M/d/yy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(text.trimmed(), QString::fromLatin1(f));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
 } // namespace
 
 frmSelectList::frmSelectList(QWidget* parent) : QDialog(parent)
@@ -360,7 +352,7 @@ void frmSelectList::txtField_Change()
                 if (ok)
                     terms.append({f.name, FilterTerm::NumberEquals, number});
             } else if (f.type == DataType::Date) {
-                const QDate d = readDate(text);
+                const QDate d = ReadDate(text);
                 if (d.isValid())
                     terms.append({f.name, FilterTerm::DateEquals, d});
             } else if (f.type == DataType::VarWChar) {

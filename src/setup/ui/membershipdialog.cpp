@@ -1,6 +1,7 @@
 #include "setup/ui/membershipdialog.h"
 
 #include "common/lookups.h"
+#include "platform/datetext.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
@@ -109,7 +110,7 @@ void frmEditShooterOrg::cmdOk_Click()
     Trap(kUnit, "cmdOk_Click", [&] {
         QDate date;
         if (!m_txtExpirationDate->text().isEmpty()) {
-            date = shooterdata::ReadDate(m_txtExpirationDate->text());
+            date = ReadDate(m_txtExpirationDate->text());
             if (!date.isValid()) {
                 ShowWarning(QStringLiteral("Expiration Date is Invalid"), QStringLiteral("Invalid Expiration Date"));
                 m_txtExpirationDate->setFocus();

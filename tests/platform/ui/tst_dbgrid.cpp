@@ -221,6 +221,30 @@ private slots:
         QCOMPARE(shownColumn(*grid, 1)[1], QStringLiteral("Zed"));
     }
 
+    // A date typed into a date cell is read as every date box reads it: a
+    // two-digit year is 1930 to 2029.
+    void typedDateCell_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("two-digit year 25") << "1/1/25" << QDate(2025, 1, 1);
+        QTest::newRow("two-digit year 99") << "12/31/99" << QDate(1999, 12, 31);
+        QTest::newRow("four digits") << "7/4/2030" << QDate(2030, 7, 4);
+    }
+    void typedDateCell()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        grid->setAllowUpdate(true);
+        QTableView* v = grid->view(0);
+        enterIntoCell(v, 0, 5, typed);
+        QTest::keyClick(v, Qt::Key_Down);
+        QVERIFY(!grid->dataChanged());
+        const QString text =
+            db::scalar(QStringLiteral("SELECT Joined FROM GridShooter WHERE gShooterKey = 'K1'")).toString();
+        QCOMPARE(db::textToDateTime(text).date(), stored);
+    }
+
     void updateStoresThePendingRow()
     {
         grid->setAllowUpdate(true);

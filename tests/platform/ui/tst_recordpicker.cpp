@@ -226,6 +226,7 @@ private slots:
         QTest::addColumn<QString>("score");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("exact date") << "" << "6/15/2024" << "" << QStringList{"b"};
+        QTest::newRow("two-digit year") << "" << "6/15/24" << "" << QStringList{"b"};
         QTest::newRow("partial date adds nothing") << "" << "6/1" << "" << QStringList{"a", "b", "c"};
         QTest::newRow("number") << "" << "" << "250.5" << QStringList{"c"};
         QTest::newRow("lone point adds nothing") << "a" << "" << "." << QStringList{"a"};

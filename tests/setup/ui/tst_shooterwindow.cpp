@@ -571,6 +571,39 @@ private slots:
         QCOMPARE(states(w), QStringLiteral("10010100"));
     }
 
+    // The expiration date box reads a typed date as every date box and cell
+    // does: a two-digit year is 1930 to 2029.
+    void expirationDateTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("stored");
+        QTest::newRow("two-digit year 25") << "1/1/25" << QDate(2025, 1, 1);
+        QTest::newRow("two-digit year 30") << "1/1/30" << QDate(1930, 1, 1);
+        QTest::newRow("four digits") << "12/31/2029" << QDate(2029, 12, 31);
+        QTest::newRow("iso") << "2024-03-05" << QDate(2024, 3, 5);
+    }
+    void expirationDateTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QDate, stored);
+        test::MessageScope msgs;
+        const QString kelvo = test::addOrg(QStringLiteral("{O1}"), QStringLiteral("KELVO"), QStringLiteral("Kelvo"));
+        const QString a = test::addShooter(QStringLiteral("Amos"), QStringLiteral("Kestrel"));
+        frmShooter* w = test::showForm<frmShooter>(a);
+        m_pickAnswers << kelvo;
+        test::onNextModal([&](QWidget* dlg) {
+            auto* date = dlg->findChild<QLineEdit*>(QStringLiteral("txtExpirationDate"));
+            date->setFocus();
+            QTest::keyClicks(date, typed);
+            dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        });
+        cmd(w, "cmdAddOrg")->click();
+        const auto m = shooterdata::LoadMembership(a, kelvo);
+        QVERIFY(m);
+        QCOMPARE(m->expirationDate, stored);
+        QVERIFY(!msgs->anyTitled(QStringLiteral("Invalid Expiration Date")));
+    }
+
     // A membership added while the shooter has unsaved changes stays when
     // those changes are abandoned.
     void membershipOutlivesAbandonedChanges()
