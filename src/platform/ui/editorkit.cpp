@@ -49,11 +49,8 @@ public:
         });
         connect(box, &QPlainTextEdit::textChanged, this, &PlainTextLimit::trim);
     }
-    static PlainTextLimit* of(QPlainTextEdit* box)
-    {
-        return box->findChild<PlainTextLimit*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    void setMax(int max) { m_max = max; }
+    // The limit of the box, when limitLength set one.
+    static constexpr const char* kMax = "vlMaxCharacters";
 
 private:
     void trim()
@@ -64,7 +61,9 @@ private:
         const int added = std::exchange(m_added, 0);
         if (added <= 0 || modEditUtil::IsProgramWrite(m_box))
             return;
-        const qsizetype excess = characters - std::max<qsizetype>(m_max, before);
+        const QVariant own = m_box->property(kMax);
+        const qsizetype max = own.isValid() ? own.toInt() : rules::kLongTextLength;
+        const qsizetype excess = characters - std::max<qsizetype>(max, before);
         if (excess <= 0)
             return;
         // The added characters past the limit go, from the end of the edit.
@@ -79,7 +78,6 @@ private:
     }
 
     QPlainTextEdit* m_box;
-    int m_max = rules::kLongTextLength;
     qsizetype m_characters = 0;
     int m_end = 0;
     int m_added = 0;
@@ -289,8 +287,7 @@ void onChange(QWidget* box, std::function<void()> fn)
 
 void limitLength(QPlainTextEdit* box, int max)
 {
-    if (PlainTextLimit* limit = PlainTextLimit::of(box))
-        limit->setMax(max);
+    box->setProperty(PlainTextLimit::kMax, max);
 }
 
 void limitToColumns(QWidget* window, const Recordset& rs)

@@ -127,24 +127,20 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT FullName FROM Shooter"), {}), QStringLiteral("amos  B Kestrel "));
     }
 
-    // A control character pasted into a name is refused by name; nothing is stored.
-    void controlCharacterRefused()
+    // A control character in a name (a tab, the DEL of Ctrl+Backspace) is
+    // text like any other: it is stored, and the exchange files carry it.
+    void controlCharacterStored()
     {
         test::MessageScope msgs;
         frmShooter* w = test::showForm<frmShooter>();
         QVERIFY(w);
-        box(w, "txtFirstName")->setText(QStringLiteral("Amos"));
+        box(w, "txtFirstName")->setText(QStringLiteral("Amos\x7F"));
         box(w, "txtLastName")->setText(QStringLiteral("Kes\ttrel"));
         cmd(w, "cmdSave")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Invalid Text"));
-        QVERIFY2(msgs->last()->prompt.endsWith(QStringLiteral("Name holds a control character (code 9).")),
-                 qPrintable(msgs->last()->prompt));
-        QCOMPARE(w->editMode(), EditorMode::New);
-        QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 0);
-        box(w, "txtLastName")->setText(QStringLiteral("Kestrel"));
-        cmd(w, "cmdSave")->click();
+        QVERIFY2(!msgs->anyTitled("Invalid Text"), qPrintable(msgs->titles().join(QLatin1Char(','))));
         QCOMPARE(w->editMode(), EditorMode::View);
-        QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 1);
+        QCOMPARE(column(QStringLiteral("SELECT LastName || '|' || FirstName FROM Shooter"), {}),
+                 QStringLiteral("Kes\ttrel|Amos\x7F"));
     }
 
     void roundTripThroughTheWindow_data()
