@@ -10,6 +10,7 @@
 #include "uitestsupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QSqlQuery>
@@ -543,6 +544,25 @@ private slots:
         });
         cmd(w, "cmdEditOrg")->click();
         QCOMPARE(shooterdata::LoadMembership(a, kelvo)->memberType, QStringLiteral("Life"));
+
+        // A tab pasted into a box stays in it; a stored id of 20 characters
+        // beyond the first plane (40 16-bit units) shows whole and is kept.
+        QString astral;
+        for (int i = 0; i < 20; ++i)
+            astral += QString::fromUcs4(U"\U0001F3AF", 1);
+        db::exec("UPDATE Shooter_Org SET IdNo = ? WHERE gShooterKey = ? AND gOrgKey = ?", {astral, a, kelvo});
+        test::onNextModal([&](QWidget* dlg) {
+            QCOMPARE(dlg->findChild<QLineEdit*>(QStringLiteral("txtIdNo"))->text(), astral);
+            auto* type = dlg->findChild<QLineEdit*>(QStringLiteral("txtMemberType"));
+            type->selectAll();
+            QApplication::clipboard()->setText(QStringLiteral("Life\tMember"));
+            QTest::keyClick(type, Qt::Key_V, Qt::ControlModifier);
+            dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        });
+        cmd(w, "cmdEditOrg")->click();
+        m = shooterdata::LoadMembership(a, kelvo);
+        QCOMPARE(m->idNo, astral);
+        QCOMPARE(m->memberType, QStringLiteral("Life\tMember"));
 
         // The picker offers no organisation he belongs to.
         m_requests.clear();
