@@ -1,30 +1,12 @@
 #include "common/columnrules.h"
 
 #include "db/catalog.h"
-#include "platform/datebounds.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
 
 namespace vl::rules {
-
-namespace {
-
-QString dateText(const QDate& d)
-{
-    return QLocale::c().toString(d, QStringLiteral("MM/dd/yyyy"));
-}
-
-} // namespace
-
-QString DateFault(const QDate& date)
-{
-    if (date.isValid() && date >= FirstBoxDate() && date <= LastBoxDate())
-        return QString();
-    return QStringLiteral("is not a date from %1 to %2").arg(dateText(FirstBoxDate()), dateText(LastBoxDate()));
-}
 
 bool IsMatchCount(double count)
 {
@@ -34,18 +16,6 @@ bool IsMatchCount(double count)
 QString MatchCountFault(double count)
 {
     return IsMatchCount(count) ? QString() : QStringLiteral("must be a whole number from 1 to 8");
-}
-
-QString AboveZeroFault(double value)
-{
-    return value >= 1 && value == std::trunc(value) ? QString() : QStringLiteral("must be a whole number above 0");
-}
-
-QString ShootDatesFault(const QDate& start, const QDate& end)
-{
-    if (start.isValid() && end.isValid() && end < start)
-        return QStringLiteral("is before the start date (%1 before %2)").arg(dateText(end), dateText(start));
-    return QString();
 }
 
 QString FileGroupFault(double group)
@@ -75,8 +45,6 @@ Check CheckOf(const QString& table, const QString& column)
     auto is = [](const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; };
     if (is(table, "Agg") && is(column, "MatchCount"))
         return Check::MatchCount;
-    if (is(table, "AggType") && (is(column, "Distance") || is(column, "Shots")))
-        return Check::AboveZero;
     if (is(table, "Matches")) {
         static const QRegularExpression group(QStringLiteral("\\AMatch[0-8]\\z"),
                                               QRegularExpression::CaseInsensitiveOption);
@@ -91,7 +59,6 @@ Check CheckOf(const QString& table, const QString& column)
     switch (c->kind) {
     case catalog::Kind::Text: return Check::Text;
     case catalog::Kind::Memo: return Check::LongText;
-    case catalog::Kind::Date: return Check::Date;
     default: break;
     }
     return Check::None;
@@ -115,20 +82,16 @@ bool IsBuiltInRow(const QString& table, const QString& key)
 
 const QList<Reference>& References()
 {
-    static const QList<Reference> all{
-        {"Region", "gOrgKey", "Org", false},
-        {"Shooter_Org", "gShooterKey", "Shooter", false},
-        {"Shooter_Org", "gOrgKey", "Org", true},
-        {"ShooterAddress", "gShooterKey", "Shooter", false},
-        {"Shoot", "gRangeKey", "Range", false},
-        {"Shoot", "gOrgKey", "Org", false},
-        {"Shoot", "gRegionKey", "Region", false},
-        {"Matches", "gShooterKey", "Shooter", false},
-        {"Equipment", "gShooterKey", "Shooter", false},
-        {"Team", "gTeamTypeKey", "TeamType", false},
-        {"TeamShooter", "gShooterKey", "Shooter", false},
-        {"CashOption", "gShooterKey", "Shooter", false},
-    };
+    static const QList<Reference> all = [] {
+        QList<Reference> out;
+        for (const catalog::Table& t : catalog::tables()) {
+            if (!t.exchanged)
+                continue;
+            for (const catalog::Relation& r : t.relations)
+                out << Reference{t.name, r.column, r.parentTable};
+        }
+        return out;
+    }();
     return all;
 }
 

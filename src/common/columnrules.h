@@ -1,15 +1,15 @@
 #pragma once
-// The rules of the columns that the editors and the score store keep, each
-// stated once. The editors test what is typed with them, and both exchange
-// file readers test every cell of a file with them, so that a file brings
-// nothing a window of the program would refuse.
+// The rules of the columns that the editors, the score store and the readers
+// of the exchange files share, each stated once. A file is held to these and
+// to its columns' kinds and sizes only: any other value is stored as the file
+// has it (a date of any year the column holds, a user agg type's distance of
+// 0), and keys are held to the database's own relations.
 //
 // A fault is told in words that follow the column's name ("may not be
 // below 0"); empty text means the value passes. The rule of text columns is
 // in platform/textrules.h.
 #include "platform/textrules.h"
 
-#include <QDate>
 #include <QList>
 #include <QString>
 
@@ -18,19 +18,10 @@
 
 namespace vl::rules {
 
-// A date between the first and the last date a date box takes.
-QString DateFault(const QDate& date);
-
 // The number of matches of an agg, as the shoot editor takes it: a whole
 // number from 1 to 8.
 bool IsMatchCount(double count);
 QString MatchCountFault(double count);
-
-// An agg type's distance and shot count: a whole number above 0.
-QString AboveZeroFault(double value);
-
-// A shoot ends on or after the day it starts (either date may be missing).
-QString ShootDatesFault(const QDate& start, const QDate& end);
 
 // A group read from a file, the warm-up included: not below 0, of any size
 // (it is finite once it is a number). What a scorer types has the narrower
@@ -44,7 +35,7 @@ QString FileGroupFault(double group);
 QString AggValueFault(double agg, const std::array<std::optional<double>, 9>& groups);
 
 // Which rule a column of an exchanged table follows beyond its kind and size.
-enum class Check { None, Text, LongText, Date, MatchCount, AboveZero, Group, AggValue };
+enum class Check { None, Text, LongText, MatchCount, Group, AggValue };
 Check CheckOf(const QString& table, const QString& column);
 
 // Rows the program ships (the agg types of the starting database and the
@@ -52,15 +43,16 @@ Check CheckOf(const QString& table, const QString& column);
 // without regard to case.
 bool IsBuiltInRow(const QString& table, const QString& key);
 
-// A key column whose non-empty value must name an existing row of another
-// table (of the same key column), in the file or in the database. The
-// readers test each before anything changes, the database's own relations
-// among them, so that the refusal names the table, the row and the column.
+// A key column whose non-empty value must name an existing row of its
+// parent table, in the file or in the database: the relations of the
+// database (db/catalog.h), which the readers test before anything changes so
+// that a refusal names the table, the row and the column. A key that no
+// relation stands behind (a shoot's range, a membership's organisation) is
+// stored as the file has it.
 struct Reference {
-    const char* table;
-    const char* column;
-    const char* parent;
-    bool shooterFileOnly; // a shoot file carries memberships of organisations it does not hold
+    QString table;
+    QString column;
+    QString parent;
 };
 const QList<Reference>& References();
 

@@ -2,6 +2,7 @@
 #include "exchange/exchangeformat.h"
 
 #include "platform/connection.h"
+#include "platform/textrules.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <iconv.h>
 #include <limits>
+#include <type_traits>
 
 namespace vl::exchange {
 
@@ -182,25 +184,47 @@ QString fromCp1252(const QByteArray& bytes)
 namespace {
 const QString kMark = QStringLiteral("\\=");
 const char* const kMarkBytes = "\\=";
+
+// Whether the code page holds the character of the 16-bit unit (a half of a
+// surrogate pair it never holds).
+bool inCodePage(QChar c)
+{
+    if (c.isSurrogate())
+        return false;
+    if (qtHasCp1252())
+        return cp1252Byte(c.unicode()) >= 0;
+    return c == QLatin1Char('?') || toCp1252(QString(c)) != "?";
+}
 } // namespace
 
 QString escapeCell(const QString& text)
 {
-    const bool needed = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
-                        || text.contains(QLatin1Char('\n')) || text.contains(QLatin1String("</"))
-                        || text.startsWith(kMark);
+    bool needed = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
+                  || text.contains(QLatin1Char('\n')) || text.contains(QLatin1String("</")) || text.startsWith(kMark);
+    for (qsizetype i = 0; !needed && i < text.size(); ++i)
+        needed = !inCodePage(text.at(i));
     if (!needed)
         return text;
     QString out = kMark;
     out.reserve(text.size() + 8);
-    for (QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
         switch (c.unicode()) {
         case '\\': out += QLatin1String("\\\\"); break;
         case '\t': out += QLatin1String("\\t"); break;
         case '\r': out += QLatin1String("\\r"); break;
         case '\n': out += QLatin1String("\\n"); break;
         case '<': out += QLatin1String("\\l"); break;
-        default: out += c;
+        default:
+            if (inCodePage(c)) {
+                out += c;
+                break;
+            }
+            // A character the code page lacks: its number, "\u1F600;".
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, text.at(++i));
+            out += QLatin1String("\\u") + QString::number(uint(code), 16).toUpper() + QLatin1Char(';');
         }
     }
     return out;
@@ -234,6 +258,21 @@ bool unescapeInto(const Text& cell, qsizetype from, Text& out)
         case 'r': out += Char('\r'); break;
         case 'n': out += Char('\n'); break;
         case 'l': out += Char('<'); break;
+        case 'u':
+            if constexpr (std::is_same_v<Text, QString>) {
+                // "\u", hex digits, ";": a character the code page lacks.
+                const qsizetype end = cell.indexOf(QLatin1Char(';'), i + 1);
+                bool number = false;
+                const uint value = end > i + 1 && end - i <= 7 ? cell.mid(i + 1, end - i - 1).toUInt(&number, 16) : 0;
+                if (number && value > 0 && value <= 0x10FFFF && !QChar::isSurrogate(value)) {
+                    out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&value), 1);
+                    i = end;
+                    break;
+                }
+            }
+            ok = false;
+            out += cell.at(i);
+            break;
         default:
             ok = false;
             out += cell.at(i);
@@ -315,10 +354,12 @@ QString dateFromCell(const QString& cell)
 {
     const QString t = cell.trimmed();
     const QLocale c = QLocale::c();
+    // A date column holds the years 1 to 9999 (four digits).
+    auto held = [](const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; };
     static const char* const dateForms[] = {"M/d/yyyy", "yyyy-MM-dd"};
     for (const char* f : dateForms) {
         const QDate d = c.toDate(t, QLatin1String(f));
-        if (d.isValid())
+        if (held(d))
             return db::dateToText(d);
     }
     static const char* const timeForms[] = {"M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP",  "M/d/yyyy H:mm:ss",
@@ -326,7 +367,7 @@ QString dateFromCell(const QString& cell)
                                             "yyyy-MM-dd HH:mm"};
     for (const char* f : timeForms) {
         const QDateTime dt = c.toDateTime(t, QLatin1String(f));
-        if (dt.isValid())
+        if (dt.isValid() && held(dt.date()))
             return db::dateTimeToText(dt);
     }
     return QString();
@@ -623,6 +664,23 @@ bool readCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QString
 {
     if (!cell.startsWith(QByteArrayView(kMarkBytes)))
         return convertCell(cell, rule, out, why);
+    if (cell.contains(QByteArrayView("\\u")) && (rule.kind == catalog::Kind::Text || rule.kind == catalog::Kind::Memo)) {
+        // Characters the code page lacks: read as text, counted in characters.
+        bool ok = false;
+        const QString text = unescapeCell(fromCp1252(cell.toByteArray()), &ok);
+        if (!ok) {
+            if (why)
+                *why = QStringLiteral("%1: a broken escape").arg(rule.column);
+            return false;
+        }
+        if (rule.kind == catalog::Kind::Text && rule.size > 0 && rules::CharacterCount(text) > rule.size) {
+            if (why)
+                *why = QStringLiteral("%1: text longer than %2 characters").arg(rule.column).arg(rule.size);
+            return false;
+        }
+        out.holdText(text.toUtf8());
+        return true;
+    }
     QByteArray text;
     if (!unescapeInto(cell.toByteArray(), 2, text)) {
         if (why)

@@ -13,10 +13,12 @@
 // a 24-hour time, ISO "yyyy-MM-dd[ HH:mm:ss]" or with a "T", "-1"/"0"/"1" and
 // any letter case for Booleans.
 //
-// Escape: a cell that holds a TAB, CR, LF or "</", or that begins with the
-// escape mark itself, is written as the mark "\=" followed by the text with
-// "\" as "\\", TAB as "\t", CR as "\r", LF as "\n" and "<" as "\l". Any other
-// cell is written as it is, so ordinary files keep the plain layout.
+// Escape: a cell that holds a TAB, CR, LF, "</" or a character the code page
+// lacks, or that begins with the escape mark itself, is written as the mark
+// "\=" followed by the text with "\" as "\\", TAB as "\t", CR as "\r", LF as
+// "\n", "<" as "\l" and a character the code page lacks as "\u", its number in
+// hexadecimal and ";" ("\u1F600;"). Any other cell is written as it is, so
+// ordinary files keep the plain layout.
 #include "db/catalog.h"
 
 #include <QByteArray>

@@ -96,7 +96,7 @@ bool isReferenced(const QString& table)
 {
     const QList<rules::Reference>& refs = rules::References();
     return std::any_of(refs.begin(), refs.end(),
-                       [&](const rules::Reference& r) { return table == QLatin1String(r.parent); });
+                       [&](const rules::Reference& r) { return table == r.parent; });
 }
 
 // One table block, checked: its columns in header order and how each is read.
@@ -191,13 +191,6 @@ double numberOf(const CellValue& v)
     return v.type == CellValue::Type::Whole ? double(v.whole) : v.type == CellValue::Type::Real ? v.real : 0.0;
 }
 
-QDate dateOf(const CellValue& v)
-{
-    if (v.type != CellValue::Type::Text)
-        return QDate();
-    return QDate::fromString(QString::fromLatin1(v.text.first(qMin<qsizetype>(10, v.text.size()))), Qt::ISODate);
-}
-
 // Whether the row carries the key of a row the program ships.
 bool isBuiltIn(const TablePlan& t, const Row& row)
 {
@@ -226,12 +219,7 @@ void checkValues(const TablePlan& t, qsizetype r, const Row& row)
             if (v.type == CellValue::Type::Text)
                 fault = rules::TextFault(v.text, t.checks.at(i) == Check::LongText);
             break;
-        case Check::Date:
-            if (!v.isNull())
-                fault = rules::DateFault(dateOf(v));
-            break;
         case Check::MatchCount: fault = rules::MatchCountFault(numberOf(v)); break;
-        case Check::AboveZero: fault = rules::AboveZeroFault(numberOf(v)); break;
         case Check::Group:
             if (!v.isNull()) {
                 fault = rules::FileGroupFault(numberOf(v));
@@ -251,16 +239,6 @@ void checkValues(const TablePlan& t, qsizetype r, const Row& row)
         const QString fault = rules::AggValueFault(numberOf(row.values[size_t(aggAt)]), groups);
         if (!fault.isEmpty())
             refuse(aggAt, fault);
-    }
-    if (t.table == QLatin1String("Shoot")) {
-        const int start = int(t.columns.indexOf(QStringLiteral("StartDate")));
-        const int end = int(t.columns.indexOf(QStringLiteral("EndDate")));
-        if (start >= 0 && end >= 0) {
-            const QString fault =
-                rules::ShootDatesFault(dateOf(row.values[size_t(start)]), dateOf(row.values[size_t(end)]));
-            if (!fault.isEmpty())
-                refuse(end, fault);
-        }
     }
 }
 
@@ -352,7 +330,8 @@ void checkRows(TablePlan& t, FileChecks& f)
             links << Link{at, parent, f.parentKeys.value(parent)};
         }
     }
-    // Keys that must name a row of the file or of the database.
+    // Keys that must name a row of the file or of the database: the
+    // database's relations.
     struct Named {
         int column;
         QString parent;
@@ -360,12 +339,12 @@ void checkRows(TablePlan& t, FileChecks& f)
     };
     std::vector<Named> named;
     for (const rules::Reference& ref : rules::References()) {
-        if (t.table != QLatin1String(ref.table) || (ref.shooterFileOnly && !f.shootKey.isEmpty()))
+        if (t.table != ref.table)
             continue;
-        const int at = int(t.columns.indexOf(QString::fromLatin1(ref.column)));
+        const int at = int(t.columns.indexOf(ref.column));
         if (at < 0 || at >= t.headerCount)
             continue;
-        const QString parent = QString::fromLatin1(ref.parent);
+        const QString& parent = ref.parent;
         named.push_back(Named{at, parent,
                               sqlmeta::Statement(sqlmeta::requireHandle(),
                                                  QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
@@ -485,7 +464,9 @@ QVariant storedAt(sqlite3_stmt* s, int at)
 }
 
 // Whether the stored column holds what the cell would write: equal values
-// at once, any other pair by their cell texts (case included).
+// at once, any other pair by their cell texts (case included). A key is the
+// same key in any letter case, as the database compares it: its stored
+// spelling stays.
 bool sameAsStored(sqlite3_stmt* s, int at, const CellValue& want, catalog::Kind kind)
 {
     const int type = sqlite3_column_type(s, at);
@@ -503,7 +484,9 @@ bool sameAsStored(sqlite3_stmt* s, int at, const CellValue& want, catalog::Kind 
     case CellValue::Type::Text:
         if (type == SQLITE_TEXT) {
             const QByteArrayView have(reinterpret_cast<const char*>(sqlite3_column_text(s, at)), sqlite3_column_bytes(s, at));
-            if (have == want.text)
+            if (have == want.text
+                || (kind == catalog::Kind::Guid && have.size() == want.text.size()
+                    && qstrnicmp(have.data(), want.text.data(), size_t(have.size())) == 0))
                 return true;
         }
         break;

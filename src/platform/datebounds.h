@@ -1,6 +1,7 @@
 #pragma once
-// The dates a date box takes: every date picker of the program offers these
-// and no others, and a date that arrives in data must lie between them too.
+// The dates a date picker offers: every date picker of the program offers
+// these and no others. Data may hold other dates (a membership typed as a
+// text, a file from elsewhere); they are stored as they come.
 #include <QDate>
 
 namespace vl {

@@ -5,6 +5,7 @@
 #include "platform/datetext.h"
 #include "platform/recordset.h"
 #include "platform/recordset_p.h"
+#include "platform/textrules.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -318,7 +319,7 @@ QVariant convertForField(const FieldInfo& f, const QVariant& in)
             s = DefaultText(in);
         // A key column holds 16 bytes, written as the 38-character braced text.
         const int limit = f.type == DataType::Guid ? 38 : f.definedSize;
-        if (limit > 0 && s.size() > limit)
+        if (limit > 0 && rules::CharacterCount(s) > limit)
             raise(err::FieldTooLong, QStringLiteral("The field is too small to accept the amount of data you attempted "
                                                     "to add. Try inserting or pasting less data."));
         return QVariant(s);

@@ -4,20 +4,25 @@
 
 namespace vl::rules {
 
-namespace {
-
-// The code of the control character at i (C0, DEL, or C1 in UTF-8), or -1.
-int controlAt(QByteArrayView t, qsizetype i)
+qsizetype CharacterCount(QStringView text)
 {
-    const uchar c = uchar(t.at(i));
-    if (c < 0x20 || c == 0x7F)
-        return c;
-    if (c == 0xC2 && i + 1 < t.size() && uchar(t.at(i + 1)) >= 0x80 && uchar(t.at(i + 1)) <= 0x9F)
-        return uchar(t.at(i + 1));
-    return -1;
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            --n;
+            ++i;
+        }
+    }
+    return n;
 }
 
-} // namespace
+QString LeftCharacters(const QString& text, qsizetype n)
+{
+    qsizetype i = 0;
+    for (qsizetype kept = 0; i < text.size() && kept < n; ++kept)
+        i += (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    return text.left(i);
+}
 
 QString TextFault(QByteArrayView t, bool longText)
 {
@@ -26,12 +31,8 @@ QString TextFault(QByteArrayView t, bool longText)
         const uchar c = uchar(t.at(i));
         if ((c & 0xC0) != 0x80)
             ++characters;
-        if (c >= 0x20 && c != 0x7F && c != 0xC2)
-            continue;
-        const int code = controlAt(t, i);
-        if (code < 0 || (longText && (code == '\t' || code == '\r' || code == '\n')))
-            continue;
-        return QStringLiteral("holds a control character (code %1)").arg(code);
+        if (c == 0)
+            return QStringLiteral("holds a control character (code 0)");
     }
     if (longText && characters > kLongTextLength)
         return QStringLiteral("is longer than %1 characters")

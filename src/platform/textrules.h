@@ -1,14 +1,25 @@
 #pragma once
 // The rule of every text column, stated once for the boxes that take text
-// and for the readers of files: text of one line holds no control
-// character; long text (a range's directions and disclaimer) may hold TAB,
-// CR and LF besides and holds at most kLongTextLength characters.
+// and for the readers of files: text holds any character but NUL, and long
+// text (a range's directions and disclaimer) holds at most kLongTextLength
+// characters.
+//
+// Length is counted in characters everywhere (boxes, the database's column
+// sizes, the files): a character beyond the first plane, two 16-bit units in
+// a QString, is one character, as the database's length() counts it.
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 namespace vl::rules {
 
 inline constexpr int kLongTextLength = 65535;
+
+// The characters of a text: its 16-bit units less the second half of every
+// surrogate pair.
+qsizetype CharacterCount(QStringView text);
+// The first n characters of a text, never half a pair.
+QString LeftCharacters(const QString& text, qsizetype n);
 
 // The fault in words that follow the column's or box's name ("holds a
 // control character (code 0)"); empty text when the text passes. The

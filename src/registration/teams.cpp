@@ -4,6 +4,7 @@
 #include "common/recordkeys.h"
 #include "platform/apperror.h"
 #include "platform/connection.h"
+#include "platform/textrules.h"
 
 #include <QSqlQuery>
 
@@ -19,7 +20,7 @@ void checkName(const QString& table, const QString& column, const QString& name)
     if (name.trimmed().isEmpty())
         raise(err::DatabaseFailure,
               QStringLiteral("Field '%1.%2' cannot be a zero-length string.").arg(table, column));
-    if (name.size() > kNameSize)
+    if (rules::CharacterCount(name) > kNameSize)
         raise(err::FieldTooLong, QStringLiteral("The field is too small to accept the amount of data you "
                                                 "attempted to add."));
 }

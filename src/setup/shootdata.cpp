@@ -121,7 +121,7 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
     if (s.shootName.isEmpty())
         return RuleFailure{QStringLiteral("Shoot Name Required"), QStringLiteral("You must provide a Shoot Name!"),
                            ShootField::ShootName};
-    if (s.shootName.size() > 50)
+    if (rules::CharacterCount(s.shootName) > 50)
         return RuleFailure{QStringLiteral("Shoot Name Too Long"),
                            QStringLiteral("Shoot Name must be no longer than 50 characters!"), ShootField::ShootName};
     if (const QString fault = rules::TextFault(s.shootName, false); !fault.isEmpty())
@@ -143,9 +143,6 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
         return RuleFailure{QStringLiteral("Valid Bench Range Required"),
                            QStringLiteral("The last bench must be greater than the first bench!"),
                            ShootField::FirstBench};
-    if (!rules::ShootDatesFault(s.startDate, s.endDate).isEmpty())
-        return RuleFailure{QStringLiteral("Valid Date Range Required"),
-                           QStringLiteral("The end date must not be before the start date!"), ShootField::EndDate};
     return std::nullopt;
 }
 

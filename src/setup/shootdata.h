@@ -22,7 +22,7 @@ class Recordset;
 double LeadingNumber(const QString& text);
 
 // The fields a refused rule sends the user back to.
-enum class ShootField { ShootName, Range, Org, Units, FirstBench, EndDate, AggType, AggDate, MatchCount };
+enum class ShootField { ShootName, Range, Org, Units, FirstBench, AggType, AggDate, MatchCount };
 
 // A refused rule: the warning's title and prompt, and the field whose box gets
 // the focus.
@@ -49,8 +49,8 @@ struct ShootFields {
 
 // The first rule the shoot breaks, in the editor's order; nothing when it may
 // be saved. The name is tested as given (the editor trims it first). A
-// missing region sends the user to the organisation. Last, a shoot may not
-// end before it starts (no agg date could fall between its dates).
+// missing region sends the user to the organisation. No rule concerns the
+// dates: a shoot may end before it starts.
 std::optional<RuleFailure> ShootRuleFailure(const ShootFields& shoot);
 
 // Writes the shoot: a new row when gShootKey is empty (the database makes the

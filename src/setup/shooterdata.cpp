@@ -3,6 +3,7 @@
 #include "common/names.h"
 #include "common/recordkeys.h"
 #include "platform/connection.h"
+#include "platform/textrules.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -65,7 +66,7 @@ QVariant storedValue(const FieldInfo& f, const QString& text)
         return n;
     }
     default:
-        if (f.definedSize > 0 && text.size() > f.definedSize)
+        if (f.definedSize > 0 && rules::CharacterCount(text) > f.definedSize)
             raise(err::FieldTooLong, QStringLiteral("The field %1 is too small to accept the amount of data "
                                                     "you attempted to add.")
                                          .arg(f.name));

@@ -23,10 +23,12 @@ private slots:
         QTest::newRow("plain") << QStringLiteral("O'Brien") << false << QString();
         QTest::newRow("code page letters") << QStringLiteral("Zoë ’ €") << false << QString();
         QTest::newRow("NUL") << QStringLiteral("Sm") + QChar(0) + QStringLiteral("ith") << false << control.arg(0);
-        QTest::newRow("tab in one line") << QStringLiteral("a\tb") << false << control.arg(9);
-        QTest::newRow("line break in one line") << QStringLiteral("a\nb") << false << control.arg(10);
-        QTest::newRow("DEL") << QStringLiteral("a\x7F") << false << control.arg(127);
-        QTest::newRow("C1 control") << QStringLiteral("a") + QChar(0x81) << false << control.arg(129);
+        // Every character but NUL is text: what a box may hold (a pasted tab, a
+        // description on two lines, the DEL of Ctrl+Backspace) a file brings.
+        QTest::newRow("tab in one line") << QStringLiteral("a\tb") << false << QString();
+        QTest::newRow("line break in one line") << QStringLiteral("a\r\nb") << false << QString();
+        QTest::newRow("DEL") << QStringLiteral("a\x7F") << false << QString();
+        QTest::newRow("C1 control") << QStringLiteral("a") + QChar(0x81) << false << QString();
         QTest::newRow("tab and line breaks in long text") << QStringLiteral("North\r\n\tthen left") << true << QString();
         QTest::newRow("NUL in long text") << QStringLiteral("a") + QChar(0) << true << control.arg(0);
         QTest::newRow("long text at its limit") << QString(rules::kLongTextLength, QLatin1Char('x')) << true << QString();
@@ -34,6 +36,13 @@ private slots:
             << QString(rules::kLongTextLength, QChar(0xE9)) << true << QString();
         QTest::newRow("long text one over") << QString(rules::kLongTextLength + 1, QChar(0xE9)) << true
                                             << QStringLiteral("is longer than 65,535 characters");
+        // Counted in characters: one beyond the first plane is one, not two.
+        QString astral;
+        for (int i = 0; i < rules::kLongTextLength; ++i)
+            astral += QString::fromUcs4(U"\U0001F600", 1);
+        QTest::newRow("long text of characters beyond the first plane at its limit") << astral << true << QString();
+        QTest::newRow("one beyond the first plane over the limit")
+            << astral + QString::fromUcs4(U"\U0001F600", 1) << true << QStringLiteral("is longer than 65,535 characters");
     }
     void text()
     {
@@ -43,28 +52,23 @@ private slots:
         QCOMPARE(rules::TextFault(text, longText), fault);
     }
 
+    void characters()
+    {
+        const QString face = QString::fromUcs4(U"\U0001F600", 1);
+        QCOMPARE(rules::CharacterCount(QString()), 0);
+        QCOMPARE(rules::CharacterCount(QStringLiteral("Zoë")), 3);
+        QCOMPARE(rules::CharacterCount(face + QStringLiteral("ab") + face), 4);
+        QCOMPARE(rules::LeftCharacters(face + face + QStringLiteral("x"), 1), face);
+        QCOMPARE(rules::LeftCharacters(face + QStringLiteral("xy"), 2), face + QStringLiteral("x"));
+        QCOMPARE(rules::LeftCharacters(QStringLiteral("ab"), 5), QStringLiteral("ab"));
+    }
+
     void values()
     {
-        QCOMPARE(rules::DateFault(QDate(1752, 9, 14)), QString());
-        QCOMPARE(rules::DateFault(QDate(9999, 12, 31)), QString());
-        QCOMPARE(rules::DateFault(QDate(1752, 9, 13)), QStringLiteral("is not a date from 09/14/1752 to 12/31/9999"));
-        QCOMPARE(rules::DateFault(QDate(-44, 1, 1)), rules::DateFault(QDate()));
-        QVERIFY(!rules::DateFault(QDate()).isEmpty());
-
         for (double count : {1.0, 5.0, 8.0})
             QVERIFY2(rules::MatchCountFault(count).isEmpty(), qPrintable(QString::number(count)));
         for (double count : {0.0, 9.0, 99.0, -5.0, 5.5})
             QCOMPARE(rules::MatchCountFault(count), QStringLiteral("must be a whole number from 1 to 8"));
-        QCOMPARE(rules::AboveZeroFault(1), QString());
-        QCOMPARE(rules::AboveZeroFault(300), QString());
-        QCOMPARE(rules::AboveZeroFault(0), QStringLiteral("must be a whole number above 0"));
-        QCOMPARE(rules::AboveZeroFault(-100), QStringLiteral("must be a whole number above 0"));
-
-        QCOMPARE(rules::ShootDatesFault(QDate(2024, 6, 5), QDate(2024, 6, 5)), QString());
-        QCOMPARE(rules::ShootDatesFault(QDate(2024, 6, 5), QDate()), QString());
-        QCOMPARE(rules::ShootDatesFault(QDate(2024, 6, 5), QDate(2024, 6, 4)),
-                 QStringLiteral("is before the start date (06/04/2024 before 06/05/2024)"));
-
         // Groups from a file: any size, never below 0.
         for (double g : {0.0, 0.187, 999.999, 1250.0, 1234567.125, 1e308})
             QVERIFY2(rules::FileGroupFault(g).isEmpty(), qPrintable(QString::number(g)));
@@ -133,16 +137,39 @@ private slots:
     {
         using rules::Check;
         QCOMPARE(rules::CheckOf("Agg", "MatchCount"), Check::MatchCount);
-        QCOMPARE(rules::CheckOf("AggType", "Distance"), Check::AboveZero);
-        QCOMPARE(rules::CheckOf("AggType", "Shots"), Check::AboveZero);
+        // A user agg type's distance and shots are stored as a file has them.
+        QCOMPARE(rules::CheckOf("AggType", "Distance"), Check::None);
+        QCOMPARE(rules::CheckOf("AggType", "Shots"), Check::None);
         QCOMPARE(rules::CheckOf("Matches", "Match0"), Check::Group);
         QCOMPARE(rules::CheckOf("Matches", "Match8"), Check::Group);
         QCOMPARE(rules::CheckOf("Matches", "Agg"), Check::AggValue);
         QCOMPARE(rules::CheckOf("Matches", "CompetitorNumber"), Check::None);
         QCOMPARE(rules::CheckOf("Range", "Directions"), Check::LongText);
         QCOMPARE(rules::CheckOf("Shooter", "LastName"), Check::Text);
-        QCOMPARE(rules::CheckOf("Shoot", "EndDate"), Check::Date);
-        QCOMPARE(rules::CheckOf("Shooter_Org", "ExpirationDate"), Check::Date);
+        // Any date the column holds.
+        QCOMPARE(rules::CheckOf("Shoot", "EndDate"), Check::None);
+        QCOMPARE(rules::CheckOf("Shooter_Org", "ExpirationDate"), Check::None);
+    }
+
+    // The keys a file must name a row for are the database's own relations,
+    // each child column once; a shoot's range, organisation and region and a
+    // membership's organisation have none.
+    void referencesAreTheRelations()
+    {
+        QStringList refs;
+        for (const rules::Reference& r : rules::References())
+            refs << r.table + QLatin1Char('.') + r.column + QStringLiteral("->") + r.parent;
+        QStringList relations;
+        for (const catalog::Table& t : catalog::tables())
+            for (const catalog::Relation& r : t.relations)
+                if (t.exchanged)
+                    relations << t.name + QLatin1Char('.') + r.column + QStringLiteral("->") + r.parentTable;
+        QCOMPARE(refs, relations);
+        for (const char* free : {"Shoot.gRangeKey", "Shoot.gOrgKey", "Shoot.gRegionKey", "Shooter_Org.gOrgKey",
+                                 "ShooterAddress.gShooterKey"})
+            QVERIFY2(refs.filter(QLatin1String(free) + QLatin1String("->")).isEmpty(), free);
+        QVERIFY(refs.contains("Shooter_Org.gShooterKey->Shooter"));
+        QVERIFY(refs.contains("Region.gOrgKey->Org"));
     }
 };
 

@@ -315,6 +315,40 @@ const QList<Edge>& edges()
              exec("UPDATE AggType SET Distance = 1, Shots = 32767 WHERE gAggTypeKey = ?", {kAggType});
              exec("UPDATE Shooter SET SSId = 2147483647 WHERE gShooterKey = ?", {kShooter});
          }},
+        // What the editors store at their extremes: the membership box's dates
+        // of any year, a tab pasted into a membership box and an equipment
+        // box, a region description on two lines, a name ending in the DEL of
+        // Ctrl+Backspace.
+        {"values the editors store",
+         [] {
+             exec("UPDATE Shooter_Org SET ExpirationDate = '1700-01-01', IdNo = ?, MemberType = ?",
+                  {QStringLiteral("A\t77"), QStringLiteral("Life\t")});
+             exec("INSERT INTO Shooter_Org (gShooterKey, gOrgKey, ExpirationDate) VALUES (?, ?, '0202-12-31')",
+                  {kShooter2, kOrg});
+             exec("UPDATE Region SET Description = ? WHERE gRegionKey = ?", {QStringLiteral("Texas\r\nOklahoma"), kRegion});
+             exec("UPDATE Equipment SET Caliber = ?, Smith = ? WHERE gEquipmentKey = ?",
+                  {QStringLiteral("6\tPPC"), QStringLiteral("Hall\r\n"), kEquip});
+             exec("UPDATE Shooter SET FirstName = ? WHERE gShooterKey = ?", {QStringLiteral("Al\x7F"), kShooter});
+             exec("UPDATE Shoot SET StartDate = '2024-06-07', EndDate = '2024-06-05'");
+         }},
+        {"dates of the first and the last year",
+         [] {
+             exec("UPDATE Shooter_Org SET ExpirationDate = '0001-01-01'");
+             exec("UPDATE Shoot SET StartDate = '9999-12-31 23:59:59', EndDate = '0001-01-01'");
+         }},
+        // Characters the code page lacks, long text at its limit counted in
+        // characters, every one of them beyond the first plane.
+        {"text beyond the code page",
+         [] {
+             QString astral;
+             for (int i = 0; i < rules::kLongTextLength; ++i)
+                 astral += QString::fromUcs4(U"\U0001F3AF", 1);
+             exec("UPDATE Range SET Directions = ?, LiabilityDisclaimer = ? WHERE gRangeKey = ?",
+                  {astral, QStringLiteral("中文 \\u41; ") + astral.left(20) + QStringLiteral(" \u0081"), kRange});
+             exec("UPDATE Shooter SET LastName = ?, NickName = ? WHERE gShooterKey = ?",
+                  {astral.left(100), QStringLiteral("Łukasz ĀĀ"), kShooter});
+             exec("UPDATE Org SET Abbrev = ? WHERE gOrgKey = ?", {astral.left(20), kOrg});
+         }},
         {"empty cells",
          [] {
              exec("UPDATE Matches SET Match0 = NULL, Match1 = NULL, Agg = 0, CompetitorNumber = NULL");
@@ -370,6 +404,18 @@ private slots:
         QTest::newRow("line break") << QStringLiteral("a\r\nb\\") << QStringLiteral("\\=a\\r\\nb\\\\");
         QTest::newRow("end marker") << QStringLiteral("x</table>") << QStringLiteral("\\=x\\l/table>");
         QTest::newRow("mark itself") << QStringLiteral("\\=x") << QStringLiteral("\\=\\\\=x");
+        // What the code page lacks goes by its number, so it reads back.
+        QTest::newRow("cjk") << QStringLiteral("a中b") << QStringLiteral("\\=a\\u4E2D;b");
+        QTest::newRow("beyond the first plane") << QStringLiteral("x\U0001F600y") << QStringLiteral("\\=x\\u1F600;y");
+        QTest::newRow("code page letters stay beside them") << QStringLiteral("Zoë\tĀ") << QStringLiteral("\\=Zoë\\t\\u100;");
+    }
+    void brokenEscapes()
+    {
+        for (const char* cell : {"\\=a\\u;", "\\=a\\uD800;", "\\=a\\u110000;", "\\=a\\u41", "\\=a\\q"}) {
+            bool ok = true;
+            unescapeCell(QString::fromLatin1(cell), &ok);
+            QVERIFY2(!ok, cell);
+        }
     }
     void escape()
     {
@@ -577,6 +623,60 @@ private slots:
         QVERIFY(shooters.isValid());
         QVERIFY2(bImportShooterData(shooterFile, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
         QCOMPARE(dump(), shooterRows);
+    }
+
+    // A shooter of two organisations: the shoot file carries both his
+    // memberships but only the shoot's organisation. The receiving database
+    // stores the other membership as it comes, and its own shooter file then
+    // reads back, there and into a fresh database.
+    void secondOrganisationTravels()
+    {
+        QTemporaryDir files;
+        const QString shootFile = files.filePath("two orgs.vnl");
+        const QString shooterFile = files.filePath("receiver.vns");
+        const QString otherOrg = QStringLiteral("{0A000000-0000-0000-0000-000000000002}");
+        const QString otherRegion = QStringLiteral("{0B000000-0000-0000-0000-000000000002}");
+        {
+            test::ProgramFolder sender;
+            QVERIFY(sender.isValid());
+            test::MessageScope msgs;
+            addWholeShoot();
+            exec("INSERT INTO Org (gOrgKey, Abbrev, OrgName) VALUES (?, 'IBS', 'International Benchrest')", {otherOrg});
+            exec("INSERT INTO Region (gRegionKey, gOrgKey, RegionCode, RegionName, Description) VALUES (?, ?, 'NE', "
+                 "'Northeast', 'New England')",
+                 {otherRegion, otherOrg});
+            exec("INSERT INTO Shooter_Org (gShooterKey, gOrgKey, gRegionKey, IdNo, ExpirationDate) VALUES (?, ?, ?, "
+                 "'I-9', '2026-03-31')",
+                 {kShooter, otherOrg, otherRegion});
+            QString error;
+            QVERIFY(bExportShoot(shootFile, kShoot, error));
+        }
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY(bImportShoot(shootFile, error));
+        QCOMPARE(test::countOf("SELECT count(*) FROM Shooter_Org WHERE gShooterKey = ?", {kShooter}), 2);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Org WHERE gOrgKey = ?", {otherOrg}), 0);
+        QVERIFY(bExportShooterData(shooterFile, error));
+        const QStringList rows = dump();
+
+        // Read back into the receiving database itself: nothing changes.
+        msgs->clear();
+        QVERIFY2(bImportShooterData(shooterFile, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(dump(), rows);
+        const QStringList shooterRows = dump().filter(QRegularExpression(QStringLiteral("^(Org|Region|Shooter|Shooter_Org|ShooterAddress)\\|")));
+
+        // And into a fresh one: the same organisations, regions, shooters,
+        // memberships and addresses.
+        test::ProgramFolder fresh;
+        QVERIFY(fresh.isValid());
+        msgs->clear();
+        QVERIFY2(bImportShooterData(shooterFile, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(dump().filter(QRegularExpression(QStringLiteral("^(Org|Region|Shooter|Shooter_Org|ShooterAddress)\\|"))),
+                 shooterRows);
+        QCOMPARE(db::scalar("SELECT IdNo FROM Shooter_Org WHERE gOrgKey = ?", {otherOrg}).toString(), QStringLiteral("I-9"));
     }
 
     void shooterFileRoundTrip()

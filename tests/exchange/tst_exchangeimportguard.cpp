@@ -122,6 +122,10 @@ struct Case {
     std::function<QByteArray(const QByteArray&)> edit;
     QString table;    // refused at this table; empty: imports
     QString cause;    // what the closing box says
+    // An import: a query of one value and the value it must then give, the
+    // cell as the file has it.
+    const char* storedSql = nullptr;
+    QVariant stored = {};
 };
 
 const QString kOtherShoot = QStringLiteral("belongs to another shoot");
@@ -228,35 +232,25 @@ const QList<Case>& cases()
          "Agg", "Row 1: MatchCount must be a whole number from 1 to 8"},
         {"match count -5", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t5\tFalse", "\t6/5/2024\t-5\tFalse"); },
          "Agg", "Row 1: MatchCount must be a whole number from 1 to 8"},
-        {"agg type at distance 0", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t100\t5\r\n", "\t0\t5\r\n"); },
-         "AggType", "Row 1: Distance must be a whole number above 0"},
-        {"shoot that ends before it starts", "whole.vnl",
-         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t6/5/2024\t6/1/2024\t"); }, "Shoot",
-         "Row 1: EndDate is before the start date (06/01/2024 before 06/05/2024)"},
         {"start date in the year -44", "whole.vnl",
          [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t1/1/-0044\t6/7/2024\t"); }, "Shoot",
-         "Row 1: StartDate"},
-        {"start date before the date boxes' first", "whole.vnl",
-         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t1/1/1700\t6/7/2024\t"); }, "Shoot",
-         "Row 1: StartDate is not a date from 09/14/1752 to 12/31/9999"},
+         "Row 1: StartDate: not a date"},
+        {"start date in the year 10000", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t10000-01-01\t6/7/2024\t"); }, "Shoot",
+         "Row 1: StartDate: not a date"},
         {"NUL in a last name", "whole.vnl",
          [](const QByteArray& f) { return replaced(f, "\tSmith\tAl\t", QByteArray("\tSm\0ith\tAl\t", 12)); }, "Shooter",
          "Row 1: LastName holds a control character (code 0)"},
-        {"tab in a nickname", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\\=\\\\=marked", "\\=a\\tb"); },
-         "Shooter", "Row 2: NickName holds a control character (code 9)"},
         {"directions one character too long", "whole.vnl",
          [](const QByteArray& f) { return withDirections(f, QByteArray(65536, 'x')); }, "Range",
          "Row 1: Directions is longer than 65,535 characters"},
-        // Keys that name nothing.
-        {"shoot of an unknown organisation", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kOrg); },
-         "Shoot", "Row 1: gOrgKey names no Org row"},
-        {"shoot of an unknown region", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kRegion); },
-         "Shoot", "Row 1: gRegionKey names no Region row"},
-        {"shoot at an unknown range", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kRange); },
-         "Shoot", "Row 1: gRangeKey names no Range row"},
+        // Keys that name nothing the database's relations hold.
         {"score row of an unknown shooter", "whole.vnl",
          [](const QByteArray& f) { return replaced(f, "\t" + kShooter + "\t101\t", "\t" + kNobody + "\t101\t"); },
          "Matches", "Row 1: gShooterKey names no Shooter row"},
+        {"member of an unknown team", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, kTeamShooter + "\t" + kTeam, kTeamShooter + "\t" + kNobody); },
+         "TeamShooter", "Row 1: gTeamKey names no Team row"},
         {"team of an unknown type", "whole.vnl",
          [](const QByteArray& f) { return replaced(f, "Hill Boys\t" + kWomenTeams, "Hill Boys\t" + kNobody); }, "Team",
          "Row 1: gTeamTypeKey names no TeamType row"},
@@ -272,9 +266,43 @@ const QList<Case>& cases()
         {"group of 5e12", "whole.vnl", [](const QByteArray& f) { return withGroup(f, "5000000000000"); }, {}, {}},
         {"directions at the limit", "whole.vnl", [](const QByteArray& f) { return withDirections(f, QByteArray(65535, 'x')); },
          {}, {}},
+        // Values a window stores, and files of the program before these rules:
+        // stored as the file has them.
         {"membership of an organisation the shoot file does not carry", "whole.vnl",
          [](const QByteArray& f) { return replaced(f, kShooter + "\t" + kOrg + "\t\t77", kShooter + "\t" + kNobody + "\t\t77"); },
-         {}, {}},
+         {}, {}, "SELECT gOrgKey FROM Shooter_Org WHERE gOrgKey LIKE '%FF}'", text(kNobody)},
+        {"user agg type at distance 0", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t100\t5\r\n", "\t0\t5\r\n"); },
+         {}, {}, "SELECT Distance FROM AggType WHERE gAggTypeKey = '{0E000000-0000-0000-0000-000000000001}'", 0},
+        {"user agg type without shots", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\t100\t5\r\n", "\t100\t\r\n"); },
+         {}, {}, "SELECT coalesce(Shots, 'null') FROM AggType WHERE gAggTypeKey = '{0E000000-0000-0000-0000-000000000001}'",
+         "null"},
+        {"shoot that ends before it starts", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t6/5/2024\t6/1/2024\t"); }, {}, {},
+         "SELECT StartDate || ' ' || EndDate FROM Shoot WHERE ShootName = 'Spring Fling'", "2024-06-05 2024-06-01"},
+        {"start date in 1700", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t1/1/1700\t6/7/2024\t"); }, {}, {},
+         "SELECT StartDate FROM Shoot WHERE ShootName = 'Spring Fling'", "1700-01-01"},
+        {"start date in the year 202", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\t6/5/2024\t6/7/2024\t", "\t12/31/0202\t6/7/2024\t"); }, {}, {},
+         "SELECT StartDate FROM Shoot WHERE ShootName = 'Spring Fling'", "0202-12-31"},
+        {"shoot of an organisation the database lacks", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kOrg); },
+         {}, {}, "SELECT gOrgKey FROM Shoot WHERE ShootName = 'Spring Fling'", text(kNobody)},
+        {"shoot of a region the database lacks", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kRegion); },
+         {}, {}, "SELECT gRegionKey FROM Shoot WHERE ShootName = 'Spring Fling'", text(kNobody)},
+        {"shoot at a range the database lacks", "whole.vnl", [](const QByteArray& f) { return withShootKey(f, kRange); },
+         {}, {}, "SELECT gRangeKey FROM Shoot WHERE ShootName = 'Spring Fling'", text(kNobody)},
+        {"tab in a nickname", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\\=\\\\=marked", "\\=a\\tb"); },
+         {}, {}, "SELECT NickName FROM Shooter WHERE LastName = 'O''Brien'", "a\tb"},
+        {"first name ending in DEL", "whole.vnl", [](const QByteArray& f) { return replaced(f, "\tSmith\tAl\t", "\tSmith\tAl\x7F\t"); },
+         {}, {}, "SELECT FirstName FROM Shooter WHERE LastName = 'Smith'", QStringLiteral("Al\x7F")},
+        {"a byte the code page leaves unassigned", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\tSmith\tAl\t", "\tSmith\tA\x81\x8D\x8F\x90\x9Dl\t"); }, {}, {},
+         "SELECT FirstName FROM Shooter WHERE LastName = 'Smith'", QStringLiteral("A\u0081\u008D\u008F\u0090\u009Dl")},
+        {"region description on two lines", "whole.vnl",
+         [](const QByteArray& f) { return replaced(f, "\tSW\tSouthwest\t\r\n", "\tSW\tSouthwest\t\\=Texas\\r\\nOklahoma\r\n"); },
+         {}, {}, "SELECT Description FROM Region WHERE RegionCode = 'SW'", "Texas\r\nOklahoma"},
+        {"keys in lower case", "whole.vnl", [](const QByteArray& f) { return f.toLower(); },
+         {}, {}, "SELECT group_concat(gOrgKey) FROM Org", text(kOrg)},
         // Rows the program ships: read for their form, left as they are.
         {"built-in agg type at distance 0 and renamed", "whole.vnl",
          [](const QByteArray& f) {
@@ -462,6 +490,8 @@ private slots:
             QCOMPARE(msgs->titles(), (QStringList{"Shoot Data Already Exists", "Import Complete"}));
             QCOMPARE(otherShootRows(), other);
             QCOMPARE(builtInRows(), shippedRows());
+            if (c.storedSql)
+                QCOMPARE(db::scalar(QString::fromLatin1(c.storedSql)).toString(), c.stored.toString());
             return;
         }
         QVERIFY(!imported);
@@ -585,7 +615,10 @@ private slots:
         QCOMPARE(allRows(), before);
     }
 
-    // A shooter file names organisations and shooters that exist.
+    // A shooter file is held to the database's relations only: a membership
+    // must name a shooter and a region an organisation; a membership of an
+    // organisation or an address of a shooter that neither the file nor the
+    // database holds is stored.
     void shooterFileKeys_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -594,14 +627,20 @@ private slots:
         const QByteArray file = corpus("shooters.vns");
         QTest::newRow("ordinary file") << file << QString() << QString();
         QTest::newRow("membership of an unknown organisation")
-            << replaced(file, kShooter + "\t" + kOrg + "\t\t77", kShooter + "\t" + kNobody + "\t\t77") << "Shooter_Org"
-            << "Row 1: gOrgKey names no Org row: neither the file nor the database holds one with the key " + text(kNobody);
+            << replaced(file, kShooter + "\t" + kOrg + "\t\t77", kShooter + "\t" + kNobody + "\t\t77") << QString()
+            << QString();
         QTest::newRow("address of an unknown shooter")
-            << replaced(file, "{0D000000-0000-0000-0000-000000000002}\t\t", kNobody + "\t\t") << "ShooterAddress"
-            << "Row 1: gShooterKey names no Shooter row";
-        QTest::newRow("control character in a city")
-            << replaced(file, "\tMontr", "\t\x01Montr") << "ShooterAddress"
-            << "Row 1: City holds a control character (code 1)";
+            << replaced(file, "{0D000000-0000-0000-0000-000000000002}\t\t", kNobody + "\t\t") << QString() << QString();
+        QTest::newRow("control character in a city") << replaced(file, "\tMontr", "\t\x01Montr") << QString() << QString();
+        QTest::newRow("membership of an unknown shooter")
+            << replaced(file, kShooter + "\t" + kOrg + "\t\t77", kNobody + "\t" + kOrg + "\t\t77") << "Shooter_Org"
+            << "Row 1: gShooterKey names no Shooter row: neither the file nor the database holds one with the key "
+                   + text(kNobody);
+        QTest::newRow("region of an unknown organisation")
+            << replaced(file, kRegion + "\t" + kOrg, kRegion + "\t" + kNobody) << "Region"
+            << "Row 1: gOrgKey names no Org row";
+        QTest::newRow("NUL in a city") << replaced(file, "\tMontr", QByteArray("\t\0Montr", 7)) << "ShooterAddress"
+                                       << "Row 1: City holds a control character (code 0)";
     }
     void shooterFileKeys()
     {

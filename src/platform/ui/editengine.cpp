@@ -81,12 +81,24 @@ QString BoxText(const QWidget* box)
     return {};
 }
 
+namespace {
+const char* const kProgramWrite = "vlProgramWrite";
+}
+
 void SetBoxText(QWidget* box, const QString& text)
 {
-    if (auto* le = qobject_cast<QLineEdit*>(box))
+    if (auto* le = qobject_cast<QLineEdit*>(box)) {
         le->setText(text);
-    else if (auto* pe = qobject_cast<QPlainTextEdit*>(box))
+    } else if (auto* pe = qobject_cast<QPlainTextEdit*>(box)) {
+        pe->setProperty(kProgramWrite, true);
         pe->setPlainText(text);
+        pe->setProperty(kProgramWrite, QVariant());
+    }
+}
+
+bool IsProgramWrite(const QWidget* box)
+{
+    return box->property(kProgramWrite).toBool();
 }
 
 void ConfigControls(QWidget* frm, Recordset& /*rs*/, EditorMode lEditMode)

@@ -75,7 +75,10 @@ bool BoxesDirty(EditorMode mode, const QList<QWidget*>& boxes,
 // counting the inner editors of spin boxes, date editors and combo boxes.
 QList<QWidget*> TextBoxes(QWidget* frm);
 QString BoxText(const QWidget* box);
+// Shows a stored text whole: no typing limit cuts it.
 void SetBoxText(QWidget* box, const QString& text);
+// Whether the program is writing the box's text (SetBoxText) at this moment.
+bool IsProgramWrite(const QWidget* box);
 // True when every box holds text its column takes (platform/textrules.h;
 // a several-line box holds long text); otherwise the first that does not is
 // named by its caption in the warning "Invalid Text", gets the focus, and

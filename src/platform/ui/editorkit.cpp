@@ -34,36 +34,51 @@ namespace vl::editorkit {
 namespace {
 constexpr int kLongColumn = 32767;
 
-// A box of long text takes at most rules::kLongTextLength characters: what
-// an edit (a key, a paste) would add beyond them is dropped at once.
-class LongTextLimit : public QObject {
+// A several-line box takes at most its limit of characters (rules::
+// kLongTextLength unless limitLength set another): what an edit of the user
+// (a key, a paste) would add beyond them is dropped at once. A text the
+// program writes (SetBoxText) stays whole, also when it is longer: the user
+// may then shorten it but not lengthen it.
+class PlainTextLimit : public QObject {
 public:
-    explicit LongTextLimit(QPlainTextEdit* box) : QObject(box), m_box(box)
+    explicit PlainTextLimit(QPlainTextEdit* box) : QObject(box), m_box(box)
     {
         connect(box->document(), &QTextDocument::contentsChange, this, [this](int pos, int, int added) {
             m_end = pos + added;
             m_added = added;
         });
-        connect(box, &QPlainTextEdit::textChanged, this, &LongTextLimit::trim);
+        connect(box, &QPlainTextEdit::textChanged, this, &PlainTextLimit::trim);
     }
+    // The limit of the box, when limitLength set one.
+    static constexpr const char* kMax = "vlMaxCharacters";
 
 private:
     void trim()
     {
-        QTextDocument* doc = m_box->document();
-        const int length = doc->characterCount() - 1; // without the last paragraph's end
+        const QString text = m_box->toPlainText();
+        const qsizetype characters = rules::CharacterCount(text);
+        const qsizetype before = std::exchange(m_characters, characters);
         const int added = std::exchange(m_added, 0);
-        const int excess = length - rules::kLongTextLength;
-        if (excess <= 0 || added <= 0)
+        if (added <= 0 || modEditUtil::IsProgramWrite(m_box))
             return;
-        const int end = std::min(m_end, length);
-        QTextCursor c(doc);
-        c.setPosition(std::max(0, end - std::min(excess, added)));
+        const QVariant own = m_box->property(kMax);
+        const qsizetype max = own.isValid() ? own.toInt() : rules::kLongTextLength;
+        const qsizetype excess = characters - std::max<qsizetype>(max, before);
+        if (excess <= 0)
+            return;
+        // The added characters past the limit go, from the end of the edit.
+        const int end = std::min<int>(m_end, int(text.size()));
+        const int start = std::max(0, end - added);
+        const QString segment = text.mid(start, end - start);
+        const qsizetype keep = std::max<qsizetype>(0, rules::CharacterCount(segment) - excess);
+        QTextCursor c(m_box->document());
+        c.setPosition(start + int(rules::LeftCharacters(segment, keep).size()));
         c.setPosition(end, QTextCursor::KeepAnchor);
         c.removeSelectedText();
     }
 
     QPlainTextEdit* m_box;
+    qsizetype m_characters = 0;
     int m_end = 0;
     int m_added = 0;
 };
@@ -158,7 +173,7 @@ QPlainTextEdit* textEdit(QWidget* parent, const char* name)
     box->setObjectName(QString::fromLatin1(name));
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setTabChangesFocus(true);
-    new LongTextLimit(box);
+    new PlainTextLimit(box);
     return box;
 }
 
@@ -272,17 +287,7 @@ void onChange(QWidget* box, std::function<void()> fn)
 
 void limitLength(QPlainTextEdit* box, int max)
 {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, max] {
-        const QString text = box->toPlainText();
-        if (text.size() <= max)
-            return;
-        QTextCursor cursor = box->textCursor();
-        const int position = qMin(cursor.position(), max);
-        box->setPlainText(text.left(max));
-        cursor = box->textCursor();
-        cursor.setPosition(position);
-        box->setTextCursor(cursor);
-    });
+    box->setProperty(PlainTextLimit::kMax, max);
 }
 
 void limitToColumns(QWidget* window, const Recordset& rs)

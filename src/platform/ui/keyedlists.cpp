@@ -148,7 +148,7 @@ void SelectComboKey(QComboBox* combo, const QString& key, const QStringList& key
         return;
     }
     for (int i = 0; i < combo->count() && i < keys.size(); ++i) {
-        if (keys[i] == key) {
+        if (keys[i].compare(key, Qt::CaseInsensitive) == 0) {
             combo->setCurrentIndex(i);
             return;
         }

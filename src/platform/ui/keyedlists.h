@@ -31,7 +31,8 @@ void SelectAllText(QWidget* control);
 // value; none matching leaves the selection.
 void SelectComboItemData(QComboBox* combo, int value);
 // Empty combo: no selection. Otherwise the first item whose key equals the
-// key exactly; none matching leaves the selection.
+// key in any letter case (as the database compares keys); none matching
+// leaves the selection.
 void SelectComboKey(QComboBox* combo, const QString& key, const QStringList& keys);
 
 } // namespace vl

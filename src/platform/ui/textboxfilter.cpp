@@ -1,5 +1,7 @@
 #include "platform/ui/textboxfilter.h"
 
+#include "platform/textrules.h"
+
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -45,7 +47,7 @@ QString TextBoxFilter::filtered(const QString& text) const
         // text around it.
         if (c.isSurrogate())
             continue;
-        if (c.unicode() < 32 || c.unicode() == 127)
+        if (!m_passControls && (c.unicode() < 32 || c.unicode() == 127))
             continue;
         if (m_filter)
             c = m_filter(c);
@@ -59,15 +61,11 @@ QString TextBoxFilter::fitted(const QString& text) const
 {
     if (m_maxLength <= 0)
         return text;
-    const qsizetype length = m_box->text().size();
-    const qsizetype kept = length - m_box->selectedText().size();
+    const qsizetype length = rules::CharacterCount(m_box->text());
+    const qsizetype kept = length - rules::CharacterCount(m_box->selectedText());
     // A text already longer than the limit may shrink but never grow.
     const qsizetype cap = std::max<qsizetype>(m_maxLength, length);
-    qsizetype n = std::max<qsizetype>(0, cap - kept);
-    // Never half a pair.
-    if (n > 0 && n < text.size() && text.at(n - 1).isHighSurrogate() && text.at(n).isLowSurrogate())
-        --n;
-    return text.left(n);
+    return rules::LeftCharacters(text, std::max<qsizetype>(0, cap - kept));
 }
 
 void TextBoxFilter::insertFiltered(const QString& text)
@@ -141,6 +139,13 @@ void SetMaxLength(QLineEdit* box, int maxLength)
         return;
     }
     TextBoxFilter::of(box)->setMaxLength(maxLength);
+}
+
+void LimitTyping(QLineEdit* box, int maxLength)
+{
+    SetMaxLength(box, maxLength);
+    if (auto* f = TextBoxFilter::of(box, false))
+        f->setPassControls(true);
 }
 
 int MaxLength(QLineEdit* box)

@@ -11,7 +11,8 @@ namespace vl {
 // typing or pasting cannot make the text longer than the maximum length.
 // Unlike QLineEdit::setMaxLength, text that the program sets is never cut: a
 // stored value longer than the limit shows whole, and the user can shorten it
-// but not lengthen it.
+// but not lengthen it. The limit counts characters (platform/textrules.h), as
+// the database's column sizes do.
 class TextBoxFilter : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     void setMaxLength(int maxLength) { m_maxLength = maxLength; } // 0: no limit
     int maxLength() const { return m_maxLength; }
     void setCharFilter(CharFilter filter) { m_filter = std::move(filter); }
+    // Pasted control characters (a TAB) stay in the text instead of being dropped.
+    void setPassControls(bool pass) { m_passControls = pass; }
 
     // Inserts text at the cursor as a paste would: filtered and cut to fit.
     void insertFiltered(const QString& text);
@@ -37,11 +40,14 @@ private:
     QString fitted(const QString& text) const;
     QLineEdit* m_box;
     int m_maxLength = 0;
+    bool m_passControls = false;
     CharFilter m_filter;
 };
 
 // The typing limit of a line edit (0: none).
 void SetMaxLength(QLineEdit* box, int maxLength);
 int MaxLength(QLineEdit* box);
+// The typing limit alone: pasted text keeps every character but is cut to fit.
+void LimitTyping(QLineEdit* box, int maxLength);
 
 } // namespace vl

@@ -6,6 +6,7 @@
 #include "platform/recordsetutil.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/editorkit.h"
+#include "platform/ui/textboxfilter.h"
 #include "platform/ui/gridsetup.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/listkeys.h"
@@ -75,7 +76,7 @@ frmEquipmentList::frmEquipmentList()
         auto* box = editorkit::placed(new QLineEdit(this), name, left, top + 270, 2400, 330);
         caption->setBuddy(box);
         if (sizes.value(i) > 0)
-            box->setMaxLength(sizes.value(i));
+            LimitTyping(box, sizes.value(i));
         connect(box, &QLineEdit::textChanged, this, [this] {
             if (!m_filling)
                 Trap(kUnit, "DataChanged", [&] { m_record.changed(); });

@@ -5,6 +5,7 @@
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
+#include "platform/ui/textboxfilter.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedlists.h"
 #include "platform/ui/placement.h"
@@ -61,9 +62,9 @@ frmEditShooterOrg::frmEditShooterOrg(const QString& gShooterKey, const QString& 
     m_cboRegion = editorkit::placed(new QComboBox(this), QStringLiteral("cboRegion"), 1440, 600, 2895, 315);
     m_cboRegion->setEditable(false);
     m_txtIdNo = box(this, QStringLiteral("txtIdNo"), 1080);
-    m_txtIdNo->setMaxLength(20);
+    LimitTyping(m_txtIdNo, 20);
     m_txtMemberType = box(this, QStringLiteral("txtMemberType"), 1560);
-    m_txtMemberType->setMaxLength(20);
+    LimitTyping(m_txtMemberType, 20);
     m_txtExpirationDate = box(this, QStringLiteral("txtExpirationDate"), 2040);
 
     m_cmdOk = editorkit::placed(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOk"), 1080, 2520,

@@ -313,7 +313,7 @@ void frmOrg::LoadRegionData()
         m_fillingRegion = true;
         m_txtRegionCode->setText(t.code);
         m_txtRegionName->setText(t.name);
-        m_txtRegionDescription->setPlainText(t.description);
+        modEditUtil::SetBoxText(m_txtRegionDescription, t.description);
         m_fillingRegion = false;
         m_loadedRegionKey = key;
         m_regionChanged = false;
@@ -382,7 +382,7 @@ void frmOrg::ClearRegionData()
         m_fillingRegion = true;
         m_txtRegionCode->clear();
         m_txtRegionName->clear();
-        m_txtRegionDescription->clear();
+        modEditUtil::SetBoxText(m_txtRegionDescription, QString());
         m_fillingRegion = false;
         m_regionChanged = false;
         ConfigRegionControls();

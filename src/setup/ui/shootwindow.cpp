@@ -253,7 +253,7 @@ void frmShoot::open(const QString& gShootKey)
             raise();
             activateWindow();
         }
-        chkMakeActive->setChecked(!gsActiveShootKey.isEmpty() && gShootKey == gsActiveShootKey);
+        chkMakeActive->setChecked(!gsActiveShootKey.isEmpty() && gShootKey.compare(gsActiveShootKey, Qt::CaseInsensitive) == 0);
         chkMakeActive->setEnabled(gsActiveShootKey.isEmpty());
         m_aggTab->open(m_shootKey);
         ConfigShootControls();
@@ -293,8 +293,6 @@ QWidget* frmShoot::control(ShootField field) const
         return cboUnits;
     case ShootField::FirstBench:
         return txtFirstBench;
-    case ShootField::EndDate:
-        return dtpEnd;
     default:
         return nullptr; // the fields of the tab "Aggs"
     }
@@ -579,7 +577,7 @@ bool frmShoot::Form_Unload()
         if (m_deleted) {
             // The shoot is gone: nothing is left to set up, and it cannot
             // stay the active shoot.
-            if (!m_shootKey.isEmpty() && m_shootKey == gsActiveShootKey)
+            if (!m_shootKey.isEmpty() && m_shootKey.compare(gsActiveShootKey, Qt::CaseInsensitive) == 0)
                 SetActiveShoot(m_shootKey);
             return;
         }

@@ -142,7 +142,10 @@ void TestKeyedLists::comboSelection()
     const QStringList keys{"{A}", "{b}", "{B}", ""};
     combo.setCurrentIndex(0);
     SelectComboKey(&combo, QStringLiteral("{B}"), keys);
-    QCOMPARE(combo.currentIndex(), 2); // exact case
+    QCOMPARE(combo.currentIndex(), 1); // the first in any case, as the database compares keys
+    SelectComboKey(&combo, QStringLiteral("{a}"), keys);
+    QCOMPARE(combo.currentIndex(), 0);
+    combo.setCurrentIndex(2);
     SelectComboKey(&combo, QStringLiteral("{Z}"), keys);
     QCOMPARE(combo.currentIndex(), 2); // no match: left as it was
     SelectComboKey(&combo, QString(), keys);

@@ -60,16 +60,35 @@ private slots:
         QCOMPARE(box.text(), QStringLiteral("abc"));
     }
 
-    // The typing limit never keeps half a pair.
+    // The typing limit counts characters, a pair as one, and never keeps
+    // half a pair.
     void limitNeverSplitsAPair()
     {
         QLineEdit box;
-        SetMaxLength(&box, 2);
+        SetMaxLength(&box, 1);
         TextBoxFilter::of(&box)->insertFiltered(QStringLiteral("a") + kPair);
         QCOMPARE(box.text(), QStringLiteral("a"));
         box.clear();
         TextBoxFilter::of(&box)->insertFiltered(kPair + QStringLiteral("a"));
         QCOMPARE(box.text(), kPair);
+        SetMaxLength(&box, 2);
+        box.clear();
+        TextBoxFilter::of(&box)->insertFiltered(kPair + QStringLiteral("a") + kPair);
+        QCOMPARE(box.text(), kPair + QStringLiteral("a"));
+    }
+
+    // The limit alone: a pasted tab stays, the text is cut to the limit, and
+    // a longer text the program sets shows whole.
+    void typingLimitAlone()
+    {
+        QLineEdit box;
+        LimitTyping(&box, 4);
+        TextBoxFilter::of(&box)->insertFiltered(QStringLiteral("a\tbcde"));
+        QCOMPARE(box.text(), QStringLiteral("a\tbc"));
+        box.setText(QStringLiteral("abcdefgh"));
+        QCOMPARE(box.text(), QStringLiteral("abcdefgh"));
+        TextBoxFilter::of(&box)->insertFiltered(QStringLiteral("x"));
+        QCOMPARE(box.text(), QStringLiteral("abcdefgh"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/textboxfilter.h"
 #include "scoring/ui/equipmentlistwindow.h"
 #include "uitestsupport.h"
 
@@ -240,8 +241,8 @@ void TestEquipmentListWindow::closeAsks()
 void TestEquipmentListWindow::boxLimits()
 {
     frmEquipmentList::ShowForm(kShoot);
-    QCOMPARE(form()->box(QStringLiteral("Caliber"))->maxLength(), 10);
-    QCOMPARE(form()->box(QStringLiteral("Primer"))->maxLength(), 15);
+    QCOMPARE(MaxLength(form()->box(QStringLiteral("Caliber"))), 10);
+    QCOMPARE(MaxLength(form()->box(QStringLiteral("Primer"))), 15);
     type("Caliber", QStringLiteral("123456789012"));
     QCOMPARE(form()->box(QStringLiteral("Caliber"))->text(), QStringLiteral("1234567890"));
 }

@@ -108,6 +108,7 @@ private slots:
     void regionCancel();
     void deleteRegions();
     void regionTypingLimits();
+    void regionDescriptionKeptWhole();
     void cancelOrganisationChangesEmptiesTheRegionBoxes();
     void closeWithChangesAsks();
     void reopeningShowsOnlyTheNewOrganisation();
@@ -409,6 +410,38 @@ void TestOrg::deleteRegions()
     QCOMPARE(regionControls(), QStringLiteral("N-- grid:off boxes:off"));
     QCOMPARE(test::countOf("SELECT COUNT(*) FROM Region"), 1); // the other organisation's
     QVERIFY(!msgs->anyTitled(QStringLiteral("Application Error")));
+}
+
+// A description of two lines is stored as typed; a stored one of 50
+// characters beyond the first plane (100 16-bit units) loads whole and is
+// saved unchanged when only the name is edited.
+void TestOrg::regionDescriptionKeptWhole()
+{
+    QString astral;
+    for (int i = 0; i < 50; ++i)
+        astral += QString::fromUcs4(U"\U0001F3AF", 1);
+    db::exec("UPDATE Region SET Description = ? WHERE gRegionKey = ?", {astral, kEast});
+    db::exec("DELETE FROM Region WHERE gRegionKey = ?", {kWest});
+    frmOrg::ShowForm(kKelvo);
+    click("cmdEditSaveRegion"); // Edit Region: the only region
+    QCOMPARE(description()->toPlainText(), astral);
+    box("txtRegionName")->setText(QStringLiteral("Eastern"));
+    test::MessageScope msgs;
+    click("cmdEditSaveRegion");
+    QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->shown.value(0).prompt.toHtmlEscaped()));
+    QCOMPARE(db::scalar("SELECT Description FROM Region WHERE gRegionKey = ?", {kEast}).toString(), astral);
+    QCOMPARE(db::scalar("SELECT RegionName FROM Region WHERE gRegionKey = ?", {kEast}).toString(), QStringLiteral("Eastern"));
+
+    click("cmdNewRegion");
+    box("txtRegionName")->setText(QStringLiteral("South"));
+    description()->setFocus();
+    QTest::keyClicks(description(), QStringLiteral("Texas"));
+    QTest::keyClick(description(), Qt::Key_Return);
+    QTest::keyClicks(description(), QStringLiteral("Oklahoma"));
+    click("cmdEditSaveRegion");
+    QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->shown.value(0).title + QLatin1String(": ") + msgs->shown.value(0).prompt));
+    QCOMPARE(db::scalar("SELECT Description FROM Region WHERE RegionName = 'South'").toString(),
+             QStringLiteral("Texas\nOklahoma"));
 }
 
 void TestOrg::regionTypingLimits()

@@ -66,7 +66,8 @@ private slots:
     void deleteWithoutARowIsReported();
     void keysAndPlacement();
     void longTextStopsAtItsLimit();
-    void controlCharactersRefused();
+    void controlCharactersStored();
+    void storedTextKeptWhole();
 
 private:
     void fillEach() override;
@@ -424,23 +425,52 @@ void TestRange::longTextStopsAtItsLimit()
     QCOMPARE(stored("Directions", kVale).toString().size(), 65535);
 }
 
-// A text box that holds a control character (pasted) is named and the row
-// is not stored; a line break in the directions is theirs to hold.
-void TestRange::controlCharactersRefused()
+// A box holding a control character (a tab pasted from elsewhere) is
+// stored as it is, as the exchange files carry it; a line break in the
+// directions is theirs to hold.
+void TestRange::controlCharactersStored()
 {
     frmRange* f = test::showForm<frmRange>(kHill);
     box("txtContact")->setText(QStringLiteral("Pat\tLee"));
     memo("txtDirections")->setPlainText(QStringLiteral("North\n\tthen left"));
     test::MessageScope msgs;
     QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
-    QCOMPARE(msgs->titles(), QStringList{"Invalid Text"});
-    QCOMPARE(msgs->last()->prompt, QStringLiteral("Contact holds a control character (code 9)."));
-    QCOMPARE(f->editMode(), EditorMode::Edit);
-    QCOMPARE(stored("Contact", kHill).toString(), QStringLiteral("Pat"));
-    box("txtContact")->setText(QStringLiteral("Pat Lee"));
-    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QCOMPARE(msgs->titles(), QStringList());
     QCOMPARE(f->editMode(), EditorMode::View);
+    QCOMPARE(stored("Contact", kHill).toString(), QStringLiteral("Pat\tLee"));
     QCOMPARE(stored("Directions", kHill).toString(), QStringLiteral("North\n\tthen left"));
+}
+
+// Directions longer than the limit (an older file brought them), and
+// 40,000 characters beyond the first plane (80,000 16-bit units, within the
+// limit of characters), load whole and stay whole when another box is changed
+// and the range saved; typing into the overlong text cannot lengthen it.
+void TestRange::storedTextKeptWhole()
+{
+    QString astral;
+    for (int i = 0; i < 40000; ++i)
+        astral += QString::fromUcs4(U"\U0001F3AF", 1);
+    const QString overlong = QString(70000, QLatin1Char('d'));
+    for (const QString& text : {astral, overlong}) {
+        db::exec(QStringLiteral("UPDATE Range SET Directions = ? WHERE gRangeKey = ?"), {text, kVale});
+        frmRange* f = test::showForm<frmRange>(kVale);
+        QCOMPARE(memo("txtDirections")->toPlainText(), text);
+        box("txtContact")->setText(QStringLiteral("Chris"));
+        test::MessageScope msgs;
+        QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+        QCOMPARE(msgs->titles(), QStringList());
+        QCOMPARE(f->editMode(), EditorMode::View);
+        QCOMPARE(stored("Directions", kVale).toString(), text);
+        QCOMPARE(stored("Contact", kVale).toString(), QStringLiteral("Chris"));
+    }
+    QPlainTextEdit* directions = memo("txtDirections");
+    directions->setFocus();
+    directions->moveCursor(QTextCursor::End);
+    QTest::keyClicks(directions, "yz");
+    QCOMPARE(directions->toPlainText(), overlong);
+    QTest::keyClick(directions, Qt::Key_Backspace);
+    QTest::keyClicks(directions, "yz");
+    QCOMPARE(directions->toPlainText(), overlong.left(69999)); // shortened, never lengthened
 }
 
 QTEST_MAIN(TestRange)

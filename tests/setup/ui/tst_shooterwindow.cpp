@@ -10,6 +10,7 @@
 #include "uitestsupport.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QSqlQuery>
@@ -127,24 +128,20 @@ private slots:
         QCOMPARE(column(QStringLiteral("SELECT FullName FROM Shooter"), {}), QStringLiteral("amos  B Kestrel "));
     }
 
-    // A control character pasted into a name is refused by name; nothing is stored.
-    void controlCharacterRefused()
+    // A control character in a name (a tab, the DEL of Ctrl+Backspace) is
+    // text like any other: it is stored, and the exchange files carry it.
+    void controlCharacterStored()
     {
         test::MessageScope msgs;
         frmShooter* w = test::showForm<frmShooter>();
         QVERIFY(w);
-        box(w, "txtFirstName")->setText(QStringLiteral("Amos"));
+        box(w, "txtFirstName")->setText(QStringLiteral("Amos\x7F"));
         box(w, "txtLastName")->setText(QStringLiteral("Kes\ttrel"));
         cmd(w, "cmdSave")->click();
-        QCOMPARE(msgs->last()->title, QStringLiteral("Invalid Text"));
-        QVERIFY2(msgs->last()->prompt.endsWith(QStringLiteral("Name holds a control character (code 9).")),
-                 qPrintable(msgs->last()->prompt));
-        QCOMPARE(w->editMode(), EditorMode::New);
-        QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 0);
-        box(w, "txtLastName")->setText(QStringLiteral("Kestrel"));
-        cmd(w, "cmdSave")->click();
+        QVERIFY2(!msgs->anyTitled("Invalid Text"), qPrintable(msgs->titles().join(QLatin1Char(','))));
         QCOMPARE(w->editMode(), EditorMode::View);
-        QCOMPARE(test::rowCount(QStringLiteral("Shooter")), 1);
+        QCOMPARE(column(QStringLiteral("SELECT LastName || '|' || FirstName FROM Shooter"), {}),
+                 QStringLiteral("Kes\ttrel|Amos\x7F"));
     }
 
     void roundTripThroughTheWindow_data()
@@ -547,6 +544,25 @@ private slots:
         });
         cmd(w, "cmdEditOrg")->click();
         QCOMPARE(shooterdata::LoadMembership(a, kelvo)->memberType, QStringLiteral("Life"));
+
+        // A tab pasted into a box stays in it; a stored id of 20 characters
+        // beyond the first plane (40 16-bit units) shows whole and is kept.
+        QString astral;
+        for (int i = 0; i < 20; ++i)
+            astral += QString::fromUcs4(U"\U0001F3AF", 1);
+        db::exec("UPDATE Shooter_Org SET IdNo = ? WHERE gShooterKey = ? AND gOrgKey = ?", {astral, a, kelvo});
+        test::onNextModal([&](QWidget* dlg) {
+            QCOMPARE(dlg->findChild<QLineEdit*>(QStringLiteral("txtIdNo"))->text(), astral);
+            auto* type = dlg->findChild<QLineEdit*>(QStringLiteral("txtMemberType"));
+            type->selectAll();
+            QApplication::clipboard()->setText(QStringLiteral("Life\tMember"));
+            QTest::keyClick(type, Qt::Key_V, Qt::ControlModifier);
+            dlg->findChild<QPushButton*>(QStringLiteral("cmdOk"))->click();
+        });
+        cmd(w, "cmdEditOrg")->click();
+        m = shooterdata::LoadMembership(a, kelvo);
+        QCOMPARE(m->idNo, astral);
+        QCOMPARE(m->memberType, QStringLiteral("Life\tMember"));
 
         // The picker offers no organisation he belongs to.
         m_requests.clear();

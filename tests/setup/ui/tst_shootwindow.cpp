@@ -224,6 +224,29 @@ private slots:
         QVERIFY(!button("cmdCancel")->isEnabled());
     }
 
+    // Keys compare in any letter case, as the database compares them: a
+    // shoot whose keys are spelled in lower case (an import from elsewhere)
+    // shows its range, organisation and region; an end date before the
+    // start date saves.
+    void keysInAnyCaseAndDatesInAnyOrder()
+    {
+        World world;
+        db::exec("UPDATE Shoot SET gRangeKey = lower(gRangeKey), gOrgKey = lower(gOrgKey), gRegionKey = "
+                 "lower(gRegionKey), EndDate = '2024-06-01' WHERE gShootKey = ?",
+                 {world.shoot});
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
+        QCOMPARE(combo("cboRange")->currentText(), QStringLiteral("Eagle Valley"));
+        QCOMPARE(combo("cboOrg")->currentText(), QStringLiteral("Benchrest Org"));
+        QCOMPARE(combo("cboRegion")->currentText(), QStringLiteral("South"));
+        box("txtShootName")->setText(QStringLiteral("Spring Fling Again"));
+        world.msgs->clear();
+        button("cmdSave")->click();
+        QCOMPARE(world.msgs->titles(), QStringList());
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
+        QCOMPARE(db::scalar("SELECT EndDate FROM Shoot WHERE gShootKey = ?", {world.shoot}).toString(),
+                 QStringLiteral("2024-06-01"));
+    }
+
     void existingShootLoadsInViewMode()
     {
         World world;
