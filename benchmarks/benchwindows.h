@@ -1,7 +1,14 @@
 #pragma once
 // What the window benchmarks share: waiting until a window has settled, and
 // acting on a modal window from inside its own event loop.
+#include "platform/connection.h"
+
+#include <QAbstractTableModel>
 #include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -31,6 +38,52 @@ inline void whenModalShown(std::function<void(QWidget*)> act)
         }
         act(modal);
     });
+}
+
+// The barest table of rows: the texts of a statement's columns, read once
+// with the driver's own query, held in a list and shown by a QTableView.
+class BareRows : public QAbstractTableModel {
+public:
+    BareRows(const QString& sql, const QStringList& fields) : m_columns(int(fields.size()))
+    {
+        QSqlQuery q(db::connection());
+        q.setForwardOnly(true);
+        q.exec(sql);
+        QList<int> at;
+        for (const QString& f : fields)
+            at << q.record().indexOf(f);
+        while (q.next()) {
+            QStringList row;
+            row.reserve(m_columns);
+            for (int i : at)
+                row << q.value(i).toString();
+            m_rows << row;
+        }
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return {};
+        return m_rows[index.row()][index.column()];
+    }
+
+private:
+    int m_columns;
+    QList<QStringList> m_rows;
+};
+
+// The rows of sql in a bare table of the given size, shown and painted.
+inline int paintBareRows(const QString& sql, const QStringList& fields, QSize size)
+{
+    BareRows rows(sql, fields);
+    QTableView view;
+    view.setModel(&rows);
+    view.resize(size);
+    view.show();
+    settle(&view);
+    return rows.rowCount();
 }
 
 } // namespace vl::bench
