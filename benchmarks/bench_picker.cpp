@@ -53,6 +53,7 @@ void useRoster(benchmark::State& state)
     const int wanted = int(state.range(0));
     if (wanted < g_onFile) {
         db::exec(QStringLiteral("DELETE FROM Shooter"));
+        db::exec(QStringLiteral("DELETE FROM ShooterAddress"));
         g_onFile = 0;
     }
     addRoster(g_onFile, wanted);

@@ -40,6 +40,20 @@ inline void whenModalShown(std::function<void(QWidget*)> act)
     });
 }
 
+// Types text into the widget key by key, letters outside ASCII too (as a
+// keyboard layout that has them sends them: a key event with their text).
+inline void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
 // The barest table of rows: the texts of a statement's columns, read once
 // with the driver's own query, held in a list and shown by a QTableView.
 class BareRows : public QAbstractTableModel {
