@@ -57,25 +57,10 @@ std::optional<int> asciiNameOrder(const Unit* a, qsizetype lengthA, const Unit* 
     return char16_t(a[common]) < 0x80 ? std::optional<int>(1) : std::nullopt;
 }
 
-int fullNameOrder(const QString& a, const QString& b)
-{
-    const int c = QString::compare(NameSortKey(a), NameSortKey(b));
-    return c != 0 ? c : QString::compare(a, b);
-}
-
 } // namespace
 
 QString NameSortKey(const QString& name)
 {
-    bool ascii = true;
-    for (const QChar c : name)
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return name.toLower();
-
     // Accents come apart from their letters and are left out; letters that
     // carry their mark inside them become their base letters.
     QString bare;
@@ -104,18 +89,24 @@ QString NameSortKey(const QString& name)
     return key;
 }
 
+int CompareNamesByKeys(const QString& a, const QString& b)
+{
+    const int c = QString::compare(NameSortKey(a), NameSortKey(b));
+    return c != 0 ? c : QString::compare(a, b);
+}
+
 int CompareNames(const QString& a, const QString& b)
 {
     if (const auto fast = asciiNameOrder(a.utf16(), a.size(), b.utf16(), b.size()))
         return *fast;
-    return fullNameOrder(a, b);
+    return CompareNamesByKeys(a, b);
 }
 
 int CompareNameTexts(const char16_t* a, qsizetype lengthA, const char16_t* b, qsizetype lengthB)
 {
     if (const auto fast = asciiNameOrder(a, lengthA, b, lengthB))
         return *fast;
-    return fullNameOrder(QString::fromUtf16(a, lengthA), QString::fromUtf16(b, lengthB));
+    return CompareNamesByKeys(QString::fromUtf16(a, lengthA), QString::fromUtf16(b, lengthB));
 }
 
 int CompareNameTexts(const char* a, qsizetype lengthA, const char* b, qsizetype lengthB)
@@ -123,7 +114,7 @@ int CompareNameTexts(const char* a, qsizetype lengthA, const char* b, qsizetype 
     if (const auto fast = asciiNameOrder(reinterpret_cast<const uchar*>(a), lengthA,
                                          reinterpret_cast<const uchar*>(b), lengthB))
         return *fast;
-    return fullNameOrder(QString::fromUtf8(a, lengthA), QString::fromUtf8(b, lengthB));
+    return CompareNamesByKeys(QString::fromUtf8(a, lengthA), QString::fromUtf8(b, lengthB));
 }
 
 } // namespace vl

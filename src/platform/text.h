@@ -21,5 +21,7 @@ int CompareNameTexts(const char16_t* a, qsizetype lengthA, const char16_t* b, qs
 int CompareNameTexts(const char* a, qsizetype lengthA, const char* b, qsizetype lengthB);
 // The form of a name that CompareNames compares first.
 QString NameSortKey(const QString& name);
+// The same order with both keys built whole, whatever the names hold.
+int CompareNamesByKeys(const QString& a, const QString& b);
 
 } // namespace vl
