@@ -91,21 +91,6 @@ void fillModel(QStandardItemModel& model)
             model.setItem(r, c, new QStandardItem(rs.text(Fields[c])));
 }
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // Runs act on the picker once it is shown, then closes it.
 void whenShown(std::function<void(QWidget*)> act)
 {

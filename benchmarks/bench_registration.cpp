@@ -69,21 +69,6 @@ public:
     qint64 answeredAt = 0;
 };
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 // A new shoot of 10 aggs with the first `registered` shooters registered.
 // The roster is made again for it: a tenth more shooters on file than
 // registered, and room for the registrations the benchmark makes.
@@ -117,6 +102,24 @@ QString newShoot(int registered)
     return shoot;
 }
 
+// Add Shooter, the shooter's last name typed into the picker's filter and
+// Enter pressed; answers when the picker closed, on the confirmations' clock.
+qint64 registerInWindow(frmRegistration* w, Confirmations& confirmations, int shooter)
+{
+    confirmations.answeredAt = 0;
+    qint64 picked = 0;
+    whenModalShown([&](QWidget* picker) {
+        settle(picker);
+        auto* box = picker->findChild<QLineEdit*>(QStringLiteral("txtField0"));
+        typeText(box, rosterLastName(shooter));
+        QApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_Return);
+        picked = confirmations.clock.nsecsElapsed();
+    });
+    w->cmdAdd_Click();
+    return picked;
+}
+
 void BM_AddShooterInWindow(benchmark::State& state)
 {
     const int registered = int(state.range(0));
@@ -129,22 +132,17 @@ void BM_AddShooterInWindow(benchmark::State& state)
         state.SkipWithError("the list does not show the shooters registered");
     auto confirmations = std::make_shared<Confirmations>();
     const auto previous = installMessageService(confirmations);
+    confirmations->clock.start();
+    // One registration beforehand, untimed: what only the first one in the
+    // program's life does (fonts, the picker's first opening) stays out.
+    registerInWindow(w, *confirmations, g_nextFree++);
+    settle(w);
     PaintCounter painted(w->registrationGrid()->view(0)->viewport());
     double picking = 0, registering = 0, slowest = 0;
     for (auto _ : state) {
         const int shooter = g_nextFree++;
         confirmations->clock.start();
-        confirmations->answeredAt = 0;
-        qint64 picked = 0;
-        whenModalShown([&](QWidget* picker) {
-            settle(picker);
-            auto* box = picker->findChild<QLineEdit*>(QStringLiteral("txtField0"));
-            typeText(box, rosterLastName(shooter));
-            QApplication::processEvents();
-            QTest::keyClick(box, Qt::Key_Return);
-            picked = confirmations->clock.nsecsElapsed();
-        });
-        w->cmdAdd_Click();
+        const qint64 picked = registerInWindow(w, *confirmations, shooter);
         settle(w);
         const qint64 done = confirmations->clock.nsecsElapsed();
         const qint64 confirmed = confirmations->answeredAt;
@@ -162,7 +160,7 @@ void BM_AddShooterInWindow(benchmark::State& state)
     state.counters["register_ms"] = registering / n;
     state.counters["register_max_ms"] = slowest;
     state.counters["list_paints"] = double(painted.paints) / n;
-    if (w->registrationGrid()->rowCount() != listed + int(state.iterations()))
+    if (w->registrationGrid()->rowCount() != listed + 1 + int(state.iterations()))
         state.SkipWithError("the list does not show every shooter registered");
     for (QWidget* f : forms::loaded())
         delete f;

@@ -15,6 +15,7 @@
 // Target: within 16 ms a cell, typed to painted.
 #include "benchmain.h"
 #include "benchshoot.h"
+#include "benchwindows.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
 #include "platform/appenv.h"
@@ -149,21 +150,6 @@ void BM_BareUpdate(benchmark::State& state)
     }
     countChanges(state, before);
 }
-
-// Counts the paint events of a widget.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // What the event loop has to do after a key: the editor, the store, the
 // repaint.

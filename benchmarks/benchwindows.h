@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QEvent>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -39,6 +40,21 @@ inline void whenModalShown(std::function<void(QWidget*)> act)
         act(modal);
     });
 }
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 // Types text into the widget key by key, letters outside ASCII too (as a
 // keyboard layout that has them sends them: a key event with their text).
