@@ -1,23 +1,32 @@
 // One registration in a shoot of 10 aggs that already has 300, 3,000 or
-// 10,000 shooters registered, as the user makes it in the registration
-// window: Add Shooter, the shooter picker (over every shooter on file) with
-// the shooter's last name typed into its filter and Enter pressed, the
-// confirmation answered Yes, and the window painted again with the list
-// and the agg details. Each iteration is one registration of another
-// shooter into the same shoot. Beside the whole, "pick_ms" is the part up
-// to the picker's close and "register_ms" the rest (the rows written, the
-// list and the details brought up to date and painted); "register_max_ms"
-// is the slowest rest. Target: the rest within 16 ms with 3,000 registered,
-// and about the same from 300 to 10,000.
+// 10,000 shooters registered, with a roster that grows with them (a tenth
+// more shooters on file than registered), as the user makes it in the
+// registration window: Add Shooter, the shooter picker with the shooter's
+// last name typed into its filter and Enter pressed, the confirmation
+// answered Yes, and the window painted again with the list and the agg
+// details. Each iteration is one registration of another shooter into the
+// same shoot. Beside the whole, "pick_ms" is the part up to the picker's
+// close and "register_ms" the part from the confirmation answered to the
+// window painted (the rows written, the list and the details brought up to
+// date and painted); "register_max_ms" is the slowest of these, and
+// "list_paints" says how often the list was painted per registration (below
+// 1 the figure leaves out the paint). Target: from the confirmation within
+// 16 ms with 3,000 registered, and about the same from 300 to 10,000.
+//
+// The window opened on the shoot, painted, beside the same rows in the plain
+// case-insensitive order in a bare table, painted; and the list's query
+// alone in either order. Target: the window within 1.3 times the bare table.
 //
 // Without a window, at the same sizes: BM_RegisterShooterAlone is the
 // registration's own transaction; BM_RegisterAndReadListAgain and
 // BM_RegisterAndFollowList add the list after it, read whole again or only
 // the shooter's rows put in.
 #include "benchmain.h"
+#include "benchroster.h"
 #include "benchwindows.h"
 #include "platform/apperror.h"
 #include "platform/connection.h"
+#include "platform/messages.h"
 #include "platform/recordset.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
@@ -40,44 +49,36 @@ namespace {
 constexpr int Aggs = 10;
 constexpr int MostRegistered = 10000;
 constexpr int Registrations = 20; // per size and benchmark
-constexpr int Shooters = MostRegistered + 12 * Registrations + 10;
 
 std::unique_ptr<test::ProgramFolder> g_folder;
 std::unique_ptr<test::MessageScope> g_msgs;
 int g_round = 0;
-int g_nextFree = MostRegistered; // the next shooter registered in no shoot
+int g_nextFree = 0; // the next shooter registered in no shoot
 
-QString shooterKey(int i)
-{
-    return QStringLiteral("{BBBB0000-0000-0000-0000-%1}").arg(i, 12, 10, QLatin1Char('0'));
-}
-// Unique, so that typing it leaves the one shooter in the picker; spread
-// over the alphabet, so that each shooter registered lands somewhere inside
-// the list (7919 is a prime that does not divide Shooters).
-QString lastName(int i)
-{
-    return QStringLiteral("Reg%1").arg(qint64(i) * 7919 % Shooters, 5, 10, QLatin1Char('0'));
-}
-
-// Every shooter, each with the address row the picker lists him by.
-void setUp()
-{
-    g_folder = std::make_unique<test::ProgramFolder>();
-    g_msgs = std::make_unique<test::MessageScope>();
-    db::Transaction t;
-    for (int i = 0; i < Shooters; ++i) {
-        db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName, NickName) VALUES (?, ?, ?, ?)"),
-                 {shooterKey(i), lastName(i), QStringLiteral("First%1").arg(i % 101),
-                  i % 7 == 0 ? QVariant(QStringLiteral("Nick%1").arg(i % 13)) : QVariant()});
-        db::exec(QStringLiteral("INSERT INTO ShooterAddress (gShooterKey, City, State) VALUES (?, 'Austin', 'TX')"),
-                 {shooterKey(i)});
+// Answers every question Yes, and notes when it was answered.
+class Confirmations : public MessageService {
+public:
+    bool show(MessageKind kind, const QString&, const QString&) override
+    {
+        if (kind == MessageKind::Question)
+            answeredAt = clock.nsecsElapsed();
+        return true;
     }
-    t.commit();
-}
+    void beep() override {}
+    QElapsedTimer clock;
+    qint64 answeredAt = 0;
+};
 
 // A new shoot of 10 aggs with the first `registered` shooters registered.
+// The roster is made again for it: a tenth more shooters on file than
+// registered, and room for the registrations the benchmark makes.
 QString newShoot(int registered)
 {
+    db::exec(QStringLiteral("DELETE FROM Shoot"));
+    db::exec(QStringLiteral("DELETE FROM Shooter"));
+    db::exec(QStringLiteral("DELETE FROM ShooterAddress"));
+    addRoster(0, registered + registered / 10 + 2 * Registrations);
+    g_nextFree = registered;
     ++g_round;
     const QString aggType = QStringLiteral("{AAAA0000-0000-0000-0000-%1}").arg(g_round, 12, 10, QLatin1Char('0'));
     db::Transaction t;
@@ -101,6 +102,24 @@ QString newShoot(int registered)
     return shoot;
 }
 
+// Add Shooter, the shooter's last name typed into the picker's filter and
+// Enter pressed; answers when the picker closed, on the confirmations' clock.
+qint64 registerInWindow(frmRegistration* w, Confirmations& confirmations, int shooter)
+{
+    confirmations.answeredAt = 0;
+    qint64 picked = 0;
+    whenModalShown([&](QWidget* picker) {
+        settle(picker);
+        auto* box = picker->findChild<QLineEdit*>(QStringLiteral("txtField0"));
+        typeText(box, rosterLastName(shooter));
+        QApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_Return);
+        picked = confirmations.clock.nsecsElapsed();
+    });
+    w->cmdAdd_Click();
+    return picked;
+}
+
 void BM_AddShooterInWindow(benchmark::State& state)
 {
     const int registered = int(state.range(0));
@@ -111,40 +130,103 @@ void BM_AddShooterInWindow(benchmark::State& state)
     const int listed = w->registrationGrid()->rowCount();
     if (listed != registered)
         state.SkipWithError("the list does not show the shooters registered");
+    auto confirmations = std::make_shared<Confirmations>();
+    const auto previous = installMessageService(confirmations);
+    confirmations->clock.start();
+    // One registration beforehand, untimed: what only the first one in the
+    // program's life does (fonts, the picker's first opening) stays out.
+    registerInWindow(w, *confirmations, g_nextFree++);
+    settle(w);
+    PaintCounter painted(w->registrationGrid()->view(0)->viewport());
     double picking = 0, registering = 0, slowest = 0;
     for (auto _ : state) {
         const int shooter = g_nextFree++;
-        QElapsedTimer timer;
-        timer.start();
-        qint64 picked = 0;
-        whenModalShown([&](QWidget* picker) {
-            settle(picker);
-            auto* box = picker->findChild<QLineEdit*>(QStringLiteral("txtField0"));
-            QTest::keyClicks(box, lastName(shooter));
-            QApplication::processEvents();
-            QTest::keyClick(box, Qt::Key_Return);
-            picked = timer.nsecsElapsed();
-        });
-        (*g_msgs)->answer(true);
-        w->cmdAdd_Click();
+        confirmations->clock.start();
+        const qint64 picked = registerInWindow(w, *confirmations, shooter);
         settle(w);
-        const qint64 done = timer.nsecsElapsed();
+        const qint64 done = confirmations->clock.nsecsElapsed();
+        const qint64 confirmed = confirmations->answeredAt;
         picking += double(picked) / 1e6;
-        registering += double(done - picked) / 1e6;
-        slowest = qMax(slowest, double(done - picked) / 1e6);
-        if (picked == 0 || w->shooterKey() != shooterKey(shooter)) {
+        registering += double(done - confirmed) / 1e6;
+        slowest = qMax(slowest, double(done - confirmed) / 1e6);
+        if (picked == 0 || confirmed == 0 || w->shooterKey() != rosterKey(shooter)) {
             state.SkipWithError("the shooter was not registered");
             break;
         }
     }
+    installMessageService(previous);
     const double n = double(state.iterations());
     state.counters["pick_ms"] = picking / n;
     state.counters["register_ms"] = registering / n;
     state.counters["register_max_ms"] = slowest;
-    if (w->registrationGrid()->rowCount() != listed + int(state.iterations()))
+    state.counters["list_paints"] = double(painted.paints) / n;
+    if (w->registrationGrid()->rowCount() != listed + 1 + int(state.iterations()))
         state.SkipWithError("the list does not show every shooter registered");
     for (QWidget* f : forms::loaded())
         delete f;
+}
+
+// The window opened on a shoot with the shooters registered, painted.
+void BM_OpenWindow(benchmark::State& state)
+{
+    const QString shoot = newShoot(int(state.range(0)));
+    for (auto _ : state) {
+        frmRegistration::ShowForm(shoot);
+        frmRegistration* w = frmRegistration::instance();
+        settle(w);
+        if (w->registrationGrid()->rowCount() != int(state.range(0)))
+            state.SkipWithError("the list does not show the shooters registered");
+        for (QWidget* f : forms::loaded())
+            delete f;
+    }
+}
+
+// The list's statement in the plain order: the same columns and rows.
+QString plainListSql()
+{
+    QString sql = RegGridQuery(QStringLiteral("ShooterName"));
+    return sql.replace(QStringLiteral("COLLATE NAMEORDER"), QStringLiteral("COLLATE NOCASE"));
+}
+
+// The window's list rows in the plain order, in a bare table as large as
+// the window's list, painted.
+void BM_BareWindowRows(benchmark::State& state)
+{
+    const QString shoot = newShoot(int(state.range(0)));
+    frmRegistration::ShowForm(shoot);
+    frmRegistration* w = frmRegistration::instance();
+    settle(w);
+    const QSize size = w->registrationGrid()->size();
+    for (QWidget* f : forms::loaded())
+        delete f;
+    QString sql = plainListSql();
+    sql.replace(QStringLiteral("Agg.gShootKey = ?"), QStringLiteral("Agg.gShootKey = '%1'").arg(shoot));
+    const QStringList fields{"ShooterName", "LastName", "NickName", "FirstName", "MiddleName",
+                             "Suffix",      "KelvoId",  "SSId"};
+    for (auto _ : state)
+        if (paintBareRows(sql, fields, size) != int(state.range(0)))
+            state.SkipWithError("the table does not list the shooters registered");
+}
+
+void readList(benchmark::State& state, const QString& sql)
+{
+    const QString shoot = newShoot(int(state.range(0)));
+    for (auto _ : state) {
+        Recordset list;
+        list.open(sql, {shoot}, CursorType::Static, LockType::ReadOnly);
+        if (list.recordCount() != int(state.range(0)))
+            state.SkipWithError("the list does not hold the shooters registered");
+    }
+}
+
+void BM_ListQuery(benchmark::State& state)
+{
+    readList(state, RegGridQuery(QStringLiteral("ShooterName")));
+}
+
+void BM_PlainListQuery(benchmark::State& state)
+{
+    readList(state, plainListSql());
 }
 
 void BM_RegisterShooterAlone(benchmark::State& state)
@@ -152,7 +234,7 @@ void BM_RegisterShooterAlone(benchmark::State& state)
     const QString shoot = newShoot(int(state.range(0)));
     for (auto _ : state) {
         try {
-            if (RegisterShooter(shoot, shooterKey(g_nextFree++)))
+            if (RegisterShooter(shoot, rosterKey(g_nextFree++)))
                 continue;
         } catch (const AppError&) {
         }
@@ -169,7 +251,7 @@ void registerAndList(benchmark::State& state, bool readAgain)
     Recordset list;
     OpenRegistrationList(list, shoot, QStringLiteral("ShooterName"));
     for (auto _ : state) {
-        const QString shooter = shooterKey(g_nextFree++);
+        const QString shooter = rosterKey(g_nextFree++);
         if (!RegisterShooter(shoot, shooter)) {
             state.SkipWithError("the shooter was not registered");
             break;
@@ -203,12 +285,17 @@ BENCHMARK(BM_AddShooterInWindow)->Unit(benchmark::kMillisecond)->Iterations(Regi
     ->Arg(300)->Arg(3000)->Arg(MostRegistered);
 BENCHMARK(BM_RegisterShooterAlone)->Unit(benchmark::kMillisecond)->Iterations(Registrations)
     ->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_BareWindowRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_ListQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_PlainListQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
 
 int main(int argc, char** argv)
 {
     offscreenUnlessSet();
     QApplication app(argc, argv);
-    setUp();
+    g_folder = std::make_unique<test::ProgramFolder>();
+    g_msgs = std::make_unique<test::MessageScope>();
     runBenchmarks(argc, argv);
     g_msgs.reset();
     g_folder.reset();

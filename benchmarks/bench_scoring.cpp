@@ -1,12 +1,21 @@
-// Score entry on an agg of 300 shooters with 8 matches: one typed group
-// stored into its row with the row's agg value recomputed, first as the
-// bare store and then through the grid score window (the typed cell, the
-// agg cell recomputed, the row stored when the grid leaves it). Target:
-// within 16 ms a cell edit.
+// Score entry on an agg of 300 shooters with 8 matches, one group a round:
 //
-// Run with QT_QPA_PLATFORM=offscreen.
+// - BM_BareUpdate: the barest write of a group, one bound-value UPDATE of
+//   the row's match and agg in the program's journal mode;
+// - BM_StoreScoreRow: the program's store, the agg value from the stored row;
+// - BM_GridCellEdit: the grid score window's cell set and the row stored as
+//   the grid moves on, without keys or the event loop;
+// - BM_GridCellTyped: as the user does it: three digits typed into the match
+//   8 cell, Enter, the row stored, the grid on the next row and painted, by
+//   real key events and the event loop. "enter_ms" is the part from Enter
+//   to the painted grid, "cell_max_ms" the slowest cell, "paints_per_cell"
+//   how often the grid was painted a cell (below 1 the figure leaves out
+//   the paint).
+//
+// Target: within 16 ms a cell, typed to painted.
 #include "benchmain.h"
 #include "benchshoot.h"
+#include "benchwindows.h"
 #include "db/startingdb.h"
 #include "db/upgradechain.h"
 #include "platform/appenv.h"
@@ -15,8 +24,14 @@
 #include "scoring/aggvalue.h"
 #include "scoring/scorerows.h"
 #include "scoring/ui/scoringgridwindow.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTest>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -113,10 +128,102 @@ void BM_GridCellEdit(benchmark::State& state)
     countChanges(state, before);
 }
 
+// One bound-value UPDATE of the group and the agg value, as the engine
+// takes it with nothing around it.
+void BM_BareUpdate(benchmark::State& state)
+{
+    static int s = 0;
+    QSqlQuery q(db::connection());
+    q.prepare(QStringLiteral("UPDATE Matches SET Match8 = ?, Agg = ? WHERE gAggKey = ? AND gShooterKey = ?"));
+    const qint64 before = totalChanges();
+    for (auto _ : state) {
+        const double g = nextGroup(s) / 1000.0;
+        q.bindValue(0, g);
+        q.bindValue(1, g);
+        q.bindValue(2, kAgg);
+        q.bindValue(3, shooterKey(s));
+        if (!q.exec()) {
+            state.SkipWithError("the update failed");
+            break;
+        }
+        s = (s + 1) % kShooters;
+    }
+    countChanges(state, before);
+}
+
+// What the event loop has to do after a key: the editor, the store, the
+// repaint.
+void turnEventLoop()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void BM_GridCellTyped(benchmark::State& state)
+{
+    frmScoring2::ShowForm(kAgg);
+    frmScoring2* w = frmScoring2::instance();
+    if (!QTest::qWaitForWindowExposed(w)) {
+        state.SkipWithError("the window was never shown");
+        return;
+    }
+    DbGrid* g = w->grid();
+    g->moveFirst();
+    g->setCol(frmScoring2::matchColumn(8));
+    QTableView* v = g->view(1);
+    v->setFocus();
+    turnEventLoop();
+    PaintCounter painted(v->viewport());
+    const qint64 before = totalChanges();
+    double enter = 0, slowest = 0;
+    for (auto _ : state) {
+        if (g->row() >= g->rowCount() - 1) {
+            state.PauseTiming();
+            g->moveFirst();
+            g->setCol(frmScoring2::matchColumn(8));
+            turnEventLoop();
+            state.ResumeTiming();
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int row = g->row();
+        const int s = shooterOfKey(g->dataSource()->text(QStringLiteral("gShooterKey")));
+        const QString digits = QString::number(nextGroup(s));
+        QTest::keyClick(v, digits[0].toLatin1());
+        QLineEdit* editor = test::cellEditor(v);
+        if (!editor) {
+            state.SkipWithError("typing opened no cell editor");
+            break;
+        }
+        for (int i = 1; i < digits.size(); ++i)
+            QTest::keyClick(editor, digits[i].toLatin1());
+        turnEventLoop();
+        const qint64 typed = clock.nsecsElapsed();
+        QTest::keyClick(editor, Qt::Key_Return);
+        turnEventLoop();
+        const qint64 done = clock.nsecsElapsed();
+        enter += double(done - typed) / 1e6;
+        slowest = qMax(slowest, double(done) / 1e6);
+        if (g->row() != row + 1) {
+            state.SkipWithError("Enter did not move to the next row");
+            break;
+        }
+    }
+    const double n = double(state.iterations());
+    state.counters["enter_ms"] = enter / n;
+    state.counters["cell_max_ms"] = slowest;
+    state.counters["paints_per_cell"] = double(painted.paints) / n;
+    w->close();
+    QApplication::processEvents();
+    countChanges(state, before);
+}
+
 } // namespace
 
+BENCHMARK(BM_BareUpdate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreScoreRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GridCellEdit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridCellTyped)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

@@ -25,12 +25,18 @@ bool openFailed(const QSqlError& e)
     return false;
 }
 
-// Two texts of the engine (UTF-16, lengths in bytes) in the order of names.
-int compareNameTexts(void*, int lengthA, const void* a, int lengthB, const void* b)
+// Two texts of the engine in the order of names, in the encoding the file
+// keeps them in (so the engine converts nothing per comparison); lengths in
+// bytes.
+int compareUtf16Names(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    const QString x = QString::fromUtf16(static_cast<const char16_t*>(a), lengthA / 2);
-    const QString y = QString::fromUtf16(static_cast<const char16_t*>(b), lengthB / 2);
-    return CompareNames(x, y);
+    return CompareNameTexts(static_cast<const char16_t*>(a), lengthA / 2, static_cast<const char16_t*>(b),
+                            lengthB / 2);
+}
+
+int compareUtf8Names(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    return CompareNameTexts(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
 }
 
 int errorNumber(const QSqlError& e)
@@ -66,8 +72,11 @@ bool open(const QString& filePath)
         return openFailed(c.lastError());
     QSqlQuery q(c);
     sqlite3* h = handle();
-    if (!h || sqlite3_create_collation_v2(h, kNameCollation, SQLITE_UTF16_ALIGNED, nullptr, compareNameTexts,
-                                          nullptr) != SQLITE_OK) {
+    if (!h ||
+        sqlite3_create_collation_v2(h, kNameCollation, SQLITE_UTF8, nullptr, compareUtf8Names, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_create_collation_v2(h, kNameCollation, SQLITE_UTF16_ALIGNED, nullptr, compareUtf16Names, nullptr) !=
+            SQLITE_OK) {
         q = QSqlQuery();
         c.close();
         g_openError = SQLITE_ERROR;

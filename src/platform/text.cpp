@@ -1,5 +1,8 @@
 #include "platform/text.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace vl {
 
 QString PadRight(const QString& text, int width)
@@ -10,6 +13,51 @@ QString PadRight(const QString& text, int width)
         return text.left(width);
     return text.leftJustified(width, QLatin1Char(' '));
 }
+
+namespace {
+
+char16_t foldAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The order of two names straight from their code units (UTF-16 or UTF-8)
+// as long as they differ only in plain ASCII. The key of an ASCII character
+// is its lower case; nothing before or after it changes that, nor does it
+// change the key of what stands before it (accents come apart and go only
+// within the characters between two such). So where the units are the same
+// the keys are, and the first ASCII characters that differ in lower case
+// decide, else the length, else the characters themselves. Answers nothing
+// when the names differ first in a character outside ASCII or one ends
+// where the other goes on outside ASCII: the full comparison decides.
+template <typename Unit>
+std::optional<int> asciiNameOrder(const Unit* a, qsizetype lengthA, const Unit* b, qsizetype lengthB)
+{
+    const qsizetype common = std::min(lengthA, lengthB);
+    int firstDifference = 0;
+    for (qsizetype i = 0; i < common; ++i) {
+        const auto x = char16_t(a[i]);
+        const auto y = char16_t(b[i]);
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return std::nullopt;
+        const char16_t fx = foldAscii(x);
+        const char16_t fy = foldAscii(y);
+        if (fx != fy)
+            return fx < fy ? -1 : 1;
+        if (firstDifference == 0)
+            firstDifference = x < y ? -1 : 1;
+    }
+    if (lengthA == lengthB)
+        return firstDifference;
+    // The shorter one's key is where the longer one's begins.
+    if (lengthA < lengthB)
+        return char16_t(b[common]) < 0x80 ? std::optional<int>(-1) : std::nullopt;
+    return char16_t(a[common]) < 0x80 ? std::optional<int>(1) : std::nullopt;
+}
+
+} // namespace
 
 QString NameSortKey(const QString& name)
 {
@@ -41,10 +89,32 @@ QString NameSortKey(const QString& name)
     return key;
 }
 
-int CompareNames(const QString& a, const QString& b)
+int CompareNamesByKeys(const QString& a, const QString& b)
 {
     const int c = QString::compare(NameSortKey(a), NameSortKey(b));
     return c != 0 ? c : QString::compare(a, b);
+}
+
+int CompareNames(const QString& a, const QString& b)
+{
+    if (const auto fast = asciiNameOrder(a.utf16(), a.size(), b.utf16(), b.size()))
+        return *fast;
+    return CompareNamesByKeys(a, b);
+}
+
+int CompareNameTexts(const char16_t* a, qsizetype lengthA, const char16_t* b, qsizetype lengthB)
+{
+    if (const auto fast = asciiNameOrder(a, lengthA, b, lengthB))
+        return *fast;
+    return CompareNamesByKeys(QString::fromUtf16(a, lengthA), QString::fromUtf16(b, lengthB));
+}
+
+int CompareNameTexts(const char* a, qsizetype lengthA, const char* b, qsizetype lengthB)
+{
+    if (const auto fast = asciiNameOrder(reinterpret_cast<const uchar*>(a), lengthA,
+                                         reinterpret_cast<const uchar*>(b), lengthB))
+        return *fast;
+    return CompareNamesByKeys(QString::fromUtf8(a, lengthA), QString::fromUtf8(b, lengthB));
 }
 
 } // namespace vl

@@ -207,7 +207,10 @@ void SetFlagRotation(const QString& gShootKey, const QString& gShooterKey, int g
 
 QString ShooterPickerQuery()
 {
-    return QStringLiteral("SELECT Shooter.*, ShooterAddress.City, ShooterAddress.State FROM Shooter INNER JOIN "
+    // The columns the picker shows and the key it answers, nothing more.
+    return QStringLiteral("SELECT Shooter.gShooterKey, Shooter.LastName, Shooter.FirstName, Shooter.MiddleName, "
+                          "Shooter.NickName, Shooter.Suffix, Shooter.KelvoId, ShooterAddress.City, "
+                          "ShooterAddress.State FROM Shooter INNER JOIN "
                           "ShooterAddress ON Shooter.gShooterKey = ShooterAddress.gShooterKey "
                           "ORDER BY ") +
            db::NameOrder({QStringLiteral("LastName"), QStringLiteral("FirstName")});

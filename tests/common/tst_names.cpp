@@ -1,11 +1,13 @@
 #include "common/names.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
+#include "platform/text.h"
 #include "testsupport.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 
 using namespace vl;
 
@@ -26,6 +28,40 @@ QString runOnShooter(const QString& selectItem, const QString& from, const QVari
         return QStringLiteral("<no row>");
     const QVariant v = q.value(0);
     return v.isNull() ? QStringLiteral("<null>") : v.toString();
+}
+
+int signOf(int c)
+{
+    return (c > 0) - (c < 0);
+}
+
+// The mixed names in the order of their keys built whole.
+QStringList inFullOrder()
+{
+    QStringList names = test::mixedNames();
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return CompareNamesByKeys(a, b) < 0; });
+    return names;
+}
+
+// The names as the database orders them in its name order, in a file that
+// keeps its texts in the encoding given.
+QStringList orderedByDatabase(const char* encoding)
+{
+    test::ScratchDatabase scratch;
+    if (!scratch.ok())
+        return {QStringLiteral("<no database>")};
+    db::exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+    db::exec(QStringLiteral("CREATE TABLE N (v TEXT)"));
+    if (db::scalar(QStringLiteral("PRAGMA encoding")).toString() != QLatin1String(encoding))
+        return {QStringLiteral("<not in ") + QLatin1String(encoding) + QLatin1Char('>')};
+    for (const QString& n : test::mixedNames())
+        db::exec(QStringLiteral("INSERT INTO N VALUES (?)"), {n});
+    QStringList out;
+    QSqlQuery q = db::exec(QStringLiteral("SELECT v FROM N ORDER BY ") + db::NameOrder({QStringLiteral("v")}));
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 } // namespace
 
@@ -250,6 +286,60 @@ private slots:
         QVERIFY(QFile::exists(ErrorLogPath()));
     }
 
+
+    // Names compared in place order every pair of the mixed names as their
+    // keys built whole do, in UTF-16 and UTF-8 alike, either way round.
+    void quickOrderIsTheFullOrder()
+    {
+        const QStringList names = test::mixedNames();
+        for (const QString& a : names) {
+            const QByteArray a8 = a.toUtf8();
+            for (const QString& b : names) {
+                const QByteArray b8 = b.toUtf8();
+                const int full = signOf(CompareNamesByKeys(a, b));
+                const QString pair = a + QStringLiteral(" against ") + b;
+                QVERIFY2(signOf(CompareNames(a, b)) == full, qPrintable(pair));
+                QVERIFY2(signOf(CompareNameTexts(reinterpret_cast<const char16_t*>(a.utf16()), a.size(),
+                                                 reinterpret_cast<const char16_t*>(b.utf16()), b.size())) == full,
+                         qPrintable(pair));
+                QVERIFY2(signOf(CompareNameTexts(a8.constData(), a8.size(), b8.constData(), b8.size())) == full,
+                         qPrintable(pair));
+                QVERIFY2((full == 0) == (a == b), qPrintable(pair));
+            }
+        }
+    }
+
+    // The database sorts them so too, whichever encoding the file keeps.
+    void databaseOrdersAsTheFullOrder_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("UTF-8") << "UTF-8";
+        QTest::newRow("UTF-16le") << "UTF-16le";
+        QTest::newRow("UTF-16be") << "UTF-16be";
+    }
+    void databaseOrdersAsTheFullOrder()
+    {
+        QFETCH(QString, encoding);
+        QCOMPARE(orderedByDatabase(encoding.toLatin1().constData()), inFullOrder());
+    }
+
+    // Some points of the order spelled out: accents and case beside their
+    // base letters, the accent and then the case telling equal keys apart.
+    void fullOrderKeepsItsPoints()
+    {
+        const QStringList order = inFullOrder();
+        const auto before = [&](const char* a, const char* b) {
+            return order.indexOf(QString::fromUtf8(a)) < order.indexOf(QString::fromUtf8(b));
+        };
+        QVERIFY(before("", " "));
+        QVERIFY(before("\u00c5ngstr\u00f6m", "Baker"));
+        QVERIFY(before("Muller", "M\u00fcller"));
+        QVERIFY(before("M\u00fcller", "Muellers") == false);
+        QVERIFY(before("de Groot", "DeGroot"));
+        QVERIFY(before("De Groot", "de Groot"));
+        QVERIFY(before("Smith", "Smith-Jones"));
+        QVERIFY(before("\u00d8vergaard", "Smith"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestNames)

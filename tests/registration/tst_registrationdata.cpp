@@ -3,10 +3,12 @@
 #include "common/lookups.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
+#include "platform/text.h"
 #include "registration/registrationdata.h"
 #include "registrationfixture.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace vl;
@@ -140,6 +142,57 @@ private slots:
         for (; !rs.eof(); rs.moveNext())
             names << rs.value("LastName").toString();
         QCOMPARE(names, (QStringList{last[2], "Baker", "de Groot", "Zimmer"}));
+    }
+
+    // The list and the Add Shooter picker in the name order whole: every
+    // column of the order compared as names, an empty nickname (missing,
+    // empty or blank) before any given.
+    void listAndPickerInTheFullNameOrder()
+    {
+        const QStringList names = test::mixedNames();
+        const QVariantList nicks{QVariant(), QString(QLatin1String("")), QStringLiteral("  "), QStringLiteral("Bud"),
+                                 QStringLiteral("bud")};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString key = test::reg::key('m', i);
+            db::exec(QStringLiteral("INSERT INTO Shooter (gShooterKey, LastName, FirstName, NickName) VALUES (?, ?, ?, ?)"),
+                     {key, names[i], names[(i * 7 + 3) % names.size()], nicks[i % nicks.size()]});
+            db::exec(QStringLiteral("INSERT INTO ShooterAddress (gShooterKey) VALUES (?)"), {key});
+            QVERIFY(RegisterShooter(m->spring, key));
+        }
+        // Each row as its columns of the order; Null sorts first.
+        const auto inOrder = [](Recordset& rs, const QStringList& columns) {
+            QList<QVariantList> rows;
+            for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+                QVariantList row;
+                for (const QString& c : columns)
+                    row << rs.value(c);
+                rows << row;
+            }
+            QList<QVariantList> sorted = rows;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const QVariantList& a, const QVariantList& b) {
+                for (int c = 0; c < a.size(); ++c) {
+                    if (a[c].isNull() != b[c].isNull())
+                        return a[c].isNull();
+                    const int k = CompareNamesByKeys(a[c].toString(), b[c].toString());
+                    if (k != 0)
+                        return k < 0;
+                }
+                return false;
+            });
+            return rows == sorted;
+        };
+        Recordset list;
+        OpenRegistrationList(list, m->spring, QStringLiteral("ShooterName"));
+        QCOMPARE(list.recordCount(), names.size());
+        QVERIFY(inOrder(list, {QStringLiteral("LastName"), QStringLiteral("NickName"), QStringLiteral("FirstName"),
+                               QStringLiteral("Suffix")}));
+        Recordset byFirst;
+        OpenRegistrationList(byFirst, m->spring, QStringLiteral("FirstName"));
+        QVERIFY(inOrder(byFirst, {QStringLiteral("FirstName")}));
+        Recordset picker;
+        picker.open(ShooterPickerQuery());
+        QCOMPARE(picker.recordCount(), names.size() + 3);
+        QVERIFY(inOrder(picker, {QStringLiteral("LastName"), QStringLiteral("FirstName")}));
     }
 
     void twoGroupValuesListTwice()

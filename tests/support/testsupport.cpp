@@ -245,4 +245,23 @@ void addRankTemplateRows(const QStringList& byRank, const QStringList& byNumber)
     QTest::newRow("8 by number") << QStringLiteral("8MatchRankByCompNo.rpt") << byNumber;
 }
 
+QStringList mixedNames()
+{
+    const char* const names[] = {
+        "Smith", "smith", "SMITH", "Smith-Jones", "Smith Jones", "Smithers", "Smit", "O'Brien",
+        "O\u2019Brien", "OBrien", "o'brien", "O'Brian", "de Groot", "De Groot", "DeGroot", "de groot",
+        "M\u00fcller", "Muller", "Mu\u0308ller", "M\u00dcLLER", "M\u00fcllers", "Muellers", "M\u00fcller-L\u00fcdenscheidt",
+        "M\u00fcller-Ludenscheidt", "\u00c5ngstr\u00f6m", "Angstrom", "angstrom", "\u00d8vergaard", "Overgaard",
+        "\u00c6sop", "Aesop", "Stra\u00dfe", "Strasse", "Garc\u00eda", "Garcia", "Garc\u00eca", "\u00c9ric", "Eric",
+        "eric", "\u0141ukasz", "Lukasz", "\u0110or\u0111evi\u0107", "Dordevic", "\u00de\u00f3r", "Thor",
+        "\ufb01nn", "Finn", "Zo\u00eb", "Zoe", "zoe", "Zo\u00eb-Anne", "e\u0301a", "\u00e9b", "\u01c4", "\u01c5",
+        "\u65e5\u672c", "\u0395\u03bb\u03ad\u03bd\u03b7", "\u0435\u043b\u0435\u043d\u0430", "Anne-Marie",
+        "Anne Marie", "AnneMarie", "anne-marie", "", " ", "  ", "-", "'", "a", "A", "\u00e1", "Lee", "Leeds", "Le",
+        "L\u00e9e", "Mc'Kay", "McKay", "Mac-Kay", "Zimmer", "Baker", "10th", "9th"};
+    QStringList out;
+    for (const char* n : names)
+        out << QString::fromUtf8(n);
+    return out;
+}
+
 } // namespace vl::test

@@ -178,6 +178,12 @@ QStringList rowTexts(const QString& sql, const std::function<QString(const QSqlQ
 QString runPdfToText(const QStringList& args);
 QString pdfLayoutText(const QString& path);
 
+// Names that try the order of names, every one different: case, accents
+// composed and written apart, letters with a stroke, ligatures, apostrophes
+// straight and typographic, hyphens, particles, blanks, empty text, letters
+// outside Latin, and names that differ late or only in case or accent.
+QStringList mixedNames();
+
 // Whether pdftotext is installed.
 bool havePdfToText();
 

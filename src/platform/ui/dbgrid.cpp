@@ -153,11 +153,15 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
     connect(m_views[1]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[0]->verticalScrollBar(),
             &QScrollBar::setValue);
     connect(m_selection, &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
-    // The focus frame follows the current cell and row.
-    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] {
-        for (QTableView* v : m_views)
-            v->viewport()->update();
-    });
+    // The focus frame follows the current cell and row: only the row it
+    // leaves and the row it comes to are painted again.
+    connect(m_selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now, const QModelIndex& was) {
+                for (QTableView* v : m_views) {
+                    updateRow(v, was.row());
+                    updateRow(v, now.row());
+                }
+            });
     connect(qApp, &QApplication::focusChanged, this, &DbGrid::onFocusChanged);
     m_views[1]->hide();
     for (int s = 0; s < 2; ++s)
@@ -902,8 +906,8 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
             }
         }
     } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isView) {
-        // The focus frame comes and goes with the focus.
-        static_cast<QTableView*>(watched)->viewport()->update();
+        // The focus frame comes and goes with the focus, in the current row.
+        updateRow(static_cast<QTableView*>(watched), m_selection->currentIndex().row());
     }
     if (event->type() == QEvent::FocusIn && isView) {
         for (int s = 0; s < 2; ++s)
@@ -920,6 +924,16 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DbGrid::updateRow(QTableView* view, int row)
+{
+    if (row < 0 || !view->isVisible())
+        return;
+    const int top = view->rowViewportPosition(row);
+    if (top < 0 && top + view->rowHeight(row) <= 0)
+        return;
+    view->viewport()->update(QRect(0, top, view->viewport()->width(), view->rowHeight(row)));
 }
 
 void DbGrid::onFocusChanged(QWidget* old, QWidget* now)

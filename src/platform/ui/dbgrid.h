@@ -193,6 +193,8 @@ protected:
 
 private:
     friend class DbGridModel;
+    // Paints the row of the view again, when it is in view.
+    static void updateRow(QTableView* view, int row);
     struct Column {
         QString dataField;
         QString caption;

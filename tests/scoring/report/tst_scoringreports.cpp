@@ -873,9 +873,33 @@ void TestScoringReports::signupListKeepsGroupsAboveBenches()
 void TestScoringReports::byNameReportsReadInNameOrder_data()
 {
     QTest::addColumn<QString>("report");
-    QTest::newRow("listing by name") << "CompetitorListByName.rpt";
-    QTest::newRow("labels by last name") << "MailingLabels.rpt";
-    QTest::newRow("combination by name") << "ComboAggByName.rpt";
+    QTest::addColumn<QStringList>("names"); // the last names of 101, 102, 103, 201 and 202
+    QTest::addColumn<QStringList>("order");
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const struct {
+        const char* tag;
+        QStringList names;
+        QStringList order;
+    } sets[] = {
+        {"accents and case", {"Zimmer", "de Groot", "Baker", u("\xC3\x85ngstr\xC3\xB6m"), u("M\xC3\xBCller")},
+         {u("\xC3\x85ngstr\xC3\xB6m"), "Baker", "de Groot", u("M\xC3\xBCller"), "Zimmer"}},
+        // Equal but for the accent or the case: the accent, then the case
+        // decides (the first names agree, as the listing reads the whole name).
+        {"equal keys", {"Ostrom", u("M\xC3\xBCller"), "Muller", u("\xC3\x98ster"), "muller"},
+         {"Muller", u("M\xC3\xBCller"), "muller", u("\xC3\x98ster"), "Ostrom"}},
+        // A blank before a hyphen before a letter.
+        {"hyphens and particles", {"Zeller", "Vance", "van Dyke", "Van-Dyke", u("\xC3\x84" "bi")},
+         {u("\xC3\x84" "bi"), "van Dyke", "Van-Dyke", "Vance", "Zeller"}},
+    };
+    const struct {
+        const char* tag;
+        const char* file;
+    } reports[] = {{"listing by name", "CompetitorListByName.rpt"},
+                   {"labels by last name", "MailingLabels.rpt"},
+                   {"combination by name", "ComboAggByName.rpt"}};
+    for (const auto& r : reports)
+        for (const auto& n : sets)
+            QTest::addRow("%s, %s", r.tag, n.tag) << QString::fromLatin1(r.file) << n.names << n.order;
 }
 
 // Accented letters sort with their base letters and case is ignored, in
@@ -883,17 +907,15 @@ void TestScoringReports::byNameReportsReadInNameOrder_data()
 void TestScoringReports::byNameReportsReadInNameOrder()
 {
     QFETCH(QString, report);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, order);
     const struct {
         int number;
-        const char* last;
         const char* first;
-    } people[] = {{101, "Zimmer", "Zoe"}, {102, "de Groot", "Dirk"}, {103, "Baker", "Ben"},
-                  {201, "\xC3\x85ngstr\xC3\xB6m", "Anders"}, {202, "M\xC3\xBCller", "Max"}};
-    for (const auto& p : people)
+    } people[] = {{101, "Zoe"}, {102, "Dirk"}, {103, "Ben"}, {201, "Anders"}, {202, "Max"}};
+    for (int i = 0; i < 5; ++i)
         db::exec(QStringLiteral("UPDATE Shooter SET LastName = ?, FirstName = ?, Suffix = '' WHERE gShooterKey = ?"),
-                 {QString::fromUtf8(p.last), QString::fromUtf8(p.first), shooterKey(p.number)});
-    const QStringList order{QString::fromUtf8("\xC3\x85ngstr\xC3\xB6m"), "Baker", "de Groot",
-                            QString::fromUtf8("M\xC3\xBCller"), "Zimmer"};
+                 {names[i], QString::fromUtf8(people[i].first), shooterKey(people[i].number)});
     std::function<void(ReportControl&)> setup;
     if (report == QLatin1String("CompetitorListByName.rpt")) {
         PrepCompetitorListByNameReport(kShoot);
@@ -905,12 +927,12 @@ void TestScoringReports::byNameReportsReadInNameOrder()
         };
     } else {
         db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
-        for (const auto& p : people)
+        for (int i = 0; i < 5; ++i)
             db::exec(QStringLiteral("INSERT INTO ComboAggReport (ComboAggName, gShooterKey, ShooterName, Agg1, "
                                     "AggAbbrev1, GrandAgg, Rank, CompetitorNumber, ShootName) "
                                     "VALUES ('Two Gun', ?, ?, 0.25, 'LV', 0.25, 1, ?, 'Spring Open')"),
-                     {shooterKey(p.number), QString::fromUtf8(p.first) + QLatin1Char(' ') + QString::fromUtf8(p.last),
-                      p.number});
+                     {shooterKey(people[i].number), QString::fromUtf8(people[i].first) + QLatin1Char(' ') + names[i],
+                      people[i].number});
         CreateComboAggByNameQuery();
     }
     QVERIFY(m_scope.msgs().shown.isEmpty());
