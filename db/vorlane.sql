@@ -1,7 +1,8 @@
 -- The starting database of Vorlane.
 --
--- The program writes this file's database into its folder when no database
--- is there. It holds the base tables with the columns they were first made
+-- The build writes this file's database into the program folder when no
+-- database is there (tools/mkdb.cpp, run by the starting_database target; it
+-- never replaces an existing file); the program itself never makes one. It holds the base tables with the columns they were first made
 -- with, the agg types and the base report list. Everything later (the
 -- registration tables, the settings, the version stamp, the columns added
 -- since, the two newer report rows) is added by the upgrade chain at the
