@@ -19,7 +19,7 @@ checked="$here/build-checked"
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
 cmake -S "$here" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=$werror \
-  -DVORLANE_SANITIZE=ON -DVORLANE_BENCHMARKS=OFF
+  -DVORLANE_SANITIZE=ON -DVORLANE_BENCHMARKS=OFF -DVORLANE_SHARED_LIBS=ON
 cmake --build "$checked" --parallel
 
 # max_free_fill_size: freed blocks are overwritten (free_fill_byte, 0x55 by
