@@ -119,8 +119,10 @@ void giveLongestValues()
 void verifyWhole(const QString& path, const QStringList& texts)
 {
     const QList<Box> words = pdfBoxes(path);
+    // The word reader folds "…" into "..." (compatibility normalisation).
     for (const Box& w : words)
-        QVERIFY2(!w.text.contains(QChar(0x2026)), qPrintable(QStringLiteral("shortened: ") + w.text));
+        QVERIFY2(!w.text.contains(QChar(0x2026)) && !w.text.contains(QLatin1String("...")),
+                 qPrintable(QStringLiteral("shortened: ") + w.text));
     for (const QString& text : texts) {
         static const QRegularExpression breaks(QStringLiteral("(?<=[- ])"));
         for (QString piece : text.split(breaks, Qt::SkipEmptyParts)) {
