@@ -117,18 +117,6 @@ bool WriteAll(QIODevice& out, const QByteArray& bytes, QString* error)
     return false;
 }
 
-bool WriteAndFlush(QFileDevice& file, const QByteArray& bytes, QString* error)
-{
-    if (!WriteAll(file, bytes, error))
-        return false;
-    errno = 0;
-    if (file.flush())
-        return true;
-    if (error)
-        *error = reasonOf(errno, file.errorString());
-    return false;
-}
-
 bool CommitSaveFile(QSaveFile& file, QString* error)
 {
     QString reason;

@@ -7,7 +7,6 @@
 #include <QString>
 
 class QByteArray;
-class QFileDevice;
 class QIODevice;
 class QSaveFile;
 
@@ -47,10 +46,6 @@ bool IsSafeFileNameComponent(const QString& name);
 // Writes every byte to the device. False when it took fewer; *error then
 // holds the system's reason for the failed write.
 bool WriteAll(QIODevice& out, const QByteArray& bytes, QString* error);
-
-// WriteAll, then flushes the file, so that what it answers is what reached
-// the file (a buffered write answers before the disk has said no).
-bool WriteAndFlush(QFileDevice& file, const QByteArray& bytes, QString* error);
 
 // Puts a file written through a QSaveFile in place of its target. The file
 // is flushed first and committed only when that and every earlier write
