@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kSource = QStringLiteral(VORLANE_TESTS_DIR "/..");
@@ -102,6 +104,81 @@ private slots:
             QVERIFY2(!name.contains(QStringLiteral("tst_")) && !name.contains(QStringLiteral("bench_")) &&
                          !name.contains(QStringLiteral("fuzz_")) && !name.contains(QStringLiteral("testsupport")),
                      qPrintable(line));
+        }
+    }
+
+    // A missing package is installed by apt-get itself as root, through sudo
+    // otherwise; a user without sudo is told what to do and nothing runs.
+    // The package tools are stand-ins that record their calls.
+    void setupInstallsAsRootOrSays_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::newRow("root") << true;
+        QTest::newRow("user without sudo") << false;
+    }
+    void setupInstallsAsRootOrSays()
+    {
+        QFETCH(bool, asRoot);
+        const bool root = ::geteuid() == 0;
+        if (asRoot && !root)
+            QSKIP("needs root");
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (!asRoot && root && setpriv.isEmpty())
+            QSKIP("no setpriv to run the script as another user");
+
+        QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/vorlane-setup-XXXXXX"));
+        QVERIFY(dir.isValid());
+        const QDir top(dir.path());
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther));
+        QVERIFY(top.mkdir(QStringLiteral("scripts")) && top.mkdir(QStringLiteral("bin")));
+        const QString script = top.filePath(QStringLiteral("scripts/setup.sh"));
+        QVERIFY(QFile::copy(kSource + QStringLiteral("/scripts/setup.sh"), script));
+        QVERIFY(QFile::setPermissions(script, QFile::ReadOwner | QFile::ReadOther));
+
+        // Only what the script needs is on PATH: no sudo among it.
+        for (const char* tool : {"dirname", "grep", "id", "env"}) {
+            const QString real = QStandardPaths::findExecutable(QLatin1String(tool));
+            QVERIFY2(!real.isEmpty(), tool);
+            QVERIFY(QFile::link(real, top.filePath(QStringLiteral("bin/") + QLatin1String(tool))));
+        }
+        const QByteArray log = QFile::encodeName(top.filePath(QStringLiteral("calls.log")));
+        auto standIn = [&](const char* name, const QByteArray& body) {
+            const QString path = top.filePath(QStringLiteral("bin/") + QLatin1String(name));
+            QVERIFY(writeScript(path, "#!/bin/bash\n" + body));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                    QFile::ExeOther));
+        };
+        standIn("dpkg-query", "[ \"$3\" = cmake ] && exit 1\nprintf 'install ok installed'\n");
+        standIn("apt-get", "echo \"apt-get $*\" >> '" + log + "'\n");
+        standIn("cmake", "exit 0\n");
+
+        QProcess run;
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), top.filePath(QStringLiteral("bin")));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        const QString bash = QStandardPaths::findExecutable(QStringLiteral("bash"));
+        const QString build = top.filePath(QStringLiteral("build"));
+        if (!asRoot && root)
+            run.start(setpriv, {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                QStringLiteral("--clear-groups"), bash, script, build});
+        else
+            run.start(bash, {script, build});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray output = run.readAll();
+        QFile calls(QFile::decodeName(log));
+        const QByteArray called = calls.open(QIODevice::ReadOnly) ? calls.readAll() : QByteArray();
+        if (asRoot) {
+            QVERIFY2(run.exitCode() == 0, output.constData());
+            QVERIFY2(called.contains("apt-get install -y -qq cmake"), called.constData());
+            QVERIFY(output.contains("Installing the missing Debian packages"));
+        } else {
+            QVERIFY2(run.exitCode() != 0, output.constData());
+            QVERIFY2(called.isEmpty(), called.constData());
+            QVERIFY2(output.contains("needs root, and sudo is not on this machine"), output.constData());
+            QVERIFY2(output.contains("apt-get update && apt-get install cmake"), output.constData());
         }
     }
 };
