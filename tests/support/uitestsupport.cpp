@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -83,6 +84,28 @@ int workPrintDialog(QDialog* dialog, const PdfPrintChoice& choice)
     }
     buttons->button(QDialogButtonBox::Ok)->click();
     return dlg->result();
+}
+
+void closeModals()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
+            d->reject();
+}
+
+bool RecordingFrontEnd::preview(const QString& title, bool asked, const report::RenderFunction& render, QString*)
+{
+    titles << title;
+    maximised = asked;
+    QPdfWriter pdf(dir.filePath(QStringLiteral("preview.pdf")));
+    painted = render(&pdf);
+    return painted;
+}
+
+report::ChosenPrinter RecordingFrontEnd::choosePrinter(const QString&)
+{
+    ++choices;
+    return {};
 }
 
 QLineEdit* cellEditor(QTableView* view)

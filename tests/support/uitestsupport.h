@@ -2,9 +2,12 @@
 // Test fixtures for windows: answering modal dialogs and finding children.
 #include "testsupport.h"
 
+#include "platform/report/reportcontrol.h"
+
 #include <QAbstractItemModel>
 #include <QDialog>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QTest>
 #include <functional>
@@ -19,6 +22,25 @@ namespace vl::test {
 // the deadline; past it the test fails and open modal dialogs are rejected.
 // A check that fails in act rejects the dialog it was given.
 void onNextModal(std::function<void(QWidget*)> act, int deadlineMs = 5000);
+
+// Rejects every visible modal dialog (the ones a test left open).
+void closeModals();
+
+// Answers the print control's preview and printer choice, counting them: a
+// preview (its title and whether it was asked maximised) is painted into a
+// PDF file in dir and answers whether that painting worked; the printer
+// choice is always cancelled.
+class RecordingFrontEnd : public report::ReportFrontEnd {
+public:
+    bool preview(const QString& title, bool maximised, const report::RenderFunction& render, QString*) override;
+    report::ChosenPrinter choosePrinter(const QString&) override;
+    bool print(QPagedPaintDevice*, const QString&, const report::RenderFunction&, QString*) override { return false; }
+    QTemporaryDir dir;
+    QStringList titles;
+    bool maximised = false;
+    bool painted = false;
+    int choices = 0;
+};
 
 // What a user picks in the real print dialog: "Print to File (PDF)" into
 // the file, the copies (collated or not), pages from..to when from is

@@ -55,27 +55,6 @@ void verifyWhole(const QStringList& words, const QString& text, int times)
     }
 }
 
-// Answers the preview and the printer choice, counting them; a preview is
-// painted into a PDF file.
-class RecordingFrontEnd : public report::ReportFrontEnd {
-public:
-    bool preview(const QString& title, bool, const report::RenderFunction& render, QString*) override
-    {
-        previews << title;
-        QPdfWriter pdf(dir.filePath(QStringLiteral("preview.pdf")));
-        return render(&pdf);
-    }
-    report::ChosenPrinter choosePrinter(const QString&) override
-    {
-        ++choices;
-        return {};
-    }
-    bool print(QPagedPaintDevice*, const QString&, const report::RenderFunction&, QString*) override { return false; }
-    QTemporaryDir dir;
-    QStringList previews;
-    int choices = 0;
-};
-
 } // namespace
 
 class TestScoringPrint : public WindowTest {
@@ -151,7 +130,7 @@ private slots:
     {
         QFETCH(QString, window);
         QFETCH(bool, preview);
-        auto fe = std::make_shared<RecordingFrontEnd>();
+        auto fe = std::make_shared<test::RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(5, 100, false, {"101 $ ,0.300,0.200", "102 - ,0.250"});
         QWidget* w = window == QLatin1String("grid") ? static_cast<QWidget*>(showForm<Grid>(kAgg))
@@ -163,7 +142,7 @@ private slots:
             grid->cmdPrint_Click();
         else
             static_cast<One*>(w)->cmdPrint_Click();
-        QCOMPARE(fe->previews.size() + fe->choices, 1);
+        QCOMPARE(fe->titles.size() + fe->choices, 1);
         QVERIFY((**m_msgs).shown.isEmpty());
 
         db::exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON MatchRankReport BEGIN "
@@ -173,7 +152,7 @@ private slots:
         else
             static_cast<One*>(w)->cmdPrint_Click();
         db::exec(QStringLiteral("DROP TRIGGER Refuse"));
-        QCOMPARE(fe->previews.size() + fe->choices, 1);
+        QCOMPARE(fe->titles.size() + fe->choices, 1);
         QCOMPARE((**m_msgs).titles(), QStringList{QStringLiteral("Application Error")});
         QVERIFY((**m_msgs).shown.first().prompt.contains(QStringLiteral("PrepAggReport")));
         QVERIFY((**m_msgs).shown.first().prompt.contains(QStringLiteral("refused")));

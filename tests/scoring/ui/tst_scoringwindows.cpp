@@ -95,31 +95,6 @@ QString reportsFolder()
     return QStringLiteral(VORLANE_REPORTS_DIR);
 }
 
-// Answers the print control's preview and printer choice, painting the
-// report into a PDF file.
-class RecordingFrontEnd : public report::ReportFrontEnd {
-public:
-    bool preview(const QString& title, bool maximised, const report::RenderFunction& render, QString*) override
-    {
-        titles << title;
-        this->maximised = maximised;
-        QPdfWriter pdf(dir.filePath(QStringLiteral("preview.pdf")));
-        painted = render(&pdf);
-        return true;
-    }
-    report::ChosenPrinter choosePrinter(const QString&) override
-    {
-        ++choices;
-        return {};
-    }
-    bool print(QPagedPaintDevice*, const QString&, const report::RenderFunction&, QString*) override { return false; }
-    QTemporaryDir dir;
-    QStringList titles;
-    bool maximised = false;
-    bool painted = false;
-    int choices = 0;
-};
-
 } // namespace
 
 class TestScoringWindows : public WindowTest {
@@ -402,7 +377,7 @@ private slots:
         QFETCH(int, matchCount);
         QFETCH(bool, byCompNo);
         QFETCH(QString, file);
-        auto fe = std::make_shared<RecordingFrontEnd>();
+        auto fe = std::make_shared<test::RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(matchCount, 100, false, {"101 - ,0.3,0.2", "102 - ,0.25", "103 D ,0.1"});
         Grid* w = showForm<Grid>(kAgg);
@@ -685,7 +660,7 @@ private slots:
 
     void onePrint()
     {
-        auto fe = std::make_shared<RecordingFrontEnd>();
+        auto fe = std::make_shared<test::RecordingFrontEnd>();
         report::installReportFrontEnd(fe);
         fillShoot(8, 100, false, {"101 - ,0.3", "102 - ,0.2"});
         One* w = showForm<One>(kAgg);

@@ -191,13 +191,6 @@ const QMap<QString, WindowOpener>& openers()
     return table;
 }
 
-void closeModals()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
-            d->reject();
-}
-
 // Waits for the window to be the active one, with the focus inside it.
 bool activate(QWidget* window)
 {
@@ -244,7 +237,7 @@ class TestKeyboard : public FreshFolderTest {
     }
     void stopEach() override
     {
-        closeModals();
+        test::closeModals();
         test::deleteLoadedWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_msgs.reset();

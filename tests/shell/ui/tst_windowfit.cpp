@@ -279,13 +279,6 @@ const QMap<QString, test::WindowOpener>& openers()
     return table;
 }
 
-void closeModals()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            d->reject();
-}
-
 } // namespace
 
 class TestWindowFit : public test::FreshFolderTest {
@@ -305,7 +298,7 @@ class TestWindowFit : public test::FreshFolderTest {
     }
     void stopEach() override
     {
-        closeModals();
+        test::closeModals();
         // Child windows go with the main window: delete what is still there.
         test::deleteLoadedWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
