@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -20,7 +20,6 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPdfWriter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
