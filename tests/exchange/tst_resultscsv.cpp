@@ -267,8 +267,22 @@ void TestResultsCsv::exportDataOptions()
                            "FROM Shooter WHERE gShooterKey IN (?, ?) ORDER BY LastName");
     q.params = {shooterKey(1), shooterKey(2)};
     q.withDecimals(QStringLiteral("g"), 3);
-    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), true, false, true, QString(), kShoot,
-                       QStringLiteral("A Title"), true, 2, aggKey(1), true, true));
+    ExportOptions all;
+    all.fieldNames = true;
+    all.recNbr = true;
+    all.shootKey = kShoot;
+    all.shootHeader = true;
+    all.title = QStringLiteral("A Title");
+    all.matchCount = 2;
+    all.aggKey = aggKey(1);
+    all.smallGroup = true;
+    all.numbersAsText = true;
+    {
+        WholeFile file(path);
+        file.open();
+        QVERIFY(ExportData(q, file, all));
+        file.commit();
+    }
     QCOMPARE(readAll(path), QByteArray("Spring Open\r\n"
                                        "\"Pine Ridge,  Austin TX\"\r\n"
                                        "06/05/2024 - 06/07/2024\r\n"
@@ -280,9 +294,18 @@ void TestResultsCsv::exportDataOptions()
                                        "\"2\",\"O\"\"Neil\",\"A123\",\"=\"\".187\"\"\",\"=\"\"1.5\"\"\","
                                        "\"=\"\"7\"\"\",\"\"\r\n"
                                        "Small Group - Kim Dorn   0.150\r\n"));
-    // Appended, bare numbers, no header, title or field names.
-    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), false, true, false, QString(), kShoot,
-                       std::nullopt, std::nullopt, 2, aggKey(1), false, false));
+    // After another section, bare numbers, no header, title or field names.
+    ExportOptions bare;
+    bare.shootKey = kShoot;
+    bare.matchCount = 2;
+    bare.aggKey = aggKey(1);
+    {
+        WholeFile file(path);
+        file.open();
+        QVERIFY(ExportData(q, file, all));
+        QVERIFY(ExportData(q, file, bare));
+        file.commit();
+    }
     QVERIFY(readAll(path).endsWith("Small Group - Kim Dorn   0.150\r\n"
                                    "\"Kestrel\",12345,.187,1.5,7,\"\"\r\n"
                                    "\"O\"\"Neil\",\"A123\",.187,1.5,7,\"\"\r\n"));
@@ -299,9 +322,22 @@ void TestResultsCsv::exportDataNoRowsLeavesFile()
     int rows = -1;
     ExportQuery q;
     q.sql = QStringLiteral("SELECT LastName FROM Shooter WHERE 0");
-    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), true, false, true, QString(), kShoot,
-                       QStringLiteral("T"), true, 2, aggKey(1), true, true, &rows));
+    ExportOptions o;
+    o.fieldNames = true;
+    o.recNbr = true;
+    o.shootKey = kShoot;
+    o.shootHeader = true;
+    o.title = QStringLiteral("T");
+    o.matchCount = 2;
+    o.aggKey = aggKey(1);
+    o.smallGroup = true;
+    o.numbersAsText = true;
+    WholeFile file(path);
+    file.open();
+    QVERIFY(ExportData(q, file, o, &rows));
     QCOMPARE(rows, 0);
+    QCOMPARE(file.device().size(), 0);
+    file.cancel();
     QCOMPARE(readAll(path), QByteArray("earlier\r\n"));
 }
 
@@ -310,16 +346,16 @@ void TestResultsCsv::exportDataFailure()
     smallShoot();
     ExportQuery q;
     q.sql = QStringLiteral("SELECT Match9 FROM MatchRankReport");
-    QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("bad.csv")), QStringLiteral("\""), QStringLiteral(","),
-                        true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0, QString(), true,
-                        false));
+    WholeFile bad(m_out->filePath(QStringLiteral("bad.csv")));
+    bad.open();
+    QVERIFY(!ExportData(q, bad, ExportOptions{}));
     QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
     QVERIFY(m_scope.msgs().last()->prompt.contains(QStringLiteral("Procedure ExportData")));
     q.sql = QStringLiteral("SELECT 1 AS One");
     m_scope.msgs().clear();
-    QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("missing/bad.csv")), QStringLiteral("\""),
-                        QStringLiteral(","), true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0,
-                        QString(), true, false));
+    // A file that could not be made takes no rows.
+    WholeFile missing(m_out->filePath(QStringLiteral("missing/bad.csv")));
+    QVERIFY(!ExportData(q, missing, ExportOptions{}));
     QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
 }
 
