@@ -332,6 +332,7 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
             bool ended = false;
             if (bComboAggs && !results.lost()) {
                 bool equipmentStarted = false;
+                bool comboFailed = false; // the equipment file then lacks its section
                 Marks equipMarks;
                 // A failed write of the equipment file ends that file only: the
                 // earlier one stays, and the results go on.
@@ -362,6 +363,7 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                     titleOptions.numbersAsText = true;
                     int rows = 0;
                     if (!ExportData(titles, results, titleOptions, &rows)) {
+                        comboFailed = true;
                         marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
                         return !results.lost();
                     }
@@ -414,10 +416,11 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                     return true;
                 };
                 ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section, [&] {
+                    comboFailed = true;
                     marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
                 });
-                // Cut short, the equipment file lacks the later sections too.
-                const bool cut = ended || results.lost();
+                // Cut short, the equipment file lacks sections too.
+                const bool cut = ended || results.lost() || comboFailed;
                 if (withEquipment && !equipment.lost()) {
                     if (!equipmentStarted) {
                         equipment.cancel();
