@@ -257,7 +257,7 @@ QString ExportStoppedText(const QString& shootName, const QString& refusal)
 {
     return QStringLiteral("The results of ") + shootName + QStringLiteral(" cannot be prepared for export.\r\n\r\n")
            + refusal
-           + QStringLiteral(" No results file was written: the files of an earlier export were kept as they were.");
+           + QStringLiteral(" No results file was written: the files of an earlier export, if any, were kept as they were.");
 }
 
 int GetComboAggAggCount(const QString& gComboAggKey)

@@ -981,7 +981,7 @@ void TestResultsCsv::blockedDatabaseKeepsEarlierFiles()
     for (const ScriptedMessages::Shown& m : m_scope.msgs().shown) {
         QVERIFY2(m.prompt.contains(words), qPrintable(m.prompt));
         QVERIFY(m.prompt.startsWith(QStringLiteral("The results of Spring Open cannot be prepared for export.")));
-        QVERIFY(m.prompt.contains(QStringLiteral("the files of an earlier export were kept as they were")));
+        QVERIFY(m.prompt.contains(QStringLiteral("the files of an earlier export, if any, were kept as they were")));
     }
     // Unblocked, the database takes the work tables again.
     QCOMPARE(WorkTablesRefusal(), QString());

@@ -535,7 +535,7 @@ private slots:
         }
         QCOMPARE(msgs->titles(), QStringList{"Export Error"});
         QVERIFY2(msgs->last()->prompt.contains(words), qPrintable(msgs->last()->prompt));
-        QVERIFY(msgs->last()->prompt.contains("the files of an earlier export were kept as they were"));
+        QVERIFY(msgs->last()->prompt.contains("the files of an earlier export, if any, were kept as they were"));
         QVERIFY(unchanged(earlier));
         QCOMPARE(filesBelow(folder).size(), 2);
         QVERIFY(m_server->received().isEmpty());
