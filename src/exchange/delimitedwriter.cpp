@@ -12,9 +12,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QIODevice>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -112,10 +109,7 @@ namespace {
 
 // The lines of one section as the file takes them (empty when the query
 // yields no rows) and the number of rows; raises when the query fails.
-QByteArray sectionBytes(const ExportQuery& sSql, const QString& sDelimiter, const QString& sSeparator,
-                        bool bFieldNames, bool bRecNbr, const QString& sRecNbrName, const QString& gShootKey,
-                        const std::optional<QString>& vTitle, const std::optional<bool>& vShootHeader,
-                        int iMatchCount, const QString& gAggKey, bool bNumbersAsText, bool bSmallGroup, int* rows)
+QByteArray sectionBytes(const ExportQuery& sSql, const ExportOptions& o, int* rows)
 {
     *rows = 0;
     QSqlQuery q = db::exec(sSql.sql, sSql.params);
@@ -126,43 +120,43 @@ QByteArray sectionBytes(const ExportQuery& sSql, const QString& sDelimiter, cons
     QList<int> decimals;
     for (int i = 0; i < rec.count(); ++i)
         decimals << sSql.decimals.value(rec.fieldName(i).toLower(), -1);
-    const CellRules rules{sDelimiter, bNumbersAsText};
+    const CellRules rules{o.delimiter, o.numbersAsText};
 
     QStringList lines;
-    if (vShootHeader.value_or(false) && !gShootKey.isEmpty()) {
-        lines << LineText(GetShootNameFromKey(gShootKey), sDelimiter, sSeparator);
-        lines << QuotedCell(GetRangeNameCityStateFromShootKey(gShootKey), sDelimiter);
-        lines << GetShootDateRangeFromKey(gShootKey);
+    if (o.shootHeader && !o.shootKey.isEmpty()) {
+        lines << LineText(GetShootNameFromKey(o.shootKey), o.delimiter, o.separator);
+        lines << QuotedCell(GetRangeNameCityStateFromShootKey(o.shootKey), o.delimiter);
+        lines << GetShootDateRangeFromKey(o.shootKey);
     }
-    if (vTitle) {
+    if (o.title) {
         lines << QString();
-        lines << LineText(*vTitle, sDelimiter, sSeparator);
+        lines << LineText(*o.title, o.delimiter, o.separator);
     }
-    if (bFieldNames) {
+    if (o.fieldNames) {
         QStringList names;
-        if (bRecNbr)
-            names << QuotedCell(sRecNbrName.isEmpty() ? QStringLiteral("RecNbr") : sRecNbrName, sDelimiter);
+        if (o.recNbr)
+            names << QuotedCell(o.recNbrName.isEmpty() ? QStringLiteral("RecNbr") : o.recNbrName, o.delimiter);
         for (int i = 0; i < rec.count(); ++i) {
             const QString name = rec.fieldName(i);
             names << QuotedCell(name.compare(QLatin1String("ShooterName"), Qt::CaseInsensitive) == 0
                                     ? QStringLiteral("Shooter")
                                     : name,
-                                sDelimiter);
+                                o.delimiter);
         }
-        lines << names.join(sSeparator);
+        lines << names.join(o.separator);
     }
     int row = 0;
     do {
         ++row;
         QStringList cells;
-        if (bRecNbr)
-            cells << sDelimiter + QString::number(row) + sDelimiter;
+        if (o.recNbr)
+            cells << o.delimiter + QString::number(row) + o.delimiter;
         for (int i = 0; i < rec.count(); ++i)
             cells << cell(q.value(i), decimals[i], rules);
-        lines << cells.join(sSeparator);
+        lines << cells.join(o.separator);
     } while (q.next());
-    if (!gAggKey.isEmpty() && bSmallGroup)
-        lines << GetSmallGroup(gAggKey, iMatchCount);
+    if (!o.aggKey.isEmpty() && o.smallGroup)
+        lines << GetSmallGroup(o.aggKey, o.matchCount);
 
     QByteArray bytes;
     for (const QString& line : lines)
@@ -173,67 +167,25 @@ QByteArray sectionBytes(const ExportQuery& sSql, const QString& sDelimiter, cons
 
 } // namespace
 
-bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString& sDelimiter,
-                const QString& sSeparator, bool bFieldNames, bool bAppend, bool bRecNbr, const QString& sRecNbrName,
-                const QString& gShootKey, const std::optional<QString>& vTitle,
-                const std::optional<bool>& vShootHeader, int iMatchCount, const QString& gAggKey,
-                bool bNumbersAsText, bool bSmallGroup, int* rowsWritten)
+bool ExportData(const ExportQuery& sSql, WholeFile& file, const ExportOptions& options, int* rowsWritten)
 {
     if (rowsWritten)
         *rowsWritten = 0;
+    if (file.lost())
+        return false; // reported when it was lost
     return Trap(kRowWriterUnit, "ExportData", [&] {
         int rows = 0;
-        const QByteArray bytes = sectionBytes(sSql, sDelimiter, sSeparator, bFieldNames, bRecNbr, sRecNbrName,
-                                              gShootKey, vTitle, vShootHeader, iMatchCount, gAggKey,
-                                              bNumbersAsText, bSmallGroup, &rows);
+        const QByteArray bytes = sectionBytes(sSql, options, &rows);
         if (rows == 0)
             return;
-        AppendWhole(sFileName, bytes, bAppend);
+        try {
+            file.write(bytes);
+        } catch (const FileWriteError& e) {
+            raise(err::FileIo, file.failureText(e.description()));
+        }
         if (rowsWritten)
             *rowsWritten = rows;
     });
-}
-
-bool ExportRows(QIODevice& out, const ExportQuery& sSql, const QString& sDelimiter, const QString& sSeparator,
-                bool bFieldNames, bool bRecNbr, const QString& sRecNbrName, const QString& gShootKey,
-                const std::optional<QString>& vTitle, const std::optional<bool>& vShootHeader, int iMatchCount,
-                const QString& gAggKey, bool bNumbersAsText, bool bSmallGroup, int* rowsWritten)
-{
-    if (rowsWritten)
-        *rowsWritten = 0;
-    int rows = 0;
-    QByteArray bytes;
-    if (!Trap(kRowWriterUnit, "ExportData", [&] {
-            bytes = sectionBytes(sSql, sDelimiter, sSeparator, bFieldNames, bRecNbr, sRecNbrName, gShootKey, vTitle,
-                                 vShootHeader, iMatchCount, gAggKey, bNumbersAsText, bSmallGroup, &rows);
-        }))
-        return false;
-    // Outside the trap: a failed write ends the whole file, for its writer to report.
-    if (rows > 0)
-        WriteOrRaise(out, bytes);
-    if (rowsWritten)
-        *rowsWritten = rows;
-    return true;
-}
-
-void AppendWhole(const QString& sFileName, const QByteArray& bytes, bool bAppend)
-{
-    WholeFile file(sFileName);
-    try {
-        QIODevice& out = file.open();
-        if (bAppend && QFileInfo(sFileName).isFile()) {
-            QFile earlier(sFileName);
-            if (!earlier.open(QIODevice::ReadOnly))
-                raise(err::FileIo, QStringLiteral("Could not open %1: %2").arg(sFileName, earlier.errorString()));
-            WriteOrRaise(out, earlier.readAll());
-            if (earlier.error() != QFileDevice::NoError)
-                raise(err::FileIo, QStringLiteral("Could not read %1: %2").arg(sFileName, earlier.errorString()));
-        }
-        file.write(bytes);
-        file.commit();
-    } catch (const FileWriteError& e) {
-        raise(err::FileIo, file.failureText(e.description()));
-    }
 }
 
 QString GetSmallGroup(const QString& gAggKey, int iMatchCount)

@@ -16,13 +16,14 @@
 //     times, which a spreadsheet shows as the text of the value), else bare;
 //   - row numbers between delimiters; field names between delimiters, the
 //     column ShooterName named "Shooter".
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
 #include <optional>
 
-class QIODevice;
+namespace vl {
+class WholeFile;
+}
 
 namespace vl::exchange {
 
@@ -45,35 +46,32 @@ struct ExportQuery {
     }
 };
 
-// Writes the query's rows to sFileName (appended when bAppend, else the file
-// is created anew), whole or not at all: until the rows are on disk the file
-// holds what it held before. A query without rows leaves the file untouched. The
-// shoot header (shoot name; the range text between delimiters; the date
-// range) is written when vShootHeader is true and gShootKey is not empty;
-// the title, after an empty line, when vTitle is given; the small-group line
-// (GetSmallGroup) when bSmallGroup is true and gAggKey is not empty.
-// Answers true when done (also without rows), false after a failure, which
-// has been reported as "ExportData". *rowsWritten, when given, receives the
+// What one call of ExportData asks for, each part by its name.
+struct ExportOptions {
+    QString delimiter = QStringLiteral("\"");
+    QString separator = QStringLiteral(",");
+    bool fieldNames = false;   // the field-name line
+    bool recNbr = false;       // a row-number column before the query's columns
+    QString recNbrName;        // its field name; "RecNbr" when empty
+    QString shootKey;          // the shoot of the shoot header
+    bool shootHeader = false;  // the shoot header (when shootKey is not empty)
+    std::optional<QString> title; // an empty line and the title line
+    int matchCount = 0;        // handed to GetSmallGroup
+    QString aggKey;            // the agg of the small-group line
+    bool smallGroup = false;   // the small-group line (when aggKey is not empty)
+    bool numbersAsText = false; // numbers in the "=" form
+};
+
+// Writes the query's rows into the file an export is building whole
+// (WholeFile), after what the file holds. A query without rows writes
+// nothing. Answers true when done (also without rows); false after a
+// failure, which has been reported as procedure "ExportData" of unit
+// "modVorlane": the query could not be read (nothing written), or the file
+// could not be written. A failed write ends the file: it is dropped, the
+// target keeps the earlier file, and every later call for it answers false
+// without writing or reporting again. *rowsWritten, when given, receives the
 // number of rows written.
-bool ExportData(const ExportQuery& sSql, const QString& sFileName, const QString& sDelimiter,
-                const QString& sSeparator, bool bFieldNames, bool bAppend, bool bRecNbr, const QString& sRecNbrName,
-                const QString& gShootKey, const std::optional<QString>& vTitle,
-                const std::optional<bool>& vShootHeader, int iMatchCount, const QString& gAggKey,
-                bool bNumbersAsText, bool bSmallGroup, int* rowsWritten = nullptr);
-
-// The same rows written into a file that an export is building whole
-// (WholeFile). A write that fails raises FileWriteError, unreported: it ends
-// the whole file, and the export that owns the file reports it. Every other
-// failure is reported as "ExportData" and answered false, nothing written.
-bool ExportRows(QIODevice& out, const ExportQuery& sSql, const QString& sDelimiter, const QString& sSeparator,
-                bool bFieldNames, bool bRecNbr, const QString& sRecNbrName, const QString& gShootKey,
-                const std::optional<QString>& vTitle, const std::optional<bool>& vShootHeader, int iMatchCount,
-                const QString& gAggKey, bool bNumbersAsText, bool bSmallGroup, int* rowsWritten = nullptr);
-
-// Puts the bytes at the end of the file (after what it holds when bAppend,
-// else in its place) through WholeFile: the file holds its earlier bytes
-// until the new whole is on disk. Raises AppError FileIo on failure.
-void AppendWhole(const QString& sFileName, const QByteArray& bytes, bool bAppend = true);
+bool ExportData(const ExportQuery& sSql, WholeFile& file, const ExportOptions& options, int* rowsWritten = nullptr);
 
 // "Small Group - " with the small-group shooter's name first-name-first
 // (the nickname or first name, the suffix, the last name), three blanks and

@@ -10,6 +10,7 @@
 #include "exchange/exchangefiles.h"
 
 #include "common/columnrules.h"
+#include "common/databaserefusal.h"
 #include "db/catalog.h"
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
@@ -613,12 +614,8 @@ QString byteOrderMark(const QByteArray& bytes)
 // Why a load failed, in the words of the closing box.
 QString causeText(const ErrorInfo& e)
 {
-    const int primary = e.number & 0xff;
-    if (e.number > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-        return QStringLiteral("Another program is writing to the database (%1).").arg(e.description);
-    if (e.number > 0 && primary == SQLITE_FULL)
-        return QStringLiteral("The disk is full (%1).").arg(e.description);
-    return e.description + QLatin1Char('.');
+    const QString plain = DatabaseRefusalText(e);
+    return plain.isEmpty() ? e.description + QLatin1Char('.') : plain;
 }
 
 // One import from the first look at the file to its closing box.

@@ -1,6 +1,7 @@
 // The results CSV file, its equipment file and the association results file.
 #include "exchange/resultscsv.h"
 
+#include "common/databaserefusal.h"
 #include "common/lookups.h"
 #include "exchange/delimitedwriter.h"
 #include "platform/connection.h"
@@ -26,7 +27,6 @@ namespace vl::exchange {
 namespace {
 
 constexpr const char* kUnit = "modImportExport";
-constexpr const char* kVorlaneUnit = "modVorlane";
 
 const QString kDelimiter = QStringLiteral("\"");
 const QString kSeparator = QStringLiteral(",");
@@ -128,11 +128,11 @@ bool invalidPath(const QString& sFileName, const ComboEntry& combo)
 // Runs section(combo, n) for each of the shoot's combination aggs, n being
 // its member aggs up to maxColumns, once ComboAggReport holds it (a
 // preparation that finds nothing to report has warned and left the table
-// empty). One whose preparation failed runs failedSection instead. Answers
-// false when sFileName could not take a combination agg: that ends the
-// export.
+// empty). One whose preparation failed runs failedSection instead. A section
+// that answers false (its file was lost) ends the run. Answers false when
+// sFileName could not take a combination agg: that ends the export.
 bool forEachCombo(const QString& gShootKey, const QString& shootName, const QString& sFileName, int maxColumns,
-                  const std::function<void(const ComboEntry&, int)>& section,
+                  const std::function<bool(const ComboEntry&, int)>& section,
                   const std::function<void()>& failedSection)
 {
     for (const ComboEntry& combo : readCombos(gShootKey, shootName)) {
@@ -144,7 +144,8 @@ bool forEachCombo(const QString& gShootKey, const QString& shootName, const QStr
         }
         if (invalidPath(sFileName, combo))
             return false;
-        section(combo, n);
+        if (!section(combo, n))
+            break;
     }
     return true;
 }
@@ -179,17 +180,52 @@ struct Marks {
     }
 };
 
-// Puts the file in place when it holds rows, else drops it and removes an
-// earlier one. A failed commit raises FileWriteError.
-bool finish(WholeFile& file, const Marks& marks)
+// Ends the file and answers whether it was put in place whole. A whole file
+// with rows is put in place; one without rows, from an export where nothing
+// failed, means there is nothing to export: an earlier file is removed. A
+// file that is not whole (a section failed, the export ended early, a write
+// was lost) never replaces an earlier file, which stays byte for byte; where
+// none stands, the sections that were written are put in place, so that the
+// user sees what could be written. A failed commit raises FileWriteError.
+bool finish(WholeFile& file, const Marks& marks, bool ended)
 {
+    if (file.lost())
+        return false; // dropped when the write failed
+    const bool whole = marks.allWritten && !ended;
     if (!marks.wroteRows) {
         file.cancel();
-        removeEarlier(file.target());
+        if (whole)
+            removeEarlier(file.target());
+        return false;
+    }
+    if (!whole && QFileInfo::exists(file.target())) {
+        file.cancel();
         return false;
     }
     file.commit();
-    return marks.allWritten;
+    return whole;
+}
+
+// The options of every section: the double quote and the comma.
+ExportOptions csv()
+{
+    ExportOptions o;
+    o.delimiter = kDelimiter;
+    o.separator = kSeparator;
+    return o;
+}
+
+// Tells, once, that the work tables cannot be refilled: then nothing is
+// written and every earlier file stays as it is. True when it told.
+bool refusedByDatabase(const QString& shootName)
+{
+    const QString refusal = WorkTablesRefusal();
+    if (refusal.isEmpty())
+        return false;
+    HourglassOff();
+    ShowWarning(ExportStoppedText(shootName, refusal), kExportError);
+    HourglassOn(); // balanced by the scope of the export
+    return true;
 }
 
 } // namespace
@@ -201,12 +237,27 @@ QString VorlaneSignature()
            + QString::number(version::revision());
 }
 
-void AppendVorlaneSignature(const QString& sFileName)
+QString WorkTablesRefusal()
 {
-    Trap(kVorlaneUnit, "AppendVorlaneSignature", [&] {
-        if (QFileInfo(sFileName).isFile())
-            AppendWhole(sFileName, signatureBytes());
-    });
+    try {
+        // Takes the write lock and changes a page, as a preparation would;
+        // the rollback leaves the file as it was.
+        db::Transaction t(db::Transaction::Begin::Immediate);
+        const int version = db::scalar(QStringLiteral("PRAGMA user_version")).toInt();
+        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        t.rollback();
+    } catch (const AppError& e) {
+        const QString plain = DatabaseRefusalText(e.info());
+        return plain.isEmpty() ? e.description() + QLatin1Char('.') : plain;
+    }
+    return QString();
+}
+
+QString ExportStoppedText(const QString& shootName, const QString& refusal)
+{
+    return QStringLiteral("The results of ") + shootName + QStringLiteral(" cannot be prepared for export.\r\n\r\n")
+           + refusal
+           + QStringLiteral(" No results file was written: the files of an earlier export, if any, were kept as they were.");
 }
 
 int GetComboAggAggCount(const QString& gComboAggKey)
@@ -234,6 +285,8 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
     const bool ok = Trap(kUnit, "ExportShootTextFormat", [&] {
         try {
             const QString shootName = GetShootNameFromKey(gShootKey);
+            if (refusedByDatabase(shootName))
+                return;
             results.open();
             Marks marks;
 
@@ -257,32 +310,40 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                     sql += QStringLiteral(", Agg, Tie AS T") + kRankOrder;
                     query.sql = sql;
                     query.withDecimals(QStringLiteral("Agg"), 4);
+                    ExportOptions o = csv();
+                    o.fieldNames = true;
+                    o.recNbr = true;
+                    o.recNbrName = QStringLiteral("Rank");
+                    o.shootKey = gShootKey;
+                    o.shootHeader = marks.headerPending;
+                    o.title = agg.description;
+                    o.matchCount = agg.matchCount;
+                    o.aggKey = agg.key;
+                    o.smallGroup = true;
+                    o.numbersAsText = true;
                     int rows = 0;
-                    const bool exported =
-                        ExportRows(results.device(), query, kDelimiter, kSeparator, true, true,
-                                   QStringLiteral("Rank"), gShootKey, agg.description, marks.headerPending,
-                                   agg.matchCount, agg.key, true, true, &rows);
+                    const bool exported = ExportData(query, results, o, &rows);
                     marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
+                    if (results.lost())
+                        break; // nothing more can make the file whole
                 }
             }
 
             bool ended = false;
-            if (bComboAggs) {
+            if (bComboAggs && !results.lost()) {
                 bool equipmentStarted = false;
-                bool equipmentLost = false;
+                bool comboFailed = false; // the equipment file then lacks its section
                 Marks equipMarks;
-                // A failed write of the equipment file ends that file only: it is
-                // reported, the earlier one stays, and the results go on.
+                // A failed write of the equipment file ends that file only: the
+                // earlier one stays, and the results go on.
                 const auto equipmentWrite = [&](const std::function<void()>& write) {
-                    if (equipmentLost)
+                    if (equipment.lost())
                         return;
                     try {
                         write();
                     } catch (const FileWriteError& e) {
                         Trap(kUnit, "ExportShootTextFormat",
                              [&] { raise(err::FileIo, equipment.failureText(e.description())); });
-                        equipment.cancel();
-                        equipmentLost = true;
                         equipMarks.failed(QStringLiteral("Error Exporting Equipment List"));
                     }
                 };
@@ -295,16 +356,20 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                     titles.sql += QStringLiteral(", 'GrandAgg' AS C4, 'T' AS C5 FROM ComboAggReport "
                                                  "WHERE gComboAggKey = ? LIMIT 1");
                     titles.params = {combo.key};
+                    ExportOptions titleOptions = csv();
+                    titleOptions.shootKey = gShootKey;
+                    titleOptions.shootHeader = marks.headerPending;
+                    titleOptions.title = combo.name;
+                    titleOptions.numbersAsText = true;
                     int rows = 0;
-                    if (!ExportRows(results.device(), titles, kDelimiter, kSeparator, false, false,
-                                    QString(), gShootKey, combo.name, marks.headerPending, 0, QString(), true, false,
-                                    &rows)) {
+                    if (!ExportData(titles, results, titleOptions, &rows)) {
+                        comboFailed = true;
                         marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-                        return;
+                        return !results.lost();
                     }
                     marks.written(rows);
                     if (rows == 0)
-                        return; // nobody scored: no section at all
+                        return true; // nobody scored: no section at all
                     ExportQuery values;
                     values.sql = QStringLiteral("SELECT \"Rank\", ShooterName AS Shooter, KelvoId");
                     for (int i = 1; i <= n; ++i) {
@@ -315,11 +380,15 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                                                  "ORDER BY \"Rank\", Tie");
                     values.params = {combo.key};
                     values.withDecimals(QStringLiteral("GrandAgg"), 4);
-                    if (!ExportRows(results.device(), values, kDelimiter, kSeparator, false, false, QString(),
-                                    QString(), std::nullopt, std::nullopt, 0, QString(), true, false))
+                    ExportOptions valueOptions = csv();
+                    valueOptions.numbersAsText = true;
+                    if (!ExportData(values, results, valueOptions)) {
                         marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                        if (results.lost())
+                            return false;
+                    }
 
-                    if (withEquipment && !equipmentLost) {
+                    if (withEquipment && !equipment.lost()) {
                         if (!equipmentStarted) {
                             equipmentStarted = true;
                             equipment.open();
@@ -332,34 +401,41 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                             "AND e.gComboAggKey = c.gComboAggKey WHERE c.gComboAggKey = ? "
                             "ORDER BY c.GrandAgg, c.\"Rank\"");
                         list.params = {combo.key};
-                        equipmentWrite([&] {
-                            int listRows = 0;
-                            const bool exported =
-                                ExportRows(equipment.device(), list, kDelimiter, kSeparator, true, true,
-                                           QStringLiteral("Rank"), gShootKey,
-                                           combo.name + QStringLiteral(" Equipment List"), equipMarks.headerPending, 0,
-                                           QString(), true, false, &listRows);
-                            equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
-                        });
+                        ExportOptions listOptions = csv();
+                        listOptions.fieldNames = true;
+                        listOptions.recNbr = true;
+                        listOptions.recNbrName = QStringLiteral("Rank");
+                        listOptions.shootKey = gShootKey;
+                        listOptions.shootHeader = equipMarks.headerPending;
+                        listOptions.title = combo.name + QStringLiteral(" Equipment List");
+                        listOptions.numbersAsText = true;
+                        int listRows = 0;
+                        const bool exported = ExportData(list, equipment, listOptions, &listRows);
+                        equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
                     }
+                    return true;
                 };
                 ended = !forEachCombo(gShootKey, shootName, sFileName, kComboAggColumns, section, [&] {
+                    comboFailed = true;
                     marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
                 });
-                if (withEquipment && !equipmentLost) {
-                    if (!ended && equipMarks.wroteRows)
-                        equipmentWrite([&] { equipment.write(signatureBytes()); });
+                // Cut short, the equipment file lacks sections too.
+                const bool cut = ended || results.lost() || comboFailed;
+                if (withEquipment && !equipment.lost()) {
                     if (!equipmentStarted) {
                         equipment.cancel();
-                        removeEarlier(sEquipFileName);
+                        if (!cut)
+                            removeEarlier(sEquipFileName);
                     } else {
-                        equipmentWrite([&] { equipmentWhole = finish(equipment, equipMarks) && !ended; });
+                        if (!cut && equipMarks.wroteRows)
+                            equipmentWrite([&] { equipment.write(signatureBytes()); });
+                        equipmentWrite([&] { equipmentWhole = finish(equipment, equipMarks, cut); });
                     }
                 }
             }
-            if (!ended && marks.wroteRows)
+            if (!ended && marks.wroteRows && !results.lost())
                 results.write(signatureBytes());
-            answer = finish(results, marks) && !ended;
+            answer = finish(results, marks, ended);
         } catch (const FileWriteError& e) {
             // The results file is lost: the earlier one stays as it was.
             raise(err::FileIo, results.failureText(e.description()));
@@ -384,6 +460,8 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
             const QString shootName = GetShootNameFromKey(gShootKey);
             const QString startDate = GetShootStartDateFromKey(gShootKey);
             const QString endDate = GetShootEndDateFromKey(gShootKey);
+            if (refusedByDatabase(shootName))
+                return;
             file.open();
             Marks marks; // headerPending: the field-name line
 
@@ -407,12 +485,16 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
                 }
                 query.sql += QStringLiteral(", Agg, Tie") + kRankOrder;
                 query.withDecimals(QStringLiteral("Agg"), 4);
+                ExportOptions o = csv();
+                o.fieldNames = marks.headerPending;
+                o.shootKey = gShootKey;
+                o.matchCount = agg.matchCount;
+                o.aggKey = agg.key;
                 int rows = 0;
-                const bool exported =
-                    ExportRows(file.device(), query, kDelimiter, kSeparator, marks.headerPending, false,
-                               QString(), gShootKey, std::nullopt, std::nullopt, agg.matchCount, agg.key, false, false,
-                               &rows);
+                const bool exported = ExportData(query, file, o, &rows);
                 marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
+                if (file.lost())
+                    break; // nothing more can make the file whole
             }
 
             const auto section = [&](const ComboEntry& combo, int n) {
@@ -425,14 +507,16 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
                 titles.sql += QStringLiteral(", 'GrandAgg' AS C8, 'Tie' AS C9 FROM ComboAggReport "
                                              "WHERE gComboAggKey = ? LIMIT 1");
                 titles.params = {combo.key};
+                ExportOptions titleOptions = csv();
+                titleOptions.shootKey = gShootKey;
+                titleOptions.numbersAsText = true;
                 int rows = 0;
-                if (!ExportRows(file.device(), titles, kDelimiter, kSeparator, false, false, QString(),
-                                gShootKey, std::nullopt, std::nullopt, 0, QString(), true, false, &rows)) {
+                if (!ExportData(titles, file, titleOptions, &rows)) {
                     marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-                    return;
+                    return !file.lost();
                 }
                 if (rows == 0)
-                    return;
+                    return true;
                 // The field-name line stays pending for a later agg only; combination
                 // blocks carry their own titles.
                 marks.wroteRows = true;
@@ -452,15 +536,19 @@ bool ExportShootKelvoFormat(const QString& sFileName, const QString& gShootKey)
                                              "ORDER BY \"Rank\", Tie");
                 values.params << combo.key;
                 values.withDecimals(QStringLiteral("GrandAgg"), 4);
-                if (!ExportRows(file.device(), values, kDelimiter, kSeparator, false, false, QString(), QString(),
-                                std::nullopt, std::nullopt, 0, QString(), false, false))
+                if (!ExportData(values, file, csv())) {
                     marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                    return !file.lost();
+                }
+                return true;
             };
             // The file has room for eight member aggs; the grand agg counts them all.
-            const bool ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section, [&] {
-                marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
-            });
-            answer = finish(file, marks) && !ended;
+            bool ended = false;
+            if (!file.lost())
+                ended = !forEachCombo(gShootKey, shootName, sFileName, kFixedColumns, section, [&] {
+                    marks.failed(QStringLiteral("Error Exporting Combination Agg Data"));
+                });
+            answer = finish(file, marks, ended);
         } catch (const FileWriteError& e) {
             // The file is lost: the earlier one stays as it was.
             raise(err::FileIo, file.failureText(e.description()));

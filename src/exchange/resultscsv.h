@@ -7,17 +7,23 @@
 //  - the association file ("<shoot>_KELVO.csv"): one flat table of 17 fixed
 //    columns, agg rows and one block per combination agg.
 //
-// Each file (the equipment file too) is written whole or not at all
-// (WholeFile): until the new file is whole on disk the target holds the
-// earlier one byte for byte, so a failed write (a full disk) leaves the
-// earlier file as it was; the error goes through HandleError and the answer
-// is false. When nothing was written (no aggs, no result rows), a file of
-// that name from an earlier export is removed and the answer is false: an
-// old file is never left to be sent as if new.
-// A section that fails, also one whose agg or combination agg could not be
-// prepared (nothing of it is written), is warned
-// ("Export Error") and the export goes on; the file then holds the other
-// sections, and the answer is false: such a file is never sent as whole.
+// Each file (the equipment file too) is written whole (WholeFile) and put in
+// place only when the export wrote it whole: until then the target holds the
+// earlier file byte for byte. The sections go through the one row writer
+// (ExportData), whose failures, a failed write among them, are reported as
+// "ExportData" of unit modVorlane; the section is then warned ("Error
+// Exporting Agg Data", "Error Exporting Combination Agg Data", "Error
+// Exporting Equipment List", titled "Export Error") and the export goes on.
+// A failed write ends its file (nothing more can make it whole). A file that
+// is not whole never replaces an earlier one, which stays byte for byte;
+// where none stands, the sections written are put in place. Either way the
+// answer is false: such a file is never sent as whole. When nothing was
+// written and nothing failed (no aggs, no result rows), a file of that name
+// from an earlier export is removed and the answer is false: an old file is
+// never left to be sent as if new.
+// When the work tables cannot be refilled at all (another program holds the
+// write lock, the database can only be read), the export says so once and
+// writes nothing (WorkTablesRefusal, ExportStoppedText).
 // The files get the permissions of any new file under the user's umask.
 //
 // Both show their own warnings through the shared boxes and report errors
@@ -45,7 +51,16 @@ int GetComboAggAggCount(const QString& gComboAggKey);
 // "Vorlane Benchrest Scoring System Version 1.2.9": the signature line that
 // ends the results file.
 QString VorlaneSignature();
-// Appends a line break and the signature line to the file when it exists.
-void AppendVorlaneSignature(const QString& sFileName);
+
+// Why the work tables of the results cannot be refilled now, in the plain
+// words of DatabaseRefusalText (another program writing to the database, a
+// database that can only be read, a full disk) or else the engine's own;
+// empty text when they can. It takes the write lock for a moment (waiting
+// for it as long as any write does) and leaves the file as it was.
+QString WorkTablesRefusal();
+// The warning of an export that the database stopped (titled "Export
+// Error"): the shoot, the refusal, and that the files of an earlier export
+// were kept.
+QString ExportStoppedText(const QString& shootName, const QString& refusal);
 
 } // namespace vl::exchange

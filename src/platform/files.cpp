@@ -225,6 +225,8 @@ WholeFile::~WholeFile()
 QIODevice& WholeFile::open()
 {
     cancel();
+    m_lost = false;
+    m_lostReason.clear();
     QString reason;
     RemoveFilesLeftBeside(m_target);
     m_temp = CreateFileBeside(m_target, &reason);
@@ -244,10 +246,31 @@ QIODevice& WholeFile::open()
     return m_file;
 }
 
+void WholeFile::write(const QByteArray& bytes)
+{
+    if (m_lost)
+        throw FileWriteError(m_lostReason);
+    QString reason;
+    if (!m_file.isOpen()) {
+        reason = QStringLiteral("the file is not open");
+    } else if (WriteAll(m_file, bytes, &reason)) {
+        errno = 0;
+        if (m_file.flush())
+            return;
+        reason = reasonOf(errno, m_file.errorString());
+    }
+    cancel();
+    m_lost = true;
+    m_lostReason = reason;
+    throw FileWriteError(reason);
+}
+
 void WholeFile::commit()
 {
     QString reason;
-    if (!m_file.isOpen()) {
+    if (m_lost) {
+        reason = m_lostReason;
+    } else if (!m_file.isOpen()) {
         reason = QStringLiteral("the file is not open");
     } else if (m_file.error() != QFileDevice::NoError) {
         reason = m_file.errorString(); // an earlier write failed

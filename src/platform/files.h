@@ -101,8 +101,13 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
     QIODevice& device() { return m_file; }
     const QString& target() const { return m_target; }
-    // Writes the bytes; raises FileWriteError with the system's reason.
-    void write(const QByteArray& bytes) { WriteOrRaise(m_file, bytes); }
+    // Writes the bytes through to the file, so that a full disk shows at
+    // this write. When they cannot all be written the file is lost: what was
+    // written is dropped (the target stays as it was) and FileWriteError is
+    // raised with the system's reason; so is it for every later write.
+    void write(const QByteArray& bytes);
+    // True once a write failed: the file can no longer be put in place.
+    bool lost() const { return m_lost; }
     // Flushes the file to the disk and puts it in place of the target;
     // raises FileWriteError with the reason when it cannot, the target then
     // left as it was.
@@ -116,6 +121,8 @@ private:
     QString m_target;
     QString m_temp;
     QFile m_file;
+    bool m_lost = false;
+    QString m_lostReason;
 };
 
 } // namespace vl

@@ -168,6 +168,32 @@ QList<QStringList> readCsv(const QString& path)
     return records;
 }
 
+// 400 more shooters with scores in both aggs and equipment for the
+// combination agg: files of some 60 KB and more.
+void addManyShooters()
+{
+    db::Transaction t;
+    for (int n = 5; n < 405; ++n) {
+        addShooter(n, QStringLiteral("Shooter%1").arg(n), QStringLiteral("First"), QString::number(10000 + n));
+        addScore(1, n, QStringLiteral(",0.%1,0.%2").arg(200 + n).arg(300 + n));
+        addScore(2, n, QStringLiteral(",0.%1,0.%2,0.%3").arg(100 + n).arg(200 + n).arg(300 + n));
+        db::exec(QStringLiteral("INSERT INTO Equipment (gShooterKey, gComboAggKey, Action, Caliber) "
+                                "VALUES (?, ?, 'BAT', '6PPC')"),
+                 {shooterKey(n), comboKey(1)});
+    }
+    t.commit();
+}
+
+// The place of the first box shown with that title whose text holds the
+// words; -1 when none.
+int shownAt(const ScriptedMessages& msgs, const QString& title, const QString& words)
+{
+    for (int i = 0; i < msgs.shown.size(); ++i)
+        if (msgs.shown[i].title == title && msgs.shown[i].prompt.contains(words))
+            return i;
+    return -1;
+}
+
 bool exportResults(const QString& path)
 {
     QString equip;
@@ -206,6 +232,12 @@ private slots:
     void fullDiskKeepsEarlierOrNewFile();
     void filesFollowUmask_data();
     void filesFollowUmask();
+    void blockedDatabaseKeepsEarlierFiles_data();
+    void blockedDatabaseKeepsEarlierFiles();
+    void failedSectionKeepsEarlierFiles();
+    void fullDiskReportsTheRowWriterThenTheSection_data();
+    void fullDiskReportsTheRowWriterThenTheSection();
+    void workTablesOnAFullDiskKeepEarlierFiles();
 
 private:
     void fillClass() override;
@@ -267,8 +299,22 @@ void TestResultsCsv::exportDataOptions()
                            "FROM Shooter WHERE gShooterKey IN (?, ?) ORDER BY LastName");
     q.params = {shooterKey(1), shooterKey(2)};
     q.withDecimals(QStringLiteral("g"), 3);
-    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), true, false, true, QString(), kShoot,
-                       QStringLiteral("A Title"), true, 2, aggKey(1), true, true));
+    ExportOptions all;
+    all.fieldNames = true;
+    all.recNbr = true;
+    all.shootKey = kShoot;
+    all.shootHeader = true;
+    all.title = QStringLiteral("A Title");
+    all.matchCount = 2;
+    all.aggKey = aggKey(1);
+    all.smallGroup = true;
+    all.numbersAsText = true;
+    {
+        WholeFile file(path);
+        file.open();
+        QVERIFY(ExportData(q, file, all));
+        file.commit();
+    }
     QCOMPARE(readAll(path), QByteArray("Spring Open\r\n"
                                        "\"Pine Ridge,  Austin TX\"\r\n"
                                        "06/05/2024 - 06/07/2024\r\n"
@@ -280,9 +326,18 @@ void TestResultsCsv::exportDataOptions()
                                        "\"2\",\"O\"\"Neil\",\"A123\",\"=\"\".187\"\"\",\"=\"\"1.5\"\"\","
                                        "\"=\"\"7\"\"\",\"\"\r\n"
                                        "Small Group - Kim Dorn   0.150\r\n"));
-    // Appended, bare numbers, no header, title or field names.
-    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), false, true, false, QString(), kShoot,
-                       std::nullopt, std::nullopt, 2, aggKey(1), false, false));
+    // After another section, bare numbers, no header, title or field names.
+    ExportOptions bare;
+    bare.shootKey = kShoot;
+    bare.matchCount = 2;
+    bare.aggKey = aggKey(1);
+    {
+        WholeFile file(path);
+        file.open();
+        QVERIFY(ExportData(q, file, all));
+        QVERIFY(ExportData(q, file, bare));
+        file.commit();
+    }
     QVERIFY(readAll(path).endsWith("Small Group - Kim Dorn   0.150\r\n"
                                    "\"Kestrel\",12345,.187,1.5,7,\"\"\r\n"
                                    "\"O\"\"Neil\",\"A123\",.187,1.5,7,\"\"\r\n"));
@@ -299,9 +354,22 @@ void TestResultsCsv::exportDataNoRowsLeavesFile()
     int rows = -1;
     ExportQuery q;
     q.sql = QStringLiteral("SELECT LastName FROM Shooter WHERE 0");
-    QVERIFY(ExportData(q, path, QStringLiteral("\""), QStringLiteral(","), true, false, true, QString(), kShoot,
-                       QStringLiteral("T"), true, 2, aggKey(1), true, true, &rows));
+    ExportOptions o;
+    o.fieldNames = true;
+    o.recNbr = true;
+    o.shootKey = kShoot;
+    o.shootHeader = true;
+    o.title = QStringLiteral("T");
+    o.matchCount = 2;
+    o.aggKey = aggKey(1);
+    o.smallGroup = true;
+    o.numbersAsText = true;
+    WholeFile file(path);
+    file.open();
+    QVERIFY(ExportData(q, file, o, &rows));
     QCOMPARE(rows, 0);
+    QCOMPARE(file.device().size(), 0);
+    file.cancel();
     QCOMPARE(readAll(path), QByteArray("earlier\r\n"));
 }
 
@@ -310,16 +378,16 @@ void TestResultsCsv::exportDataFailure()
     smallShoot();
     ExportQuery q;
     q.sql = QStringLiteral("SELECT Match9 FROM MatchRankReport");
-    QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("bad.csv")), QStringLiteral("\""), QStringLiteral(","),
-                        true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0, QString(), true,
-                        false));
+    WholeFile bad(m_out->filePath(QStringLiteral("bad.csv")));
+    bad.open();
+    QVERIFY(!ExportData(q, bad, ExportOptions{}));
     QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
     QVERIFY(m_scope.msgs().last()->prompt.contains(QStringLiteral("Procedure ExportData")));
     q.sql = QStringLiteral("SELECT 1 AS One");
     m_scope.msgs().clear();
-    QVERIFY(!ExportData(q, m_out->filePath(QStringLiteral("missing/bad.csv")), QStringLiteral("\""),
-                        QStringLiteral(","), true, false, false, QString(), QString(), std::nullopt, std::nullopt, 0,
-                        QString(), true, false));
+    // A file that could not be made takes no rows.
+    WholeFile missing(m_out->filePath(QStringLiteral("missing/bad.csv")));
+    QVERIFY(!ExportData(q, missing, ExportOptions{}));
     QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
 }
 
@@ -746,18 +814,7 @@ void TestResultsCsv::fullDiskKeepsEarlierOrNewFile()
     if (!disk.mounted())
         QSKIP(qPrintable(disk.why()));
     smallShoot();
-    {
-        db::Transaction t;
-        for (int n = 5; n < 405; ++n) {
-            addShooter(n, QStringLiteral("Shooter%1").arg(n), QStringLiteral("First"), QString::number(10000 + n));
-            addScore(1, n, QStringLiteral(",0.%1,0.%2").arg(200 + n).arg(300 + n));
-            addScore(2, n, QStringLiteral(",0.%1,0.%2,0.%3").arg(100 + n).arg(200 + n).arg(300 + n));
-            db::exec(QStringLiteral("INSERT INTO Equipment (gShooterKey, gComboAggKey, Action, Caliber) "
-                                    "VALUES (?, ?, 'BAT', '6PPC')"),
-                     {shooterKey(n), comboKey(1)});
-        }
-        t.commit();
-    }
+    addManyShooters();
     const QString results = disk.file(association ? QStringLiteral("s_KELVO.csv") : QStringLiteral("s.csv"));
     const QString equipment = disk.file(QStringLiteral("s Equip.csv"));
     QString equipName;
@@ -842,6 +899,198 @@ void TestResultsCsv::filesFollowUmask()
     QVERIFY(!equip.isEmpty());
     for (const QString& path : {results, assoc, equip})
         QCOMPARE(test::fileMode(path), 0666 & ~mask);
+}
+
+// Results written once, then the data changed: what the earlier export
+// left, for a test of an export that must not replace it.
+struct EarlierExport {
+    QString results;
+    QString equipment;
+    QString association;
+    QByteArray resultsBytes;
+    QByteArray equipmentBytes;
+    QByteArray associationBytes;
+    bool unchanged() const
+    {
+        const bool r = readAll(results) == resultsBytes;
+        const bool e = readAll(equipment) == equipmentBytes;
+        const bool a = readAll(association) == associationBytes;
+        if (!(r && e && a))
+            qWarning("changed:%s%s%s", r ? "" : " results", e ? "" : " equipment", a ? "" : " association");
+        return r && e && a;
+    }
+};
+
+EarlierExport writeEarlierExport(const QString& folder)
+{
+    EarlierExport e;
+    e.results = folder + QStringLiteral("/Spring Open.csv");
+    e.equipment = folder + QStringLiteral("/Spring Open Equip.csv");
+    e.association = folder + QStringLiteral("/Spring Open_KELVO.csv");
+    QString equip = e.equipment;
+    if (!ExportShootTextFormat(e.results, equip, kShoot, true, true, true) || equip.isEmpty()
+        || !ExportShootKelvoFormat(e.association, kShoot))
+        qWarning("the earlier export was not written");
+    e.resultsBytes = readAll(e.results);
+    e.equipmentBytes = readAll(e.equipment);
+    e.associationBytes = readAll(e.association);
+    db::exec(QStringLiteral("UPDATE Shooter SET FirstName = 'Changed'"));
+    return e;
+}
+
+// A write lock that another program holds, or a database that can only be
+// read: the work tables cannot be refilled. Each writer says so once, in
+// plain words, writes nothing, and the earlier files stay byte for byte.
+void TestResultsCsv::blockedDatabaseKeepsEarlierFiles_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("write lock of another connection")
+        << int(test::DatabaseWriteBlock::WriteLock) << "Another program is writing to the database (database is locked).";
+    QTest::newRow("read-only database")
+        << int(test::DatabaseWriteBlock::ReadOnly)
+        << "The database can only be read (attempt to write a readonly database).";
+}
+
+void TestResultsCsv::blockedDatabaseKeepsEarlierFiles()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, words);
+    smallShoot();
+    const EarlierExport earlier = writeEarlierExport(m_out->path());
+    QVERIFY(!earlier.resultsBytes.isEmpty() && !earlier.equipmentBytes.isEmpty()
+            && !earlier.associationBytes.isEmpty());
+    m_scope.msgs().clear();
+    bool results = true;
+    bool association = true;
+    QString equip = earlier.equipment;
+    {
+        test::DatabaseWriteBlock block{test::DatabaseWriteBlock::Kind(kind)};
+        QVERIFY(block.ok());
+        QCOMPARE(WorkTablesRefusal(), words);
+        results = ExportShootTextFormat(earlier.results, equip, kShoot, true, true, true);
+        association = ExportShootKelvoFormat(earlier.association, kShoot);
+    }
+    QVERIFY(!results);
+    QVERIFY(!association);
+    QVERIFY(equip.isEmpty());
+    QVERIFY(earlier.unchanged());
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // nothing left beside them
+    // One box per writer, nothing else.
+    QCOMPARE(m_scope.msgs().titles(), (QStringList{QStringLiteral("Export Error"), QStringLiteral("Export Error")}));
+    for (const ScriptedMessages::Shown& m : m_scope.msgs().shown) {
+        QVERIFY2(m.prompt.contains(words), qPrintable(m.prompt));
+        QVERIFY(m.prompt.startsWith(QStringLiteral("The results of Spring Open cannot be prepared for export.")));
+        QVERIFY(m.prompt.contains(QStringLiteral("the files of an earlier export, if any, were kept as they were")));
+    }
+    // Unblocked, the database takes the work tables again.
+    QCOMPARE(WorkTablesRefusal(), QString());
+    QVERIFY(exportResults(earlier.results));
+    QVERIFY(readAll(earlier.results) != earlier.resultsBytes);
+}
+
+// A section that cannot be prepared while files of an earlier export stand:
+// the files are not whole, so they replace nothing.
+void TestResultsCsv::failedSectionKeepsEarlierFiles()
+{
+    smallShoot();
+    const EarlierExport earlier = writeEarlierExport(m_out->path());
+    db::exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON ComboAggReport BEGIN SELECT RAISE(ABORT, "
+                            "'refused'); END"));
+    m_scope.msgs().clear();
+    QString equip = earlier.equipment;
+    QVERIFY(!ExportShootTextFormat(earlier.results, equip, kShoot, true, true, true));
+    QVERIFY(!ExportShootKelvoFormat(earlier.association, kShoot));
+    db::exec(QStringLiteral("DROP TRIGGER Refuse"));
+    QVERIFY(equip.isEmpty());
+    QVERIFY(earlier.unchanged());
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    QVERIFY(shownAt(m_scope.msgs(), QStringLiteral("Export Error"),
+                    QStringLiteral("Error Exporting Combination Agg Data")) >= 0);
+}
+
+// A real full disk under the results files (the database elsewhere): the
+// write of the first section fails. It is reported as the row writer's
+// ("ExportData" of modVorlane, with the system's reason), then the
+// section's warning follows, and the earlier files stay byte for byte.
+void TestResultsCsv::fullDiskReportsTheRowWriterThenTheSection_data()
+{
+    QTest::addColumn<bool>("association");
+    QTest::newRow("results file") << false;
+    QTest::newRow("association file") << true;
+}
+
+void TestResultsCsv::fullDiskReportsTheRowWriterThenTheSection()
+{
+    QFETCH(bool, association);
+    test::SmallFileSystem disk("768k");
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    smallShoot();
+    addManyShooters();
+    const EarlierExport earlier = writeEarlierExport(disk.path());
+    QVERIFY(disk.fill(2048));
+    m_scope.msgs().clear();
+    QString equip = earlier.equipment;
+    const bool answer = association ? ExportShootKelvoFormat(earlier.association, kShoot)
+                                    : ExportShootTextFormat(earlier.results, equip, kShoot, true, true, true);
+    QVERIFY(!answer);
+    QVERIFY(earlier.unchanged());
+    QCOMPARE(disk.files().size(), 3);
+    const int report = shownAt(m_scope.msgs(), QStringLiteral("Application Error"),
+                               QStringLiteral("No space left on device"));
+    QVERIFY2(report >= 0, qPrintable(m_scope.msgs().titles().join(QStringLiteral(", "))));
+    const QString prompt = m_scope.msgs().shown[report].prompt;
+    QVERIFY2(prompt.contains(QStringLiteral("modVorlane")) && prompt.contains(QStringLiteral("ExportData")),
+             qPrintable(prompt));
+    QVERIFY(prompt.contains(QStringLiteral("Could not write ")
+                            + (association ? earlier.association : earlier.results)));
+    QCOMPARE(m_scope.msgs().shown.value(report + 1).title, QStringLiteral("Export Error"));
+    QCOMPARE(m_scope.msgs().shown.value(report + 1).prompt, QStringLiteral("Error Exporting Agg Data"));
+    // The lost file takes no more sections: no box for each of them.
+    QCOMPARE(m_scope.msgs().titles().count(QStringLiteral("Application Error")), 1);
+}
+
+// The database and the files on one nearly full disk, as in a program
+// folder on a full stick: the work tables cannot be refilled, no section
+// writes a row, and the earlier files stay byte for byte (they are not
+// removed as if the shoot had nothing to export).
+void TestResultsCsv::workTablesOnAFullDiskKeepEarlierFiles()
+{
+    test::SmallFileSystem disk("2m");
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    smallShoot();
+    addManyShooters();
+    const QString original = db::path();
+    const QString moved = disk.file(QStringLiteral("vorlane.mdb"));
+    db::close();
+    QVERIFY(QFile::copy(original, moved));
+    struct Back {
+        QString path;
+        ~Back()
+        {
+            db::close();
+            db::open(path);
+        }
+    } back{original};
+    QVERIFY(db::open(moved));
+    db::useWriteAheadLog();
+    db::exec(QStringLiteral("DELETE FROM MatchRankReport"));
+    db::exec(QStringLiteral("DELETE FROM ComboAggReport"));
+    db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const EarlierExport earlier = writeEarlierExport(disk.path());
+    db::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    QVERIFY(!earlier.resultsBytes.isEmpty() && !earlier.associationBytes.isEmpty());
+    QVERIFY(disk.fill(4096));
+    m_scope.msgs().clear();
+    QString equip = earlier.equipment;
+    QVERIFY(!ExportShootTextFormat(earlier.results, equip, kShoot, true, true, true));
+    QVERIFY(!ExportShootKelvoFormat(earlier.association, kShoot));
+    disk.release();
+    QVERIFY(earlier.unchanged());
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Export Error")));
+    QVERIFY(m_scope.msgs().anyTitled(QStringLiteral("Application Error")));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)

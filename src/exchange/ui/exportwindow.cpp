@@ -3,6 +3,7 @@
 #include "common/lookups.h"
 #include "common/settings.h"
 #include "exchange/mailsender.h"
+#include "exchange/resultscsv.h"
 #include "exchange/shootmail.h"
 #include "exchange/ui/sendwait.h"
 #include "platform/appenv.h"
@@ -18,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -58,6 +60,41 @@ private:
 QString crlf()
 {
     return QStringLiteral("\r\n");
+}
+
+// The results files of an earlier export that stood before this one.
+struct EarlierFiles {
+    explicit EarlierFiles(const exchange::ShootFiles& files)
+        : resultsCsv(QFileInfo(files.resultsCsv).isFile()), kelvoCsv(QFileInfo(files.kelvoCsv).isFile()),
+          equipmentCsv(QFileInfo(files.equipmentCsv).isFile())
+    {
+    }
+    bool resultsCsv;
+    bool kelvoCsv;
+    bool equipmentCsv;
+};
+
+// The closing words of an export that could not write every file whole:
+// which files of an earlier export were kept as they were (a file that was
+// not written whole never replaces one). Empty when none was.
+QString keptText(const exchange::ShootFiles& files, const EarlierFiles& earlier, const exchange::WrittenFiles& written,
+                 bool equipment)
+{
+    QStringList kept;
+    const auto note = [&](bool stood, bool whole, const QString& path) {
+        if (stood && !whole && QFileInfo(path).isFile())
+            kept << QFileInfo(path).fileName();
+    };
+    note(earlier.resultsCsv, written.resultsCsv, files.resultsCsv);
+    note(earlier.kelvoCsv, written.kelvoCsv, files.kelvoCsv);
+    if (equipment)
+        note(earlier.equipmentCsv, written.equipmentCsv, files.equipmentCsv);
+    if (kept.isEmpty())
+        return QString();
+    return crlf() + crlf()
+           + (kept.size() == 1 ? QStringLiteral("The file of the earlier export was kept as it was: ")
+                               : QStringLiteral("The files of the earlier export were kept as they were: "))
+           + kept.join(QStringLiteral(", ")) + QLatin1Char('.');
 }
 
 } // namespace
@@ -283,18 +320,32 @@ void frmExport::cmdExport_Click()
     });
 }
 
+bool frmExport::resultsCanBePrepared()
+{
+    const QString refusal = exchange::WorkTablesRefusal();
+    if (refusal.isEmpty())
+        return true;
+    ShowWarning(exchange::ExportStoppedText(m_shootName, refusal), QStringLiteral("Export Error"));
+    return false;
+}
+
 void frmExport::exportCsv()
 {
+    if (!resultsCanBePrepared())
+        return;
     const exchange::ShootFiles files = exchange::ShootFilesIn(txtDestination->text(), m_shootName);
+    const bool equipment = chkEquipmentList->isChecked() && chkComboAggs->isChecked();
+    const EarlierFiles earlier(files);
     exchange::WrittenFiles written;
-    exchange::WriteResultsCsvFiles(files, m_shootKey, chkAggs->isChecked(), chkComboAggs->isChecked(),
-                                   chkEquipmentList->isChecked() && chkComboAggs->isChecked(), written);
-    const bool equipmentMissing = chkEquipmentList->isChecked() && chkComboAggs->isChecked() && !written.equipmentCsv;
+    exchange::WriteResultsCsvFiles(files, m_shootKey, chkAggs->isChecked(), chkComboAggs->isChecked(), equipment,
+                                   written);
+    const bool equipmentMissing = equipment && !written.equipmentCsv;
     if (written.resultsCsv && written.kelvoCsv && !equipmentMissing)
         ShowInfo(QStringLiteral("Export of ") + m_shootName + QStringLiteral(" data complete!"),
                  QStringLiteral("Export Complete"));
     else
-        ShowWarning(exchange::IncompleteExportText(m_shootName, false), QStringLiteral("Export Incomplete"));
+        ShowWarning(exchange::IncompleteExportText(m_shootName, false) + keptText(files, earlier, written, equipment),
+                    QStringLiteral("Export Incomplete"));
 }
 
 void frmExport::exportByEmail()
@@ -302,7 +353,10 @@ void frmExport::exportByEmail()
     struct WaitWindow {
         ~WaitWindow() { closeWaitWindow(); }
     } waitWindow;
+    if (!resultsCanBePrepared())
+        return;
     const exchange::ShootFiles files = exchange::ShootFilesIn(txtDestination->text(), m_shootName);
+    const EarlierFiles earlier(files);
     frmUserMsg::ShowForm(QStringLiteral("Preparing Match Results"), QStringLiteral("Creating files..."));
     exchange::WrittenFiles written;
     exchange::WriteResultsCsvFiles(files, m_shootKey, true, true, chkEquipmentList->isChecked(), written);
@@ -315,7 +369,9 @@ void frmExport::exportByEmail()
     // Files that were not written whole are not sent.
     if (!written.all()) {
         closeWaitWindow();
-        ShowWarning(exchange::IncompleteExportText(m_shootName, true), QStringLiteral("Export Incomplete"));
+        ShowWarning(exchange::IncompleteExportText(m_shootName, true)
+                        + keptText(files, earlier, written, chkEquipmentList->isChecked()),
+                    QStringLiteral("Export Incomplete"));
         return;
     }
     bool sent = false;

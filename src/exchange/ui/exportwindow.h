@@ -39,6 +39,9 @@ private:
     void chkComboAggs_Click();
     void exportByEmail();
     void exportCsv();
+    // Tells, once, when the database cannot take the results work tables
+    // (locked by another program, read-only): the export then stops.
+    bool resultsCanBePrepared();
 
     QString m_shootKey;
     QString m_shootName;

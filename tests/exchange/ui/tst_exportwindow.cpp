@@ -2,6 +2,7 @@
 // e-mail, the e-mails going to a real SMTP server on loopback.
 #include "../../scoring/scoringfixture.h"
 #include "../smtptestserver.h"
+#include "../writetestsupport.h"
 #include "common/settings.h"
 #include "exchange/mailsender.h"
 #include "exchange/shootmail.h"
@@ -468,6 +469,107 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("Emailing files complete"));
         QVERIFY(m_server->received().isEmpty());
         QVERIFY(!QFileInfo::exists(exchange::ArchiveScratchFolder()));
+    }
+
+    // The two results files of a CSV export into the folder (the shoot has
+    // no combination agg: "Nothing to Export" tells it), their bytes read
+    // back; the data then changes, so that a new export would differ.
+    QList<QPair<QString, QByteArray>> earlierCsvExport(const QString& folder)
+    {
+        test::MessageScope msgs;
+        in<QLineEdit>(form(), "txtDestination")->setText(folder);
+        choose("optText");
+        clickExport();
+        if (msgs->titles().last() != QStringLiteral("Export Complete"))
+            qWarning() << "the earlier export:" << msgs->titles();
+        QList<QPair<QString, QByteArray>> files;
+        for (const char* name : {"Spring Open.csv", "Spring Open_KELVO.csv"}) {
+            QFile f(QDir(folder).filePath(QLatin1String(name)));
+            files.append({f.fileName(), f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray()});
+        }
+        db::exec(QStringLiteral("UPDATE Shooter SET FirstName = 'Changed'"));
+        return files;
+    }
+    static bool unchanged(const QList<QPair<QString, QByteArray>>& files)
+    {
+        for (const auto& [path, bytes] : files) {
+            QFile f(path);
+            if (bytes.isEmpty() || !f.open(QIODevice::ReadOnly) || f.readAll() != bytes) {
+                qWarning() << "changed:" << path;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A database that takes no write: the export says so once, in plain
+    // words, and stops; the earlier files stay byte for byte and nothing is
+    // mailed.
+    void blockedDatabaseIsToldOnce_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("words");
+        const QString locked = "Another program is writing to the database (database is locked).";
+        const QString readOnly = "The database can only be read (attempt to write a readonly database).";
+        QTest::newRow("write lock, CSV") << int(test::DatabaseWriteBlock::WriteLock) << "optText" << locked;
+        QTest::newRow("write lock, e-mail") << int(test::DatabaseWriteBlock::WriteLock) << "optSendEmail" << locked;
+        QTest::newRow("read-only, CSV") << int(test::DatabaseWriteBlock::ReadOnly) << "optText" << readOnly;
+        QTest::newRow("read-only, e-mail") << int(test::DatabaseWriteBlock::ReadOnly) << "optSendEmail" << readOnly;
+    }
+    void blockedDatabaseIsToldOnce()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, option);
+        QFETCH(QString, words);
+        mailAccount();
+        frmExport::ShowForm(test::kShoot);
+        const QString folder = GetAppPath() + QStringLiteral("Spring Open/");
+        const auto earlier = earlierCsvExport(folder);
+        test::MessageScope msgs;
+        {
+            test::DatabaseWriteBlock block{test::DatabaseWriteBlock::Kind(kind)};
+            QVERIFY(block.ok());
+            choose(option.toLatin1().constData());
+            clickExport();
+        }
+        QCOMPARE(msgs->titles(), QStringList{"Export Error"});
+        QVERIFY2(msgs->last()->prompt.contains(words), qPrintable(msgs->last()->prompt));
+        QVERIFY(msgs->last()->prompt.contains("the files of an earlier export, if any, were kept as they were"));
+        QVERIFY(unchanged(earlier));
+        QCOMPARE(filesBelow(folder).size(), 2);
+        QVERIFY(m_server->received().isEmpty());
+        QVERIFY(!IsFormLoaded(QStringLiteral("frmUserMsg")));
+    }
+
+    // A real full disk under the export folder: the files of the earlier
+    // export stay byte for byte, and the closing box says they were kept,
+    // after the row writer's report and the section's warning.
+    void fullDiskKeepsEarlierFilesAndSaysSo()
+    {
+        test::SmallFileSystem disk("512k");
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.why()));
+        frmExport::ShowForm(test::kShoot);
+        const auto earlier = earlierCsvExport(disk.path());
+        QVERIFY(disk.fill(0));
+        test::MessageScope msgs;
+        clickExport();
+        disk.release();
+        QVERIFY(unchanged(earlier));
+        QCOMPARE(disk.files().size(), 2);
+        const QStringList titles = msgs->titles();
+        QCOMPARE(titles.last(), QStringLiteral("Export Incomplete"));
+        QCOMPARE(msgs->last()->prompt,
+                 QStringLiteral("Export of Spring Open data is not complete: not every file could be written.\r\n\r\n"
+                                "The files of the earlier export were kept as they were: Spring Open.csv, "
+                                "Spring Open_KELVO.csv."));
+        const int report = int(titles.indexOf("Application Error"));
+        QVERIFY2(report >= 0, qPrintable(titles.join(", ")));
+        QVERIFY(msgs->shown[report].prompt.contains("Procedure ExportData"));
+        QVERIFY(msgs->shown[report].prompt.contains("No space left on device"));
+        QCOMPARE(msgs->shown.value(report + 1).title, QStringLiteral("Export Error"));
+        QCOMPARE(msgs->shown.value(report + 1).prompt, QStringLiteral("Error Exporting Agg Data"));
     }
 
     void emailResults()
