@@ -25,13 +25,14 @@ namespace vl {
 // Refills both work tables for the agg: the rows of its shooters that are
 // neither disqualified nor excluded, in order of agg value (CalcAggValue of
 // the row's groups, which is also the Agg written), with tie marks
-// (MarkAggTies), ranks (SetMatchRank) and "$" for the shoot's cash-option shooters; then for the warm-up
-// (when the agg has one and every cash-option shooter has a warm-up group)
-// the best cash-option warm-up group, and for each
-// match 1..MatchCount the best cash-option groups, at most MatchCount per
-// match, ranked 1, 2, ... Both tables are emptied first, also when the agg
-// has no rows. After a failure nothing of this run stays and both tables are
-// left empty, so a caller never prints another agg's rows under this name.
+// (MarkAggTies), ranks (SetMatchRank) and "$" for the shoot's cash-option
+// shooters; then for the warm-up (when the agg has one and every
+// cash-option shooter has a warm-up group) the best cash-option warm-up
+// group, and for each match 1..MatchCount the best cash-option groups, at
+// most MatchCount per match, ranked 1, 2, ... Both tables are emptied
+// first, also when the agg has no rows. After a failure nothing of this run
+// stays and both tables are left empty, so a caller never prints another
+// agg's rows under this name.
 // A distance of 0 with any group shot fails ("Division by zero"). True when
 // the tables hold the agg's result, false after a failure.
 bool PrepAggReport(const QString& gAggKey);
