@@ -1,6 +1,7 @@
 #include "common/columnrules.h"
 
 #include "db/catalog.h"
+#include "platform/apperror.h"
 
 #include <QRegularExpression>
 
@@ -38,6 +39,21 @@ QString AggValueFault(double agg, const std::array<std::optional<double>, 9>& gr
     if (agg > most * (1.0 + 1e-12))
         return QStringLiteral("is more than the row's groups can give");
     return QString();
+}
+
+int TextWidth(const QString& table, const QString& column)
+{
+    const catalog::Column& c = catalog::requireColumn(catalog::requireTable(table), column);
+    return c.kind == catalog::Kind::Memo ? kLongTextLength : c.size;
+}
+
+int WholeDigits(const QString& table, const QString& column)
+{
+    const catalog::Column& c = catalog::requireColumn(catalog::requireTable(table), column);
+    const std::optional<WholeRange> range = catalog::wholeRange(c.kind);
+    if (!range)
+        raise(err::DatabaseFailure, QStringLiteral("%1.%2 holds no whole numbers.").arg(table, column));
+    return rules::WholeDigits(*range);
 }
 
 Check CheckOf(const QString& table, const QString& column)

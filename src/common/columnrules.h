@@ -34,6 +34,16 @@ QString FileGroupFault(double group);
 // without groups holds 0.
 QString AggValueFault(double agg, const std::array<std::optional<double>, 9>& groups);
 
+// The width of a text or key column of the catalog (db/catalog.h): the
+// characters it holds (kLongTextLength for long text; 0 for a column of
+// another kind). Every box, check and message that limits a column's text
+// asks here. A column the catalog lacks raises DatabaseFailure.
+int TextWidth(const QString& table, const QString& column);
+// The digits a box that takes digits only needs for the largest value of a
+// whole-number column of the catalog; DatabaseFailure for a column the
+// catalog lacks or one that holds no whole numbers.
+int WholeDigits(const QString& table, const QString& column);
+
 // Which rule a column of an exchanged table follows beyond its kind and size.
 enum class Check { None, Text, LongText, MatchCount, Group, AggValue };
 Check CheckOf(const QString& table, const QString& column);

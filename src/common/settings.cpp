@@ -1,5 +1,6 @@
 #include "common/settings.h"
 
+#include "common/columnrules.h"
 #include "common/recordkeys.h"
 #include "common/secretstore.h"
 #include "platform/connection.h"
@@ -16,12 +17,16 @@ constexpr const char* kUnit = "modVorlane";
 
 namespace {
 
-constexpr int kSettingWidth = 50;
 const QString kSealedTag = QStringLiteral("sealed:secretbox:");
 
-void checkWidth(const QString& text)
+int settingNameWidth()
 {
-    if (text.size() > kSettingWidth)
+    return rules::TextWidth(QStringLiteral("Settings"), QStringLiteral("SettingName"));
+}
+
+void checkWidth(const QString& text, int width)
+{
+    if (text.size() > width)
         raise(err::FieldTooLong,
               QStringLiteral("The field is too small to accept the amount of data you attempted to add."));
 }
@@ -39,8 +44,8 @@ std::optional<QString> readRow(const QString& name)
 // The write rule: update every row of the name, insert one only when none.
 void writeRow(const QString& name, const QString& value)
 {
-    checkWidth(name);
-    checkWidth(value);
+    checkWidth(name, settingNameWidth());
+    checkWidth(value, SettingValueWidth());
     const QVariant rows =
         db::scalar(QStringLiteral("SELECT count(*) FROM Settings WHERE SettingName = ? COLLATE NOCASE"), {name});
     if (rows.toInt() == 0)
@@ -59,9 +64,10 @@ QString partName(const QString& name, int part)
 void saveSealed(const QString& name, const QString& value)
 {
     const QString sealed = secretstore::seal(value);
+    const int width = SettingValueWidth();
     QStringList parts;
-    for (qsizetype i = 0; i < sealed.size(); i += kSettingWidth)
-        parts << sealed.mid(i, kSettingWidth);
+    for (qsizetype i = 0; i < sealed.size(); i += width)
+        parts << sealed.mid(i, width);
 
     db::Transaction t;
     // Parts of an earlier, longer value must not linger.
@@ -94,6 +100,11 @@ QString readSealed(const QString& name, const QString& head)
 
 } // namespace
 
+int SettingValueWidth()
+{
+    return rules::TextWidth(QStringLiteral("Settings"), QStringLiteral("SettingValue"));
+}
+
 bool IsSecretSetting(const QString& settingName)
 {
     return settingName.compare(QLatin1String("SmtpPassword"), Qt::CaseInsensitive) == 0 ||
@@ -115,8 +126,8 @@ QString GetSetting(const QString& settingName)
 void SaveSetting(const QString& settingName, const QString& settingValue)
 {
     Trap(kUnit, "SaveSetting", [&] {
-        checkWidth(settingName);
-        checkWidth(settingValue);
+        checkWidth(settingName, settingNameWidth());
+        checkWidth(settingValue, SettingValueWidth());
         if (IsSecretSetting(settingName)) {
             saveSealed(settingName, settingValue);
             return;

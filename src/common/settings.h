@@ -4,11 +4,10 @@
 // their own errors (unit modVorlane); no message or log line carries a value.
 //
 // Secret settings (SmtpPassword, FtpPassword) are sealed by the secret store before they
-// reach the database. The sealed text is longer than the 50 characters of
-// SettingValue, so it is kept in numbered part rows ("SmtpPassword#1",
-// "SmtpPassword#2", ...) under a head row "SmtpPassword" that holds only the
-// format tag and the number of parts. The 50-character limit applies to the
-// plain value the caller gives.
+// reach the database. The sealed text is wider than SettingValue, so it is
+// kept in numbered part rows ("SmtpPassword#1", "SmtpPassword#2", ...) under
+// a head row "SmtpPassword" that holds only the format tag and the number of
+// parts. The width of SettingValue limits the plain value the caller gives.
 #include <QString>
 
 namespace vl {
@@ -18,9 +17,12 @@ namespace vl {
 QString GetSetting(const QString& settingName);
 
 // Stores the value under the name: every row of the name is updated, a row
-// is inserted only when there is none. A name or value over 50 characters is
-// refused (reported) and the stored value stays as it was.
+// is inserted only when there is none. A name or value wider than its
+// column is refused (reported) and the stored value stays as it was.
 void SaveSetting(const QString& settingName, const QString& settingValue);
+
+// The characters a setting's value holds: the width of SettingValue.
+int SettingValueWidth();
 
 // True for the names whose values are kept sealed.
 bool IsSecretSetting(const QString& settingName);

@@ -1,6 +1,7 @@
 #include "db/catalog.h"
 
 #include "platform/connection.h"
+#include "platform/textrules.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -14,7 +15,7 @@ namespace {
 // Widths of text columns the layout leaves open. Work tables get the widest
 // text so that refilling them never trips over a long name.
 constexpr int kWork = 255;
-constexpr int kKey = 38;
+constexpr int kKey = rules::kKeyLength;
 
 Column key(const char* name, bool required = true, bool assigned = false)
 {
@@ -413,6 +414,18 @@ QString kindName(Kind k)
     case Kind::AutoIncrement: return QStringLiteral("AutoIncrement");
     }
     return {};
+}
+
+std::optional<rules::WholeRange> wholeRange(Kind k)
+{
+    switch (k) {
+    case Kind::Byte: return rules::kByteRange;
+    case Kind::Integer: return rules::kShortRange;
+    case Kind::Long:
+    case Kind::AutoIncrement: return rules::kLongRange;
+    default: break;
+    }
+    return std::nullopt;
 }
 
 QString newKeySql()

@@ -18,10 +18,14 @@
 //   Date          DATETIME             ISO text "yyyy-MM-dd[ HH:mm:ss]"
 //   AutoIncrement INTEGER PRIMARY KEY AUTOINCREMENT
 // Text and key columns compare without regard to case (COLLATE NOCASE).
+#include "platform/textrules.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 namespace vl::catalog {
 
@@ -98,6 +102,10 @@ QString declaredType(const Column& c);
 // AUTOINCREMENT key from a plain Long.
 Kind kindFromDeclaredType(const QString& declared, int* size = nullptr, bool autoIncrement = false);
 QString kindName(Kind k);
+// The whole numbers a column of the kind holds (Byte 0 to 255, Integer 16
+// bits, Long and AutoIncrement 32 bits); none for a kind that holds no whole
+// numbers.
+std::optional<rules::WholeRange> wholeRange(Kind k);
 
 // The expression that makes a new record key (upper-case hex from randomblob).
 QString newKeySql();

@@ -44,30 +44,33 @@ enum class Probe {
     MatchRankReportRank,
 };
 
-// A probed column. A step that adds it on its own takes its definition from
-// the catalog.
+// A probed column: the probe procedure the steps ask, and the column it
+// probes for. A step that adds the column on its own takes its definition
+// from the catalog.
 struct ColumnProbe {
     Probe probe;
     const char* table;
     const char* column;
+    bool (*exists)();
 };
 
 // One row a probe, in the order of Probe.
 constexpr ColumnProbe kColumnProbes[] = {
-    {Probe::EquipmentTuner, "Equipment", "Tuner"},
-    {Probe::MatchRankReportTie, "MatchRankReport", "Tie"},
-    {Probe::ComboAggReportTie, "ComboAggReport", "Tie"},
-    {Probe::ComboAggReportCompetitorNumber, "ComboAggReport", "CompetitorNumber"},
-    {Probe::MatchRankReportCashOption, "MatchRankReport", "CashOption"},
-    {Probe::ComboAggReportCashOption, "ComboAggReport", "CashOption"},
-    {Probe::CashOptionSmallGroupRank, "CashOptionSmallGroup", "Rank"},
-    {Probe::ShooterKelvoId, "Shooter", "KelvoId"},
-    {Probe::MatchRankReportKelvoId, "MatchRankReport", "KelvoId"},
-    {Probe::ComboAggReportKelvoId, "ComboAggReport", "KelvoId"},
-    {Probe::ShooterSSId, "Shooter", "SSId"},
-    {Probe::ShooterCountry, "Shooter", "Country"},
-    {Probe::ShootFirstBench, "Shoot", "FirstBench"},
-    {Probe::MatchRankReportRank, "MatchRankReport", "Rank"},
+    {Probe::EquipmentTuner, "Equipment", "Tuner", EquipmentTunerFieldExists},
+    {Probe::MatchRankReportTie, "MatchRankReport", "Tie", MatchRankReportTieFieldExists},
+    {Probe::ComboAggReportTie, "ComboAggReport", "Tie", ComboAggReportTieFieldExists},
+    {Probe::ComboAggReportCompetitorNumber, "ComboAggReport", "CompetitorNumber",
+     ComboAggReportCompetitorNumberFieldExists},
+    {Probe::MatchRankReportCashOption, "MatchRankReport", "CashOption", MatchRankReportCashOptionFieldExists},
+    {Probe::ComboAggReportCashOption, "ComboAggReport", "CashOption", ComboAggReportCashOptionFieldExists},
+    {Probe::CashOptionSmallGroupRank, "CashOptionSmallGroup", "Rank", CashOptionSmallGroupRankFieldExists},
+    {Probe::ShooterKelvoId, "Shooter", "KelvoId", ShooterKelvoIdFieldExists},
+    {Probe::MatchRankReportKelvoId, "MatchRankReport", "KelvoId", MatchRankReportKelvoIdFieldExists},
+    {Probe::ComboAggReportKelvoId, "ComboAggReport", "KelvoId", ComboAggReportKelvoIdFieldExists},
+    {Probe::ShooterSSId, "Shooter", "SSId", ShooterSSIdFieldExists},
+    {Probe::ShooterCountry, "Shooter", "Country", ShooterCountryFieldExists},
+    {Probe::ShootFirstBench, "Shoot", "FirstBench", ShootFirstBenchFieldExists},
+    {Probe::MatchRankReportRank, "MatchRankReport", "Rank", MatchRankReportRankFieldExists},
 };
 
 constexpr bool probesInOrder()
@@ -257,10 +260,11 @@ void unit(const std::function<void()>& body)
     t.commit();
 }
 
-// Adds the probed column in a unit of its own when the probe fails.
+// Adds the probed column in a unit of its own when its probe procedure
+// answers false.
 void addWhenMissing(Probe p)
 {
-    if (columnExists(p))
+    if (columnProbe(p).exists())
         return;
     const ColumnProbe& c = columnProbe(p);
     unit([&c] { addColumn(c.table, c.column); });

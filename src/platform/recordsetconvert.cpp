@@ -13,7 +13,6 @@
 #include <QTime>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 #include <sqlite3.h>
 
 namespace vl {
@@ -242,24 +241,7 @@ QVariant convertForField(const FieldInfo& f, const QVariant& in)
                 overflowError();
             w = qint64(r);
         }
-        qint64 lo = std::numeric_limits<qint64>::min(), hi = std::numeric_limits<qint64>::max();
-        switch (f.type) {
-        case DataType::SmallInt:
-            lo = -32768, hi = 32767;
-            break;
-        case DataType::Integer:
-            lo = std::numeric_limits<qint32>::min(), hi = std::numeric_limits<qint32>::max();
-            break;
-        case DataType::TinyInt:
-            lo = -128, hi = 127;
-            break;
-        case DataType::UnsignedTinyInt:
-            lo = 0, hi = 255;
-            break;
-        default:
-            break;
-        }
-        if (w < lo || w > hi)
+        if (!rules::WholeRangeOf(f.type).value_or(rules::kBigRange).holds(w))
             overflowError();
         return QVariant(qlonglong(w));
     }
@@ -317,8 +299,8 @@ QVariant convertForField(const FieldInfo& f, const QVariant& in)
             s = QString::fromUtf8(in.toByteArray());
         else
             s = DefaultText(in);
-        // A key column holds 16 bytes, written as the 38-character braced text.
-        const int limit = f.type == DataType::Guid ? 38 : f.definedSize;
+        // A key column holds 16 bytes, written as the braced text.
+        const int limit = f.type == DataType::Guid ? rules::kKeyLength : f.definedSize;
         if (limit > 0 && rules::CharacterCount(s) > limit)
             raise(err::FieldTooLong, QStringLiteral("The field is too small to accept the amount of data you attempted "
                                                     "to add. Try inserting or pasting less data."));

@@ -1,8 +1,23 @@
 #include "platform/textrules.h"
 
+#include "platform/recordset.h"
+
 #include <QLocale>
 
 namespace vl::rules {
+
+std::optional<WholeRange> WholeRangeOf(DataType type)
+{
+    switch (type) {
+    case DataType::TinyInt: return kSignedByteRange;
+    case DataType::UnsignedTinyInt: return kByteRange;
+    case DataType::SmallInt: return kShortRange;
+    case DataType::Integer: return kLongRange;
+    case DataType::BigInt: return kBigRange;
+    default: break;
+    }
+    return std::nullopt;
+}
 
 qsizetype CharacterCount(QStringView text)
 {

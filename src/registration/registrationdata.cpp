@@ -58,11 +58,6 @@ bool OpenShootRow(Recordset& shoot, const QString& gShootKey)
     return !(shoot.bof() && shoot.eof());
 }
 
-bool IsRegGridSortField(const QString& sortField)
-{
-    return sortFields().contains(sortField, Qt::CaseInsensitive);
-}
-
 QString RegGridOrderBy(const QString& sortField, const QString& sortCaption, QString* gridCaption)
 {
     if (gridCaption)

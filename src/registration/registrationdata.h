@@ -17,8 +17,6 @@ class Recordset;
 // Opens the Shoot row with the key (keyset); false when there is none.
 bool OpenShootRow(Recordset& shoot, const QString& gShootKey);
 
-// The columns the registration list may be sorted by (its bound columns).
-bool IsRegGridSortField(const QString& sortField);
 // " ORDER BY ..." for the sort field: the shooter name sorts by last name,
 // nickname, first name and suffix; any other known column by itself; an
 // unknown one as the shooter name. gridCaption (when given) becomes

@@ -1,5 +1,6 @@
 #include "registration/teams.h"
 
+#include "common/columnrules.h"
 #include "common/names.h"
 #include "common/recordkeys.h"
 #include "platform/apperror.h"
@@ -12,15 +13,13 @@ namespace vl {
 
 namespace {
 
-constexpr int kNameSize = 50;
-
-// A required name of at most 50 characters, as stored.
+// A required name no wider than its column, as stored.
 void checkName(const QString& table, const QString& column, const QString& name)
 {
     if (name.trimmed().isEmpty())
         raise(err::DatabaseFailure,
               QStringLiteral("Field '%1.%2' cannot be a zero-length string.").arg(table, column));
-    if (rules::CharacterCount(name) > kNameSize)
+    if (rules::CharacterCount(name) > rules::TextWidth(table, column))
         raise(err::FieldTooLong, QStringLiteral("The field is too small to accept the amount of data you "
                                                 "attempted to add."));
 }

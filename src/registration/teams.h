@@ -24,7 +24,7 @@ QString TeamListQuery();
 QString TeamMembersQuery();
 
 // Adds a team type with a new record key and answers the key. A name that
-// is empty (or blanks only) or longer than 50 characters is refused.
+// is empty (or blanks only) or wider than its column is refused.
 QString AddTeamType(const QString& teamTypeName);
 // Removes the type, with every team of the type in every shoot and their
 // memberships.

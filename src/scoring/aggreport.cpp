@@ -247,7 +247,8 @@ void prepare(const QString& gAggKey)
     entries.reserve(rows.size());
     for (const ReportRow& r : rows)
         entries.push_back(r.entry);
-    RankAggEntries(entries);
+    MarkAggTies(entries);
+    SetMatchRank(entries);
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i].entry.tie = entries[i].tie;
         rows[i].entry.rank = entries[i].rank;
@@ -311,7 +312,7 @@ void SortAggArray(std::vector<AggRankEntry>& entries)
     }
 }
 
-void RankAggEntries(std::vector<AggRankEntry>& entries)
+void MarkAggTies(std::vector<AggRankEntry>& entries)
 {
     std::vector<AggRankEntry> sorted = entries;
     SortAggArray(sorted);
@@ -326,6 +327,11 @@ void RankAggEntries(std::vector<AggRankEntry>& entries)
             entries[order[j]].tie = tied ? int(j - k + 1) : 0;
         k = end;
     }
+}
+
+void SetMatchRank(std::vector<AggRankEntry>& entries)
+{
+    const std::vector<int> order = rankOrder(entries);
     for (size_t k = 0; k < order.size(); ++k)
         entries[order[k]].rank = int(k + 1);
 }
@@ -373,66 +379,6 @@ bool PrepAggReport(const QString& gAggKey)
     }
     HandleError(QString::fromLatin1(kUnit), QStringLiteral("PrepAggReport"), failure);
     return false;
-}
-
-void MarkAggTies(int matchCount)
-{
-    Trap(kUnit, "MarkAggTies", [&] {
-        db::Transaction t;
-        std::vector<qint64> ids;
-        std::vector<AggRankEntry> entries;
-        {
-            QSqlQuery q = db::exec(QStringLiteral("SELECT RecId, Agg, Match1, Match2, Match3, Match4, Match5, "
-                                                  "Match6, Match7, Match8 FROM MatchRankReport ORDER BY Agg, RecId"));
-            const db::Columns at(q);
-            const int recId = at(QStringLiteral("RecId"));
-            const int agg = at(QStringLiteral("Agg"));
-            std::array<int, kMaxMatches> match{}; // Match1..Match8
-            for (int i = 0; i < kMaxMatches; ++i)
-                match[i] = at(QStringLiteral("Match%1").arg(i + 1));
-            while (q.next()) {
-                ids.push_back(q.value(recId).toLongLong());
-                AggRankEntry e;
-                if (!isEmpty(q.value(agg)))
-                    e.agg = q.value(agg).toDouble();
-                QVariant groups[kMaxMatches];
-                for (int i = 0; i < kMaxMatches; ++i)
-                    groups[i] = q.value(match[i]);
-                e.groups = tieGroups(groups, matchCount);
-                entries.push_back(e);
-            }
-        }
-        RankAggEntries(entries);
-        db::Statement update(QStringLiteral("UPDATE MatchRankReport SET Tie = ? WHERE RecId = ?"));
-        for (size_t i = 0; i < ids.size(); ++i)
-            update.run({entries[i].tie ? QVariant(TieMark(entries[i].tie)) : QVariant(), ids[i]});
-        t.commit();
-    });
-}
-
-void SetMatchRank()
-{
-    Trap(kUnit, "SetMatchRank", [&] {
-        db::Transaction t;
-        std::vector<qint64> ids;
-        std::vector<AggRankEntry> entries;
-        {
-            QSqlQuery q = db::exec(QStringLiteral("SELECT RecId, Agg, Tie FROM MatchRankReport ORDER BY RecId"));
-            while (q.next()) {
-                ids.push_back(q.value(0).toLongLong());
-                AggRankEntry e;
-                if (!isEmpty(q.value(1)))
-                    e.agg = q.value(1).toDouble();
-                e.tie = TieNumber(q.value(2).toString());
-                entries.push_back(e);
-            }
-        }
-        const std::vector<int> order = rankOrder(entries);
-        db::Statement update(QStringLiteral("UPDATE MatchRankReport SET Rank = ? WHERE RecId = ?"));
-        for (size_t k = 0; k < order.size(); ++k)
-            update.run({int(k + 1), ids[order[k]]});
-        t.commit();
-    });
 }
 
 } // namespace vl

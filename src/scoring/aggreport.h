@@ -10,8 +10,10 @@
 // whose value no other row shares has no mark. Equal means the same stored
 // double: CalcAggValue (scoring/aggvalue.h) makes equal results identical.
 //
-// Each procedure runs in one transaction and reports its own failure
-// (unit "modVorlane", its own name, with the error box); the caller goes on.
+// PrepAggReport runs in one transaction and reports its own failure (unit
+// "modVorlane", its own name, with the error box); the caller goes on. It
+// has the tie marks and ranks worked out by MarkAggTies and SetMatchRank on
+// the rows in memory before they are written.
 #include <QString>
 #include <QVariant>
 #include <array>
@@ -22,24 +24,18 @@ namespace vl {
 
 // Refills both work tables for the agg: the rows of its shooters that are
 // neither disqualified nor excluded, in order of agg value (CalcAggValue of
-// the row's groups, which is also the Agg written), with tie marks,
-// ranks and "$" for the shoot's cash-option shooters; then for the warm-up
-// (when the agg has one and every cash-option shooter has a warm-up group)
-// the best cash-option warm-up group, and for each
-// match 1..MatchCount the best cash-option groups, at most MatchCount per
-// match, ranked 1, 2, ... Both tables are emptied first, also when the agg
-// has no rows. After a failure nothing of this run stays and both tables are
-// left empty, so a caller never prints another agg's rows under this name.
+// the row's groups, which is also the Agg written), with tie marks
+// (MarkAggTies), ranks (SetMatchRank) and "$" for the shoot's cash-option
+// shooters; then for the warm-up (when the agg has one and every
+// cash-option shooter has a warm-up group) the best cash-option warm-up
+// group, and for each match 1..MatchCount the best cash-option groups, at
+// most MatchCount per match, ranked 1, 2, ... Both tables are emptied
+// first, also when the agg has no rows. After a failure nothing of this run
+// stays and both tables are left empty, so a caller never prints another
+// agg's rows under this name.
 // A distance of 0 with any group shot fails ("Division by zero"). True when
 // the tables hold the agg's result, false after a failure.
 bool PrepAggReport(const QString& gAggKey);
-
-// Writes Tie on the tied rows of MatchRankReport (and clears it on the
-// others), comparing groups Match1..matchCount.
-void MarkAggTies(int matchCount = 8);
-// Writes Rank 1..N on MatchRankReport in order of Agg, then the number after
-// the "T" of Tie, then RecId.
-void SetMatchRank();
 
 // One row as the tie marking sees it.
 struct AggRankEntry {
@@ -53,9 +49,16 @@ struct AggRankEntry {
 
 // Sorts the groups of every entry: the groups ascending, then the nothings.
 void SortAggArray(std::vector<AggRankEntry>& entries);
-// Fills tie and rank of every entry; the entries keep their places. Entries
-// of equal agg value whose sorted groups are equal keep their given order.
-void RankAggEntries(std::vector<AggRankEntry>& entries);
+// The tie marks of the rows of MatchRankReport, as PrepAggReport writes them:
+// fills tie of every entry (0 where no other entry has its agg value), the
+// entries of one agg value numbered 1, 2, ... by their sorted groups (the
+// groups themselves stay in match order). Entries of equal agg value whose
+// sorted groups are equal are numbered in their given order.
+void MarkAggTies(std::vector<AggRankEntry>& entries);
+// The ranks of the rows of MatchRankReport, as PrepAggReport writes them:
+// fills rank 1..N of every entry in order of agg value, then tie (the n of
+// "Tn", so "T2" before "T10"), then place. The entries keep their places.
+void SetMatchRank(std::vector<AggRankEntry>& entries);
 
 // Sorts values[0..endPosition] in place (endPosition -1: to the end),
 // ascending or descending. A comparison with an empty value never swaps.

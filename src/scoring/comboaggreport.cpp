@@ -185,72 +185,6 @@ void insertShooters(const QString& gShootKey, const QString& gComboAggKey, const
     }
 }
 
-void markTies()
-{
-    struct Tied {
-        qint64 recId = 0;
-        double grandAgg = 0.0;
-        std::array<float, 8> avg{};
-    };
-    std::vector<Tied> tied;
-    {
-        QSqlQuery q = db::exec(QStringLiteral(
-            "SELECT RecId, GrandAgg, gComboAggKey, gShooterKey FROM ComboAggReport WHERE GrandAgg IN "
-            "(SELECT GrandAgg FROM ComboAggReport GROUP BY GrandAgg HAVING COUNT(*) > 1) ORDER BY GrandAgg, RecId"));
-        db::Statement groups(QStringLiteral(
-            "SELECT Matches.Match1, Matches.Match2, Matches.Match3, Matches.Match4, Matches.Match5, Matches.Match6, "
-            "Matches.Match7, Matches.Match8 FROM Matches INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = "
-            "Matches.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ? AND Matches.Agg > 0 AND Matches.gShooterKey = ?"));
-        const db::Columns at(q);
-        const int recId = at(QStringLiteral("RecId"));
-        const int grandAgg = at(QStringLiteral("GrandAgg"));
-        const int comboAggKey = at(QStringLiteral("gComboAggKey"));
-        const int shooterKey = at(QStringLiteral("gShooterKey"));
-        while (q.next()) {
-            Tied t;
-            t.recId = q.value(recId).toLongLong();
-            t.grandAgg = q.value(grandAgg).toDouble();
-            QSqlQuery& shot = groups.run({q.value(comboAggKey), q.value(shooterKey)});
-            const db::Columns groupAt(shot);
-            std::array<int, 8> match{}; // Match1..Match8
-            for (int i = 0; i < 8; ++i)
-                match[i] = groupAt(QStringLiteral("Match%1").arg(i + 1));
-            std::vector<std::vector<QVariant>> rows;
-            while (shot.next()) {
-                std::vector<QVariant> g(8);
-                for (int i = 0; i < 8; ++i)
-                    g[i] = shot.value(match[i]);
-                SortComboAggGroups(g);
-                rows.push_back(std::move(g));
-            }
-            shot.finish();
-            t.avg = ComboAggMatchAverages(rows);
-            tied.push_back(t);
-        }
-    }
-    db::exec(QStringLiteral("UPDATE ComboAggReport SET Tie = NULL, MatchAvg1 = 0, MatchAvg2 = 0, MatchAvg3 = 0, "
-                            "MatchAvg4 = 0, MatchAvg5 = 0, MatchAvg6 = 0, MatchAvg7 = 0, MatchAvg8 = 0"));
-    if (tied.empty())
-        return;
-    std::stable_sort(tied.begin(), tied.end(), [](const Tied& a, const Tied& b) {
-        if (a.grandAgg != b.grandAgg)
-            return a.grandAgg < b.grandAgg;
-        return a.avg < b.avg;
-    });
-    db::Statement update(QStringLiteral("UPDATE ComboAggReport SET Tie = ?, MatchAvg1 = ?, MatchAvg2 = ?, "
-                                        "MatchAvg3 = ?, MatchAvg4 = ?, MatchAvg5 = ?, MatchAvg6 = ?, "
-                                        "MatchAvg7 = ?, MatchAvg8 = ? WHERE RecId = ?"));
-    int n = 0;
-    for (size_t k = 0; k < tied.size(); ++k) {
-        n = (k == 0 || tied[k].grandAgg > tied[k - 1].grandAgg) ? 1 : n + 1;
-        QVariantList values{TieMark(n)};
-        for (float avg : tied[k].avg) // MatchAvg1..MatchAvg8
-            values << double(avg);
-        values << tied[k].recId;
-        update.run(values);
-    }
-}
-
 // Rank 1..N by grand agg, then tie number, then order written; "$" for the
 // shoot's cash-option shooters.
 void writeRanks(const QString& gShootKey)
@@ -315,7 +249,7 @@ Outcome prepare(const QString& gShootKey, const QString& gComboAggKey, const QSt
         if (aggs[i - 1].scored)
             db::exec(QStringLiteral("DELETE FROM ComboAggReport WHERE Agg%1 = 0").arg(i));
 
-    markTies();
+    MarkComboAggTies();
     writeRanks(gShootKey);
     db::exec(QStringLiteral("UPDATE ComboAggReport SET ShootName = ?, OrgName = ?, RegionName = ?, "
                             "RangeNameCityState = ?, ShootDateRange = ?"),
@@ -359,11 +293,72 @@ std::array<float, 8> ComboAggMatchAverages(const std::vector<std::vector<QVarian
 
 void MarkComboAggTies()
 {
-    Trap(kUnit, "MarkComboAggTies", [] {
-        db::Transaction t;
-        markTies();
-        t.commit();
+    db::Transaction transaction;
+    struct Tied {
+        qint64 recId = 0;
+        double grandAgg = 0.0;
+        std::array<float, 8> avg{};
+    };
+    std::vector<Tied> tied;
+    {
+        QSqlQuery q = db::exec(QStringLiteral(
+            "SELECT RecId, GrandAgg, gComboAggKey, gShooterKey FROM ComboAggReport WHERE GrandAgg IN "
+            "(SELECT GrandAgg FROM ComboAggReport GROUP BY GrandAgg HAVING COUNT(*) > 1) ORDER BY GrandAgg, RecId"));
+        db::Statement groups(QStringLiteral(
+            "SELECT Matches.Match1, Matches.Match2, Matches.Match3, Matches.Match4, Matches.Match5, Matches.Match6, "
+            "Matches.Match7, Matches.Match8 FROM Matches INNER JOIN ComboAgg_Agg ON ComboAgg_Agg.gAggKey = "
+            "Matches.gAggKey WHERE ComboAgg_Agg.gComboAggKey = ? AND Matches.Agg > 0 AND Matches.gShooterKey = ?"));
+        const db::Columns at(q);
+        const int recId = at(QStringLiteral("RecId"));
+        const int grandAgg = at(QStringLiteral("GrandAgg"));
+        const int comboAggKey = at(QStringLiteral("gComboAggKey"));
+        const int shooterKey = at(QStringLiteral("gShooterKey"));
+        while (q.next()) {
+            Tied t;
+            t.recId = q.value(recId).toLongLong();
+            t.grandAgg = q.value(grandAgg).toDouble();
+            QSqlQuery& shot = groups.run({q.value(comboAggKey), q.value(shooterKey)});
+            const db::Columns groupAt(shot);
+            std::array<int, 8> match{}; // Match1..Match8
+            for (int i = 0; i < 8; ++i)
+                match[i] = groupAt(QStringLiteral("Match%1").arg(i + 1));
+            std::vector<std::vector<QVariant>> rows;
+            while (shot.next()) {
+                std::vector<QVariant> g(8);
+                for (int i = 0; i < 8; ++i)
+                    g[i] = shot.value(match[i]);
+                SortComboAggGroups(g);
+                rows.push_back(std::move(g));
+            }
+            shot.finish();
+            t.avg = ComboAggMatchAverages(rows);
+            tied.push_back(t);
+        }
+    }
+    db::exec(QStringLiteral("UPDATE ComboAggReport SET Tie = NULL, MatchAvg1 = 0, MatchAvg2 = 0, MatchAvg3 = 0, "
+                            "MatchAvg4 = 0, MatchAvg5 = 0, MatchAvg6 = 0, MatchAvg7 = 0, MatchAvg8 = 0"));
+    if (tied.empty()) {
+        transaction.commit();
+        return;
+    }
+    std::stable_sort(tied.begin(), tied.end(), [](const Tied& a, const Tied& b) {
+        if (a.grandAgg != b.grandAgg)
+            return a.grandAgg < b.grandAgg;
+        return a.avg < b.avg;
     });
+    db::Statement update(QStringLiteral("UPDATE ComboAggReport SET Tie = ?, MatchAvg1 = ?, MatchAvg2 = ?, "
+                                        "MatchAvg3 = ?, MatchAvg4 = ?, MatchAvg5 = ?, MatchAvg6 = ?, "
+                                        "MatchAvg7 = ?, MatchAvg8 = ? WHERE RecId = ?"));
+    int n = 0;
+    for (size_t k = 0; k < tied.size(); ++k) {
+        n = (k == 0 || tied[k].grandAgg > tied[k - 1].grandAgg) ? 1 : n + 1;
+        QVariantList values{TieMark(n)};
+        for (float avg : tied[k].avg) // MatchAvg1..MatchAvg8
+            values << double(avg);
+        values << tied[k].recId;
+        update.run(values);
+    }
+    transaction.commit();
 }
 
 bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, const QString& comboAggName,

@@ -34,8 +34,9 @@ bool PrepComboAggReport(const QString& gShootKey, const QString& gComboAggKey, c
                         bool* failed = nullptr);
 
 // Writes MatchAvg1..8 and Tie on the rows of ComboAggReport whose GrandAgg
-// another row shares (and clears them on the others). Reports its own
-// failure and then has changed nothing.
+// another row shares (and clears them on the others); PrepComboAggReport
+// calls it once the rows are in. One transaction: a failure is thrown to
+// the caller (PrepComboAggReport reports it) and has changed nothing.
 void MarkComboAggTies();
 
 // The tie-break groups of one score row: Match1..Match8 as stored. The

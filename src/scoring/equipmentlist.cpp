@@ -3,6 +3,7 @@
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/recordset.h"
+#include "platform/textrules.h"
 
 #include <QSqlQuery>
 
@@ -62,7 +63,7 @@ QList<int> EquipmentColumnSizes()
         for (const EquipmentField& f : EquipmentFields()) {
             const int i = rs.fieldIndex(QLatin1String(f.column));
             const int size = i < 0 ? 0 : rs.field(i).definedSize;
-            sizes << (size >= 32767 ? 0 : size);
+            sizes << (size >= rules::kLongColumnSize ? 0 : size);
         }
     });
     while (sizes.size() < EquipmentFields().size())

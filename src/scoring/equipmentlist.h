@@ -22,7 +22,8 @@ QString EquipmentComboAggListQuery();
 // The ranked results that PrepComboAggReport left.
 QString EquipmentRankQuery();
 // The defined size of each field's column, in EquipmentFields order; 0 for
-// unlimited (32767 or more) or a column the table does not have.
+// unlimited (rules::kLongColumnSize or more) or a column the table does not
+// have.
 QList<int> EquipmentColumnSizes();
 
 class EquipmentRecord {

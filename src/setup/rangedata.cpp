@@ -1,5 +1,6 @@
 #include "setup/rangedata.h"
 
+#include "common/columnrules.h"
 #include "setup/orgdata.h"
 
 namespace vl::rangedata {
@@ -37,7 +38,7 @@ long long BenchCountOf(const QString& text)
 
 int BenchesMaxLength()
 {
-    return 5; // 32767, the largest small integer
+    return rules::WholeDigits(QStringLiteral("Range"), QStringLiteral("Benches"));
 }
 
 bool DeleteRange(Recordset& range)

@@ -121,9 +121,11 @@ std::optional<RuleFailure> ShootRuleFailure(const ShootFields& s)
     if (s.shootName.isEmpty())
         return RuleFailure{QStringLiteral("Shoot Name Required"), QStringLiteral("You must provide a Shoot Name!"),
                            ShootField::ShootName};
-    if (rules::CharacterCount(s.shootName) > 50)
+    if (const int width = rules::TextWidth(QStringLiteral("Shoot"), QStringLiteral("ShootName"));
+        rules::CharacterCount(s.shootName) > width)
         return RuleFailure{QStringLiteral("Shoot Name Too Long"),
-                           QStringLiteral("Shoot Name must be no longer than 50 characters!"), ShootField::ShootName};
+                           QStringLiteral("Shoot Name must be no longer than %1 characters!").arg(width),
+                           ShootField::ShootName};
     if (const QString fault = rules::TextFault(s.shootName, false); !fault.isEmpty())
         return RuleFailure{QStringLiteral("Invalid Text"), QStringLiteral("Shoot Name ") + fault + QLatin1Char('.'),
                            ShootField::ShootName};

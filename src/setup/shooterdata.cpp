@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <limits>
 
 namespace vl::shooterdata {
 
@@ -55,13 +54,11 @@ QVariant storedValue(const FieldInfo& f, const QString& text)
             const double d = text.trimmed().toDouble(&ok);
             if (!ok)
                 raise(err::TypeMismatch, QStringLiteral("Type mismatch"));
-            if (d < double(std::numeric_limits<qint32>::min()) || d > double(std::numeric_limits<qint32>::max()))
+            if (d < double(rules::kLongRange.lo) || d > double(rules::kLongRange.hi))
                 raise(err::Overflow, QStringLiteral("Overflow"));
             return qlonglong(qRound64(d));
         }
-        const qlonglong lo = f.type == DataType::SmallInt ? -32768 : std::numeric_limits<qint32>::min();
-        const qlonglong hi = f.type == DataType::SmallInt ? 32767 : std::numeric_limits<qint32>::max();
-        if (n < lo || n > hi)
+        if (!rules::WholeRangeOf(f.type)->holds(n))
             raise(err::Overflow, QStringLiteral("Overflow"));
         return n;
     }

@@ -1,7 +1,9 @@
 // The column rules that the editors and both file readers share.
 #include "common/columnrules.h"
 #include "db/catalog.h"
+#include "platform/apperror.h"
 #include "platform/connection.h"
+#include "platform/recordset.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
@@ -149,6 +151,43 @@ private slots:
         // Any date the column holds.
         QCOMPARE(rules::CheckOf("Shoot", "EndDate"), Check::None);
         QCOMPARE(rules::CheckOf("Shooter_Org", "ExpirationDate"), Check::None);
+    }
+
+    // Widths and ranges come from the catalog: a widened column reaches
+    // every box and check that asks.
+    void widthsAndRangesOfColumns()
+    {
+        QCOMPARE(rules::TextWidth("Region", "RegionName"), catalog::column("Region", "RegionName")->size);
+        QCOMPARE(rules::TextWidth("Region", "RegionName"), 30);
+        QCOMPARE(rules::TextWidth("settings", "settingvalue"), 50); // names without regard to case
+        QCOMPARE(rules::TextWidth("Range", "Directions"), rules::kLongTextLength);
+        QCOMPARE(rules::TextWidth("Team", "gTeamKey"), rules::kKeyLength);
+        QCOMPARE(rules::TextWidth("Range", "Benches"), 0);
+        QCOMPARE(rules::WholeDigits("Range", "Benches"), 5);  // 32767
+        QCOMPARE(rules::WholeDigits("Shooter", "SSId"), 10);  // 2147483647
+        for (const auto& [table, column] : {std::pair{"Region", "NoSuchColumn"}, std::pair{"NoSuchTable", "Name"},
+                                            std::pair{"Shoot", "ShootName"}}) {
+            bool raised = false;
+            try {
+                rules::WholeDigits(table, column);
+            } catch (const AppError& e) {
+                raised = e.number() == err::DatabaseFailure;
+            }
+            QVERIFY2(raised, column);
+        }
+        using catalog::Kind;
+        QCOMPARE(catalog::wholeRange(Kind::Byte)->lo, qint64(0));
+        QCOMPARE(catalog::wholeRange(Kind::Byte)->hi, qint64(255));
+        QCOMPARE(catalog::wholeRange(Kind::Integer)->lo, qint64(-32768));
+        QCOMPARE(catalog::wholeRange(Kind::Integer)->hi, qint64(32767));
+        QCOMPARE(catalog::wholeRange(Kind::Long)->lo, qint64(std::numeric_limits<qint32>::min()));
+        QCOMPARE(catalog::wholeRange(Kind::AutoIncrement)->hi, qint64(std::numeric_limits<qint32>::max()));
+        for (Kind k : {Kind::Text, Kind::Memo, Kind::Guid, Kind::Boolean, Kind::Single, Kind::Date})
+            QVERIFY(!catalog::wholeRange(k));
+        QVERIFY(rules::WholeRangeOf(DataType::SmallInt)->holds(32767));
+        QVERIFY(!rules::WholeRangeOf(DataType::SmallInt)->holds(32768));
+        QVERIFY(!rules::WholeRangeOf(DataType::UnsignedTinyInt)->holds(-1));
+        QVERIFY(!rules::WholeRangeOf(DataType::VarWChar));
     }
 
     // The keys a file must name a row for are the database's own relations,

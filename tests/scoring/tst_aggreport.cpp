@@ -44,7 +44,9 @@ class TestAggReport : public ClassFolderTest {
 private slots:
     void ties_data();
     void ties();
-    void tableProceduresAgree();
+    void tiesAndRanks_data();
+    void tiesAndRanks();
+    void rankFollowsTieNumber();
     void rowValues();
     void noRows_data();
     void noRows();
@@ -115,17 +117,79 @@ void TestAggReport::ties()
     QCOMPARE(ranking(), expected);
 }
 
-void TestAggReport::tableProceduresAgree()
+// Entries "agg|g1,g2,..." (agg "-" for none, groups in micro-units, "-"
+// for a missing one); expected "tie rank" of each entry in its place.
+void TestAggReport::tiesAndRanks_data()
 {
-    fillShoot(5, 100, false,
-              {"101 - ,0.2,0.4", "102 - ,0.3,0.3", "103 - ,0.1,0.3", "104 - ,0.2,0.2", "105 - ,0.5", "106 - "});
-    PrepAggReport(kAgg);
-    const QStringList prepared = ranking();
-    db::exec(QStringLiteral("UPDATE MatchRankReport SET Tie = 'T7', Rank = 0"));
-    MarkAggTies(5);
-    SetMatchRank();
-    QVERIFY(m_scope.msgs().shown.isEmpty());
-    QCOMPARE(ranking(), prepared);
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("no ties, places kept") << QStringList{"0.3|", "0.2|", "0.25|"} << QStringList{"0 3", "0 1", "0 2"};
+    QTest::newRow("sorted groups decide")
+        << QStringList{"0.2|300000,100000", "0.2|200000,100000", "0.3|300000"} << QStringList{"2 2", "1 1", "0 3"};
+    QTest::newRow("missing group after any group")
+        << QStringList{"0.2|100000,-,200000", "0.2|100000,200000,300000"} << QStringList{"2 2", "1 1"};
+    QTest::newRow("no agg first, tied with no agg") << QStringList{"0.1|100000", "-|", "-|"}
+                                                    << QStringList{"0 3", "1 1", "2 2"};
+    QTest::newRow("equal sorted groups keep their order")
+        << QStringList{"0.2|300000,200000", "0.2|200000,300000"} << QStringList{"1 1", "2 2"};
+    QStringList ten{"0.9|"};
+    QStringList tenExpected{"0 12"};
+    // Ten of one agg value, given worst first.
+    for (int k = 10; k >= 1; --k) {
+        ten << QStringLiteral("0.2|%1").arg(100000 + k);
+        tenExpected << QStringLiteral("%1 %2").arg(k).arg(k + 1);
+    }
+    ten << "0.1|";
+    tenExpected << "0 1";
+    QTest::newRow("ten tied, T10 after T9") << ten << tenExpected;
+}
+
+void TestAggReport::tiesAndRanks()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QStringList, expected);
+    std::vector<AggRankEntry> e;
+    for (const QString& text : entries) {
+        AggRankEntry entry;
+        const QStringList parts = text.split(QLatin1Char('|'));
+        if (parts[0] != QLatin1String("-"))
+            entry.agg = parts[0].toDouble();
+        const QStringList groups = parts[1].split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (int i = 0; i < groups.size(); ++i)
+            if (groups[i] != QLatin1String("-"))
+                entry.groups[i] = groups[i].toLongLong();
+        e.push_back(entry);
+    }
+    const std::vector<AggRankEntry> given = e;
+    MarkAggTies(e);
+    for (size_t i = 0; i < e.size(); ++i) {
+        QCOMPARE(e[i].rank, 0);                // the marks give no rank
+        QCOMPARE(e[i].groups, given[i].groups); // nor move a group
+    }
+    SetMatchRank(e);
+    QStringList got;
+    for (const AggRankEntry& entry : e)
+        got << QStringLiteral("%1 %2").arg(entry.tie).arg(entry.rank);
+    QCOMPARE(got, expected);
+}
+
+void TestAggReport::rankFollowsTieNumber()
+{
+    // The marks as given decide among equal values: "T2" before "T10".
+    std::vector<AggRankEntry> e(4);
+    e[0].agg = 0.2;
+    e[0].tie = 10;
+    e[1].agg = 0.2;
+    e[1].tie = 2;
+    e[2].agg = 0.1;
+    e[3].agg = 0.2;
+    e[3].tie = 9;
+    SetMatchRank(e);
+    QCOMPARE(e[0].rank, 4);
+    QCOMPARE(e[1].rank, 2);
+    QCOMPARE(e[2].rank, 1);
+    QCOMPARE(e[3].rank, 3);
+    QCOMPARE(e[0].tie, 10);
 }
 
 void TestAggReport::rowValues()

@@ -24,7 +24,7 @@ namespace {
 const char* const kUnit = "frmSettings";
 
 // Typing limit: the width of a stored setting.
-constexpr int kSettingWidth = 50;
+const int kSettingWidth = SettingValueWidth();
 
 } // namespace
 

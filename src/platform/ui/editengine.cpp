@@ -17,8 +17,6 @@ namespace vl {
 namespace {
 constexpr const char* Unit = "modEditUtil";
 constexpr int NoSuchMember = 438;
-// A defined size at or above this is a long (memo) column: no typing limit.
-constexpr int LongColumnSize = 32767;
 
 // The column a box is bound to, or -1: its name less the three-letter prefix.
 int boundColumn(const QWidget* box, const Recordset& rs)
@@ -178,7 +176,7 @@ void LoadData(QWidget* frm, Recordset& rs, EditorMode& lEditMode)
                 continue;
             const int size = rs.field(col).definedSize;
             try {
-                if (auto* le = qobject_cast<QLineEdit*>(box); le && size < LongColumnSize)
+                if (auto* le = qobject_cast<QLineEdit*>(box); le && size < rules::kLongColumnSize)
                     SetMaxLength(le, size);
                 if (hasRow)
                     SetBoxText(box, DefaultText(rs.value(col)));

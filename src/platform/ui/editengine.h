@@ -45,8 +45,8 @@ void ConfigControls(QWidget* frm, Recordset& rs, EditorMode lEditMode);
 bool IsDirty(QWidget* frm, Recordset& rs, EditorMode lEditMode);
 // Fills the bound boxes from the stored current row (changes left pending by
 // a failed save are abandoned; a box keeps its text when there is no current
-// row), limits their typing to the column's defined size below 32767, then
-// view mode.
+// row), limits their typing to the column's defined size below
+// rules::kLongColumnSize (platform/textrules.h), then view mode.
 void LoadData(QWidget* frm, Recordset& rs, EditorMode& lEditMode);
 // Asks ValidateData, writes the bound boxes into the current row (a new row in
 // new mode; an empty box stores Null) and stores it in one transaction, then

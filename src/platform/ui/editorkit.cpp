@@ -32,7 +32,6 @@
 namespace vl::editorkit {
 
 namespace {
-constexpr int kLongColumn = 32767;
 
 // A several-line box takes at most its limit of characters (rules::
 // kLongTextLength unless limitLength set another): what an edit of the user
@@ -302,7 +301,7 @@ void limitToColumns(QWidget* window, const Recordset& rs)
         if (col < 0)
             continue;
         const int size = rs.field(col).definedSize;
-        SetMaxLength(le, size < kLongColumn ? size : 0);
+        SetMaxLength(le, size < rules::kLongColumnSize ? size : 0);
     }
 }
 

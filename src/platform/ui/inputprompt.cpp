@@ -144,9 +144,9 @@ QString frmGetInput::GetInput(const QString& sRetType, qint16 iRetLen, const QSt
 }
 
 std::optional<QString> frmGetInput::GetName(const QString& sRetType, const QString& sPrompt,
-                                            const QString& sDefault, const QString& sTitle)
+                                            const QString& sDefault, const QString& sTitle, qint16 iRetLen)
 {
-    const QString answer = GetInput(sRetType, 50, sPrompt, sDefault, sTitle);
+    const QString answer = GetInput(sRetType, iRetLen, sPrompt, sDefault, sTitle);
     if (answer == CancelMark)
         return std::nullopt;
     return answer;

@@ -25,11 +25,12 @@ public:
     // A dialog hook answering "CANCEL" counts as a cancel.
     static QString GetInput(const QString& sRetType, qint16 iRetLen, const QString& sPrompt,
                             const QString& sDefault, const QString& sTitle, bool* cancelled = nullptr);
-    // A name of at most 50 characters through GetInput: the answer, or
-    // nothing when it is "CANCEL" (the exact capitals, whether the prompt
-    // was cancelled or the word typed; other letter cases are names).
+    // A name of at most iRetLen characters (a name column's width; 50 for
+    // a folder) through GetInput: the answer, or nothing when it is "CANCEL"
+    // (the exact capitals, whether the prompt was cancelled or the word
+    // typed; other letter cases are names).
     static std::optional<QString> GetName(const QString& sRetType, const QString& sPrompt, const QString& sDefault,
-                                          const QString& sTitle);
+                                          const QString& sTitle, qint16 iRetLen = 50);
 
     void reject() override; // Escape and closing the window cancel
 

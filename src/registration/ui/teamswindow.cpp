@@ -1,5 +1,6 @@
 #include "registration/ui/teamswindow.h"
 
+#include "common/columnrules.h"
 #include "common/lookups.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
@@ -54,11 +55,12 @@ QVBoxLayout* listColumn(QWidget* parent, const char* caption, QListWidget* list,
     return column;
 }
 
-// A new name, or nothing when the user cancelled. An empty name goes on to
-// the store, which refuses it.
-std::optional<QString> askName(const QString& prompt, const QString& title)
+// A new name for the column, or nothing when the user cancelled. An empty
+// name goes on to the store, which refuses it.
+std::optional<QString> askName(const QString& prompt, const QString& title, const char* table, const char* column)
 {
-    return frmGetInput::GetName(QStringLiteral("S"), prompt, QString(), title);
+    return frmGetInput::GetName(QStringLiteral("S"), prompt, QString(), title,
+                                qint16(rules::TextWidth(QLatin1String(table), QLatin1String(column))));
 }
 
 // Asks whether the line selected in the list goes.
@@ -258,7 +260,8 @@ void frmTeams::SetEnableStates()
 void frmTeams::cmdAddTeamType_Click()
 {
     command("cmdAddTeamType_Click", [&] {
-        const auto name = askName(QStringLiteral("Enter Team Type Name"), QStringLiteral("New Team Type"));
+        const auto name = askName(QStringLiteral("Enter Team Type Name"), QStringLiteral("New Team Type"), "TeamType",
+                                  "TeamTypeName");
         if (!name)
             return;
         AddTeamType(*name);
@@ -283,7 +286,7 @@ void frmTeams::cmdAddTeam_Click()
     command("cmdAddTeam_Click", [&] {
         if (m_shootKey.isEmpty())
             return;
-        const auto name = askName(QStringLiteral("Enter Team Name"), QStringLiteral("New Team"));
+        const auto name = askName(QStringLiteral("Enter Team Name"), QStringLiteral("New Team"), "Team", "TeamName");
         if (!name)
             return;
         const QString type = selectedTypeKey();

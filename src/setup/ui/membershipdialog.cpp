@@ -1,5 +1,6 @@
 #include "setup/ui/membershipdialog.h"
 
+#include "common/columnrules.h"
 #include "common/lookups.h"
 #include "platform/datetext.h"
 #include "platform/errorlog.h"
@@ -62,9 +63,9 @@ frmEditShooterOrg::frmEditShooterOrg(const QString& gShooterKey, const QString& 
     m_cboRegion = editorkit::placed(new QComboBox(this), QStringLiteral("cboRegion"), 1440, 600, 2895, 315);
     m_cboRegion->setEditable(false);
     m_txtIdNo = box(this, QStringLiteral("txtIdNo"), 1080);
-    LimitTyping(m_txtIdNo, 20);
+    LimitTyping(m_txtIdNo, rules::TextWidth(QStringLiteral("Shooter_Org"), QStringLiteral("IdNo")));
     m_txtMemberType = box(this, QStringLiteral("txtMemberType"), 1560);
-    LimitTyping(m_txtMemberType, 20);
+    LimitTyping(m_txtMemberType, rules::TextWidth(QStringLiteral("Shooter_Org"), QStringLiteral("MemberType")));
     m_txtExpirationDate = box(this, QStringLiteral("txtExpirationDate"), 2040);
 
     m_cmdOk = editorkit::placed(new QPushButton(QStringLiteral("&Ok"), this), QStringLiteral("cmdOk"), 1080, 2520,

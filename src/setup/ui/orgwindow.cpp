@@ -1,5 +1,6 @@
 #include "setup/ui/orgwindow.h"
 
+#include "common/columnrules.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
 #include "platform/messages.h"
@@ -25,8 +26,6 @@ namespace vl {
 
 namespace {
 const char* const kUnit = "frmOrg";
-constexpr int kRegionNameLength = 30;
-constexpr int kRegionDescriptionLength = 50;
 } // namespace
 
 frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
@@ -101,8 +100,9 @@ frmOrg::frmOrg(QWidget* parent) : QWidget(parent), m_editor(this, kUnit, m_rs)
     for (QWidget* box : {static_cast<QWidget*>(m_txtRegionCode), static_cast<QWidget*>(m_txtRegionName),
                          static_cast<QWidget*>(m_txtRegionDescription)})
         editorkit::onChange(box, [this] { regionBoxChanged(); });
-    SetMaxLength(m_txtRegionName, kRegionNameLength);
-    editorkit::limitLength(m_txtRegionDescription, kRegionDescriptionLength);
+    SetMaxLength(m_txtRegionName, rules::TextWidth(QStringLiteral("Region"), QStringLiteral("RegionName")));
+    editorkit::limitLength(m_txtRegionDescription,
+                           rules::TextWidth(QStringLiteral("Region"), QStringLiteral("Description")));
 
     m_editor.afterLoad = [this] { applyTypingLimits(); };
     m_editor.afterAbandon = [this] {

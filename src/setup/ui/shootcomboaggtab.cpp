@@ -1,5 +1,6 @@
 #include "setup/ui/shootcomboaggtab.h"
 
+#include "common/columnrules.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
@@ -24,6 +25,12 @@ using editorkit::named;
 const char* const kUnit = "frmShoot";
 
 using shootboxes::selectedItem;
+
+// The typing limit of a combination agg's name: its column's width.
+qint16 nameWidth()
+{
+    return qint16(rules::TextWidth(QStringLiteral("ComboAgg"), QStringLiteral("Name")));
+}
 
 } // namespace
 
@@ -140,7 +147,7 @@ void ShootComboAggTab::cmdNewComboAgg_Click()
 {
     Trap(kUnit, "cmdNewComboAgg_Click", [&] {
         const auto name = frmGetInput::GetName(QStringLiteral("S"), QStringLiteral("Enter Combination Agg Name"),
-                                               QString(), QStringLiteral("New Combination Agg"));
+                                               QString(), QStringLiteral("New Combination Agg"), nameWidth());
         if (!name)
             return;
         CreateComboAgg(m_shootKey, *name);
@@ -152,7 +159,7 @@ void ShootComboAggTab::cmdRenameComboAgg_Click()
 {
     changeChosenComboAgg("cmdRenameComboAgg_Click", [&](const QListWidgetItem* item) {
         const auto name = frmGetInput::GetName(QStringLiteral("S"), QStringLiteral("Enter New Combination Agg Name"),
-                                               item->text(), QStringLiteral("Rename Combination Agg"));
+                                               item->text(), QStringLiteral("Rename Combination Agg"), nameWidth());
         if (!name)
             return false;
         RenameComboAgg(selectedComboAggKey(), *name);

@@ -3,6 +3,7 @@
 #include "platform/errorlog.h"
 #include "platform/keyfilters.h"
 #include "platform/messages.h"
+#include "platform/textrules.h"
 #include "platform/ui/keyfilterattach.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textboxfilter.h"
@@ -14,8 +15,6 @@
 namespace vl {
 
 namespace {
-
-constexpr int kNoLimit = 32767;
 
 const QStringList& nameColumns()
 {
@@ -41,7 +40,7 @@ int ShooterBoxLimit(const FieldInfo& field)
     case DataType::BigInt:
         return 20;
     default:
-        if (field.type == DataType::VarWChar && field.definedSize > 0 && field.definedSize < kNoLimit)
+        if (field.type == DataType::VarWChar && field.definedSize > 0 && field.definedSize < rules::kLongColumnSize)
             return field.definedSize;
         return 0;
     }

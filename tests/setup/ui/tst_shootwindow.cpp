@@ -762,6 +762,7 @@ private slots:
         QCOMPARE(asked.last().kind, QStringLiteral("GetInput"));
         QCOMPARE(asked.last().title, QStringLiteral("New Combination Agg"));
         QCOMPARE(asked.last().prompt, QStringLiteral("Enter Combination Agg Name"));
+        QCOMPARE(asked.last().args.value(QStringLiteral("iRetLen")).toInt(), 50); // the width of ComboAgg.Name
         answers << "Two Gun";
         button("cmdNewComboAgg")->click();
         QCOMPARE(texts(combos), (QStringList{"Grand", "Two Gun"}));
