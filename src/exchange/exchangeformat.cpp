@@ -239,7 +239,7 @@ inline int code(QChar c) { return c.unicode(); }
 inline int code(char c) { return uchar(c); }
 
 template<typename Text>
-bool unescapeInto(const Text& cell, qsizetype from, Text& out)
+bool unescapeInto(const Text& cell, qsizetype from, Text& out, bool equalsSign = false)
 {
     using Char = typename Text::value_type;
     bool ok = true;
@@ -258,6 +258,14 @@ bool unescapeInto(const Text& cell, qsizetype from, Text& out)
         case 'r': out += Char('\r'); break;
         case 'n': out += Char('\n'); break;
         case 'l': out += Char('<'); break;
+        case 'e':
+            if (!equalsSign) {
+                ok = false;
+                out += cell.at(i);
+                break;
+            }
+            out += Char('=');
+            break;
         case 'u':
             if constexpr (std::is_same_v<Text, QString>) {
                 // "\u", hex digits, ";": a character the code page lacks.
@@ -704,6 +712,166 @@ QVariant storedValue(const QString& cell, const catalog::Column& column, QString
     if (!convertCell(bytes, rule, value, why))
         return QVariant();
     return value.toVariant();
+}
+
+namespace {
+const QString kLineMark = QStringLiteral("\\~");
+
+// The text after the line's first "=" up to the next one or the end.
+QString afterEquals(QByteArrayView line, bool* ok)
+{
+    const qsizetype eq = line.indexOf('=');
+    *ok = eq >= 0;
+    if (eq < 0)
+        return QString();
+    const qsizetype next = line.indexOf('=', eq + 1);
+    return fromCp1252(line.sliced(eq + 1, (next < 0 ? line.size() : next) - eq - 1).toByteArray());
+}
+} // namespace
+
+QString escapeLineValue(const QString& text, bool trimmed)
+{
+    bool needed = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
+                  || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('='))
+                  || text.contains(QLatin1String("</")) || text.startsWith(kLineMark)
+                  || (trimmed && text != text.trimmed());
+    for (qsizetype i = 0; !needed && i < text.size(); ++i)
+        needed = !inCodePage(text.at(i));
+    if (!needed)
+        return text;
+    // The blanks the reader would trim: those before first and from last on.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    if (trimmed) {
+        while (first < text.size() && text.at(first).isSpace())
+            ++first;
+        while (last > first && text.at(last - 1).isSpace())
+            --last;
+    }
+    QString out = kLineMark;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '<': out += QLatin1String("\\l"); break;
+        case '=': out += QLatin1String("\\e"); break;
+        default: {
+            if (inCodePage(c) && (i >= first && i < last)) {
+                out += c;
+                break;
+            }
+            char32_t code = c.unicode();
+            if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                code = QChar::surrogateToUcs4(c, text.at(++i));
+            out += QLatin1String("\\u") + QString::number(uint(code), 16).toUpper() + QLatin1Char(';');
+        }
+        }
+    }
+    return out;
+}
+
+QString unescapeLineValue(const QString& value, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (!value.startsWith(kLineMark))
+        return value;
+    QString out;
+    const bool whole = unescapeInto(value, kLineMark.size(), out, true);
+    if (ok)
+        *ok = whole;
+    return out;
+}
+
+QString openingTagLine(const QString& tag) { return QLatin1Char('<') + tag + QLatin1Char('>'); }
+QString closingTagLine(const QString& tag) { return QStringLiteral("</") + tag + QLatin1Char('>'); }
+
+QByteArray tagOfLine(QByteArrayView line)
+{
+    QByteArray tag = line.toByteArray();
+    return tag.replace("<", "").replace(">", "");
+}
+
+bool closesBlock(QByteArrayView line, QByteArrayView tag)
+{
+    return line.size() == tag.size() + 3 && line.startsWith("</") && line.endsWith('>')
+           && line.sliced(2, tag.size()) == tag;
+}
+
+bool isSkippedContent(QByteArrayView line) { return line.contains("</"); }
+
+QString nameLine(const QString& key, const QString& name)
+{
+    return key + QLatin1Char('=') + escapeLineValue(name, false);
+}
+
+QString nameOfLine(QByteArrayView line, bool* ok)
+{
+    return unescapeLineValue(afterEquals(line, ok));
+}
+
+QString searchFieldsLine(const QStringList& fields)
+{
+    return QStringLiteral("searchfields=") + fields.join(QLatin1Char(','));
+}
+
+QStringList searchFieldsOfLine(QByteArrayView line, bool* ok)
+{
+    const QString fields = afterEquals(line, ok);
+    return fields.isEmpty() ? QStringList() : fields.split(QLatin1Char(','));
+}
+
+QString propertyLine(const QString& key, const QString& value)
+{
+    return key + QLatin1Char('=') + escapeLineValue(value, true);
+}
+
+QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key)
+{
+    const QString want = key.trimmed().toLower();
+    for (const QByteArrayView bytes : lines) {
+        const QString l = fromCp1252(bytes.toByteArray());
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (eq < 0 || l.left(eq).trimmed().toLower() != want)
+            continue;
+        const qsizetype next = l.indexOf(QLatin1Char('='), eq + 1);
+        return unescapeLineValue(l.mid(eq + 1, next < 0 ? -1 : next - eq - 1).trimmed());
+    }
+    return QString();
+}
+
+QString headerLine(const QStringList& columns) { return columns.join(QLatin1Char('\t')); }
+
+QStringList columnsOfHeader(QByteArrayView line) { return fromCp1252(line.toByteArray()).split(QLatin1Char('\t')); }
+
+QString rowLine(const QStringList& cellTexts)
+{
+    QString line;
+    for (qsizetype i = 0; i < cellTexts.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char('\t');
+        line += escapeCell(cellTexts.at(i));
+    }
+    return line;
+}
+
+void splitRowLine(QByteArrayView line, QList<QByteArrayView>& cells)
+{
+    cells.clear();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype tab = line.indexOf('\t', from);
+        if (tab < 0) {
+            cells << line.sliced(from);
+            return;
+        }
+        cells << line.sliced(from, tab - from);
+        from = tab + 1;
+    }
 }
 
 namespace {

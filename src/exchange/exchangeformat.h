@@ -126,6 +126,50 @@ const QList<FormatBlock>& shooterFileBlocks();
 // The version text from which a shoot file holds team types.
 inline constexpr const char* kTeamTypesVersion = "1.2.0008";
 
+// The lines of a file. Each kind of line is written and read by one pair of
+// procedures here, so that what the writer writes the reader reads back.
+//
+// A value of a name or key-value line ("name=Spring Fling") that would not
+// read back as it is (a TAB, CR, LF, "=", "</", a character the code page
+// lacks, blanks at the ends of a key-value line's value, or the line mark
+// itself at its start) is written as the line mark "\~" and the text in the
+// escape of the cells, with "=" as "\e" and a blank at the ends as "\u20;".
+// Any other value is written as it is.
+QString openingTagLine(const QString& tag);
+QString closingTagLine(const QString& tag);
+// The tag of an opening tag line: the line with every "<" and ">" removed.
+QByteArray tagOfLine(QByteArrayView line);
+// Whether the line closes the block of the tag (exact, case included).
+bool closesBlock(QByteArrayView line, QByteArrayView tag);
+// A content line that holds "</" anywhere is not read.
+bool isSkippedContent(QByteArrayView line);
+
+// The name line: the key ("name", "Name" for the shoot row's block) and the
+// block's name. The reader takes the text after the first "=" up to the next
+// "=" or the end; ok false for a line without "=".
+QString nameLine(const QString& key, const QString& name);
+QString nameOfLine(QByteArrayView line, bool* ok);
+// The search-fields line: the column names joined by ",".
+QString searchFieldsLine(const QStringList& fields);
+QStringList searchFieldsOfLine(QByteArrayView line, bool* ok);
+// A key-value content line of the identification and shootid blocks; the
+// value of the first line whose key (blanks trimmed, any letter case) is
+// key, blanks trimmed, or empty text.
+QString propertyLine(const QString& key, const QString& value);
+QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key);
+// A table block's header line: the column names joined by TAB.
+QString headerLine(const QStringList& columns);
+QStringList columnsOfHeader(QByteArrayView line);
+// A row line: the cell texts, each escaped, joined by TAB; and the cells of a
+// row line as the file holds them (for readCell).
+QString rowLine(const QStringList& cellTexts);
+void splitRowLine(QByteArrayView line, QList<QByteArrayView>& cells);
+
+// The value of a name or key-value line, escaped when it needs it; trimmed
+// tells that the reader trims the value (a key-value line).
+QString escapeLineValue(const QString& text, bool trimmed);
+QString unescapeLineValue(const QString& value, bool* ok = nullptr);
+
 // A record key "{8-4-4-4-12}" of hex digits.
 bool isRecordKey(const QString& text);
 bool isRecordKey(QByteArrayView text);

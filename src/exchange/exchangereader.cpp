@@ -119,21 +119,6 @@ struct Row {
     std::vector<CellValue> values;
 };
 
-void splitCells(QByteArrayView line, QList<QByteArrayView>& cells)
-{
-    cells.clear();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype tab = line.indexOf('\t', from);
-        if (tab < 0) {
-            cells << line.sliced(from);
-            return;
-        }
-        cells << line.sliced(from, tab - from);
-        from = tab + 1;
-    }
-}
-
 QString rowText(qsizetype r)
 {
     return QStringLiteral("row %1").arg(r);
@@ -156,7 +141,7 @@ QString startOf(QByteArrayView bytes)
 // Converts row r (1 for the first after the header) of the block.
 void readRow(const TablePlan& t, qsizetype r, Row& row)
 {
-    splitCells(t.block->Lines.at(r), row.cells);
+    splitRowLine(t.block->Lines.at(r), row.cells);
     if (row.cells.size() < t.headerCount)
         throw Refusal{t.table, QStringLiteral("%1 has %2 cells for %3 columns").arg(rowText(r)).arg(row.cells.size()).arg(t.headerCount)};
     row.values.resize(size_t(t.columns.size()));
@@ -273,7 +258,7 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
     if (b.Lines.isEmpty())
         throw Refusal{t.table, QStringLiteral("the block has no header line")};
 
-    for (const QString& h : fromCp1252(b.Lines.first().toByteArray()).split(QLatin1Char('\t'))) {
+    for (const QString& h : columnsOfHeader(b.Lines.first())) {
         const auto lc = std::find_if(live.begin(), live.end(), [&](const catalog::LiveColumn& c) {
             return c.name.compare(h, Qt::CaseInsensitive) == 0;
         });
@@ -861,17 +846,6 @@ QByteArrayView nextLine(QByteArrayView bytes, qsizetype& from)
     return line;
 }
 
-// The text after the first "=" up to the next one or the end.
-QString valueAfterEquals(QByteArrayView line, bool* ok)
-{
-    const qsizetype eq = line.indexOf('=');
-    *ok = eq >= 0;
-    if (eq < 0)
-        return QString();
-    const qsizetype next = line.indexOf('=', eq + 1);
-    return fromCp1252(line.sliced(eq + 1, (next < 0 ? line.size() : next) - eq - 1).toByteArray());
-}
-
 } // namespace
 
 QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
@@ -890,8 +864,7 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         BlockDataSet b;
         const qsizetype opening = i + 1; // its line number
         const QByteArrayView written = lines.at(i++);
-        QByteArray tag = written.toByteArray();
-        tag.replace("<", "").replace(">", "");
+        const QByteArray tag = tagOfLine(written);
         b.Tag = fromCp1252(tag);
         // The block as the messages name it: its tag and the line it opens on.
         const QString writtenText =
@@ -905,22 +878,19 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         }
         bool ok1 = false;
         bool ok2 = false;
-        b.Name = valueAfterEquals(lines.at(i++), &ok1);
-        const QString sf = valueAfterEquals(lines.at(i++), &ok2);
+        b.Name = nameOfLine(lines.at(i++), &ok1);
+        b.SearchFields = searchFieldsOfLine(lines.at(i++), &ok2);
         if (!ok1 || !ok2) {
             fail(QStringLiteral("the block %1 has no name or search-fields line").arg(writtenText));
             b = BlockDataSet{};
-        } else if (!sf.isEmpty()) {
-            b.SearchFields = sf.split(QLatin1Char(','));
         }
-        const QByteArray closing = "</" + tag + '>';
         while (i < lines.size()) {
             const QByteArrayView l = lines.at(i++);
-            if (l == closing) {
+            if (closesBlock(l, tag)) {
                 b.closed = true;
                 break;
             }
-            if (!l.contains("</"))
+            if (!isSkippedContent(l))
                 b.Lines << l;
         }
         if (!b.closed && ok1 && ok2)
@@ -943,16 +913,7 @@ int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks)
 
 QString GetBlockProperty(const BlockDataSet& block, const QString& key)
 {
-    const QString want = key.trimmed().toLower();
-    for (const QByteArrayView bytes : block.Lines) {
-        const QString l = fromCp1252(bytes.toByteArray());
-        const qsizetype eq = l.indexOf(QLatin1Char('='));
-        if (eq < 0 || l.left(eq).trimmed().toLower() != want)
-            continue;
-        const qsizetype next = l.indexOf(QLatin1Char('='), eq + 1);
-        return l.mid(eq + 1, next < 0 ? -1 : next - eq - 1).trimmed();
-    }
-    return QString();
+    return propertyOfLines(block.Lines, key);
 }
 
 bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)

@@ -33,27 +33,31 @@ void writeLine(QIODevice& out, const QString& line)
 
 void writeIdentification(QIODevice& out, const QString& name)
 {
-    writeLine(out, QStringLiteral("<identification>"));
-    writeLine(out, QStringLiteral("name=") + name);
-    writeLine(out, QStringLiteral("searchfields="));
-    writeLine(out, QStringLiteral("VorlaneVersion=") + version::exchangeText());
-    writeLine(out, QStringLiteral("DateWritten=")
-                       + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss")));
-    writeLine(out, QStringLiteral("</identification>"));
+    const QString tag = QStringLiteral("identification");
+    writeLine(out, openingTagLine(tag));
+    writeLine(out, nameLine(QStringLiteral("name"), name));
+    writeLine(out, searchFieldsLine({}));
+    writeLine(out, propertyLine(QStringLiteral("VorlaneVersion"), version::exchangeText()));
+    writeLine(out, propertyLine(QStringLiteral("DateWritten"),
+                                QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss"))));
+    writeLine(out, closingTagLine(tag));
 }
 
 struct BlockQuery {
-    BlockQuery(QString t, QString n, QString sf, QString f, bool d = false, QStringList c = {})
-        : table(std::move(t)), nameLine(std::move(n)), searchFields(std::move(sf)), from(std::move(f)), distinct(d),
-          columns(std::move(c))
+    BlockQuery(QString t, QString n, QString sf, QString f, bool d = false, QStringList c = {}, QString m = {})
+        : table(std::move(t)), nameKey(std::move(n)), searchFields(std::move(sf)), from(std::move(f)), distinct(d),
+          columns(std::move(c)), moreFrom(std::move(m))
     {
     }
     QString table;
-    QString nameLine;
+    QString nameKey; // empty: "name"
     QString searchFields;
     QString from; // after "SELECT [DISTINCT] cols FROM "
     bool distinct = false;
     QStringList columns; // empty: every column of the table
+    // Rows written after those of from (after "SELECT cols FROM "), empty
+    // when none.
+    QString moreFrom;
 };
 
 // The table's columns in table order, as "Table"."Column".
@@ -75,14 +79,24 @@ QStringList tableColumns(const QString& table)
     return names;
 }
 
+// The parameters of a query: the one given for each "?".
+QVariantList paramsOf(const QString& sql, const QVariantList& params)
+{
+    return params.isEmpty() ? QVariantList() : QVariantList(sql.count(QLatin1Char('?')), params.first());
+}
+
+void writeRows(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
+               const QStringList& columns, bool header);
+
 // One table block; false when its rows could not be read (the block then
 // holds what was written before the error). A failed write goes on up: the
 // file is lost anyway.
 bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
 {
-    writeLine(out, QStringLiteral("<table>"));
-    writeLine(out, q.nameLine.isEmpty() ? QStringLiteral("name=") + q.table : q.nameLine);
-    writeLine(out, QStringLiteral("searchfields=") + q.searchFields);
+    const QString tag = QStringLiteral("table");
+    writeLine(out, openingTagLine(tag));
+    writeLine(out, nameLine(q.nameKey.isEmpty() ? QStringLiteral("name") : q.nameKey, q.table));
+    writeLine(out, searchFieldsLine(q.searchFields.split(QLatin1Char(','))));
     std::optional<FileWriteError> lost;
     const bool ok = Trap(kUnit, "bExportData", [&] {
         const QStringList cols = q.columns.isEmpty() ? tableColumns(q.table) : q.columns;
@@ -90,7 +104,10 @@ bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
                                 .arg(q.distinct ? QStringLiteral("DISTINCT ") : QString(),
                                      selectList(q.table, cols), q.from);
         try {
-            exportData(out, q.table, sql, q.from.contains(QLatin1Char('?')) ? params : QVariantList(), cols);
+            exportData(out, q.table, sql, paramsOf(q.from, params), cols);
+            if (!q.moreFrom.isEmpty())
+                writeRows(out, q.table, QStringLiteral("SELECT %1 FROM %2").arg(selectList(q.table, cols), q.moreFrom),
+                          paramsOf(q.moreFrom, params), cols, false);
         } catch (const FileWriteError& e) {
             lost = e;
         }
@@ -99,7 +116,7 @@ bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
         throw *lost;
     if (!ok)
         ShowPlainMessage(QStringLiteral("Error"), QString());
-    writeLine(out, QStringLiteral("</table>"));
+    writeLine(out, closingTagLine(tag));
     return ok;
 }
 
@@ -140,6 +157,31 @@ bool writeFile(const char* procedure, const QString& path, QString& errorText,
     return ok && whole;
 }
 
+// The shooters that the shoot's teams, cash-option list and equipment rows
+// name but that are not registered (a registration removed keeps them): the
+// shoot file carries them beside the registered shooters, after them, so
+// that every row of the file finds its shooter. A table the database lacks
+// names none.
+QString othersOfShoot(const QString& table)
+{
+    const std::pair<const char*, const char*> naming[] = {
+        {"TeamShooter", "SELECT TeamShooter.gShooterKey FROM TeamShooter INNER JOIN Team ON Team.gTeamKey = "
+                        "TeamShooter.gTeamKey WHERE Team.gShootKey = ?"},
+        {"CashOption", "SELECT CashOption.gShooterKey FROM CashOption WHERE CashOption.gShootKey = ?"},
+        {"Equipment", "SELECT Equipment.gShooterKey FROM Equipment INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = "
+                      "Equipment.gComboAggKey WHERE ComboAgg.gShootKey = ?"}};
+    QStringList named;
+    for (const auto& [t, sql] : naming) {
+        if (catalog::liveTableExists(QString::fromLatin1(t)))
+            named << QString::fromLatin1(sql);
+    }
+    if (named.isEmpty())
+        return QString();
+    return QStringLiteral("%1 WHERE %1.gShooterKey IN (%2) AND %1.gShooterKey NOT IN (SELECT Matches.gShooterKey FROM "
+                          "Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey WHERE Agg.gShootKey = ?)")
+        .arg(table, named.join(QStringLiteral(" UNION ")));
+}
+
 const QString kMatchesOfShoot = QStringLiteral(
     "INNER JOIN Matches ON Matches.gShooterKey = %1.gShooterKey INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
     "WHERE Agg.gShootKey = ?");
@@ -148,6 +190,15 @@ const QString kMatchesOfShoot = QStringLiteral(
 
 void exportData(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
                 const QStringList& columns)
+{
+    writeRows(out, table, sql, params, columns, true);
+}
+
+namespace {
+
+// The rows of the query as row lines, after the header line when header.
+void writeRows(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
+               const QStringList& columns, bool header)
 {
     const QList<catalog::LiveColumn> live = catalog::liveColumns(table);
     QList<catalog::Kind> kinds;
@@ -165,22 +216,25 @@ void exportData(QIODevice& out, const QString& table, const QString& sql, const 
     }
     QSqlQuery q = db::exec(sql, params);
     const QSqlRecord rec = q.record();
-    QStringList header;
+    QStringList names;
     for (int i = 0; i < rec.count(); ++i)
-        header << rec.fieldName(i);
-    writeLine(out, header.join(QLatin1Char('\t')));
+        names << rec.fieldName(i);
+    if (header)
+        writeLine(out, headerLine(names));
     if (kinds.size() != rec.count())
         raise(err::DatabaseFailure, QStringLiteral("The columns of %1 do not match its layout").arg(table));
     QStringList cells;
     while (q.next()) {
         cells.clear();
         for (int i = 0; i < rec.count(); ++i)
-            cells << escapeCell(cellText(q.value(i), kinds.at(i)));
-        writeLine(out, cells.join(QLatin1Char('\t')));
+            cells << cellText(q.value(i), kinds.at(i));
+        writeLine(out, rowLine(cells));
     }
     if (q.lastError().isValid())
         throw db::toAppError(q.lastError());
 }
+
+} // namespace
 
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText)
 {
@@ -193,12 +247,13 @@ bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorT
         return false;
     return writeFile("bExportShoot", path, errorText, [&](QIODevice& out) {
         writeIdentification(out, QStringLiteral("Vorlane Shoot Export"));
-        writeLine(out, QStringLiteral("<shootid>"));
-        writeLine(out, QStringLiteral("name=") + GetShootNameFromKey(gShootKey));
-        writeLine(out, QStringLiteral("searchfields="));
-        writeLine(out, QStringLiteral("shootid=") + gShootKey);
-        writeLine(out, QStringLiteral("daterange=") + GetShootDateRangeFromKey(gShootKey));
-        writeLine(out, QStringLiteral("</shootid>"));
+        const QString shootId = QStringLiteral("shootid");
+        writeLine(out, openingTagLine(shootId));
+        writeLine(out, nameLine(QStringLiteral("name"), GetShootNameFromKey(gShootKey)));
+        writeLine(out, searchFieldsLine({}));
+        writeLine(out, propertyLine(QStringLiteral("shootid"), gShootKey));
+        writeLine(out, propertyLine(QStringLiteral("daterange"), GetShootDateRangeFromKey(gShootKey)));
+        writeLine(out, closingTagLine(shootId));
 
         const QString ofShoot = QStringLiteral("%1 WHERE %1.gShootKey = ?");
         const QList<BlockQuery> blocks{
@@ -207,10 +262,13 @@ bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorT
              "Region INNER JOIN Shoot ON Shoot.gRegionKey = Region.gRegionKey WHERE Shoot.gShootKey = ?"},
             {"Range", {}, "gRangeKey",
              "Range INNER JOIN Shoot ON Shoot.gRangeKey = Range.gRangeKey WHERE Shoot.gShootKey = ?"},
-            {"Shooter", {}, "gShooterKey", "Shooter " + kMatchesOfShoot.arg("Shooter"), true},
-            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org " + kMatchesOfShoot.arg("Shooter_Org"), true},
-            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress " + kMatchesOfShoot.arg("ShooterAddress"), true},
-            {"Shoot", "Name=Shoot", "gShootKey", ofShoot.arg("Shoot")},
+            {"Shooter", {}, "gShooterKey", "Shooter " + kMatchesOfShoot.arg("Shooter"), true, {},
+             othersOfShoot("Shooter")},
+            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org " + kMatchesOfShoot.arg("Shooter_Org"), true, {},
+             othersOfShoot("Shooter_Org")},
+            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress " + kMatchesOfShoot.arg("ShooterAddress"), true, {},
+             othersOfShoot("ShooterAddress")},
+            {"Shoot", "Name", "gShootKey", ofShoot.arg("Shoot")},
             {"AggType", {}, "gAggTypeKey",
              "AggType INNER JOIN Agg ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ?"},
             {"Agg", {}, "gAggKey", ofShoot.arg("Agg")},
