@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace vl::rules {
 
@@ -38,6 +39,20 @@ QString AggValueFault(double agg, const std::array<std::optional<double>, 9>& gr
     if (agg > most * (1.0 + 1e-12))
         return QStringLiteral("is more than the row's groups can give");
     return QString();
+}
+
+std::optional<WholeRange> WholeRangeOf(catalog::Kind kind)
+{
+    switch (kind) {
+    case catalog::Kind::Byte: return WholeRange{0, std::numeric_limits<quint8>::max()};
+    case catalog::Kind::Integer:
+        return WholeRange{std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max()};
+    case catalog::Kind::Long:
+    case catalog::Kind::AutoIncrement:
+        return WholeRange{std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()};
+    default: break;
+    }
+    return std::nullopt;
 }
 
 Check CheckOf(const QString& table, const QString& column)

@@ -8,6 +8,7 @@
 // A fault is told in words that follow the column's name ("may not be
 // below 0"); empty text means the value passes. The rule of text columns is
 // in platform/textrules.h.
+#include "db/catalog.h"
 #include "platform/textrules.h"
 
 #include <QList>
@@ -33,6 +34,15 @@ QString FileGroupFault(double group);
 // shortest distance an agg type has (1, so 100 times their sum); a row
 // without groups holds 0.
 QString AggValueFault(double agg, const std::array<std::optional<double>, 9>& groups);
+
+// The whole numbers a column of an integer kind (db/catalog.h) holds: Byte
+// 0 to 255, Integer -32768 to 32767, Long and AutoIncrement the 32-bit
+// range; none for any other kind.
+struct WholeRange {
+    qint64 lowest = 0;
+    qint64 highest = 0;
+};
+std::optional<WholeRange> WholeRangeOf(catalog::Kind kind);
 
 // Which rule a column of an exchanged table follows beyond its kind and size.
 enum class Check { None, Text, LongText, MatchCount, Group, AggValue };

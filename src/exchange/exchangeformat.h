@@ -113,16 +113,79 @@ QString currencyText(double v);
 QString dateCellText(const QDateTime& dt);
 QString dateFromCell(const QString& cell);
 
-// The table blocks of each kind of file in file order, each with the fixed
-// search fields (joined by ",") that match its rows in the receiving
-// database. A shoot file older than 1.2.0008 may lack the blocks marked.
+// The one description of the two kinds of file: the name of the
+// identification block, whether a shootid block follows it, and the table
+// blocks in file order, each with its name line, the search fields that
+// match its rows in the receiving database, its columns and the rows it
+// carries. The writer writes and the reader reads every block from here; the
+// relations between the blocks are those of the database (db/catalog.h).
+
+// Which rows of the open database a block carries.
+enum class BlockRows {
+    Every,   // every row of the table
+    Shoot,   // the shoot's own row
+    // The rows of the shoot: each relation of the table to the Shoot table or
+    // to an earlier block of this kind names the shoot or a row of that block
+    // (the first such relation is the one the writer follows).
+    OfShoot,
+    // The rows whose key the column of that name of the block `by` holds,
+    // one for each of its rows (once each when distinct); then, once each,
+    // those that the relations of the file's OfShoot blocks name besides (the
+    // shooters a team, a cash-option or an equipment row names once his
+    // registration is removed).
+    NamedBy,
+    // The rows of the rows that the block `by` carries: those that hold one
+    // of their keys (a shooter's memberships and address).
+    OfBlock,
+};
+
 struct FormatBlock {
     const char* table;
-    const char* searchFields;
-    bool missingInOldFiles = false;
+    const char* searchFields; // joined by ","
+    bool missingInOldFiles = false; // a shoot file older than kTeamTypesVersion may lack it
+    BlockRows rows = BlockRows::Every;
+    const char* by = nullptr; // the block of NamedBy and OfBlock
+    bool distinct = false;
+    QStringList columns = {}; // empty: every column of the table, in its order
+    const char* nameKey = "name";
 };
-const QList<FormatBlock>& shootFileBlocks();
-const QList<FormatBlock>& shooterFileBlocks();
+
+struct FileFormat {
+    QString name; // of the identification block
+    bool shootFile = false; // a shootid block follows the identification
+    QList<FormatBlock> blocks;
+
+    // Null when the file has no block of the table (any letter case).
+    const FormatBlock* block(const QString& table) const;
+};
+const FileFormat& shootFileFormat();
+const FileFormat& shooterFileFormat();
+
+// A relation by which the rows of an OfShoot block (and the Shoot block)
+// belong to the file's shoot: the column, and the block whose key it holds
+// (empty: it holds the shoot key itself). In the order of the relations.
+struct ShootLink {
+    QString column;
+    QString parent;
+};
+QList<ShootLink> shootLinks(const FileFormat& format, const FormatBlock& block);
+// The joins from a block of the shoot's rows to the table that holds the
+// shoot key (join is "INNER JOIN" or "LEFT JOIN"; empty for a table that
+// holds it itself), and in *shootColumn that column ("Agg.gShootKey").
+QString joinsToShoot(const FileFormat& format, const FormatBlock& block, const QString& join, QString* shootColumn);
+// A column of another OfShoot block that names a row of the block (NamedBy)
+// through a relation of the database, besides the block `by`.
+struct NamingColumn {
+    QString table;
+    QString column;
+};
+QList<NamingColumn> namingColumns(const FileFormat& format, const FormatBlock& block);
+// Whether a block of the file names rows of the block through a link.
+bool isLinkParent(const FileFormat& format, const QString& table);
+// The key column of a table of one key column (its primary key); empty when
+// its key has more columns or none.
+QString singleKey(const QString& table);
+
 // The version text from which a shoot file holds team types.
 inline constexpr const char* kTeamTypesVersion = "1.2.0008";
 
@@ -131,10 +194,10 @@ inline constexpr const char* kTeamTypesVersion = "1.2.0008";
 //
 // A value of a name or key-value line ("name=Spring Fling") that would not
 // read back as it is (a TAB, CR, LF, "=", "</", a character the code page
-// lacks, blanks at the ends of a key-value line's value, or the line mark
-// itself at its start) is written as the line mark "\~" and the text in the
-// escape of the cells, with "=" as "\e" and a blank at the ends as "\u20;".
-// Any other value is written as it is.
+// lacks, or the line mark itself at its start) is written as the line mark
+// "\~" and the text in the escape of the cells, with "=" as "\e". Any other
+// value is written as it is. (The reader trims the value of a key-value
+// line; the values it takes, a key and a version, have no blanks.)
 QString openingTagLine(const QString& tag);
 QString closingTagLine(const QString& tag);
 // The tag of an opening tag line: the line with every "<" and ">" removed.
@@ -165,9 +228,8 @@ QStringList columnsOfHeader(QByteArrayView line);
 QString rowLine(const QStringList& cellTexts);
 void splitRowLine(QByteArrayView line, QList<QByteArrayView>& cells);
 
-// The value of a name or key-value line, escaped when it needs it; trimmed
-// tells that the reader trims the value (a key-value line).
-QString escapeLineValue(const QString& text, bool trimmed);
+// The value of a name or key-value line, escaped when it needs it.
+QString escapeLineValue(const QString& text);
 QString unescapeLineValue(const QString& value, bool* ok = nullptr);
 
 // A record key "{8-4-4-4-12}" of hex digits.

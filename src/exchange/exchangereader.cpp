@@ -41,55 +41,20 @@ struct Refusal {
     QString reason;
 };
 
-// How a row of a table of the shoot belongs to the file's shoot: by the
-// shoot key it holds (no parent) or by the key of a parent row that the
-// file holds in an earlier block.
-struct ShootLink {
-    const char* table;
-    const char* column;
-    const char* parent;
-};
-const ShootLink kShootLinks[] = {{"Shoot", "gShootKey", nullptr},
-                                 {"Agg", "gShootKey", nullptr},
-                                 {"ComboAgg", "gShootKey", nullptr},
-                                 {"ComboAgg_Agg", "gComboAggKey", "ComboAgg"},
-                                 {"ComboAgg_Agg", "gAggKey", "Agg"},
-                                 {"Matches", "gAggKey", "Agg"},
-                                 {"Equipment", "gComboAggKey", "ComboAgg"},
-                                 {"Team", "gShootKey", nullptr},
-                                 {"TeamShooter", "gTeamKey", "Team"},
-                                 {"CashOption", "gShootKey", nullptr}};
-
 // The shoot of the existing row that a row's own key (its first search
-// field) names. The rows of the other tables of the shoot are found by the
-// keys of rows checked here.
-struct ExistingShoot {
-    const char* table;
-    const char* sql;
-};
-const ExistingShoot kExistingShoots[] = {
-    {"Agg", "SELECT gShootKey FROM Agg WHERE gAggKey = ?"},
-    {"ComboAgg", "SELECT gShootKey FROM ComboAgg WHERE gComboAggKey = ?"},
-    {"Equipment", "SELECT ComboAgg.gShootKey FROM Equipment LEFT JOIN ComboAgg ON ComboAgg.gComboAggKey = "
-                  "Equipment.gComboAggKey WHERE Equipment.gEquipmentKey = ?"},
-    {"Team", "SELECT gShootKey FROM Team WHERE gTeamKey = ?"},
-    {"TeamShooter", "SELECT Team.gShootKey FROM TeamShooter LEFT JOIN Team ON Team.gTeamKey = TeamShooter.gTeamKey "
-                    "WHERE TeamShooter.gTeamShooterKey = ?"},
-    {"CashOption", "SELECT gShootKey FROM CashOption WHERE gCashOptionKey = ?"}};
-
-const ExistingShoot* existingShootOf(const QString& table)
+// field, the key of its table) names, for the blocks of the shoot's rows:
+// its SQL, empty for a block whose rows are found otherwise (by the keys of
+// rows checked here).
+QString existingShootSql(const FileFormat& format, const FormatBlock& block)
 {
-    for (const ExistingShoot& e : kExistingShoots) {
-        if (table == QLatin1String(e.table))
-            return &e;
-    }
-    return nullptr;
-}
-
-bool isParentTable(const QString& table)
-{
-    return std::any_of(std::begin(kShootLinks), std::end(kShootLinks),
-                       [&](const ShootLink& l) { return l.parent && table == QLatin1String(l.parent); });
+    const QString table = QString::fromLatin1(block.table);
+    const QString key = singleKey(table);
+    if (block.rows != BlockRows::OfShoot || key.isEmpty()
+        || QString::fromLatin1(block.searchFields).section(QLatin1Char(','), 0, 0) != key)
+        return QString();
+    QString shootColumn;
+    const QString joins = joinsToShoot(format, block, QStringLiteral("LEFT JOIN"), &shootColumn);
+    return QStringLiteral("SELECT %1 FROM %2%3 WHERE %2.%4 = ?").arg(shootColumn, table, joins, key);
 }
 
 bool isReferenced(const QString& table)
@@ -102,6 +67,7 @@ bool isReferenced(const QString& table)
 // One table block, checked: its columns in header order and how each is read.
 struct TablePlan {
     const BlockDataSet* block = nullptr;
+    const FormatBlock* format = nullptr;
     QString table; // the table's own name
     QStringList columns;
     QList<CellRule> rules;
@@ -229,7 +195,7 @@ void checkValues(const TablePlan& t, qsizetype r, const Row& row)
 
 // What the checks of a whole file need to know.
 struct FileChecks {
-    const QList<FormatBlock>* format = nullptr;
+    const FileFormat* format = nullptr;
     QString shootKey; // empty for a shooter file
     bool oldFile = false;
     QHash<QString, QSet<QByteArray>> parentKeys; // upper-case keys of the rows of each parent table read so far
@@ -239,13 +205,12 @@ struct FileChecks {
 TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
 {
     auto refuse = [&](const QString& why) { throw Refusal{startOf(b.Name), why}; };
-    const auto format = std::find_if(f.format->begin(), f.format->end(), [&](const FormatBlock& fb) {
-        return b.Name.compare(QLatin1String(fb.table), Qt::CaseInsensitive) == 0;
-    });
-    if (format == f.format->end())
+    const FormatBlock* format = f.format->block(b.Name);
+    if (!format)
         refuse(QStringLiteral("a file of this kind does not carry the table %1").arg(startOf(b.Name)));
     TablePlan t;
     t.block = &b;
+    t.format = format;
     t.table = QString::fromLatin1(format->table);
     const QStringList searchFields = QString::fromLatin1(format->searchFields).split(QLatin1Char(','));
     if (b.SearchFields.join(QLatin1Char(',')).compare(searchFields.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
@@ -284,7 +249,8 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
         if (t.teamTypeAt < 0) {
             t.teamTypeAt = int(t.columns.size());
             t.columns << QStringLiteral("gTeamTypeKey");
-            t.rules << CellRule{QStringLiteral("gTeamTypeKey"), catalog::Kind::Guid, 38};
+            const catalog::Column& teamType = catalog::requireColumn(*described, QStringLiteral("gTeamTypeKey"));
+            t.rules << CellRule{teamType.name, teamType.kind, teamType.size};
             t.checks << rules::Check::None;
             t.required << true;
         }
@@ -304,15 +270,11 @@ void checkRows(TablePlan& t, FileChecks& f)
     };
     QList<Link> links;
     if (!f.shootKey.isEmpty()) {
-        for (const ShootLink& l : kShootLinks) {
-            if (t.table != QLatin1String(l.table))
-                continue;
-            const QString column = QString::fromLatin1(l.column);
-            const int at = int(t.columns.indexOf(column));
+        for (const ShootLink& l : shootLinks(*f.format, *t.format)) {
+            const int at = int(t.columns.indexOf(l.column));
             if (at < 0 || at >= t.headerCount)
-                throw Refusal{t.table, QStringLiteral("the block has no %1 column").arg(column)};
-            const QString parent = l.parent ? QString::fromLatin1(l.parent) : QString();
-            links << Link{at, parent, f.parentKeys.value(parent)};
+                throw Refusal{t.table, QStringLiteral("the block has no %1 column").arg(l.column)};
+            links << Link{at, l.parent, f.parentKeys.value(l.parent)};
         }
     }
     // Keys that must name a row of the file or of the database: the
@@ -336,8 +298,8 @@ void checkRows(TablePlan& t, FileChecks& f)
                                                      .arg(sqlmeta::quoteIdentifier(parent),
                                                           sqlmeta::quoteIdentifier(t.columns.at(at))))});
     }
-    const bool parent = (!f.shootKey.isEmpty() && isParentTable(t.table)) || isReferenced(t.table);
-    const bool lookedUp = !f.shootKey.isEmpty() && existingShootOf(t.table);
+    const bool parent = (!f.shootKey.isEmpty() && isLinkParent(*f.format, t.table)) || isReferenced(t.table);
+    const bool lookedUp = !f.shootKey.isEmpty() && !existingShootSql(*f.format, *t.format).isEmpty();
     const int ownKey = t.keyColumns.first();
     QSet<QByteArray> keys;
 
@@ -390,7 +352,7 @@ void checkRows(TablePlan& t, FileChecks& f)
 // team types may lack the blocks that came later.
 void checkComplete(const QList<TablePlan>& plans, const FileChecks& f)
 {
-    for (const FormatBlock& fb : *f.format) {
+    for (const FormatBlock& fb : f.format->blocks) {
         const QString table = QString::fromLatin1(fb.table);
         if (fb.missingInOldFiles && f.oldFile)
             continue;
@@ -400,14 +362,16 @@ void checkComplete(const QList<TablePlan>& plans, const FileChecks& f)
 }
 
 // A row whose own key names an existing row of another shoot.
-void checkExistingRows(const QList<TablePlan>& plans, const QString& shootKey)
+void checkExistingRows(const QList<TablePlan>& plans, const FileFormat& format, const QString& shootKey)
 {
     sqlite3* h = sqlmeta::requireHandle();
     for (const TablePlan& t : plans) {
-        const ExistingShoot* e = existingShootOf(t.table);
-        if (!e || t.ownKeys.isEmpty())
+        if (t.ownKeys.isEmpty())
             continue;
-        sqlmeta::Statement shootOfRow(h, QString::fromLatin1(e->sql));
+        const QString sql = existingShootSql(format, *t.format);
+        if (sql.isEmpty())
+            continue;
+        sqlmeta::Statement shootOfRow(h, sql);
         for (qsizetype i = 0; i < t.ownKeys.size(); ++i) {
             const QByteArray& key = t.ownKeys.at(i);
             sqlite3_bind_text(shootOfRow.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -583,7 +547,6 @@ void loadTable(const TablePlan& t)
     }
 }
 
-enum class FileKind { Shoot, Shooter };
 
 // The marks a file saved as Unicode text begins with.
 QString byteOrderMark(const QByteArray& bytes)
@@ -609,8 +572,8 @@ QString causeText(const ErrorInfo& e)
 // One import from the first look at the file to its closing box.
 class Import {
 public:
-    Import(FileKind kind, const QString& path, const std::function<void()>& doneWaiting)
-        : m_shootFile(kind == FileKind::Shoot), m_path(path), m_doneWaiting(doneWaiting)
+    Import(const FileFormat& format, const QString& path, const std::function<void()>& doneWaiting)
+        : m_format(format), m_shootFile(format.shootFile), m_path(path), m_doneWaiting(doneWaiting)
     {
     }
     bool run();
@@ -654,6 +617,7 @@ private:
     bool checkTables();
     bool load(bool replace);
 
+    const FileFormat& m_format;
     const bool m_shootFile;
     const QString m_path;
     std::function<void()> m_doneWaiting;
@@ -729,19 +693,17 @@ bool Import::checkKind()
 {
     const int id = GetBlockIndex(QStringLiteral("identification"), m_blocks);
     const QString type = id >= 0 ? m_blocks.at(id).Name : QString();
-    const QString expected = m_shootFile ? QStringLiteral("VORLANE SHOOT EXPORT") : QStringLiteral("VORLANE SHOOTER EXPORT");
-    if (type.toUpper() != expected) {
+    if (type.toUpper() != m_format.name.toUpper()) {
         ready();
-        ShowWarning(m_path + (m_shootFile ? QStringLiteral(" is not a Vorlane Shoot Export file. File type is ")
-                                          : QStringLiteral(" is not a Vorlane Shooter Export file. File type is "))
-                        + type + QLatin1Char('.'),
+        ShowWarning(m_path + QStringLiteral(" is not a ") + m_format.name + QStringLiteral(" file. File type is ") + type
+                        + QLatin1Char('.'),
                     QStringLiteral("Invalid File Type"));
         return false;
     }
     try {
         if (!m_fault.isEmpty())
             raise(err::InvalidProcedureCall, QStringLiteral("The file is damaged: ") + m_fault);
-        m_checks.format = m_shootFile ? &shootFileBlocks() : &shooterFileBlocks();
+        m_checks.format = &m_format;
         if (m_shootFile) {
             const QString version = GetBlockProperty(m_blocks.at(id), QStringLiteral("VorlaneVersion"));
             m_checks.oldFile = version.isEmpty() || version < QLatin1String(kTeamTypesVersion);
@@ -770,7 +732,7 @@ bool Import::checkTables()
         }
         checkComplete(m_plans, m_checks);
         if (m_shootFile)
-            checkExistingRows(m_plans, m_checks.shootKey);
+            checkExistingRows(m_plans, *m_checks.format, m_checks.shootKey);
     } catch (const Refusal& r) {
         return refused(r);
     } catch (...) {
@@ -786,7 +748,7 @@ bool Import::load(bool replace)
         db::Transaction tx(db::Transaction::Begin::Immediate);
         // Another program may have written while the question was open.
         if (m_shootFile)
-            checkExistingRows(m_plans, m_checks.shootKey);
+            checkExistingRows(m_plans, *m_checks.format, m_checks.shootKey);
         if (replace) {
             table = QStringLiteral("Shoot");
             db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {m_checks.shootKey});
@@ -919,13 +881,18 @@ QString GetBlockProperty(const BlockDataSet& block, const QString& key)
 bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
-    return Import(FileKind::Shoot, path, doneWaiting).run();
+    return Import(shootFileFormat(), path, doneWaiting).run();
 }
 
 bool bImportShooterData(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
-    return Import(FileKind::Shooter, path, doneWaiting).run();
+    return Import(shooterFileFormat(), path, doneWaiting).run();
+}
+
+bool importFile(const QString& path, const FileFormat& format, const std::function<void()>& doneWaiting)
+{
+    return Import(format, path, doneWaiting).run();
 }
 
 } // namespace vl::exchange

@@ -43,23 +43,6 @@ void writeIdentification(QIODevice& out, const QString& name)
     writeLine(out, closingTagLine(tag));
 }
 
-struct BlockQuery {
-    BlockQuery(QString t, QString n, QString sf, QString f, bool d = false, QStringList c = {}, QString m = {})
-        : table(std::move(t)), nameKey(std::move(n)), searchFields(std::move(sf)), from(std::move(f)), distinct(d),
-          columns(std::move(c)), moreFrom(std::move(m))
-    {
-    }
-    QString table;
-    QString nameKey; // empty: "name"
-    QString searchFields;
-    QString from; // after "SELECT [DISTINCT] cols FROM "
-    bool distinct = false;
-    QStringList columns; // empty: every column of the table
-    // Rows written after those of from (after "SELECT cols FROM "), empty
-    // when none.
-    QString moreFrom;
-};
-
 // The table's columns in table order, as "Table"."Column".
 QString selectList(const QString& table, const QStringList& columns)
 {
@@ -88,26 +71,90 @@ QVariantList paramsOf(const QString& sql, const QVariantList& params)
 void writeRows(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
                const QStringList& columns, bool header);
 
+// The rows of the shoot that the block `naming` names in its column
+// column: after "SELECT cols FROM ", and joined to the block.
+QString namedFrom(const FileFormat& f, const QString& table, const QString& column, const FormatBlock& naming)
+{
+    const QString by = QString::fromLatin1(naming.table);
+    QString shootColumn;
+    const QString joins = joinsToShoot(f, naming, QStringLiteral("INNER JOIN"), &shootColumn);
+    return QStringLiteral("%1 INNER JOIN %2 ON %2.%3 = %1.%3%4 WHERE %5 = ?")
+        .arg(table, by, column, joins, shootColumn);
+}
+
+// The column of the block's rows that the shoot's rows name: every column
+// of that name, in the block and in its block `by`.
+QString namedColumn(const FileFormat& f, const FormatBlock& b)
+{
+    const FormatBlock& named = b.rows == BlockRows::OfBlock ? *f.block(QString::fromLatin1(b.by)) : b;
+    const QString key = singleKey(QString::fromLatin1(named.table));
+    if (key.isEmpty())
+        raise(err::DatabaseFailure, QStringLiteral("The table %1 has no key of one column").arg(named.table));
+    return key;
+}
+
+// The rows a block carries, after "SELECT [DISTINCT] cols FROM "; more gets
+// the rows written after them (empty when none).
+QString rowsFrom(const FileFormat& f, const FormatBlock& b, QString* more)
+{
+    const QString table = QString::fromLatin1(b.table);
+    more->clear();
+    switch (b.rows) {
+    case BlockRows::Every: return table;
+    case BlockRows::Shoot:
+    case BlockRows::OfShoot: {
+        QString shootColumn;
+        const QString joins = joinsToShoot(f, b, QStringLiteral("INNER JOIN"), &shootColumn);
+        return table + joins + QStringLiteral(" WHERE ") + shootColumn + QStringLiteral(" = ?");
+    }
+    case BlockRows::NamedBy:
+    case BlockRows::OfBlock: break;
+    }
+    const FormatBlock& named = b.rows == BlockRows::OfBlock ? *f.block(QString::fromLatin1(b.by)) : b;
+    const FormatBlock& naming = *f.block(QString::fromLatin1(named.by));
+    const QString key = namedColumn(f, b);
+    // The rows the shoot's other rows name besides, once each; a table the
+    // database lacks names none.
+    QStringList others;
+    for (const NamingColumn& n : namingColumns(f, named)) {
+        if (!catalog::liveTableExists(n.table))
+            continue;
+        QString shootColumn;
+        const QString joins = joinsToShoot(f, *f.block(n.table), QStringLiteral("INNER JOIN"), &shootColumn);
+        others << QStringLiteral("SELECT %1.%2 FROM %1%3 WHERE %4 = ?").arg(n.table, n.column, joins, shootColumn);
+    }
+    if (!others.isEmpty()) {
+        QString shootColumn;
+        const QString joins = joinsToShoot(f, naming, QStringLiteral("INNER JOIN"), &shootColumn);
+        *more = QStringLiteral("%1 WHERE %1.%2 IN (%3) AND %1.%2 NOT IN (SELECT %4.%2 FROM %4%5 WHERE %6 = ?)")
+                    .arg(table, key, others.join(QStringLiteral(" UNION ")), QString::fromLatin1(naming.table), joins,
+                         shootColumn);
+    }
+    return namedFrom(f, table, key, naming);
+}
+
 // One table block; false when its rows could not be read (the block then
 // holds what was written before the error). A failed write goes on up: the
 // file is lost anyway.
-bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
+bool writeBlock(QIODevice& out, const FileFormat& f, const FormatBlock& b, const QVariantList& params)
 {
     const QString tag = QStringLiteral("table");
+    const QString table = QString::fromLatin1(b.table);
     writeLine(out, openingTagLine(tag));
-    writeLine(out, nameLine(q.nameKey.isEmpty() ? QStringLiteral("name") : q.nameKey, q.table));
-    writeLine(out, searchFieldsLine(q.searchFields.split(QLatin1Char(','))));
+    writeLine(out, nameLine(QString::fromLatin1(b.nameKey), table));
+    writeLine(out, searchFieldsLine(QString::fromLatin1(b.searchFields).split(QLatin1Char(','))));
     std::optional<FileWriteError> lost;
     const bool ok = Trap(kUnit, "bExportData", [&] {
-        const QStringList cols = q.columns.isEmpty() ? tableColumns(q.table) : q.columns;
+        const QStringList cols = b.columns.isEmpty() ? tableColumns(table) : b.columns;
+        QString moreFrom;
+        const QString from = rowsFrom(f, b, &moreFrom);
         const QString sql = QStringLiteral("SELECT %1%2 FROM %3")
-                                .arg(q.distinct ? QStringLiteral("DISTINCT ") : QString(),
-                                     selectList(q.table, cols), q.from);
+                                .arg(b.distinct ? QStringLiteral("DISTINCT ") : QString(), selectList(table, cols), from);
         try {
-            exportData(out, q.table, sql, paramsOf(q.from, params), cols);
-            if (!q.moreFrom.isEmpty())
-                writeRows(out, q.table, QStringLiteral("SELECT %1 FROM %2").arg(selectList(q.table, cols), q.moreFrom),
-                          paramsOf(q.moreFrom, params), cols, false);
+            exportData(out, table, sql, paramsOf(from, params), cols);
+            if (!moreFrom.isEmpty())
+                writeRows(out, table, QStringLiteral("SELECT %1 FROM %2").arg(selectList(table, cols), moreFrom),
+                          paramsOf(moreFrom, params), cols, false);
         } catch (const FileWriteError& e) {
             lost = e;
         }
@@ -121,11 +168,11 @@ bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
 }
 
 // Every block, also after one that failed; true when all were read.
-bool writeBlocks(QIODevice& out, const QList<BlockQuery>& blocks, const QVariantList& params)
+bool writeBlocks(QIODevice& out, const FileFormat& f, const QVariantList& params)
 {
     bool whole = true;
-    for (const BlockQuery& b : blocks)
-        whole = writeBlock(out, b, params) && whole;
+    for (const FormatBlock& b : f.blocks)
+        whole = writeBlock(out, f, b, params) && whole;
     return whole;
 }
 
@@ -156,35 +203,6 @@ bool writeFile(const char* procedure, const QString& path, QString& errorText,
         errorText = QStringLiteral("Not every table could be read: %1 is not complete.").arg(path);
     return ok && whole;
 }
-
-// The shooters that the shoot's teams, cash-option list and equipment rows
-// name but that are not registered (a registration removed keeps them): the
-// shoot file carries them beside the registered shooters, after them, so
-// that every row of the file finds its shooter. A table the database lacks
-// names none.
-QString othersOfShoot(const QString& table)
-{
-    const std::pair<const char*, const char*> naming[] = {
-        {"TeamShooter", "SELECT TeamShooter.gShooterKey FROM TeamShooter INNER JOIN Team ON Team.gTeamKey = "
-                        "TeamShooter.gTeamKey WHERE Team.gShootKey = ?"},
-        {"CashOption", "SELECT CashOption.gShooterKey FROM CashOption WHERE CashOption.gShootKey = ?"},
-        {"Equipment", "SELECT Equipment.gShooterKey FROM Equipment INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = "
-                      "Equipment.gComboAggKey WHERE ComboAgg.gShootKey = ?"}};
-    QStringList named;
-    for (const auto& [t, sql] : naming) {
-        if (catalog::liveTableExists(QString::fromLatin1(t)))
-            named << QString::fromLatin1(sql);
-    }
-    if (named.isEmpty())
-        return QString();
-    return QStringLiteral("%1 WHERE %1.gShooterKey IN (%2) AND %1.gShooterKey NOT IN (SELECT Matches.gShooterKey FROM "
-                          "Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey WHERE Agg.gShootKey = ?)")
-        .arg(table, named.join(QStringLiteral(" UNION ")));
-}
-
-const QString kMatchesOfShoot = QStringLiteral(
-    "INNER JOIN Matches ON Matches.gShooterKey = %1.gShooterKey INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
-    "WHERE Agg.gShootKey = ?");
 
 } // namespace
 
@@ -236,76 +254,41 @@ void writeRows(QIODevice& out, const QString& table, const QString& sql, const Q
 
 } // namespace
 
+bool exportFile(const QString& path, const FileFormat& format, const QString& gShootKey, QString& errorText)
+{
+    const char* procedure = format.shootFile ? "bExportShoot" : "bExportShooterData";
+    if (format.shootFile) {
+        // A key of no shoot would give a file of empty blocks; no file is written.
+        const bool known = Trap(kUnit, procedure, [&] {
+            if (!db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {gShootKey}).isValid())
+                raise(err::ItemNotFound, QStringLiteral("No shoot has the key %1").arg(gShootKey));
+        });
+        if (!known)
+            return false;
+    }
+    return writeFile(procedure, path, errorText, [&](QIODevice& out) {
+        writeIdentification(out, format.name);
+        if (format.shootFile) {
+            const QString shootId = QStringLiteral("shootid");
+            writeLine(out, openingTagLine(shootId));
+            writeLine(out, nameLine(QStringLiteral("name"), GetShootNameFromKey(gShootKey)));
+            writeLine(out, searchFieldsLine({}));
+            writeLine(out, propertyLine(QStringLiteral("shootid"), gShootKey));
+            writeLine(out, propertyLine(QStringLiteral("daterange"), GetShootDateRangeFromKey(gShootKey)));
+            writeLine(out, closingTagLine(shootId));
+        }
+        return writeBlocks(out, format, format.shootFile ? QVariantList{gShootKey} : QVariantList());
+    });
+}
+
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText)
 {
-    // A key of no shoot would give a file of empty blocks; no file is written.
-    const bool known = Trap(kUnit, "bExportShoot", [&] {
-        if (!db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {gShootKey}).isValid())
-            raise(err::ItemNotFound, QStringLiteral("No shoot has the key %1").arg(gShootKey));
-    });
-    if (!known)
-        return false;
-    return writeFile("bExportShoot", path, errorText, [&](QIODevice& out) {
-        writeIdentification(out, QStringLiteral("Vorlane Shoot Export"));
-        const QString shootId = QStringLiteral("shootid");
-        writeLine(out, openingTagLine(shootId));
-        writeLine(out, nameLine(QStringLiteral("name"), GetShootNameFromKey(gShootKey)));
-        writeLine(out, searchFieldsLine({}));
-        writeLine(out, propertyLine(QStringLiteral("shootid"), gShootKey));
-        writeLine(out, propertyLine(QStringLiteral("daterange"), GetShootDateRangeFromKey(gShootKey)));
-        writeLine(out, closingTagLine(shootId));
-
-        const QString ofShoot = QStringLiteral("%1 WHERE %1.gShootKey = ?");
-        const QList<BlockQuery> blocks{
-            {"Org", {}, "gOrgKey", "Org INNER JOIN Shoot ON Shoot.gOrgKey = Org.gOrgKey WHERE Shoot.gShootKey = ?"},
-            {"Region", {}, "gRegionKey",
-             "Region INNER JOIN Shoot ON Shoot.gRegionKey = Region.gRegionKey WHERE Shoot.gShootKey = ?"},
-            {"Range", {}, "gRangeKey",
-             "Range INNER JOIN Shoot ON Shoot.gRangeKey = Range.gRangeKey WHERE Shoot.gShootKey = ?"},
-            {"Shooter", {}, "gShooterKey", "Shooter " + kMatchesOfShoot.arg("Shooter"), true, {},
-             othersOfShoot("Shooter")},
-            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org " + kMatchesOfShoot.arg("Shooter_Org"), true, {},
-             othersOfShoot("Shooter_Org")},
-            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress " + kMatchesOfShoot.arg("ShooterAddress"), true, {},
-             othersOfShoot("ShooterAddress")},
-            {"Shoot", "Name", "gShootKey", ofShoot.arg("Shoot")},
-            {"AggType", {}, "gAggTypeKey",
-             "AggType INNER JOIN Agg ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ?"},
-            {"Agg", {}, "gAggKey", ofShoot.arg("Agg")},
-            {"ComboAgg", {}, "gComboAggKey", ofShoot.arg("ComboAgg")},
-            {"ComboAgg_Agg", {}, "gComboAggKey,gAggKey",
-             "ComboAgg_Agg INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = ComboAgg_Agg.gComboAggKey "
-             "WHERE ComboAgg.gShootKey = ?"},
-            {"Matches", {}, "gAggKey,gShooterKey",
-             "Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey WHERE Agg.gShootKey = ?"},
-            {"Equipment", {}, "gEquipmentKey,gComboAggKey",
-             "Equipment INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = Equipment.gComboAggKey "
-             "WHERE ComboAgg.gShootKey = ?"},
-            {"TeamType", {}, "gTeamTypeKey", "TeamType"},
-            {"Team", {}, "gTeamKey", ofShoot.arg("Team")},
-            {"TeamShooter", {}, "gTeamShooterKey",
-             "TeamShooter INNER JOIN Team ON Team.gTeamKey = TeamShooter.gTeamKey WHERE Team.gShootKey = ?", false,
-             {"gTeamShooterKey", "gTeamKey", "gShooterKey"}},
-            {"CashOption", {}, "gCashOptionKey", ofShoot.arg("CashOption"), false,
-             {"gCashOptionKey", "gShootKey", "gShooterKey"}},
-        };
-        return writeBlocks(out, blocks, {gShootKey});
-    });
+    return exportFile(path, shootFileFormat(), gShootKey, errorText);
 }
 
 bool bExportShooterData(const QString& path, QString& errorText)
 {
-    return writeFile("bExportShooterData", path, errorText, [&](QIODevice& out) {
-        writeIdentification(out, QStringLiteral("Vorlane Shooter Export"));
-        const QList<BlockQuery> blocks{
-            {"Org", {}, "gOrgKey", "Org"},
-            {"Region", {}, "gRegionKey", "Region"},
-            {"Shooter", {}, "gShooterKey", "Shooter"},
-            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org"},
-            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress", true},
-        };
-        return writeBlocks(out, blocks, {});
-    });
+    return exportFile(path, shooterFileFormat(), QString(), errorText);
 }
 
 } // namespace vl::exchange

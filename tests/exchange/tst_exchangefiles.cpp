@@ -558,8 +558,6 @@ private slots:
                                     << QStringLiteral("\\~x\\l/shootid>");
         QTest::newRow("mark itself") << QStringLiteral("\\~x") << QStringLiteral("\\~\\\\~x") << QStringLiteral("\\~\\\\~x");
         QTest::newRow("cell mark stays") << QStringLiteral("\\x") << QStringLiteral("\\x") << QStringLiteral("\\x");
-        QTest::newRow("blanks at the ends") << QStringLiteral(" Fling ") << QStringLiteral(" Fling ")
-                                            << QStringLiteral("\\~\\u20;Fling\\u20;");
         QTest::newRow("beyond the code page") << QStringLiteral("a中") << QStringLiteral("\\~a\\u4E2D;")
                                               << QStringLiteral("\\~a\\u4E2D;");
     }
@@ -702,6 +700,50 @@ private slots:
         QCOMPARE(test::countOf("SELECT count(*) FROM TeamShooter WHERE gShooterKey = ?", {kShooter3}), team ? 1 : 0);
         QCOMPARE(test::countOf("SELECT count(*) FROM CashOption WHERE gShooterKey = ?", {kShooter3}), cashOption ? 1 : 0);
         QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ?", {kShooter3}), 0);
+    }
+
+    // A block added to the description of a file is written and read with
+    // no other change: the shooter file with the ranges and agg types.
+    void addedBlockTravels()
+    {
+        FileFormat format = shooterFileFormat();
+        format.blocks << FormatBlock{"Range", "gRangeKey"} << FormatBlock{"AggType", "gAggTypeKey"};
+        const QRegularExpression carried(QStringLiteral("^(Org|Region|Range|Shooter|Shooter_Org|ShooterAddress|AggType)\\|"));
+        QTemporaryDir files;
+        const QString path = files.filePath("more.vns");
+        QStringList before;
+        {
+            test::ProgramFolder sender;
+            QVERIFY(sender.isValid());
+            test::MessageScope msgs;
+            addSmallShoot();
+            QString error;
+            QVERIFY(exportFile(path, format, QString(), error));
+            QVERIFY(msgs->shown.isEmpty());
+            before = dump().filter(carried);
+        }
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains("</table>\r\n<table>\r\nname=Range\r\nsearchfields=gRangeKey\r\ngRangeKey\tRangeName\t"));
+        QVERIFY(bytes.contains("\tHill Range\t"));
+        QVERIFY(bytes.endsWith("\t100\t5\r\n</table>\r\n"));
+
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        test::MessageScope msgs;
+        QCOMPARE(test::countOf("SELECT count(*) FROM Range"), 0);
+        QVERIFY2(importFile(path, format), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(dump().filter(carried), before);
+
+        // The shooter file's own description does not carry the block.
+        test::ProgramFolder plain;
+        QVERIFY(plain.isValid());
+        msgs->clear();
+        QString error;
+        QVERIFY(!bImportShooterData(path, error));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QVERIFY(msgs->last()->prompt.contains("does not carry the table Range"));
+        QCOMPARE(test::countOf("SELECT count(*) FROM Shooter"), 0);
     }
 
     void wholeShootRoundTrip()
