@@ -120,6 +120,17 @@ QString dateFromCell(const QString& cell);
 // carries. The writer writes and the reader reads every block from here; the
 // relations between the blocks are those of the database (db/catalog.h).
 
+// The tags of the blocks and the keys of their lines. Tags are read in any
+// letter case.
+inline constexpr const char* kIdentificationTag = "identification";
+inline constexpr const char* kShootIdTag = "shootid";
+inline constexpr const char* kTableTag = "table";
+inline constexpr const char* kNameKey = "name";
+inline constexpr const char* kVersionKey = "VorlaneVersion";
+inline constexpr const char* kDateWrittenKey = "DateWritten";
+inline constexpr const char* kShootIdKey = "shootid";
+inline constexpr const char* kDateRangeKey = "daterange";
+
 // Which rows of the open database a block carries.
 enum class BlockRows {
     Every,   // every row of the table
@@ -134,8 +145,9 @@ enum class BlockRows {
     // shooters a team, a cash-option or an equipment row names once his
     // registration is removed).
     NamedBy,
-    // The rows of the rows that the block `by` carries: those that hold one
-    // of their keys (a shooter's memberships and address).
+    // The rows that belong to the rows the block `by` carries: those whose
+    // column named like its key holds one of them (a shooter's memberships
+    // and address).
     OfBlock,
 };
 
@@ -147,7 +159,7 @@ struct FormatBlock {
     const char* by = nullptr; // the block of NamedBy and OfBlock
     bool distinct = false;
     QStringList columns = {}; // empty: every column of the table, in its order
-    const char* nameKey = "name";
+    const char* nameKey = kNameKey;
 };
 
 struct FileFormat {

@@ -344,7 +344,7 @@ void checkRows(TablePlan& t, FileChecks& f)
     }
     if (parent)
         f.parentKeys[t.table].unite(keys);
-    if (t.table == QLatin1String("Shoot") && !f.shootKey.isEmpty() && t.block->Lines.size() < 2)
+    if (t.format->rows == BlockRows::Shoot && t.block->Lines.size() < 2)
         throw Refusal{t.table, QStringLiteral("the file holds no row of its own shoot")};
 }
 
@@ -691,7 +691,7 @@ bool Import::readFile()
 
 bool Import::checkKind()
 {
-    const int id = GetBlockIndex(QStringLiteral("identification"), m_blocks);
+    const int id = GetBlockIndex(QString::fromLatin1(kIdentificationTag), m_blocks);
     const QString type = id >= 0 ? m_blocks.at(id).Name : QString();
     if (type.toUpper() != m_format.name.toUpper()) {
         ready();
@@ -705,13 +705,13 @@ bool Import::checkKind()
             raise(err::InvalidProcedureCall, QStringLiteral("The file is damaged: ") + m_fault);
         m_checks.format = &m_format;
         if (m_shootFile) {
-            const QString version = GetBlockProperty(m_blocks.at(id), QStringLiteral("VorlaneVersion"));
+            const QString version = GetBlockProperty(m_blocks.at(id), QString::fromLatin1(kVersionKey));
             m_checks.oldFile = version.isEmpty() || version < QLatin1String(kTeamTypesVersion);
-            const int sid = GetBlockIndex(QStringLiteral("shootid"), m_blocks);
+            const int sid = GetBlockIndex(QString::fromLatin1(kShootIdTag), m_blocks);
             if (sid < 0)
                 raise(err::InvalidProcedureCall, QStringLiteral("The file has no shootid block"));
             m_shootName = m_blocks.at(sid).Name;
-            m_checks.shootKey = GetBlockProperty(m_blocks.at(sid), QStringLiteral("shootid"));
+            m_checks.shootKey = GetBlockProperty(m_blocks.at(sid), QString::fromLatin1(kShootIdKey));
             if (!isRecordKey(m_checks.shootKey))
                 raise(err::InvalidProcedureCall, QStringLiteral("The file's shoot key is not a record key"));
         }
@@ -725,7 +725,7 @@ bool Import::checkTables()
 {
     try {
         for (const BlockDataSet& b : m_blocks) {
-            if (b.Tag.compare(QLatin1String("table"), Qt::CaseInsensitive) != 0)
+            if (b.Tag.compare(QLatin1String(kTableTag), Qt::CaseInsensitive) != 0)
                 continue;
             m_plans << planTable(b, m_checks);
             checkRows(m_plans.last(), m_checks);

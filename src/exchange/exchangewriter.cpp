@@ -33,12 +33,12 @@ void writeLine(QIODevice& out, const QString& line)
 
 void writeIdentification(QIODevice& out, const QString& name)
 {
-    const QString tag = QStringLiteral("identification");
+    const QString tag = QString::fromLatin1(kIdentificationTag);
     writeLine(out, openingTagLine(tag));
-    writeLine(out, nameLine(QStringLiteral("name"), name));
+    writeLine(out, nameLine(QString::fromLatin1(kNameKey), name));
     writeLine(out, searchFieldsLine({}));
-    writeLine(out, propertyLine(QStringLiteral("VorlaneVersion"), version::exchangeText()));
-    writeLine(out, propertyLine(QStringLiteral("DateWritten"),
+    writeLine(out, propertyLine(QString::fromLatin1(kVersionKey), version::exchangeText()));
+    writeLine(out, propertyLine(QString::fromLatin1(kDateWrittenKey),
                                 QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss"))));
     writeLine(out, closingTagLine(tag));
 }
@@ -138,7 +138,7 @@ QString rowsFrom(const FileFormat& f, const FormatBlock& b, QString* more)
 // file is lost anyway.
 bool writeBlock(QIODevice& out, const FileFormat& f, const FormatBlock& b, const QVariantList& params)
 {
-    const QString tag = QStringLiteral("table");
+    const QString tag = QString::fromLatin1(kTableTag);
     const QString table = QString::fromLatin1(b.table);
     writeLine(out, openingTagLine(tag));
     writeLine(out, nameLine(QString::fromLatin1(b.nameKey), table));
@@ -269,12 +269,12 @@ bool exportFile(const QString& path, const FileFormat& format, const QString& gS
     return writeFile(procedure, path, errorText, [&](QIODevice& out) {
         writeIdentification(out, format.name);
         if (format.shootFile) {
-            const QString shootId = QStringLiteral("shootid");
+            const QString shootId = QString::fromLatin1(kShootIdTag);
             writeLine(out, openingTagLine(shootId));
-            writeLine(out, nameLine(QStringLiteral("name"), GetShootNameFromKey(gShootKey)));
+            writeLine(out, nameLine(QString::fromLatin1(kNameKey), GetShootNameFromKey(gShootKey)));
             writeLine(out, searchFieldsLine({}));
-            writeLine(out, propertyLine(QStringLiteral("shootid"), gShootKey));
-            writeLine(out, propertyLine(QStringLiteral("daterange"), GetShootDateRangeFromKey(gShootKey)));
+            writeLine(out, propertyLine(QString::fromLatin1(kShootIdKey), gShootKey));
+            writeLine(out, propertyLine(QString::fromLatin1(kDateRangeKey), GetShootDateRangeFromKey(gShootKey)));
             writeLine(out, closingTagLine(shootId));
         }
         return writeBlocks(out, format, format.shootFile ? QVariantList{gShootKey} : QVariantList());
