@@ -241,21 +241,29 @@ struct WholeShootFile {
     }
 };
 
-// Writes a file from the whole shoot in a program folder of its own, which is
-// gone again when this returns; rows are the rows left once trim has run, the
-// rows that importing the file must give.
-void exportWholeShoot(const std::function<bool(QString& error)>& write, QStringList& rows,
-                      const std::function<void()>& trim = {})
+// Writes a file from a program folder of its own, filled by fill, which is
+// gone again when this returns; the writer shows no box. rows are the rows
+// left once trim has run, the rows that importing the file must give.
+void exportFrom(const std::function<void()>& fill, const std::function<bool(QString& error)>& write, QStringList& rows,
+                const std::function<void()>& trim = {})
 {
     test::ProgramFolder folder;
     QVERIFY(folder.isValid());
     test::MessageScope msgs;
-    addWholeShoot();
+    fill();
     QString error;
     QVERIFY(write(error));
+    QVERIFY(msgs->shown.isEmpty());
     if (trim)
         trim();
     rows = dump();
+}
+
+// The same from the whole shoot.
+void exportWholeShoot(const std::function<bool(QString& error)>& write, QStringList& rows,
+                      const std::function<void()>& trim = {})
+{
+    exportFrom(addWholeShoot, write, rows, trim);
 }
 
 // Databases the program can hold, each made from the whole shoot by one
@@ -600,17 +608,12 @@ private slots:
         QTemporaryDir files;
         const QString path = files.filePath("named.vnl");
         QStringList before;
-        {
-            test::ProgramFolder sender;
-            QVERIFY(sender.isValid());
-            test::MessageScope msgs;
-            addSmallShoot();
-            exec("UPDATE Shoot SET ShootName = ?", {name});
-            QString error;
-            QVERIFY(bExportShoot(path, kShoot, error));
-            QVERIFY(msgs->shown.isEmpty());
-            before = dump();
-        }
+        exportFrom(
+            [&] {
+                addSmallShoot();
+                exec("UPDATE Shoot SET ShootName = ?", {name});
+            },
+            [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
         QVERIFY(readAll(path).contains("\r\n<shootid>\r\n" + nameLine + "\r\nsearchfields=\r\nshootid=" + kShoot.toLatin1()
                                        + "\r\n"));
         test::ProgramFolder receiver;
@@ -622,6 +625,7 @@ private slots:
         QCOMPARE(msgs->last()->prompt, "Import of " + name + " data complete!");
         QCOMPARE(dump(), before);
 
+        // Again over the shoot: the question names it.
         msgs->clear();
         msgs->answer(true);
         QVERIFY(bImportShoot(path, error));
@@ -651,38 +655,34 @@ private slots:
         QTemporaryDir files;
         const QString path = files.filePath("withdrawn.vnl");
         QStringList before;
-        QByteArray ordinary;
-        {
-            test::ProgramFolder sender;
-            QVERIFY(sender.isValid());
-            test::MessageScope msgs;
-            addSmallShoot();
-            exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Withdrawn', 'Walt')", {kShooter3});
-            exec("INSERT INTO Shooter_Org (gShooterKey, gOrgKey, IdNo) VALUES (?, ?, 'W-1')", {kShooter3, kOrg});
-            exec("INSERT INTO ShooterAddress (gShooterKey, City) VALUES (?, 'Waco')", {kShooter3});
-            QVERIFY(RegisterShooter(kShoot, kShooter3));
-            if (team) {
-                exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES "
-                     "('{1D000000-0000-0000-0000-000000000003}', ?, ?)",
-                     {kTeam, kShooter3});
-            }
-            if (cashOption) {
-                exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES "
-                     "('{1E000000-0000-0000-0000-000000000003}', ?, ?)",
-                     {kShoot, kShooter3});
-            }
-            if (equipment) {
-                exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, Caliber) VALUES "
-                     "('{1B000000-0000-0000-0000-000000000003}', ?, ?, '6 BR')",
-                     {kShooter3, kCombo});
-            }
-            QVERIFY(RemoveShooterRegistration(kShoot, kShooter3) > 0);
-            QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ?", {kShooter3}), 0);
-            QString error;
-            QVERIFY(bExportShoot(path, kShoot, error));
-            QVERIFY(msgs->shown.isEmpty());
-            before = dump();
-        }
+        exportFrom(
+            [&] {
+                addSmallShoot();
+                exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Withdrawn', 'Walt')", {kShooter3});
+                exec("INSERT INTO Shooter_Org (gShooterKey, gOrgKey, IdNo) VALUES (?, ?, 'W-1')", {kShooter3, kOrg});
+                exec("INSERT INTO ShooterAddress (gShooterKey, City) VALUES (?, 'Waco')", {kShooter3});
+                QVERIFY(RegisterShooter(kShoot, kShooter3));
+                if (team) {
+                    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES "
+                         "('{1D000000-0000-0000-0000-000000000003}', ?, ?)",
+                         {kTeam, kShooter3});
+                }
+                if (cashOption) {
+                    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES "
+                         "('{1E000000-0000-0000-0000-000000000003}', ?, ?)",
+                         {kShoot, kShooter3});
+                }
+                if (equipment) {
+                    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, Caliber) VALUES "
+                         "('{1B000000-0000-0000-0000-000000000003}', ?, ?, '6 BR')",
+                         {kShooter3, kCombo});
+                }
+                QVERIFY(RemoveShooterRegistration(kShoot, kShooter3) > 0);
+                QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ?", {kShooter3}), 0);
+            },
+            [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        if (QTest::currentTestFailed())
+            return;
         const QByteArray bytes = readAll(path);
         // After the registered shooters, in each of the three blocks.
         QVERIFY(bytes.contains("\tO'Neil\tJos\xE9\t\t\t\t\t\t\t\r\n" + kShooter3.toLatin1() + "\tWithdrawn\tWalt\t"));
@@ -697,6 +697,7 @@ private slots:
         QVERIFY2(bImportShoot(path, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
         QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
         QCOMPARE(dump(), before);
+        // The team and the cash-option list whole.
         QCOMPARE(test::countOf("SELECT count(*) FROM TeamShooter WHERE gShooterKey = ?", {kShooter3}), team ? 1 : 0);
         QCOMPARE(test::countOf("SELECT count(*) FROM CashOption WHERE gShooterKey = ?", {kShooter3}), cashOption ? 1 : 0);
         QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ?", {kShooter3}), 0);
@@ -712,16 +713,8 @@ private slots:
         QTemporaryDir files;
         const QString path = files.filePath("more.vns");
         QStringList before;
-        {
-            test::ProgramFolder sender;
-            QVERIFY(sender.isValid());
-            test::MessageScope msgs;
-            addSmallShoot();
-            QString error;
-            QVERIFY(exportFile(path, format, QString(), error));
-            QVERIFY(msgs->shown.isEmpty());
-            before = dump().filter(carried);
-        }
+        exportFrom(addSmallShoot, [&](QString& error) { return exportFile(path, format, QString(), error); }, before);
+        before = before.filter(carried);
         const QByteArray bytes = readAll(path);
         QVERIFY(bytes.contains("</table>\r\n<table>\r\nname=Range\r\nsearchfields=gRangeKey\r\ngRangeKey\tRangeName\t"));
         QVERIFY(bytes.contains("\tHill Range\t"));
