@@ -71,26 +71,13 @@ QVariantList paramsOf(const QString& sql, const QVariantList& params)
 void writeRows(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
                const QStringList& columns, bool header);
 
-// The rows of the shoot that the block `naming` names in its column
-// column: after "SELECT cols FROM ", and joined to the block.
-QString namedFrom(const FileFormat& f, const QString& table, const QString& column, const FormatBlock& naming)
+// The block of the table, which the description must hold.
+const FormatBlock& requireBlock(const FileFormat& f, const QString& table)
 {
-    const QString by = QString::fromLatin1(naming.table);
-    QString shootColumn;
-    const QString joins = joinsToShoot(f, naming, QStringLiteral("INNER JOIN"), &shootColumn);
-    return QStringLiteral("%1 INNER JOIN %2 ON %2.%3 = %1.%3%4 WHERE %5 = ?")
-        .arg(table, by, column, joins, shootColumn);
-}
-
-// The column of the block's rows that the shoot's rows name: every column
-// of that name, in the block and in its block `by`.
-QString namedColumn(const FileFormat& f, const FormatBlock& b)
-{
-    const FormatBlock& named = b.rows == BlockRows::OfBlock ? *f.block(QString::fromLatin1(b.by)) : b;
-    const QString key = singleKey(QString::fromLatin1(named.table));
-    if (key.isEmpty())
-        raise(err::DatabaseFailure, QStringLiteral("The table %1 has no key of one column").arg(named.table));
-    return key;
+    const FormatBlock* b = f.block(table);
+    if (!b)
+        raise(err::DatabaseFailure, QStringLiteral("The file has no block %1").arg(table));
+    return *b;
 }
 
 // The rows a block carries, after "SELECT [DISTINCT] cols FROM "; more gets
@@ -110,27 +97,32 @@ QString rowsFrom(const FileFormat& f, const FormatBlock& b, QString* more)
     case BlockRows::NamedBy:
     case BlockRows::OfBlock: break;
     }
-    const FormatBlock& named = b.rows == BlockRows::OfBlock ? *f.block(QString::fromLatin1(b.by)) : b;
-    const FormatBlock& naming = *f.block(QString::fromLatin1(named.by));
-    const QString key = namedColumn(f, b);
+    // The rows are those of the named block (the shooters) or belong to
+    // them (their memberships); either way they hold its key, and the block
+    // that names it gives them.
+    const FormatBlock& named = b.rows == BlockRows::OfBlock ? requireBlock(f, QString::fromLatin1(b.by)) : b;
+    const FormatBlock& naming = requireBlock(f, QString::fromLatin1(named.by));
+    const QString key = singleKey(QString::fromLatin1(named.table));
+    if (key.isEmpty())
+        raise(err::DatabaseFailure, QStringLiteral("The table %1 has no key of one column").arg(named.table));
+    const QString by = QString::fromLatin1(naming.table);
+    QString shootColumn;
+    const QString joins = joinsToShoot(f, naming, QStringLiteral("INNER JOIN"), &shootColumn);
     // The rows the shoot's other rows name besides, once each; a table the
     // database lacks names none.
     QStringList others;
     for (const NamingColumn& n : namingColumns(f, named)) {
         if (!catalog::liveTableExists(n.table))
             continue;
-        QString shootColumn;
-        const QString joins = joinsToShoot(f, *f.block(n.table), QStringLiteral("INNER JOIN"), &shootColumn);
-        others << QStringLiteral("SELECT %1.%2 FROM %1%3 WHERE %4 = ?").arg(n.table, n.column, joins, shootColumn);
+        QString otherShootColumn;
+        const QString otherJoins = joinsToShoot(f, requireBlock(f, n.table), QStringLiteral("INNER JOIN"), &otherShootColumn);
+        others << QStringLiteral("SELECT %1.%2 FROM %1%3 WHERE %4 = ?").arg(n.table, n.column, otherJoins, otherShootColumn);
     }
     if (!others.isEmpty()) {
-        QString shootColumn;
-        const QString joins = joinsToShoot(f, naming, QStringLiteral("INNER JOIN"), &shootColumn);
         *more = QStringLiteral("%1 WHERE %1.%2 IN (%3) AND %1.%2 NOT IN (SELECT %4.%2 FROM %4%5 WHERE %6 = ?)")
-                    .arg(table, key, others.join(QStringLiteral(" UNION ")), QString::fromLatin1(naming.table), joins,
-                         shootColumn);
+                    .arg(table, key, others.join(QStringLiteral(" UNION ")), by, joins, shootColumn);
     }
-    return namedFrom(f, table, key, naming);
+    return QStringLiteral("%1 INNER JOIN %2 ON %2.%3 = %1.%3%4 WHERE %5 = ?").arg(table, by, key, joins, shootColumn);
 }
 
 // One table block; false when its rows could not be read (the block then
