@@ -491,11 +491,23 @@ private slots:
         QTest::newRow("boolean junk") << "Agg" << "Warmup" << "maybe" << QVariant();
         QTest::newRow("small int") << "Agg" << "MatchCount" << "5" << QVariant(qint64(5));
         QTest::newRow("small int overflow") << "Agg" << "MatchCount" << "40000" << QVariant();
+        QTest::newRow("small int at its top") << "Agg" << "MatchCount" << "32767" << QVariant(qint64(32767));
+        QTest::newRow("small int past its top") << "Agg" << "MatchCount" << "32768" << QVariant();
+        QTest::newRow("small int at its bottom") << "Agg" << "MatchCount" << "-32768" << QVariant(qint64(-32768));
+        QTest::newRow("small int past its bottom") << "Agg" << "MatchCount" << "-32769" << QVariant();
+        QTest::newRow("long at its top") << "Shooter" << "SSId" << "2147483647" << QVariant(qint64(2147483647));
+        QTest::newRow("long past its top") << "Shooter" << "SSId" << "2147483648" << QVariant();
+        QTest::newRow("long at its bottom") << "Shooter" << "SSId" << "-2147483648" << QVariant(qint64(-2147483647 - 1));
+        QTest::newRow("long past its bottom") << "Shooter" << "SSId" << "-2147483649" << QVariant();
         QTest::newRow("double") << "Matches" << "Match0" << "0.1875" << QVariant(0.1875);
         QTest::newRow("comma is no separator") << "Matches" << "Match0" << "0,1875" << QVariant();
         QTest::newRow("key") << "Agg" << "gAggKey" << kAgg << QVariant(kAgg);
         QTest::newRow("key without braces") << "Agg" << "gAggKey" << kAgg.mid(1, 36) << QVariant();
         QTest::newRow("key with sql") << "Agg" << "gAggKey" << "x' OR '1'='1" << QVariant();
+        QTest::newRow("key lower case") << "Agg" << "gAggKey" << kAgg.toLower() << QVariant(kAgg.toLower());
+        QTest::newRow("key with a hyphen moved") << "Agg" << "gAggKey" << "{0F000000-0000-0000-00000-00000000001}" << QVariant();
+        QTest::newRow("key with a letter past F") << "Agg" << "gAggKey" << "{0F000000-0000-0000-0000-00000000000G}" << QVariant();
+        QTest::newRow("key a digit longer") << "Agg" << "gAggKey" << "{0F000000-0000-0000-0000-0000000000011}" << QVariant();
         QTest::newRow("text too long") << "Org" << "Abbrev" << "ABCDEFGHIJK" << QVariant();
         QTest::newRow("text at size") << "Org" << "Abbrev" << "ABCDEFGHIJ" << QVariant("ABCDEFGHIJ");
     }
