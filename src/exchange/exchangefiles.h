@@ -15,6 +15,8 @@ class QIODevice;
 
 namespace vl::exchange {
 
+struct FileFormat;
+
 inline constexpr const char* kUnit = "modImportExport";
 
 // Writer. An existing file at the path is replaced without a question, and
@@ -26,6 +28,10 @@ inline constexpr const char* kUnit = "modImportExport";
 // not be read: that file is in place, every block closed, but lacks rows.
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText);
 bool bExportShooterData(const QString& path, QString& errorText);
+// The same for a file of any format of exchangeformat.h (the two above
+// write the shoot and the shooter file); gShootKey names the shoot of a
+// shoot file.
+bool exportFile(const QString& path, const FileFormat& format, const QString& gShootKey, QString& errorText);
 // Header line and rows of one table block: the query's columns are those of
 // the table, in its order. Throws AppError on a failed query or write.
 void exportData(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
@@ -41,6 +47,8 @@ void exportData(QIODevice& out, const QString& table, const QString& sql, const 
 // caller's wait window closes then; it stays behind the replace question).
 bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting = {});
 bool bImportShooterData(const QString& path, QString& errorText, const std::function<void()>& doneWaiting = {});
+// The same for a file of any format of exchangeformat.h.
+bool importFile(const QString& path, const FileFormat& format, const std::function<void()>& doneWaiting = {});
 
 // One block of a file.
 struct BlockDataSet {

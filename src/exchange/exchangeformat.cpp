@@ -1,6 +1,7 @@
 // The text layer of the exchange files.
 #include "exchange/exchangeformat.h"
 
+#include "common/columnrules.h"
 #include "platform/connection.h"
 #include "platform/textrules.h"
 
@@ -197,15 +198,13 @@ bool inCodePage(QChar c)
 }
 } // namespace
 
-QString escapeCell(const QString& text)
+namespace {
+// The text after the mark in the escape: "\\" for "\", "\t", "\r", "\n", "\l"
+// for "<", "\e" for "=" when equalsSign, and "\u", the number in hex and ";"
+// for a character the code page lacks.
+QString escaped(const QString& text, const QString& mark, bool equalsSign)
 {
-    bool needed = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
-                  || text.contains(QLatin1Char('\n')) || text.contains(QLatin1String("</")) || text.startsWith(kMark);
-    for (qsizetype i = 0; !needed && i < text.size(); ++i)
-        needed = !inCodePage(text.at(i));
-    if (!needed)
-        return text;
-    QString out = kMark;
+    QString out = mark;
     out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
@@ -215,6 +214,13 @@ QString escapeCell(const QString& text)
         case '\r': out += QLatin1String("\\r"); break;
         case '\n': out += QLatin1String("\\n"); break;
         case '<': out += QLatin1String("\\l"); break;
+        case '=':
+            if (equalsSign) {
+                out += QLatin1String("\\e");
+                break;
+            }
+            out += c;
+            break;
         default:
             if (inCodePage(c)) {
                 out += c;
@@ -230,6 +236,26 @@ QString escapeCell(const QString& text)
     return out;
 }
 
+// Whether the text would not read back as it is: a TAB, CR, LF, "</", a
+// character the code page lacks, the mark at its start, or "=" when
+// equalsSign.
+bool needsEscape(const QString& text, const QString& mark, bool equalsSign)
+{
+    bool needed = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
+                  || text.contains(QLatin1Char('\n')) || text.contains(QLatin1String("</")) || text.startsWith(mark)
+                  || (equalsSign && text.contains(QLatin1Char('=')));
+    for (qsizetype i = 0; !needed && i < text.size(); ++i)
+        needed = !inCodePage(text.at(i));
+    return needed;
+}
+
+} // namespace
+
+QString escapeCell(const QString& text)
+{
+    return needsEscape(text, kMark, false) ? escaped(text, kMark, false) : text;
+}
+
 namespace {
 
 // The text of an escaped cell after the mark, into out; false for a broken
@@ -239,7 +265,7 @@ inline int code(QChar c) { return c.unicode(); }
 inline int code(char c) { return uchar(c); }
 
 template<typename Text>
-bool unescapeInto(const Text& cell, qsizetype from, Text& out)
+bool unescapeInto(const Text& cell, qsizetype from, Text& out, bool equalsSign = false)
 {
     using Char = typename Text::value_type;
     bool ok = true;
@@ -258,6 +284,14 @@ bool unescapeInto(const Text& cell, qsizetype from, Text& out)
         case 'r': out += Char('\r'); break;
         case 'n': out += Char('\n'); break;
         case 'l': out += Char('<'); break;
+        case 'e':
+            if (!equalsSign) {
+                ok = false;
+                out += cell.at(i);
+                break;
+            }
+            out += Char('=');
+            break;
         case 'u':
             if constexpr (std::is_same_v<Text, QString>) {
                 // "\u", hex digits, ";": a character the code page lacks.
@@ -373,17 +407,29 @@ QString dateFromCell(const QString& cell)
     return QString();
 }
 
+namespace {
+// The hex digits of the groups of a record key, "{8-4-4-4-12}".
+constexpr int kKeyGroups[] = {8, 4, 4, 4, 12};
+constexpr qsizetype keyLength()
+{
+    qsizetype n = 2 + std::size(kKeyGroups) - 1; // the braces and the hyphens
+    for (int g : kKeyGroups)
+        n += g;
+    return n;
+}
+} // namespace
+
 bool isRecordKey(QByteArrayView t)
 {
-    if (t.size() != 38 || t.at(0) != '{' || t.at(37) != '}')
+    if (t.size() != keyLength() || t.front() != '{' || t.back() != '}')
         return false;
-    for (qsizetype i = 1; i < 37; ++i) {
-        const char c = t.at(i);
-        if (i == 9 || i == 14 || i == 19 || i == 24) {
-            if (c != '-')
-                return false;
-        } else if (!std::isxdigit(uchar(c))) {
+    qsizetype i = 1;
+    for (size_t g = 0; g < std::size(kKeyGroups); ++g) {
+        if (g > 0 && t.at(i++) != '-')
             return false;
+        for (int d = 0; d < kKeyGroups[g]; ++d) {
+            if (!std::isxdigit(uchar(t.at(i++))))
+                return false;
         }
     }
     return true;
@@ -391,7 +437,7 @@ bool isRecordKey(QByteArrayView t)
 
 bool isRecordKey(const QString& text)
 {
-    return text.size() == 38 && isRecordKey(QByteArrayView(text.toLatin1()));
+    return text.size() == keyLength() && isRecordKey(QByteArrayView(text.toLatin1()));
 }
 
 QString cellText(const QVariant& stored, catalog::Kind kind)
@@ -611,12 +657,12 @@ bool convertCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QStr
         return true;
     }
     case K::Byte:
-        return whole(0, 255);
     case K::Integer:
-        return whole(-32768, 32767);
     case K::Long:
-    case K::AutoIncrement:
-        return whole(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max());
+    case K::AutoIncrement: {
+        const rules::WholeRange range = catalog::wholeRange(rule.kind).value_or(rules::WholeRange{});
+        return whole(range.lo, range.hi);
+    }
     case K::Single:
     case K::Double:
     case K::Currency: {
@@ -707,31 +753,261 @@ QVariant storedValue(const QString& cell, const catalog::Column& column, QString
 }
 
 namespace {
-const QList<FormatBlock> kShootBlocks{{"Org", "gOrgKey"},
-                                      {"Region", "gRegionKey"},
-                                      {"Range", "gRangeKey"},
-                                      {"Shooter", "gShooterKey"},
-                                      {"Shooter_Org", "gShooterKey,gOrgKey"},
-                                      {"ShooterAddress", "gShooterKey"},
-                                      {"Shoot", "gShootKey"},
-                                      {"AggType", "gAggTypeKey"},
-                                      {"Agg", "gAggKey"},
-                                      {"ComboAgg", "gComboAggKey"},
-                                      {"ComboAgg_Agg", "gComboAggKey,gAggKey"},
-                                      {"Matches", "gAggKey,gShooterKey"},
-                                      {"Equipment", "gEquipmentKey,gComboAggKey"},
-                                      {"TeamType", "gTeamTypeKey", true},
-                                      {"Team", "gTeamKey"},
-                                      {"TeamShooter", "gTeamShooterKey"},
-                                      {"CashOption", "gCashOptionKey", true}};
-const QList<FormatBlock> kShooterBlocks{{"Org", "gOrgKey"},
-                                        {"Region", "gRegionKey"},
-                                        {"Shooter", "gShooterKey"},
-                                        {"Shooter_Org", "gShooterKey,gOrgKey"},
-                                        {"ShooterAddress", "gShooterKey"}};
+const QString kLineMark = QStringLiteral("\\~");
+
+// The text after the line's first "=" up to the next one or the end.
+QString afterEquals(QByteArrayView line, bool* ok)
+{
+    const qsizetype eq = line.indexOf('=');
+    *ok = eq >= 0;
+    if (eq < 0)
+        return QString();
+    const qsizetype next = line.indexOf('=', eq + 1);
+    return fromCp1252(line.sliced(eq + 1, (next < 0 ? line.size() : next) - eq - 1).toByteArray());
+}
 } // namespace
 
-const QList<FormatBlock>& shootFileBlocks() { return kShootBlocks; }
-const QList<FormatBlock>& shooterFileBlocks() { return kShooterBlocks; }
+QString escapeLineValue(const QString& text)
+{
+    return needsEscape(text, kLineMark, true) ? escaped(text, kLineMark, true) : text;
+}
+
+QString unescapeLineValue(const QString& value, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (!value.startsWith(kLineMark))
+        return value;
+    QString out;
+    const bool whole = unescapeInto(value, kLineMark.size(), out, true);
+    if (ok)
+        *ok = whole;
+    return out;
+}
+
+QString openingTagLine(const QString& tag) { return QLatin1Char('<') + tag + QLatin1Char('>'); }
+QString closingTagLine(const QString& tag) { return QStringLiteral("</") + tag + QLatin1Char('>'); }
+
+QByteArray tagOfLine(QByteArrayView line)
+{
+    QByteArray tag = line.toByteArray();
+    return tag.replace("<", "").replace(">", "");
+}
+
+bool closesBlock(QByteArrayView line, QByteArrayView tag)
+{
+    return line.size() == tag.size() + 3 && line.startsWith("</") && line.endsWith('>')
+           && line.sliced(2, tag.size()) == tag;
+}
+
+bool isSkippedContent(QByteArrayView line) { return line.contains("</"); }
+
+QString nameLine(const QString& key, const QString& name)
+{
+    return key + QLatin1Char('=') + escapeLineValue(name);
+}
+
+QString nameOfLine(QByteArrayView line, bool* ok)
+{
+    return unescapeLineValue(afterEquals(line, ok));
+}
+
+QString searchFieldsLine(const QStringList& fields)
+{
+    return QStringLiteral("searchfields=") + fields.join(QLatin1Char(','));
+}
+
+QStringList searchFieldsOfLine(QByteArrayView line, bool* ok)
+{
+    const QString fields = afterEquals(line, ok);
+    return fields.isEmpty() ? QStringList() : fields.split(QLatin1Char(','));
+}
+
+QString propertyLine(const QString& key, const QString& value)
+{
+    return key + QLatin1Char('=') + escapeLineValue(value);
+}
+
+QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key)
+{
+    const QString want = key.trimmed().toLower();
+    for (const QByteArrayView bytes : lines) {
+        const QString l = fromCp1252(bytes.toByteArray());
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (eq < 0 || l.left(eq).trimmed().toLower() != want)
+            continue;
+        const qsizetype next = l.indexOf(QLatin1Char('='), eq + 1);
+        return unescapeLineValue(l.mid(eq + 1, next < 0 ? -1 : next - eq - 1).trimmed());
+    }
+    return QString();
+}
+
+QString headerLine(const QStringList& columns) { return columns.join(QLatin1Char('\t')); }
+
+QStringList columnsOfHeader(QByteArrayView line) { return fromCp1252(line.toByteArray()).split(QLatin1Char('\t')); }
+
+QString rowLine(const QStringList& cellTexts)
+{
+    QString line;
+    for (qsizetype i = 0; i < cellTexts.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char('\t');
+        line += escapeCell(cellTexts.at(i));
+    }
+    return line;
+}
+
+void splitRowLine(QByteArrayView line, QList<QByteArrayView>& cells)
+{
+    cells.clear();
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype tab = line.indexOf('\t', from);
+        if (tab < 0) {
+            cells << line.sliced(from);
+            return;
+        }
+        cells << line.sliced(from, tab - from);
+        from = tab + 1;
+    }
+}
+
+const FileFormat& shootFileFormat()
+{
+    using R = BlockRows;
+    static const FileFormat f{
+        QStringLiteral("Vorlane Shoot Export"),
+        true,
+        {{"Org", "gOrgKey", false, R::NamedBy, "Shoot"},
+         {"Region", "gRegionKey", false, R::NamedBy, "Shoot"},
+         {"Range", "gRangeKey", false, R::NamedBy, "Shoot"},
+         {"Shooter", "gShooterKey", false, R::NamedBy, "Matches", true},
+         {"Shooter_Org", "gShooterKey,gOrgKey", false, R::OfBlock, "Shooter", true},
+         {"ShooterAddress", "gShooterKey", false, R::OfBlock, "Shooter", true},
+         {"Shoot", "gShootKey", false, R::Shoot, nullptr, false, {}, "Name"},
+         {"AggType", "gAggTypeKey", false, R::NamedBy, "Agg"},
+         {"Agg", "gAggKey", false, R::OfShoot},
+         {"ComboAgg", "gComboAggKey", false, R::OfShoot},
+         {"ComboAgg_Agg", "gComboAggKey,gAggKey", false, R::OfShoot},
+         {"Matches", "gAggKey,gShooterKey", false, R::OfShoot},
+         {"Equipment", "gEquipmentKey,gComboAggKey", false, R::OfShoot},
+         {"TeamType", "gTeamTypeKey", true},
+         {"Team", "gTeamKey", false, R::OfShoot},
+         {"TeamShooter", "gTeamShooterKey", false, R::OfShoot, nullptr, false,
+          {"gTeamShooterKey", "gTeamKey", "gShooterKey"}},
+         {"CashOption", "gCashOptionKey", true, R::OfShoot, nullptr, false,
+          {"gCashOptionKey", "gShootKey", "gShooterKey"}}}};
+    return f;
+}
+
+const FileFormat& shooterFileFormat()
+{
+    static const FileFormat f{QStringLiteral("Vorlane Shooter Export"),
+                              false,
+                              {{"Org", "gOrgKey"},
+                               {"Region", "gRegionKey"},
+                               {"Shooter", "gShooterKey"},
+                               {"Shooter_Org", "gShooterKey,gOrgKey"},
+                               {"ShooterAddress", "gShooterKey", false, BlockRows::Every, nullptr, true}}};
+    return f;
+}
+
+const FormatBlock* FileFormat::block(const QString& table) const
+{
+    for (const FormatBlock& b : blocks) {
+        if (table.compare(QLatin1String(b.table), Qt::CaseInsensitive) == 0)
+            return &b;
+    }
+    return nullptr;
+}
+
+namespace {
+bool isShootTable(const QString& table) { return table.compare(QLatin1String("Shoot"), Qt::CaseInsensitive) == 0; }
+
+// The block of the shoot's rows that the table's rows belong to.
+bool ownsRows(const FileFormat& format, const QString& table)
+{
+    const FormatBlock* b = format.block(table);
+    return b && (b->rows == BlockRows::OfShoot || b->rows == BlockRows::Shoot);
+}
+} // namespace
+
+QString singleKey(const QString& table)
+{
+    const catalog::Table* t = catalog::table(table);
+    return t && t->primaryKey.size() == 1 ? t->primaryKey.first() : QString();
+}
+
+QList<ShootLink> shootLinks(const FileFormat& format, const FormatBlock& block)
+{
+    QList<ShootLink> links;
+    if (block.rows == BlockRows::Shoot) {
+        links << ShootLink{singleKey(QString::fromLatin1(block.table)), QString()};
+        return links;
+    }
+    if (block.rows != BlockRows::OfShoot)
+        return links;
+    const catalog::Table& t = catalog::requireTable(QString::fromLatin1(block.table));
+    for (const catalog::Relation& r : t.relations) {
+        if (isShootTable(r.parentTable))
+            links << ShootLink{r.column, QString()};
+        else if (ownsRows(format, r.parentTable))
+            links << ShootLink{r.column, catalog::requireTable(r.parentTable).name};
+    }
+    return links;
+}
+
+QString joinsToShoot(const FileFormat& format, const FormatBlock& block, const QString& join, QString* shootColumn)
+{
+    QString joins;
+    QString table = QString::fromLatin1(block.table);
+    const FormatBlock* b = &block;
+    for (;;) {
+        const QList<ShootLink> links = shootLinks(format, *b);
+        if (links.isEmpty())
+            raise(err::DatabaseFailure, QStringLiteral("The rows of %1 do not belong to a shoot").arg(table));
+        const ShootLink& l = links.first();
+        if (l.parent.isEmpty()) {
+            *shootColumn = table + QLatin1Char('.') + l.column;
+            return joins;
+        }
+        const catalog::Relation* r = nullptr;
+        for (const catalog::Relation& rel : catalog::requireTable(table).relations) {
+            if (rel.column == l.column && rel.parentTable == l.parent)
+                r = &rel;
+        }
+        joins += QStringLiteral(" %1 %2 ON %2.%3 = %4.%5").arg(join, l.parent, r->parentColumn, table, l.column);
+        table = l.parent;
+        b = format.block(table);
+    }
+}
+
+QList<NamingColumn> namingColumns(const FileFormat& format, const FormatBlock& block)
+{
+    QList<NamingColumn> out;
+    if (block.rows != BlockRows::NamedBy)
+        return out;
+    const QString table = QString::fromLatin1(block.table);
+    for (const FormatBlock& b : format.blocks) {
+        if (b.rows != BlockRows::OfShoot || QLatin1String(b.table) == QLatin1String(block.by))
+            continue;
+        for (const catalog::Relation& r : catalog::requireTable(QString::fromLatin1(b.table)).relations) {
+            if (r.parentTable.compare(table, Qt::CaseInsensitive) == 0)
+                out << NamingColumn{QString::fromLatin1(b.table), r.column};
+        }
+    }
+    return out;
+}
+
+bool isLinkParent(const FileFormat& format, const QString& table)
+{
+    for (const FormatBlock& b : format.blocks) {
+        for (const ShootLink& l : shootLinks(format, b)) {
+            if (l.parent.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace vl::exchange

@@ -113,18 +113,136 @@ QString currencyText(double v);
 QString dateCellText(const QDateTime& dt);
 QString dateFromCell(const QString& cell);
 
-// The table blocks of each kind of file in file order, each with the fixed
-// search fields (joined by ",") that match its rows in the receiving
-// database. A shoot file older than 1.2.0008 may lack the blocks marked.
+// The one description of the two kinds of file: the name of the
+// identification block, whether a shootid block follows it, and the table
+// blocks in file order, each with its name line, the search fields that
+// match its rows in the receiving database, its columns and the rows it
+// carries. The writer writes and the reader reads every block from here; the
+// relations between the blocks are those of the database (db/catalog.h).
+
+// The tags of the blocks and the keys of their lines. Tags are read in any
+// letter case.
+inline constexpr const char* kIdentificationTag = "identification";
+inline constexpr const char* kShootIdTag = "shootid";
+inline constexpr const char* kTableTag = "table";
+inline constexpr const char* kNameKey = "name";
+inline constexpr const char* kVersionKey = "VorlaneVersion";
+inline constexpr const char* kDateWrittenKey = "DateWritten";
+inline constexpr const char* kShootIdKey = "shootid";
+inline constexpr const char* kDateRangeKey = "daterange";
+
+// Which rows of the open database a block carries.
+enum class BlockRows {
+    Every,   // every row of the table
+    Shoot,   // the shoot's own row
+    // The rows of the shoot: each relation of the table to the Shoot table or
+    // to an earlier block of this kind names the shoot or a row of that block
+    // (the first such relation is the one the writer follows).
+    OfShoot,
+    // The rows whose key the column of that name of the block `by` holds,
+    // one for each of its rows (once each when distinct); then, once each,
+    // those that the relations of the file's OfShoot blocks name besides (the
+    // shooters a team, a cash-option or an equipment row names once his
+    // registration is removed).
+    NamedBy,
+    // The rows that belong to the rows the block `by` carries: those whose
+    // column named like its key holds one of them (a shooter's memberships
+    // and address).
+    OfBlock,
+};
+
 struct FormatBlock {
     const char* table;
-    const char* searchFields;
-    bool missingInOldFiles = false;
+    const char* searchFields; // joined by ","
+    bool missingInOldFiles = false; // a shoot file older than kTeamTypesVersion may lack it
+    BlockRows rows = BlockRows::Every;
+    const char* by = nullptr; // the block of NamedBy and OfBlock
+    bool distinct = false;
+    QStringList columns = {}; // empty: every column of the table, in its order
+    const char* nameKey = kNameKey;
 };
-const QList<FormatBlock>& shootFileBlocks();
-const QList<FormatBlock>& shooterFileBlocks();
+
+struct FileFormat {
+    QString name; // of the identification block
+    bool shootFile = false; // a shootid block follows the identification
+    QList<FormatBlock> blocks;
+
+    // Null when the file has no block of the table (any letter case).
+    const FormatBlock* block(const QString& table) const;
+};
+const FileFormat& shootFileFormat();
+const FileFormat& shooterFileFormat();
+
+// A relation by which the rows of an OfShoot block (and the Shoot block)
+// belong to the file's shoot: the column, and the block whose key it holds
+// (empty: it holds the shoot key itself). In the order of the relations.
+struct ShootLink {
+    QString column;
+    QString parent;
+};
+QList<ShootLink> shootLinks(const FileFormat& format, const FormatBlock& block);
+// The joins from a block of the shoot's rows to the table that holds the
+// shoot key (join is "INNER JOIN" or "LEFT JOIN"; empty for a table that
+// holds it itself), and in *shootColumn that column ("Agg.gShootKey").
+QString joinsToShoot(const FileFormat& format, const FormatBlock& block, const QString& join, QString* shootColumn);
+// A column of another OfShoot block that names a row of the block (NamedBy)
+// through a relation of the database, besides the block `by`.
+struct NamingColumn {
+    QString table;
+    QString column;
+};
+QList<NamingColumn> namingColumns(const FileFormat& format, const FormatBlock& block);
+// Whether a block of the file names rows of the block through a link.
+bool isLinkParent(const FileFormat& format, const QString& table);
+// The key column of a table of one key column (its primary key); empty when
+// its key has more columns or none.
+QString singleKey(const QString& table);
+
 // The version text from which a shoot file holds team types.
 inline constexpr const char* kTeamTypesVersion = "1.2.0008";
+
+// The lines of a file. Each kind of line is written and read by one pair of
+// procedures here, so that what the writer writes the reader reads back.
+//
+// A value of a name or key-value line ("name=Spring Fling") that would not
+// read back as it is (a TAB, CR, LF, "=", "</", a character the code page
+// lacks, or the line mark itself at its start) is written as the line mark
+// "\~" and the text in the escape of the cells, with "=" as "\e". Any other
+// value is written as it is. (The reader trims the value of a key-value
+// line; the values it takes, a key and a version, have no blanks.)
+QString openingTagLine(const QString& tag);
+QString closingTagLine(const QString& tag);
+// The tag of an opening tag line: the line with every "<" and ">" removed.
+QByteArray tagOfLine(QByteArrayView line);
+// Whether the line closes the block of the tag (exact, case included).
+bool closesBlock(QByteArrayView line, QByteArrayView tag);
+// A content line that holds "</" anywhere is not read.
+bool isSkippedContent(QByteArrayView line);
+
+// The name line: the key ("name", "Name" for the shoot row's block) and the
+// block's name. The reader takes the text after the first "=" up to the next
+// "=" or the end; ok false for a line without "=".
+QString nameLine(const QString& key, const QString& name);
+QString nameOfLine(QByteArrayView line, bool* ok);
+// The search-fields line: the column names joined by ",".
+QString searchFieldsLine(const QStringList& fields);
+QStringList searchFieldsOfLine(QByteArrayView line, bool* ok);
+// A key-value content line of the identification and shootid blocks; the
+// value of the first line whose key (blanks trimmed, any letter case) is
+// key, blanks trimmed, or empty text.
+QString propertyLine(const QString& key, const QString& value);
+QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key);
+// A table block's header line: the column names joined by TAB.
+QString headerLine(const QStringList& columns);
+QStringList columnsOfHeader(QByteArrayView line);
+// A row line: the cell texts, each escaped, joined by TAB; and the cells of a
+// row line as the file holds them (for readCell).
+QString rowLine(const QStringList& cellTexts);
+void splitRowLine(QByteArrayView line, QList<QByteArrayView>& cells);
+
+// The value of a name or key-value line, escaped when it needs it.
+QString escapeLineValue(const QString& text);
+QString unescapeLineValue(const QString& value, bool* ok = nullptr);
 
 // A record key "{8-4-4-4-12}" of hex digits.
 bool isRecordKey(const QString& text);

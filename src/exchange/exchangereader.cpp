@@ -42,55 +42,20 @@ struct Refusal {
     QString reason;
 };
 
-// How a row of a table of the shoot belongs to the file's shoot: by the
-// shoot key it holds (no parent) or by the key of a parent row that the
-// file holds in an earlier block.
-struct ShootLink {
-    const char* table;
-    const char* column;
-    const char* parent;
-};
-const ShootLink kShootLinks[] = {{"Shoot", "gShootKey", nullptr},
-                                 {"Agg", "gShootKey", nullptr},
-                                 {"ComboAgg", "gShootKey", nullptr},
-                                 {"ComboAgg_Agg", "gComboAggKey", "ComboAgg"},
-                                 {"ComboAgg_Agg", "gAggKey", "Agg"},
-                                 {"Matches", "gAggKey", "Agg"},
-                                 {"Equipment", "gComboAggKey", "ComboAgg"},
-                                 {"Team", "gShootKey", nullptr},
-                                 {"TeamShooter", "gTeamKey", "Team"},
-                                 {"CashOption", "gShootKey", nullptr}};
-
 // The shoot of the existing row that a row's own key (its first search
-// field) names. The rows of the other tables of the shoot are found by the
-// keys of rows checked here.
-struct ExistingShoot {
-    const char* table;
-    const char* sql;
-};
-const ExistingShoot kExistingShoots[] = {
-    {"Agg", "SELECT gShootKey FROM Agg WHERE gAggKey = ?"},
-    {"ComboAgg", "SELECT gShootKey FROM ComboAgg WHERE gComboAggKey = ?"},
-    {"Equipment", "SELECT ComboAgg.gShootKey FROM Equipment LEFT JOIN ComboAgg ON ComboAgg.gComboAggKey = "
-                  "Equipment.gComboAggKey WHERE Equipment.gEquipmentKey = ?"},
-    {"Team", "SELECT gShootKey FROM Team WHERE gTeamKey = ?"},
-    {"TeamShooter", "SELECT Team.gShootKey FROM TeamShooter LEFT JOIN Team ON Team.gTeamKey = TeamShooter.gTeamKey "
-                    "WHERE TeamShooter.gTeamShooterKey = ?"},
-    {"CashOption", "SELECT gShootKey FROM CashOption WHERE gCashOptionKey = ?"}};
-
-const ExistingShoot* existingShootOf(const QString& table)
+// field, the key of its table) names, for the blocks of the shoot's rows:
+// its SQL, empty for a block whose rows are found otherwise (by the keys of
+// rows checked here).
+QString existingShootSql(const FileFormat& format, const FormatBlock& block)
 {
-    for (const ExistingShoot& e : kExistingShoots) {
-        if (table == QLatin1String(e.table))
-            return &e;
-    }
-    return nullptr;
-}
-
-bool isParentTable(const QString& table)
-{
-    return std::any_of(std::begin(kShootLinks), std::end(kShootLinks),
-                       [&](const ShootLink& l) { return l.parent && table == QLatin1String(l.parent); });
+    const QString table = QString::fromLatin1(block.table);
+    const QString key = singleKey(table);
+    if (block.rows != BlockRows::OfShoot || key.isEmpty()
+        || QString::fromLatin1(block.searchFields).section(QLatin1Char(','), 0, 0) != key)
+        return QString();
+    QString shootColumn;
+    const QString joins = joinsToShoot(format, block, QStringLiteral("LEFT JOIN"), &shootColumn);
+    return QStringLiteral("SELECT %1 FROM %2%3 WHERE %2.%4 = ?").arg(shootColumn, table, joins, key);
 }
 
 bool isReferenced(const QString& table)
@@ -103,6 +68,7 @@ bool isReferenced(const QString& table)
 // One table block, checked: its columns in header order and how each is read.
 struct TablePlan {
     const BlockDataSet* block = nullptr;
+    const FormatBlock* format = nullptr;
     QString table; // the table's own name
     QStringList columns;
     QList<CellRule> rules;
@@ -119,21 +85,6 @@ struct Row {
     QList<QByteArrayView> cells;
     std::vector<CellValue> values;
 };
-
-void splitCells(QByteArrayView line, QList<QByteArrayView>& cells)
-{
-    cells.clear();
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype tab = line.indexOf('\t', from);
-        if (tab < 0) {
-            cells << line.sliced(from);
-            return;
-        }
-        cells << line.sliced(from, tab - from);
-        from = tab + 1;
-    }
-}
 
 QString rowText(qsizetype r)
 {
@@ -157,7 +108,7 @@ QString startOf(QByteArrayView bytes)
 // Converts row r (1 for the first after the header) of the block.
 void readRow(const TablePlan& t, qsizetype r, Row& row)
 {
-    splitCells(t.block->Lines.at(r), row.cells);
+    splitRowLine(t.block->Lines.at(r), row.cells);
     if (row.cells.size() < t.headerCount)
         throw Refusal{t.table, QStringLiteral("%1 has %2 cells for %3 columns").arg(rowText(r)).arg(row.cells.size()).arg(t.headerCount)};
     row.values.resize(size_t(t.columns.size()));
@@ -245,7 +196,7 @@ void checkValues(const TablePlan& t, qsizetype r, const Row& row)
 
 // What the checks of a whole file need to know.
 struct FileChecks {
-    const QList<FormatBlock>* format = nullptr;
+    const FileFormat* format = nullptr;
     QString shootKey; // empty for a shooter file
     bool oldFile = false;
     QHash<QString, QSet<QByteArray>> parentKeys; // upper-case keys of the rows of each parent table read so far
@@ -255,13 +206,12 @@ struct FileChecks {
 TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
 {
     auto refuse = [&](const QString& why) { throw Refusal{startOf(b.Name), why}; };
-    const auto format = std::find_if(f.format->begin(), f.format->end(), [&](const FormatBlock& fb) {
-        return b.Name.compare(QLatin1String(fb.table), Qt::CaseInsensitive) == 0;
-    });
-    if (format == f.format->end())
+    const FormatBlock* format = f.format->block(b.Name);
+    if (!format)
         refuse(QStringLiteral("a file of this kind does not carry the table %1").arg(startOf(b.Name)));
     TablePlan t;
     t.block = &b;
+    t.format = format;
     t.table = QString::fromLatin1(format->table);
     const QStringList searchFields = QString::fromLatin1(format->searchFields).split(QLatin1Char(','));
     if (b.SearchFields.join(QLatin1Char(',')).compare(searchFields.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
@@ -274,7 +224,7 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
     if (b.Lines.isEmpty())
         throw Refusal{t.table, QStringLiteral("the block has no header line")};
 
-    for (const QString& h : fromCp1252(b.Lines.first().toByteArray()).split(QLatin1Char('\t'))) {
+    for (const QString& h : columnsOfHeader(b.Lines.first())) {
         const auto lc = std::find_if(live.begin(), live.end(), [&](const catalog::LiveColumn& c) {
             return c.name.compare(h, Qt::CaseInsensitive) == 0;
         });
@@ -300,7 +250,8 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
         if (t.teamTypeAt < 0) {
             t.teamTypeAt = int(t.columns.size());
             t.columns << QStringLiteral("gTeamTypeKey");
-            t.rules << CellRule{QStringLiteral("gTeamTypeKey"), catalog::Kind::Guid, 38};
+            const catalog::Column& teamType = catalog::requireColumn(*described, QStringLiteral("gTeamTypeKey"));
+            t.rules << CellRule{teamType.name, teamType.kind, teamType.size};
             t.checks << rules::Check::None;
             t.required << true;
         }
@@ -320,15 +271,11 @@ void checkRows(TablePlan& t, FileChecks& f)
     };
     QList<Link> links;
     if (!f.shootKey.isEmpty()) {
-        for (const ShootLink& l : kShootLinks) {
-            if (t.table != QLatin1String(l.table))
-                continue;
-            const QString column = QString::fromLatin1(l.column);
-            const int at = int(t.columns.indexOf(column));
+        for (const ShootLink& l : shootLinks(*f.format, *t.format)) {
+            const int at = int(t.columns.indexOf(l.column));
             if (at < 0 || at >= t.headerCount)
-                throw Refusal{t.table, QStringLiteral("the block has no %1 column").arg(column)};
-            const QString parent = l.parent ? QString::fromLatin1(l.parent) : QString();
-            links << Link{at, parent, f.parentKeys.value(parent)};
+                throw Refusal{t.table, QStringLiteral("the block has no %1 column").arg(l.column)};
+            links << Link{at, l.parent, f.parentKeys.value(l.parent)};
         }
     }
     // Keys that must name a row of the file or of the database: the
@@ -352,8 +299,8 @@ void checkRows(TablePlan& t, FileChecks& f)
                                                      .arg(sqlmeta::quoteIdentifier(parent),
                                                           sqlmeta::quoteIdentifier(t.columns.at(at))))});
     }
-    const bool parent = (!f.shootKey.isEmpty() && isParentTable(t.table)) || isReferenced(t.table);
-    const bool lookedUp = !f.shootKey.isEmpty() && existingShootOf(t.table);
+    const bool parent = (!f.shootKey.isEmpty() && isLinkParent(*f.format, t.table)) || isReferenced(t.table);
+    const bool lookedUp = !f.shootKey.isEmpty() && !existingShootSql(*f.format, *t.format).isEmpty();
     const int ownKey = t.keyColumns.first();
     QSet<QByteArray> keys;
 
@@ -398,7 +345,7 @@ void checkRows(TablePlan& t, FileChecks& f)
     }
     if (parent)
         f.parentKeys[t.table].unite(keys);
-    if (t.table == QLatin1String("Shoot") && !f.shootKey.isEmpty() && t.block->Lines.size() < 2)
+    if (t.format->rows == BlockRows::Shoot && t.block->Lines.size() < 2)
         throw Refusal{t.table, QStringLiteral("the file holds no row of its own shoot")};
 }
 
@@ -406,7 +353,7 @@ void checkRows(TablePlan& t, FileChecks& f)
 // team types may lack the blocks that came later.
 void checkComplete(const QList<TablePlan>& plans, const FileChecks& f)
 {
-    for (const FormatBlock& fb : *f.format) {
+    for (const FormatBlock& fb : f.format->blocks) {
         const QString table = QString::fromLatin1(fb.table);
         if (fb.missingInOldFiles && f.oldFile)
             continue;
@@ -416,14 +363,16 @@ void checkComplete(const QList<TablePlan>& plans, const FileChecks& f)
 }
 
 // A row whose own key names an existing row of another shoot.
-void checkExistingRows(const QList<TablePlan>& plans, const QString& shootKey)
+void checkExistingRows(const QList<TablePlan>& plans, const FileFormat& format, const QString& shootKey)
 {
     sqlite3* h = sqlmeta::requireHandle();
     for (const TablePlan& t : plans) {
-        const ExistingShoot* e = existingShootOf(t.table);
-        if (!e || t.ownKeys.isEmpty())
+        if (t.ownKeys.isEmpty())
             continue;
-        sqlmeta::Statement shootOfRow(h, QString::fromLatin1(e->sql));
+        const QString sql = existingShootSql(format, *t.format);
+        if (sql.isEmpty())
+            continue;
+        sqlmeta::Statement shootOfRow(h, sql);
         for (qsizetype i = 0; i < t.ownKeys.size(); ++i) {
             const QByteArray& key = t.ownKeys.at(i);
             sqlite3_bind_text(shootOfRow.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -599,7 +548,6 @@ void loadTable(const TablePlan& t)
     }
 }
 
-enum class FileKind { Shoot, Shooter };
 
 // The marks a file saved as Unicode text begins with.
 QString byteOrderMark(const QByteArray& bytes)
@@ -621,8 +569,8 @@ QString causeText(const ErrorInfo& e)
 // One import from the first look at the file to its closing box.
 class Import {
 public:
-    Import(FileKind kind, const QString& path, const std::function<void()>& doneWaiting)
-        : m_shootFile(kind == FileKind::Shoot), m_path(path), m_doneWaiting(doneWaiting)
+    Import(const FileFormat& format, const QString& path, const std::function<void()>& doneWaiting)
+        : m_format(format), m_shootFile(format.shootFile), m_path(path), m_doneWaiting(doneWaiting)
     {
     }
     bool run();
@@ -666,6 +614,7 @@ private:
     bool checkTables();
     bool load(bool replace);
 
+    const FileFormat& m_format;
     const bool m_shootFile;
     const QString m_path;
     std::function<void()> m_doneWaiting;
@@ -739,29 +688,27 @@ bool Import::readFile()
 
 bool Import::checkKind()
 {
-    const int id = GetBlockIndex(QStringLiteral("identification"), m_blocks);
+    const int id = GetBlockIndex(QString::fromLatin1(kIdentificationTag), m_blocks);
     const QString type = id >= 0 ? m_blocks.at(id).Name : QString();
-    const QString expected = m_shootFile ? QStringLiteral("VORLANE SHOOT EXPORT") : QStringLiteral("VORLANE SHOOTER EXPORT");
-    if (type.toUpper() != expected) {
+    if (type.toUpper() != m_format.name.toUpper()) {
         ready();
-        ShowWarning(m_path + (m_shootFile ? QStringLiteral(" is not a Vorlane Shoot Export file. File type is ")
-                                          : QStringLiteral(" is not a Vorlane Shooter Export file. File type is "))
-                        + type + QLatin1Char('.'),
+        ShowWarning(m_path + QStringLiteral(" is not a ") + m_format.name + QStringLiteral(" file. File type is ") + type
+                        + QLatin1Char('.'),
                     QStringLiteral("Invalid File Type"));
         return false;
     }
     try {
         if (!m_fault.isEmpty())
             raise(err::InvalidProcedureCall, QStringLiteral("The file is damaged: ") + m_fault);
-        m_checks.format = m_shootFile ? &shootFileBlocks() : &shooterFileBlocks();
+        m_checks.format = &m_format;
         if (m_shootFile) {
-            const QString version = GetBlockProperty(m_blocks.at(id), QStringLiteral("VorlaneVersion"));
+            const QString version = GetBlockProperty(m_blocks.at(id), QString::fromLatin1(kVersionKey));
             m_checks.oldFile = version.isEmpty() || version < QLatin1String(kTeamTypesVersion);
-            const int sid = GetBlockIndex(QStringLiteral("shootid"), m_blocks);
+            const int sid = GetBlockIndex(QString::fromLatin1(kShootIdTag), m_blocks);
             if (sid < 0)
                 raise(err::InvalidProcedureCall, QStringLiteral("The file has no shootid block"));
             m_shootName = m_blocks.at(sid).Name;
-            m_checks.shootKey = GetBlockProperty(m_blocks.at(sid), QStringLiteral("shootid"));
+            m_checks.shootKey = GetBlockProperty(m_blocks.at(sid), QString::fromLatin1(kShootIdKey));
             if (!isRecordKey(m_checks.shootKey))
                 raise(err::InvalidProcedureCall, QStringLiteral("The file's shoot key is not a record key"));
         }
@@ -775,14 +722,14 @@ bool Import::checkTables()
 {
     try {
         for (const BlockDataSet& b : m_blocks) {
-            if (b.Tag.compare(QLatin1String("table"), Qt::CaseInsensitive) != 0)
+            if (b.Tag.compare(QLatin1String(kTableTag), Qt::CaseInsensitive) != 0)
                 continue;
             m_plans << planTable(b, m_checks);
             checkRows(m_plans.last(), m_checks);
         }
         checkComplete(m_plans, m_checks);
         if (m_shootFile)
-            checkExistingRows(m_plans, m_checks.shootKey);
+            checkExistingRows(m_plans, *m_checks.format, m_checks.shootKey);
     } catch (const Refusal& r) {
         return refused(r);
     } catch (...) {
@@ -798,7 +745,7 @@ bool Import::load(bool replace)
         db::Transaction tx(db::Transaction::Begin::Immediate);
         // Another program may have written while the question was open.
         if (m_shootFile)
-            checkExistingRows(m_plans, m_checks.shootKey);
+            checkExistingRows(m_plans, *m_checks.format, m_checks.shootKey);
         if (replace) {
             table = QStringLiteral("Shoot");
             db::exec(QStringLiteral("DELETE FROM Shoot WHERE gShootKey = ?"), {m_checks.shootKey});
@@ -858,17 +805,6 @@ QByteArrayView nextLine(QByteArrayView bytes, qsizetype& from)
     return line;
 }
 
-// The text after the first "=" up to the next one or the end.
-QString valueAfterEquals(QByteArrayView line, bool* ok)
-{
-    const qsizetype eq = line.indexOf('=');
-    *ok = eq >= 0;
-    if (eq < 0)
-        return QString();
-    const qsizetype next = line.indexOf('=', eq + 1);
-    return fromCp1252(line.sliced(eq + 1, (next < 0 ? line.size() : next) - eq - 1).toByteArray());
-}
-
 } // namespace
 
 QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
@@ -887,8 +823,7 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         BlockDataSet b;
         const qsizetype opening = i + 1; // its line number
         const QByteArrayView written = lines.at(i++);
-        QByteArray tag = written.toByteArray();
-        tag.replace("<", "").replace(">", "");
+        const QByteArray tag = tagOfLine(written);
         b.Tag = fromCp1252(tag);
         // The block as the messages name it: its tag and the line it opens on.
         const QString writtenText =
@@ -902,22 +837,19 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         }
         bool ok1 = false;
         bool ok2 = false;
-        b.Name = valueAfterEquals(lines.at(i++), &ok1);
-        const QString sf = valueAfterEquals(lines.at(i++), &ok2);
+        b.Name = nameOfLine(lines.at(i++), &ok1);
+        b.SearchFields = searchFieldsOfLine(lines.at(i++), &ok2);
         if (!ok1 || !ok2) {
             fail(QStringLiteral("the block %1 has no name or search-fields line").arg(writtenText));
             b = BlockDataSet{};
-        } else if (!sf.isEmpty()) {
-            b.SearchFields = sf.split(QLatin1Char(','));
         }
-        const QByteArray closing = "</" + tag + '>';
         while (i < lines.size()) {
             const QByteArrayView l = lines.at(i++);
-            if (l == closing) {
+            if (closesBlock(l, tag)) {
                 b.closed = true;
                 break;
             }
-            if (!l.contains("</"))
+            if (!isSkippedContent(l))
                 b.Lines << l;
         }
         if (!b.closed && ok1 && ok2)
@@ -940,28 +872,24 @@ int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks)
 
 QString GetBlockProperty(const BlockDataSet& block, const QString& key)
 {
-    const QString want = key.trimmed().toLower();
-    for (const QByteArrayView bytes : block.Lines) {
-        const QString l = fromCp1252(bytes.toByteArray());
-        const qsizetype eq = l.indexOf(QLatin1Char('='));
-        if (eq < 0 || l.left(eq).trimmed().toLower() != want)
-            continue;
-        const qsizetype next = l.indexOf(QLatin1Char('='), eq + 1);
-        return l.mid(eq + 1, next < 0 ? -1 : next - eq - 1).trimmed();
-    }
-    return QString();
+    return propertyOfLines(block.Lines, key);
 }
 
 bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
-    return Import(FileKind::Shoot, path, doneWaiting).run();
+    return Import(shootFileFormat(), path, doneWaiting).run();
 }
 
 bool bImportShooterData(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
-    return Import(FileKind::Shooter, path, doneWaiting).run();
+    return Import(shooterFileFormat(), path, doneWaiting).run();
+}
+
+bool importFile(const QString& path, const FileFormat& format, const std::function<void()>& doneWaiting)
+{
+    return Import(format, path, doneWaiting).run();
 }
 
 } // namespace vl::exchange

@@ -33,28 +33,15 @@ void writeLine(QIODevice& out, const QString& line)
 
 void writeIdentification(QIODevice& out, const QString& name)
 {
-    writeLine(out, QStringLiteral("<identification>"));
-    writeLine(out, QStringLiteral("name=") + name);
-    writeLine(out, QStringLiteral("searchfields="));
-    writeLine(out, QStringLiteral("VorlaneVersion=") + version::exchangeText());
-    writeLine(out, QStringLiteral("DateWritten=")
-                       + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss")));
-    writeLine(out, QStringLiteral("</identification>"));
+    const QString tag = QString::fromLatin1(kIdentificationTag);
+    writeLine(out, openingTagLine(tag));
+    writeLine(out, nameLine(QString::fromLatin1(kNameKey), name));
+    writeLine(out, searchFieldsLine({}));
+    writeLine(out, propertyLine(QString::fromLatin1(kVersionKey), version::exchangeText()));
+    writeLine(out, propertyLine(QString::fromLatin1(kDateWrittenKey),
+                                QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("MM/dd/yyyy HH:mm:ss"))));
+    writeLine(out, closingTagLine(tag));
 }
-
-struct BlockQuery {
-    BlockQuery(QString t, QString n, QString sf, QString f, bool d = false, QStringList c = {})
-        : table(std::move(t)), nameLine(std::move(n)), searchFields(std::move(sf)), from(std::move(f)), distinct(d),
-          columns(std::move(c))
-    {
-    }
-    QString table;
-    QString nameLine;
-    QString searchFields;
-    QString from; // after "SELECT [DISTINCT] cols FROM "
-    bool distinct = false;
-    QStringList columns; // empty: every column of the table
-};
 
 // The table's columns in table order, as "Table"."Column".
 QString selectList(const QString& table, const QStringList& columns)
@@ -75,22 +62,91 @@ QStringList tableColumns(const QString& table)
     return names;
 }
 
+// The parameters of a query: the one given for each "?".
+QVariantList paramsOf(const QString& sql, const QVariantList& params)
+{
+    return params.isEmpty() ? QVariantList() : QVariantList(sql.count(QLatin1Char('?')), params.first());
+}
+
+void writeRows(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
+               const QStringList& columns, bool header);
+
+// The block of the table, which the description must hold.
+const FormatBlock& requireBlock(const FileFormat& f, const QString& table)
+{
+    const FormatBlock* b = f.block(table);
+    if (!b)
+        raise(err::DatabaseFailure, QStringLiteral("The file has no block %1").arg(table));
+    return *b;
+}
+
+// The rows a block carries, after "SELECT [DISTINCT] cols FROM "; more gets
+// the rows written after them (empty when none).
+QString rowsFrom(const FileFormat& f, const FormatBlock& b, QString* more)
+{
+    const QString table = QString::fromLatin1(b.table);
+    more->clear();
+    switch (b.rows) {
+    case BlockRows::Every: return table;
+    case BlockRows::Shoot:
+    case BlockRows::OfShoot: {
+        QString shootColumn;
+        const QString joins = joinsToShoot(f, b, QStringLiteral("INNER JOIN"), &shootColumn);
+        return table + joins + QStringLiteral(" WHERE ") + shootColumn + QStringLiteral(" = ?");
+    }
+    case BlockRows::NamedBy:
+    case BlockRows::OfBlock: break;
+    }
+    // The rows are those of the named block (the shooters) or belong to
+    // them (their memberships); either way they hold its key, and the block
+    // that names it gives them.
+    const FormatBlock& named = b.rows == BlockRows::OfBlock ? requireBlock(f, QString::fromLatin1(b.by)) : b;
+    const FormatBlock& naming = requireBlock(f, QString::fromLatin1(named.by));
+    const QString key = singleKey(QString::fromLatin1(named.table));
+    if (key.isEmpty())
+        raise(err::DatabaseFailure, QStringLiteral("The table %1 has no key of one column").arg(named.table));
+    const QString by = QString::fromLatin1(naming.table);
+    QString shootColumn;
+    const QString joins = joinsToShoot(f, naming, QStringLiteral("INNER JOIN"), &shootColumn);
+    // The rows the shoot's other rows name besides, once each; a table the
+    // database lacks names none.
+    QStringList others;
+    for (const NamingColumn& n : namingColumns(f, named)) {
+        if (!catalog::liveTableExists(n.table))
+            continue;
+        QString otherShootColumn;
+        const QString otherJoins = joinsToShoot(f, requireBlock(f, n.table), QStringLiteral("INNER JOIN"), &otherShootColumn);
+        others << QStringLiteral("SELECT %1.%2 FROM %1%3 WHERE %4 = ?").arg(n.table, n.column, otherJoins, otherShootColumn);
+    }
+    if (!others.isEmpty()) {
+        *more = QStringLiteral("%1 WHERE %1.%2 IN (%3) AND %1.%2 NOT IN (SELECT %4.%2 FROM %4%5 WHERE %6 = ?)")
+                    .arg(table, key, others.join(QStringLiteral(" UNION ")), by, joins, shootColumn);
+    }
+    return QStringLiteral("%1 INNER JOIN %2 ON %2.%3 = %1.%3%4 WHERE %5 = ?").arg(table, by, key, joins, shootColumn);
+}
+
 // One table block; false when its rows could not be read (the block then
 // holds what was written before the error). A failed write goes on up: the
 // file is lost anyway.
-bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
+bool writeBlock(QIODevice& out, const FileFormat& f, const FormatBlock& b, const QVariantList& params)
 {
-    writeLine(out, QStringLiteral("<table>"));
-    writeLine(out, q.nameLine.isEmpty() ? QStringLiteral("name=") + q.table : q.nameLine);
-    writeLine(out, QStringLiteral("searchfields=") + q.searchFields);
+    const QString tag = QString::fromLatin1(kTableTag);
+    const QString table = QString::fromLatin1(b.table);
+    writeLine(out, openingTagLine(tag));
+    writeLine(out, nameLine(QString::fromLatin1(b.nameKey), table));
+    writeLine(out, searchFieldsLine(QString::fromLatin1(b.searchFields).split(QLatin1Char(','))));
     std::optional<FileWriteError> lost;
     const bool ok = Trap(kUnit, "bExportData", [&] {
-        const QStringList cols = q.columns.isEmpty() ? tableColumns(q.table) : q.columns;
+        const QStringList cols = b.columns.isEmpty() ? tableColumns(table) : b.columns;
+        QString moreFrom;
+        const QString from = rowsFrom(f, b, &moreFrom);
         const QString sql = QStringLiteral("SELECT %1%2 FROM %3")
-                                .arg(q.distinct ? QStringLiteral("DISTINCT ") : QString(),
-                                     selectList(q.table, cols), q.from);
+                                .arg(b.distinct ? QStringLiteral("DISTINCT ") : QString(), selectList(table, cols), from);
         try {
-            exportData(out, q.table, sql, q.from.contains(QLatin1Char('?')) ? params : QVariantList(), cols);
+            exportData(out, table, sql, paramsOf(from, params), cols);
+            if (!moreFrom.isEmpty())
+                writeRows(out, table, QStringLiteral("SELECT %1 FROM %2").arg(selectList(table, cols), moreFrom),
+                          paramsOf(moreFrom, params), cols, false);
         } catch (const FileWriteError& e) {
             lost = e;
         }
@@ -99,16 +155,16 @@ bool writeBlock(QIODevice& out, const BlockQuery& q, const QVariantList& params)
         throw *lost;
     if (!ok)
         ShowPlainMessage(QStringLiteral("Error"), QString());
-    writeLine(out, QStringLiteral("</table>"));
+    writeLine(out, closingTagLine(tag));
     return ok;
 }
 
 // Every block, also after one that failed; true when all were read.
-bool writeBlocks(QIODevice& out, const QList<BlockQuery>& blocks, const QVariantList& params)
+bool writeBlocks(QIODevice& out, const FileFormat& f, const QVariantList& params)
 {
     bool whole = true;
-    for (const BlockQuery& b : blocks)
-        whole = writeBlock(out, b, params) && whole;
+    for (const FormatBlock& b : f.blocks)
+        whole = writeBlock(out, f, b, params) && whole;
     return whole;
 }
 
@@ -140,14 +196,19 @@ bool writeFile(const char* procedure, const QString& path, QString& errorText,
     return ok && whole;
 }
 
-const QString kMatchesOfShoot = QStringLiteral(
-    "INNER JOIN Matches ON Matches.gShooterKey = %1.gShooterKey INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey "
-    "WHERE Agg.gShootKey = ?");
-
 } // namespace
 
 void exportData(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
                 const QStringList& columns)
+{
+    writeRows(out, table, sql, params, columns, true);
+}
+
+namespace {
+
+// The rows of the query as row lines, after the header line when header.
+void writeRows(QIODevice& out, const QString& table, const QString& sql, const QVariantList& params,
+               const QStringList& columns, bool header)
 {
     const QList<catalog::LiveColumn> live = catalog::liveColumns(table);
     QList<catalog::Kind> kinds;
@@ -165,89 +226,61 @@ void exportData(QIODevice& out, const QString& table, const QString& sql, const 
     }
     QSqlQuery q = db::exec(sql, params);
     const QSqlRecord rec = q.record();
-    QStringList header;
+    QStringList names;
     for (int i = 0; i < rec.count(); ++i)
-        header << rec.fieldName(i);
-    writeLine(out, header.join(QLatin1Char('\t')));
+        names << rec.fieldName(i);
+    if (header)
+        writeLine(out, headerLine(names));
     if (kinds.size() != rec.count())
         raise(err::DatabaseFailure, QStringLiteral("The columns of %1 do not match its layout").arg(table));
     QStringList cells;
     while (q.next()) {
         cells.clear();
         for (int i = 0; i < rec.count(); ++i)
-            cells << escapeCell(cellText(q.value(i), kinds.at(i)));
-        writeLine(out, cells.join(QLatin1Char('\t')));
+            cells << cellText(q.value(i), kinds.at(i));
+        writeLine(out, rowLine(cells));
     }
     if (q.lastError().isValid())
         throw db::toAppError(q.lastError());
 }
 
+} // namespace
+
+bool exportFile(const QString& path, const FileFormat& format, const QString& gShootKey, QString& errorText)
+{
+    const char* procedure = format.shootFile ? "bExportShoot" : "bExportShooterData";
+    if (format.shootFile) {
+        // A key of no shoot would give a file of empty blocks; no file is written.
+        const bool known = Trap(kUnit, procedure, [&] {
+            if (!db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {gShootKey}).isValid())
+                raise(err::ItemNotFound, QStringLiteral("No shoot has the key %1").arg(gShootKey));
+        });
+        if (!known)
+            return false;
+    }
+    return writeFile(procedure, path, errorText, [&](QIODevice& out) {
+        writeIdentification(out, format.name);
+        if (format.shootFile) {
+            const QString shootId = QString::fromLatin1(kShootIdTag);
+            writeLine(out, openingTagLine(shootId));
+            writeLine(out, nameLine(QString::fromLatin1(kNameKey), GetShootNameFromKey(gShootKey)));
+            writeLine(out, searchFieldsLine({}));
+            writeLine(out, propertyLine(QString::fromLatin1(kShootIdKey), gShootKey));
+            writeLine(out, propertyLine(QString::fromLatin1(kDateRangeKey), GetShootDateRangeFromKey(gShootKey)));
+            writeLine(out, closingTagLine(shootId));
+        }
+        return writeBlocks(out, format, format.shootFile ? QVariantList{gShootKey} : QVariantList());
+    });
+}
+
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText)
 {
-    // A key of no shoot would give a file of empty blocks; no file is written.
-    const bool known = Trap(kUnit, "bExportShoot", [&] {
-        if (!db::scalar(QStringLiteral("SELECT 1 FROM Shoot WHERE gShootKey = ?"), {gShootKey}).isValid())
-            raise(err::ItemNotFound, QStringLiteral("No shoot has the key %1").arg(gShootKey));
-    });
-    if (!known)
-        return false;
-    return writeFile("bExportShoot", path, errorText, [&](QIODevice& out) {
-        writeIdentification(out, QStringLiteral("Vorlane Shoot Export"));
-        writeLine(out, QStringLiteral("<shootid>"));
-        writeLine(out, QStringLiteral("name=") + GetShootNameFromKey(gShootKey));
-        writeLine(out, QStringLiteral("searchfields="));
-        writeLine(out, QStringLiteral("shootid=") + gShootKey);
-        writeLine(out, QStringLiteral("daterange=") + GetShootDateRangeFromKey(gShootKey));
-        writeLine(out, QStringLiteral("</shootid>"));
-
-        const QString ofShoot = QStringLiteral("%1 WHERE %1.gShootKey = ?");
-        const QList<BlockQuery> blocks{
-            {"Org", {}, "gOrgKey", "Org INNER JOIN Shoot ON Shoot.gOrgKey = Org.gOrgKey WHERE Shoot.gShootKey = ?"},
-            {"Region", {}, "gRegionKey",
-             "Region INNER JOIN Shoot ON Shoot.gRegionKey = Region.gRegionKey WHERE Shoot.gShootKey = ?"},
-            {"Range", {}, "gRangeKey",
-             "Range INNER JOIN Shoot ON Shoot.gRangeKey = Range.gRangeKey WHERE Shoot.gShootKey = ?"},
-            {"Shooter", {}, "gShooterKey", "Shooter " + kMatchesOfShoot.arg("Shooter"), true},
-            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org " + kMatchesOfShoot.arg("Shooter_Org"), true},
-            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress " + kMatchesOfShoot.arg("ShooterAddress"), true},
-            {"Shoot", "Name=Shoot", "gShootKey", ofShoot.arg("Shoot")},
-            {"AggType", {}, "gAggTypeKey",
-             "AggType INNER JOIN Agg ON Agg.gAggTypeKey = AggType.gAggTypeKey WHERE Agg.gShootKey = ?"},
-            {"Agg", {}, "gAggKey", ofShoot.arg("Agg")},
-            {"ComboAgg", {}, "gComboAggKey", ofShoot.arg("ComboAgg")},
-            {"ComboAgg_Agg", {}, "gComboAggKey,gAggKey",
-             "ComboAgg_Agg INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = ComboAgg_Agg.gComboAggKey "
-             "WHERE ComboAgg.gShootKey = ?"},
-            {"Matches", {}, "gAggKey,gShooterKey",
-             "Matches INNER JOIN Agg ON Agg.gAggKey = Matches.gAggKey WHERE Agg.gShootKey = ?"},
-            {"Equipment", {}, "gEquipmentKey,gComboAggKey",
-             "Equipment INNER JOIN ComboAgg ON ComboAgg.gComboAggKey = Equipment.gComboAggKey "
-             "WHERE ComboAgg.gShootKey = ?"},
-            {"TeamType", {}, "gTeamTypeKey", "TeamType"},
-            {"Team", {}, "gTeamKey", ofShoot.arg("Team")},
-            {"TeamShooter", {}, "gTeamShooterKey",
-             "TeamShooter INNER JOIN Team ON Team.gTeamKey = TeamShooter.gTeamKey WHERE Team.gShootKey = ?", false,
-             {"gTeamShooterKey", "gTeamKey", "gShooterKey"}},
-            {"CashOption", {}, "gCashOptionKey", ofShoot.arg("CashOption"), false,
-             {"gCashOptionKey", "gShootKey", "gShooterKey"}},
-        };
-        return writeBlocks(out, blocks, {gShootKey});
-    });
+    return exportFile(path, shootFileFormat(), gShootKey, errorText);
 }
 
 bool bExportShooterData(const QString& path, QString& errorText)
 {
-    return writeFile("bExportShooterData", path, errorText, [&](QIODevice& out) {
-        writeIdentification(out, QStringLiteral("Vorlane Shooter Export"));
-        const QList<BlockQuery> blocks{
-            {"Org", {}, "gOrgKey", "Org"},
-            {"Region", {}, "gRegionKey", "Region"},
-            {"Shooter", {}, "gShooterKey", "Shooter"},
-            {"Shooter_Org", {}, "gShooterKey,gOrgKey", "Shooter_Org"},
-            {"ShooterAddress", {}, "gShooterKey", "ShooterAddress", true},
-        };
-        return writeBlocks(out, blocks, {});
-    });
+    return exportFile(path, shooterFileFormat(), QString(), errorText);
 }
 
 } // namespace vl::exchange

@@ -3,6 +3,7 @@
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "platform/textrules.h"
+#include "registration/registrationdata.h"
 #include "testsupport.h"
 #include "writetestsupport.h"
 
@@ -36,6 +37,7 @@ const QString kEquip = QStringLiteral("{1B000000-0000-0000-0000-000000000001}");
 const QString kTeam = QStringLiteral("{1C000000-0000-0000-0000-000000000001}");
 const QString kTeamShooter = QStringLiteral("{1D000000-0000-0000-0000-000000000001}");
 const QString kCash = QStringLiteral("{1E000000-0000-0000-0000-000000000001}");
+const QString kShooter3 = QStringLiteral("{0D000000-0000-0000-0000-000000000003}");
 
 void exec(const QString& sql, const QVariantList& p = {}) { db::exec(sql, p); }
 
@@ -239,21 +241,29 @@ struct WholeShootFile {
     }
 };
 
-// Writes a file from the whole shoot in a program folder of its own, which is
-// gone again when this returns; rows are the rows left once trim has run, the
-// rows that importing the file must give.
-void exportWholeShoot(const std::function<bool(QString& error)>& write, QStringList& rows,
-                      const std::function<void()>& trim = {})
+// Writes a file from a program folder of its own, filled by fill, which is
+// gone again when this returns; the writer shows no box. rows are the rows
+// left once trim has run, the rows that importing the file must give.
+void exportFrom(const std::function<void()>& fill, const std::function<bool(QString& error)>& write, QStringList& rows,
+                const std::function<void()>& trim = {})
 {
     test::ProgramFolder folder;
     QVERIFY(folder.isValid());
     test::MessageScope msgs;
-    addWholeShoot();
+    fill();
     QString error;
     QVERIFY(write(error));
+    QVERIFY(msgs->shown.isEmpty());
     if (trim)
         trim();
     rows = dump();
+}
+
+// The same from the whole shoot.
+void exportWholeShoot(const std::function<bool(QString& error)>& write, QStringList& rows,
+                      const std::function<void()>& trim = {})
+{
+    exportFrom(addWholeShoot, write, rows, trim);
 }
 
 // Databases the program can hold, each made from the whole shoot by one
@@ -481,11 +491,23 @@ private slots:
         QTest::newRow("boolean junk") << "Agg" << "Warmup" << "maybe" << QVariant();
         QTest::newRow("small int") << "Agg" << "MatchCount" << "5" << QVariant(qint64(5));
         QTest::newRow("small int overflow") << "Agg" << "MatchCount" << "40000" << QVariant();
+        QTest::newRow("small int at its top") << "Agg" << "MatchCount" << "32767" << QVariant(qint64(32767));
+        QTest::newRow("small int past its top") << "Agg" << "MatchCount" << "32768" << QVariant();
+        QTest::newRow("small int at its bottom") << "Agg" << "MatchCount" << "-32768" << QVariant(qint64(-32768));
+        QTest::newRow("small int past its bottom") << "Agg" << "MatchCount" << "-32769" << QVariant();
+        QTest::newRow("long at its top") << "Shooter" << "SSId" << "2147483647" << QVariant(qint64(2147483647));
+        QTest::newRow("long past its top") << "Shooter" << "SSId" << "2147483648" << QVariant();
+        QTest::newRow("long at its bottom") << "Shooter" << "SSId" << "-2147483648" << QVariant(qint64(-2147483647 - 1));
+        QTest::newRow("long past its bottom") << "Shooter" << "SSId" << "-2147483649" << QVariant();
         QTest::newRow("double") << "Matches" << "Match0" << "0.1875" << QVariant(0.1875);
         QTest::newRow("comma is no separator") << "Matches" << "Match0" << "0,1875" << QVariant();
         QTest::newRow("key") << "Agg" << "gAggKey" << kAgg << QVariant(kAgg);
         QTest::newRow("key without braces") << "Agg" << "gAggKey" << kAgg.mid(1, 36) << QVariant();
         QTest::newRow("key with sql") << "Agg" << "gAggKey" << "x' OR '1'='1" << QVariant();
+        QTest::newRow("key lower case") << "Agg" << "gAggKey" << kAgg.toLower() << QVariant(kAgg.toLower());
+        QTest::newRow("key with a hyphen moved") << "Agg" << "gAggKey" << "{0F000000-0000-0000-00000-00000000001}" << QVariant();
+        QTest::newRow("key with a letter past F") << "Agg" << "gAggKey" << "{0F000000-0000-0000-0000-00000000000G}" << QVariant();
+        QTest::newRow("key a digit longer") << "Agg" << "gAggKey" << "{0F000000-0000-0000-0000-0000000000011}" << QVariant();
         QTest::newRow("text too long") << "Org" << "Abbrev" << "ABCDEFGHIJK" << QVariant();
         QTest::newRow("text at size") << "Org" << "Abbrev" << "ABCDEFGHIJ" << QVariant("ABCDEFGHIJ");
     }
@@ -537,6 +559,196 @@ private slots:
         QString error;
         QVERIFY(bImportShoot(testData("data/small.vnl"), error));
         QCOMPARE(dump(), before);
+    }
+
+    // The value of a name or key-value line reads back; a plain one is
+    // written as it is.
+    void lineValues_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("propertyValue");
+        QTest::newRow("plain stays") << QStringLiteral("O'Brien \\ Zoë, C:\\x") << QStringLiteral("O'Brien \\ Zoë, C:\\x")
+                                     << QStringLiteral("O'Brien \\ Zoë, C:\\x");
+        QTest::newRow("line break") << QStringLiteral("Spring\r\nFling") << QStringLiteral("\\~Spring\\r\\nFling")
+                                    << QStringLiteral("\\~Spring\\r\\nFling");
+        QTest::newRow("equals") << QStringLiteral("A=B") << QStringLiteral("\\~A\\eB") << QStringLiteral("\\~A\\eB");
+        QTest::newRow("tab") << QStringLiteral("A\tB") << QStringLiteral("\\~A\\tB") << QStringLiteral("\\~A\\tB");
+        QTest::newRow("end marker") << QStringLiteral("x</shootid>") << QStringLiteral("\\~x\\l/shootid>")
+                                    << QStringLiteral("\\~x\\l/shootid>");
+        QTest::newRow("mark itself") << QStringLiteral("\\~x") << QStringLiteral("\\~\\\\~x") << QStringLiteral("\\~\\\\~x");
+        QTest::newRow("cell mark stays") << QStringLiteral("\\x") << QStringLiteral("\\x") << QStringLiteral("\\x");
+        QTest::newRow("beyond the code page") << QStringLiteral("a中") << QStringLiteral("\\~a\\u4E2D;")
+                                              << QStringLiteral("\\~a\\u4E2D;");
+    }
+    void lineValues()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, value);
+        QFETCH(QString, propertyValue);
+        const QString name = nameLine(QStringLiteral("name"), text);
+        QCOMPARE(name, "name=" + value);
+        const QByteArray nameBytes = toCp1252(name);
+        bool ok = false;
+        QCOMPARE(nameOfLine(nameBytes, &ok), text);
+        QVERIFY(ok);
+        const QString property = propertyLine(QStringLiteral("shootid"), text);
+        QCOMPARE(property, "shootid=" + propertyValue);
+        const QByteArray propertyBytes = toCp1252(property);
+        QCOMPARE(propertyOfLines({QByteArrayView(propertyBytes)}, QStringLiteral("shootid")), text);
+        for (const QByteArray& line : {nameBytes, propertyBytes}) {
+            QVERIFY(!line.contains('\r') && !line.contains('\n') && !line.contains('\t') && !line.contains("</"));
+            QCOMPARE(line.count('='), 1);
+        }
+    }
+
+    // A shoot name that needs the escape reads back through a file on disk:
+    // into a database that lacks the shoot, and in the question and the
+    // closing box of a second import.
+    void shootNameReadsBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("nameLine");
+        QTest::newRow("CR LF") << QStringLiteral("Spring\r\nFling") << QByteArray("name=\\~Spring\\r\\nFling");
+        QTest::newRow("equals") << QStringLiteral("Score=Fun") << QByteArray("name=\\~Score\\eFun");
+        QTest::newRow("tab") << QStringLiteral("Spring\tFling") << QByteArray("name=\\~Spring\\tFling");
+    }
+    void shootNameReadsBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, nameLine);
+        QTemporaryDir files;
+        const QString path = files.filePath("named.vnl");
+        QStringList before;
+        exportFrom(
+            [&] {
+                addSmallShoot();
+                exec("UPDATE Shoot SET ShootName = ?", {name});
+            },
+            [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        QVERIFY(readAll(path).contains("\r\n<shootid>\r\n" + nameLine + "\r\nsearchfields=\r\nshootid=" + kShoot.toLatin1()
+                                       + "\r\n"));
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY2(bImportShoot(path, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(msgs->last()->prompt, "Import of " + name + " data complete!");
+        QCOMPARE(dump(), before);
+
+        // Again over the shoot: the question names it.
+        msgs->clear();
+        msgs->answer(true);
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), (QStringList{"Shoot Data Already Exists", "Import Complete"}));
+        QVERIFY(msgs->shown.first().prompt.startsWith("Shoot " + name + " already exists in your database.\r\n"));
+        QCOMPARE(dump(), before);
+    }
+
+    // A shooter whose registration was removed keeps his team, cash-option
+    // and equipment rows: the shoot file carries him, his memberships and
+    // his address beside the registered shooters, and a database that does
+    // not know him takes the file whole.
+    void withdrawnShooterTravels_data()
+    {
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<bool>("cashOption");
+        QTest::addColumn<bool>("equipment");
+        QTest::newRow("team and cash option") << true << true << false;
+        QTest::newRow("cash option alone") << false << true << false;
+        QTest::newRow("equipment alone") << false << false << true;
+    }
+    void withdrawnShooterTravels()
+    {
+        QFETCH(bool, team);
+        QFETCH(bool, cashOption);
+        QFETCH(bool, equipment);
+        QTemporaryDir files;
+        const QString path = files.filePath("withdrawn.vnl");
+        QStringList before;
+        exportFrom(
+            [&] {
+                addSmallShoot();
+                exec("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES (?, 'Withdrawn', 'Walt')", {kShooter3});
+                exec("INSERT INTO Shooter_Org (gShooterKey, gOrgKey, IdNo) VALUES (?, ?, 'W-1')", {kShooter3, kOrg});
+                exec("INSERT INTO ShooterAddress (gShooterKey, City) VALUES (?, 'Waco')", {kShooter3});
+                QVERIFY(RegisterShooter(kShoot, kShooter3));
+                if (team) {
+                    exec("INSERT INTO TeamShooter (gTeamShooterKey, gTeamKey, gShooterKey) VALUES "
+                         "('{1D000000-0000-0000-0000-000000000003}', ?, ?)",
+                         {kTeam, kShooter3});
+                }
+                if (cashOption) {
+                    exec("INSERT INTO CashOption (gCashOptionKey, gShootKey, gShooterKey) VALUES "
+                         "('{1E000000-0000-0000-0000-000000000003}', ?, ?)",
+                         {kShoot, kShooter3});
+                }
+                if (equipment) {
+                    exec("INSERT INTO Equipment (gEquipmentKey, gShooterKey, gComboAggKey, Caliber) VALUES "
+                         "('{1B000000-0000-0000-0000-000000000003}', ?, ?, '6 BR')",
+                         {kShooter3, kCombo});
+                }
+                QVERIFY(RemoveShooterRegistration(kShoot, kShooter3) > 0);
+                QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ?", {kShooter3}), 0);
+            },
+            [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray bytes = readAll(path);
+        // After the registered shooters, in each of the three blocks.
+        QVERIFY(bytes.contains("\tO'Neil\tJos\xE9\t\t\t\t\t\t\t\r\n" + kShooter3.toLatin1() + "\tWithdrawn\tWalt\t"));
+        QVERIFY(bytes.contains(kShooter3.toLatin1() + "\t" + kOrg.toLatin1() + "\t\tW-1\t"));
+        QVERIFY(bytes.contains(kShooter3.toLatin1() + "\t\t\t\tWaco\t"));
+
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        QCOMPARE(test::countOf("SELECT count(*) FROM Shooter"), 0);
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY2(bImportShoot(path, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(dump(), before);
+        // The team and the cash-option list whole.
+        QCOMPARE(test::countOf("SELECT count(*) FROM TeamShooter WHERE gShooterKey = ?", {kShooter3}), team ? 1 : 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM CashOption WHERE gShooterKey = ?", {kShooter3}), cashOption ? 1 : 0);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE gShooterKey = ?", {kShooter3}), 0);
+    }
+
+    // A block added to the description of a file is written and read with
+    // no other change: the shooter file with the ranges and agg types.
+    void addedBlockTravels()
+    {
+        FileFormat format = shooterFileFormat();
+        format.blocks << FormatBlock{"Range", "gRangeKey"} << FormatBlock{"AggType", "gAggTypeKey"};
+        const QRegularExpression carried(QStringLiteral("^(Org|Region|Range|Shooter|Shooter_Org|ShooterAddress|AggType)\\|"));
+        QTemporaryDir files;
+        const QString path = files.filePath("more.vns");
+        QStringList before;
+        exportFrom(addSmallShoot, [&](QString& error) { return exportFile(path, format, QString(), error); }, before);
+        before = before.filter(carried);
+        const QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains("</table>\r\n<table>\r\nname=Range\r\nsearchfields=gRangeKey\r\ngRangeKey\tRangeName\t"));
+        QVERIFY(bytes.contains("\tHill Range\t"));
+        QVERIFY(bytes.endsWith("\t100\t5\r\n</table>\r\n"));
+
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        test::MessageScope msgs;
+        QCOMPARE(test::countOf("SELECT count(*) FROM Range"), 0);
+        QVERIFY2(importFile(path, format), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
+        QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
+        QCOMPARE(dump().filter(carried), before);
+
+        // The shooter file's own description does not carry the block.
+        test::ProgramFolder plain;
+        QVERIFY(plain.isValid());
+        msgs->clear();
+        QString error;
+        QVERIFY(!bImportShooterData(path, error));
+        QVERIFY(msgs->anyTitled("Error Importing Shoot Data"));
+        QVERIFY(msgs->last()->prompt.contains("does not carry the table Range"));
+        QCOMPARE(test::countOf("SELECT count(*) FROM Shooter"), 0);
     }
 
     void wholeShootRoundTrip()
