@@ -275,7 +275,6 @@ private slots:
         QCOMPARE(pickers.asked.size(), 1);
     }
 
-
     void listKeepsTheCurrentRowInView_data()
     {
         QTest::addColumn<QStringList>("keys");
@@ -303,13 +302,15 @@ private slots:
         QVERIFY2(currentRowShown(), "on opening");
         for (QTableView* v : {g->view(0), form()->matchesGrid()->view(0)}) {
             g->moveFirst();
+            int farthest = 0;
             for (const QString& k : keys) {
                 QTest::keySequence(v, QKeySequence(k));
                 QVERIFY2(currentRowShown(), qPrintable(k + QStringLiteral(" in ") + v->parentWidget()->objectName()));
+                farthest = std::max(farthest, g->row());
             }
+            QVERIFY(farthest >= g->visibleRows()); // past the rows first shown
             if (lastRow >= 0)
                 QCOMPARE(g->row(), lastRow);
-            QVERIFY(g->row() != 0 || keys.size() > 3);
         }
     }
 
@@ -357,7 +358,8 @@ private slots:
         // A click on the date of the last agg: that agg's Comp No.
         const int lastAgg = d->rowCount() - 1;
         for (int col : {d->columnIndex("AggDate"), d->columnIndex("Description")}) {
-            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(v->model()->index(lastAgg, col)).center());
+            const QPoint cell = v->visualRect(v->model()->index(lastAgg, col)).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
             QVERIFY(onACursorCell());
             QCOMPARE(d->row(), lastAgg);
             d->setRow(0);
@@ -417,8 +419,8 @@ private:
     void registerMany()
     {
         for (int i = 0; i < kMany; ++i)
-            QVERIFY(RegisterShooterFor(fx::addShooter(fx::key('C', i), QStringLiteral("Miller%1").arg(i, 2, 10, QLatin1Char('0')),
-                                                      QStringLiteral("Al"))));
+            QVERIFY(RegisterShooterFor(fx::addShooter(
+                fx::key('C', i), QStringLiteral("Miller%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Al"))));
     }
     // The current shooter's row lies inside the list's view, highlighted,
     // and the agg details are his.
