@@ -34,6 +34,7 @@ protected:
         if (!at.isValid() || at.column() >= kFirstCursorColumn)
             return false;
         view->setFocus(Qt::MouseFocusReason);
+        m_grid->commitEditor(); // an open Comp No is taken for its own row
         m_grid->setRow(at.row());
         PlaceAggDetailsCursor(m_grid);
         return true;

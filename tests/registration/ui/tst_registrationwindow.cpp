@@ -364,6 +364,19 @@ private slots:
             QCOMPARE(d->row(), lastAgg);
             d->setRow(0);
         }
+        // A Comp No being typed is kept for its own agg when a click on
+        // another agg's date moves on.
+        test::typeIntoCell(v, QStringLiteral("207"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(v->model()->index(lastAgg, d->columnIndex("AggDate"))).center());
+        QVERIFY(onACursorCell());
+        QCOMPARE(d->row(), lastAgg);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber = 207 AND gShooterKey = ?",
+                               {form()->shooterKey()}),
+                 1);
+        QCOMPARE(d->cellValue(comp).toInt(), 0);
+        d->setRow(0);
+        QCOMPARE(d->cellValue(comp).toInt(), 207);
         // Another shooter's details.
         QTest::keyClick(form()->registrationGrid()->view(0), Qt::Key_Down);
         QVERIFY(onACursorCell());
