@@ -13,4 +13,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Return (or Enter) on a focused push button that nothing else takes presses
+// that button, as Space does: in a window without a default button, and
+// where neither the window nor the controls around the button use the key.
+// A window or dialog whose default button answers Return keeps it so, and
+// a window that previews its keys keeps its own Return. Installed once for
+// the whole program; the application and every registered window ask for it.
+void ReturnPressesFocusedButtons();
+
 } // namespace vl

@@ -1,5 +1,6 @@
 #include "platform/ui/forms.h"
 
+#include "platform/ui/application.h"
 #include "platform/ui/placement.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,8 @@ void prune()
 
 void add(QWidget* form)
 {
+    // Also in a program run without the application object (the tests).
+    ReturnPressesFocusedButtons();
     prune();
     for (const auto& p : list())
         if (p == form)

@@ -9,6 +9,8 @@
 
 namespace vl::forms {
 
+// Registers the window. From the first window on, Return presses a focused
+// button that nothing else takes (ReturnPressesFocusedButtons).
 void add(QWidget* form);
 QList<QWidget*> loaded();
 // True when a loaded window has exactly this objectName (case-sensitive).

@@ -35,7 +35,8 @@ void installQtReportFrontEnd();
 
 // The preview window ("frmReportPreview"): the report's pages under a
 // button row, "&Print" first with the focus (also Ctrl+P); Tab walks the
-// buttons and the pages. Print asks for a printer
+// buttons and the pages, and Return or Space presses the button with the
+// focus (the window has no default button). Print asks for a printer
 // and prints there; the window then closes, accepted when the print was
 // done. A cancelled printer choice leaves the preview open.
 class ReportPreviewWindow : public QDialog {

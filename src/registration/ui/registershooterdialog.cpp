@@ -121,6 +121,7 @@ void frmRegisterShooter::MatchesGridRefresh()
         }
         dbgMatches->setDataSource(&m_matches);
         dbgMatches->rebind();
+        PlaceAggDetailsCursor(dbgMatches);
         // Every column in view and every cell whole: the dialog grows to them.
         ui::FitColumnsToCells(dbgMatches, true);
         ui::FitToLayout(this);

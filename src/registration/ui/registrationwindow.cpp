@@ -195,6 +195,10 @@ void frmRegistration::RegGridRefresh()
                 m_list.moveFirst();
         }
         dbgRegistration->setDataSource(&m_list);
+        // The cursor stands on a shown column: on the hidden Flag Rot the
+        // current row would never be scrolled into view.
+        if (!dbgRegistration->columnVisible(std::max(0, dbgRegistration->col())))
+            dbgRegistration->setCol(dbgRegistration->columnIndex(QStringLiteral("ShooterName")));
         ui::FitColumnsToCells(dbgRegistration); // names whole; the list may scroll sideways
         if (top >= 0)
             dbgRegistration->setFirstRow(top);
@@ -277,6 +281,7 @@ void frmRegistration::MatchesGridRefresh()
             OpenAggDetails(m_matches, m_shootKey, m_shooterKey);
             dbgMatches->setDataSource(&m_matches);
             dbgMatches->rebind();
+            PlaceAggDetailsCursor(dbgMatches);
         }
         // Every column in view, its caption whole also before the first
         // shooter: the window grows when its rows need more.

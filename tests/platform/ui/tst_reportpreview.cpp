@@ -1,7 +1,7 @@
 // The windows' side of the report print control, through the real dialogs:
 // the print dialog worked as a user works it (PDF printer, copies, pages),
 // the printer it set up reaching the print step as it stands, and the
-// preview window's Print button, reached by Tab and by Ctrl+P.
+// preview window's Print button, reached by Tab, by Return and by Ctrl+P.
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/report/reportcontrol.h"
@@ -53,6 +53,8 @@ private slots:
     void dialogCancelled();
     void failedPrint();
     void previewPrintButton();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
     void pageLabelFollowsThePageShown();
 
 private:
@@ -252,6 +254,56 @@ void TestReportPreview::previewPrintButton()
     if (!havePdfToText())
         QSKIP("pdftotext is not installed");
     QCOMPARE(pdfPages(m_pdf).size(), 3);
+}
+
+void TestReportPreview::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter of the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+// Return on a focused button of the preview presses it, as Space does: on
+// Next Page the next page shows, on Print the printer choice opens (the
+// first time cancelled, the preview stays; the second time it prints).
+void TestReportPreview::returnPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QStringList steps;
+    int printDialogs = 0;
+    RunnerScope runner([&](QDialog* d) -> int {
+        if (auto* preview = qobject_cast<ReportPreviewWindow*>(d)) {
+            preview->show();
+            QApplication::setActiveWindow(preview);
+            if (!QTest::qWaitForWindowActive(preview))
+                return QDialog::Rejected;
+            auto press = [&](QPushButton* b) {
+                b->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            };
+            press(child<QPushButton>(preview, QStringLiteral("cmdNextPage")));
+            steps << QStringLiteral("page %1").arg(preview->pages()->currentPage());
+            press(preview->printButton());
+            steps << QStringLiteral("%1 dialog, %2").arg(printDialogs).arg(preview->isVisible() ? "open" : "closed");
+            press(preview->printButton());
+            steps << QStringLiteral("%1 dialogs, %2").arg(printDialogs).arg(preview->isVisible() ? "open" : "closed");
+            if (preview->isVisible())
+                preview->reject();
+            return preview->result();
+        }
+        if (++printDialogs == 1) {
+            d->show();
+            d->reject();
+            return d->result();
+        }
+        return workPrintDialog(d, {m_pdf});
+    });
+    m_control->run(true, QStringLiteral("Long Preview"));
+    QCOMPARE(steps, QStringList({"page 2", "1 dialog, open", "2 dialogs, closed"}));
+    QCOMPARE(m_control->lastErrorNumber(), 0);
+    QVERIFY(QFile::exists(m_pdf));
 }
 
 // The page buttons: the label names the page they show.

@@ -275,6 +275,113 @@ private slots:
         QCOMPARE(pickers.asked.size(), 1);
     }
 
+    void listKeepsTheCurrentRowInView_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<int>("lastRow");
+        QTest::newRow("Page Down") << QStringList{"PgDown"} << -1;
+        QTest::newRow("Page Down to the end") << QStringList{"PgDown", "PgDown", "PgDown", "PgDown"} << kMany - 1;
+        QTest::newRow("Down past the rows shown") << QStringList(30, "Down") << 30;
+        QTest::newRow("Page Down, Page Up") << QStringList{"PgDown", "PgDown", "PgUp"} << -1;
+        QTest::newRow("to the end and Up back") << QStringList{"PgDown", "PgDown", "PgDown"} + QStringList(30, "Up")
+                                                << -1;
+        QTest::newRow("Home, End, Ctrl+Home, Ctrl+End")
+            << QStringList{"PgDown", "End", "Home", "Ctrl+End", "Ctrl+Home"} << -1;
+    }
+
+    // Every move key, in the list or in the agg details: the current shooter's
+    // row stands in view, highlighted, and his agg details show.
+    void listKeepsTheCurrentRowInView()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(int, lastRow);
+        registerMany();
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* g = form()->registrationGrid();
+        QVERIFY(g->rowCount() > 2 * g->visibleRows());
+        QVERIFY2(currentRowShown(), "on opening");
+        for (QTableView* v : {g->view(0), form()->matchesGrid()->view(0)}) {
+            g->moveFirst();
+            int farthest = 0;
+            for (const QString& k : keys) {
+                QTest::keySequence(v, QKeySequence(k));
+                QVERIFY2(currentRowShown(), qPrintable(k + QStringLiteral(" in ") + v->parentWidget()->objectName()));
+                farthest = std::max(farthest, g->row());
+            }
+            QVERIFY(farthest >= g->visibleRows()); // past the rows first shown
+            if (lastRow >= 0)
+                QCOMPARE(g->row(), lastRow);
+        }
+    }
+
+    // Add Shooter shows the shooter added in his place, wherever the list
+    // stood: one sorted after every row shown, one before.
+    void addShooterScrollsToHim()
+    {
+        registerMany();
+        const QString last = fx::addShooter(fx::key('D', 1), "Zyzzyva", "Zoe");
+        const QString first = fx::addShooter(fx::key('D', 2), "Aardvark", "Abe");
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* g = form()->registrationGrid();
+        test::MessageScope msgs;
+        test::PickerAnswers pickers;
+        for (const QString& key : {last, first}) {
+            pickers << key;
+            msgs->answer(true);
+            click("cmdAdd");
+            QCOMPARE(form()->shooterKey(), key);
+            QCOMPARE(g->row(), key == last ? g->rowCount() - 1 : 0);
+            QVERIFY2(currentRowShown(), qPrintable(key));
+        }
+    }
+
+    // The agg details' cursor stands on Comp No, Exclude or DQ only: on
+    // opening, for each shooter shown, and after the keys and a click that
+    // would take it to Date or Description.
+    void aggDetailsCursorKeepsOffTheAggCells()
+    {
+        registerMany();
+        frmRegistration::ShowForm(m->spring);
+        DbGrid* d = form()->matchesGrid();
+        QTableView* v = d->view(0);
+        const int comp = d->columnIndex("CompetitorNumber");
+        auto onACursorCell = [&] { return d->col() >= comp && v->currentIndex().column() == d->col(); };
+        QVERIFY(onACursorCell());
+        QCOMPARE(d->col(), comp);
+        v->setFocus();
+        for (const char* k : {"Left", "Home", "Right", "Right", "End", "Left", "Left", "Left", "Down", "Right", "Up",
+                              "Home"}) {
+            QTest::keySequence(v, QKeySequence(QString::fromLatin1(k)));
+            QVERIFY2(onACursorCell(), k);
+        }
+        QCOMPARE(d->col(), comp);
+        // A click on the date of the last agg: that agg's Comp No.
+        const int lastAgg = d->rowCount() - 1;
+        for (int col : {d->columnIndex("AggDate"), d->columnIndex("Description")}) {
+            const QPoint cell = v->visualRect(v->model()->index(lastAgg, col)).center();
+            QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell);
+            QVERIFY(onACursorCell());
+            QCOMPARE(d->row(), lastAgg);
+            d->setRow(0);
+        }
+        // A Comp No being typed is kept for its own agg when a click on
+        // another agg's date moves on.
+        test::typeIntoCell(v, QStringLiteral("207"));
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
+                          v->visualRect(v->model()->index(lastAgg, d->columnIndex("AggDate"))).center());
+        QVERIFY(onACursorCell());
+        QCOMPARE(d->row(), lastAgg);
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber = 207 AND gShooterKey = ?",
+                               {form()->shooterKey()}),
+                 1);
+        QCOMPARE(d->cellValue(comp).toInt(), 0);
+        d->setRow(0);
+        QCOMPARE(d->cellValue(comp).toInt(), 207);
+        // Another shooter's details.
+        QTest::keyClick(form()->registrationGrid()->view(0), Qt::Key_Down);
+        QVERIFY(onACursorCell());
+    }
+
     // A changed Comp No or Exclude is stored in that agg's row alone when the
     // list moves to another shooter.
     void aggDetailsChangeOneRow()
@@ -319,7 +426,33 @@ private slots:
     }
 
 private:
+    static constexpr int kMany = 60;
     bool RegisterShooterFor(const QString& shooter) { return RegisterShooter(m->spring, shooter); }
+    // More shooters in Spring than the list shows at once.
+    void registerMany()
+    {
+        for (int i = 0; i < kMany; ++i)
+            QVERIFY(RegisterShooterFor(fx::addShooter(
+                fx::key('C', i), QStringLiteral("Miller%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Al"))));
+    }
+    // The current shooter's row lies inside the list's view, highlighted,
+    // and the agg details are his.
+    static bool currentRowShown()
+    {
+        DbGrid* g = form()->registrationGrid();
+        QTableView* v = g->view(0);
+        const int r = g->row();
+        const QModelIndex current = v->currentIndex();
+        const QRect rect = v->visualRect(v->model()->index(r, g->columnIndex(QStringLiteral("ShooterName"))));
+        const QRect port = v->viewport()->rect();
+        const bool shown = r >= 0 && current.row() == r && rect.top() >= port.top() && rect.bottom() <= port.bottom() &&
+                           v->viewport()->rect().contains(v->visualRect(current)) &&
+                           v->selectionModel()->isRowSelected(r, {}) &&
+                           form()->shooterKey() == g->dataSource()->text(QStringLiteral("gShooterKey"));
+        if (!shown)
+            qWarning() << "row" << r << "current" << current << rect << v->viewport()->rect();
+        return shown;
+    }
 };
 
 QTEST_MAIN(TestRegistrationWindow)
