@@ -78,13 +78,6 @@ Outcome pressReturn(QWidget* window, const QString& buttonName, int key, Qt::Key
     return out;
 }
 
-void closeModals()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->isModal())
-            d->reject();
-}
-
 } // namespace
 
 class TestReturnKey : public FreshFolderTest {
@@ -113,7 +106,7 @@ class TestReturnKey : public FreshFolderTest {
     }
     void stopEach() override
     {
-        closeModals();
+        test::closeModals();
         test::deleteLoadedWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_msgs.reset();
@@ -189,7 +182,7 @@ private slots:
             QVERIFY2(out.problem.isEmpty(), qPrintable(out.problem));
             QCOMPARE(out.clicked, pressed ? 1 : 0);
             QCOMPARE(out.closed, closes);
-            closeModals();
+            test::closeModals();
             test::deleteLoadedWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
