@@ -7,6 +7,9 @@
 #include "scoring/aggvalue.h"
 #include "scoring/scorerows.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
@@ -55,6 +58,39 @@ void fitScoreNames(DbGrid* grid, int leftColumns)
     const int need = std::min(ui::ColumnNeed(grid, name), grid->width() - taken);
     if (grid->columnWidth(name) < need * TwipsPerPixel)
         grid->setColumnWidth(name, need * TwipsPerPixel);
+}
+
+void widenToScoreColumns(QWidget* window, DbGrid* grid)
+{
+    const QTableView* left = grid->view(0);
+    const QTableView* right = grid->view(1);
+    // The grid's width that shows all its columns: the fixed part as it
+    // stands, the scrolling part's columns, frame and vertical scroll bar.
+    int need = left->width() + 2 * right->frameWidth() +
+               right->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, right) + 1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (!right->isColumnHidden(c))
+            need += right->columnWidth(c);
+    // The window keeps its margins around the grid.
+    int wanted = need + window->width() - grid->width();
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    QMdiArea* area = frame ? frame->mdiArea() : nullptr;
+    int room = 0;
+    int decoration = 0;
+    if (area) {
+        decoration = frame->width() - window->width();
+        room = area->viewport()->width() - std::max(0, frame->x()) - decoration;
+    } else if (const QScreen* screen = window->screen()) {
+        decoration = window->frameGeometry().width() - window->width();
+        room = screen->availableGeometry().width() - decoration;
+    }
+    wanted = std::min(wanted, room);
+    if (wanted <= window->width())
+        return;
+    if (area)
+        frame->resize(wanted + decoration, frame->height());
+    else
+        window->resize(wanted, window->height());
 }
 
 void pageScoreGrid(DbGrid* grid, bool up)

@@ -893,11 +893,10 @@ private slots:
         QCOMPARE(gridColumn(g, first)[0], QString());
         QCOMPARE((**m_msgs).beeps, 0);
 
-        // The Down there left the cell in the fixed part; Right brings it
-        // back to the first group of the row.
+        // The Down there left the cell in the fixed part; Tab back to the
+        // groups part brings it back to the group of the row shown last.
         QTest::keyClick(left, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), right);
-        QTest::keyClick(right, Qt::Key_Right);
         QCOMPARE(g->col(), first);
         typeIntoCell(right, QStringLiteral("250"));
         QTest::keyClick(cellEditor(right), Qt::Key_Up);
