@@ -45,20 +45,6 @@ bool changesCell(const QKeyEvent* ke)
     }
 }
 
-// A part of the grid. The fixed part keeps room below its rows where the
-// scrolling part shows its horizontal scroll bar, so that both parts hold the
-// same rows at the same heights.
-class SplitView : public QTableView {
-public:
-    using QTableView::QTableView;
-    int bottomMargin() const { return viewportMargins().bottom(); }
-    void setBottomMargin(int px)
-    {
-        if (px != bottomMargin())
-            setViewportMargins(0, 0, 0, px);
-    }
-};
-
 // Ctrl+Tab in a grid's view goes to the next control, as Tab does. The
 // client area of the main window takes Ctrl+Tab for itself (it steps through
 // the child windows) before the view sees it, so this filter stands in front
@@ -118,7 +104,7 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
     row->setSpacing(0);
     outer->addLayout(row, 1);
     for (int s = 0; s < 2; ++s) {
-        auto* v = new SplitView(this);
+        auto* v = new QTableView(this);
         v->setObjectName(QStringLiteral("split%1").arg(s));
         v->setModel(m_model);
         v->setSelectionModel(m_selection);
@@ -284,8 +270,6 @@ void DbGrid::layoutSplits()
                 w += left->columnWidth(c);
         left->setFixedWidth(w);
         left->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // The fixed part shows its columns whole: it never scrolls sideways.
-        left->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
         left->setMinimumWidth(0);
         left->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -299,36 +283,43 @@ void DbGrid::alignSplits()
 {
     if (!m_views[0] || !m_views[1])
         return;
-    auto* left = static_cast<SplitView*>(m_views[0]);
+    QTableView* left = m_views[0];
+    QTableView* right = m_views[1];
     if (m_splitCount != 2) {
-        left->setBottomMargin(0);
+        left->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         return;
     }
-    if (m_aligning)
+    // What the work below changes comes back here; it is done again then.
+    if (m_aligning) {
+        m_alignAgain = true;
         return;
+    }
     ++m_aligning;
-    QTableView* right = m_views[1];
-    // The rows start at one height: the headers are as high as the higher.
-    QHeaderView* heads[2] = {left->horizontalHeader(), right->horizontalHeader()};
-    const int head = std::max(heads[0]->sizeHint().height(), heads[1]->sizeHint().height());
-    for (QHeaderView* h : heads)
-        if (h->minimumHeight() != head) {
-            h->setMinimumHeight(head);
-            QMetaObject::invokeMethod(h->parentWidget(), "updateGeometries", Qt::DirectConnection);
-        }
-    // And end at one height: the fixed part leaves free what the scrolling
-    // part gives to its horizontal scroll bar. Both then hold the same rows
-    // and scroll alike.
-    QWidget* lv = left->viewport();
-    QWidget* rv = right->viewport();
-    const int leftBottom = lv->mapTo(this, QPoint(0, lv->height())).y() + left->bottomMargin();
-    const int rightBottom = rv->mapTo(this, QPoint(0, rv->height())).y();
-    left->setBottomMargin(std::max(0, leftBottom - rightBottom));
-    // One vertical position, the scrolling part's (its scroll bar shows).
-    QScrollBar* rs = right->verticalScrollBar();
-    QScrollBar* ls = left->verticalScrollBar();
-    if (ls->value() != rs->value())
-        ls->setValue(rs->value());
+    for (int pass = 0; pass < 4; ++pass) {
+        m_alignAgain = false;
+        // The rows start at one height: the headers are as high as the higher.
+        QHeaderView* heads[2] = {left->horizontalHeader(), right->horizontalHeader()};
+        const int head = std::max(heads[0]->sizeHint().height(), heads[1]->sizeHint().height());
+        for (QHeaderView* h : heads)
+            if (h->minimumHeight() != head) {
+                h->setMinimumHeight(head);
+                QMetaObject::invokeMethod(h->parentWidget(), "updateGeometries", Qt::DirectConnection);
+            }
+        // And end at one height: the fixed part, whose columns always show
+        // whole, shows an empty horizontal scroll bar where the scrolling
+        // part shows its own. Both then hold the same rows and scroll alike.
+        const auto policy =
+            right->horizontalScrollBar()->isVisibleTo(right) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (left->horizontalScrollBarPolicy() != policy)
+            left->setHorizontalScrollBarPolicy(policy);
+        // One vertical position, the scrolling part's (its scroll bar shows).
+        QScrollBar* rs = right->verticalScrollBar();
+        QScrollBar* ls = left->verticalScrollBar();
+        if (ls->value() != rs->value())
+            ls->setValue(rs->value());
+        if (!m_alignAgain)
+            break;
+    }
     --m_aligning;
 }
 

@@ -269,6 +269,7 @@ private:
     bool m_hasFocus = false;
     int m_splitCol[2] = {-1, -1};
     int m_aligning = 0;
+    bool m_alignAgain = false;
 };
 
 } // namespace vl

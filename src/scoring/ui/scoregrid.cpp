@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <algorithm>
@@ -62,35 +63,52 @@ void fitScoreNames(DbGrid* grid, int leftColumns)
 
 void widenToScoreColumns(QWidget* window, DbGrid* grid)
 {
-    const QTableView* left = grid->view(0);
     const QTableView* right = grid->view(1);
-    // The grid's width that shows all its columns: the fixed part as it
-    // stands, the scrolling part's columns, frame and vertical scroll bar.
-    int need = left->width() + 2 * right->frameWidth() +
-               right->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, right) + 1;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        if (!right->isColumnHidden(c))
-            need += right->columnWidth(c);
-    // The window keeps its margins around the grid.
-    int wanted = need + window->width() - grid->width();
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    int room = 0;
-    int decoration = 0;
-    if (area) {
-        decoration = frame->width() - window->width();
-        room = area->viewport()->width() - std::max(0, frame->x()) - decoration;
-    } else if (const QScreen* screen = window->screen()) {
-        decoration = window->frameGeometry().width() - window->width();
-        room = screen->availableGeometry().width() - decoration;
+    // Measured as it stands, and again after the window grew (the grid
+    // follows the window's width).
+    bool narrowed = false;
+    const int opening = window->width();
+    for (int pass = 0; pass < 3; ++pass) {
+        int columns = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (!right->isColumnHidden(c))
+                columns += right->columnWidth(c);
+        int missing = columns - right->viewport()->width();
+        // The vertical scroll bar, when it is still to come, takes its room.
+        if (!right->verticalScrollBar()->isVisibleTo(right))
+            missing += right->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, right);
+        if (missing <= 0 && !narrowed)
+            return;
+        int room = 0;
+        if (area)
+            room = area->viewport()->width() - std::max(0, frame->x()) - (frame->width() - window->width());
+        else if (const QScreen* screen = window->screen())
+            room = screen->availableGeometry().width() - (window->frameGeometry().width() - window->width());
+        // Where the room is short, the columns first give back what they
+        // have beyond what their captions and cells need.
+        if (window->width() + missing > room && !narrowed) {
+            narrowed = true;
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                if (!grid->columnVisible(c))
+                    continue;
+                const int need = ui::ColumnNeed(grid, c);
+                if (need * TwipsPerPixel < grid->columnWidth(c))
+                    grid->setColumnWidth(c, need * TwipsPerPixel);
+            }
+            --pass;
+            continue;
+        }
+        // Never narrower than it opened (nor than it was made to be).
+        const int wanted = std::max(opening, std::min(window->width() + missing, room));
+        if (wanted == window->width())
+            return;
+        if (area)
+            frame->resize(frame->width() + wanted - window->width(), frame->height());
+        else
+            window->resize(wanted, window->height());
     }
-    wanted = std::min(wanted, room);
-    if (wanted <= window->width())
-        return;
-    if (area)
-        frame->resize(wanted + decoration, frame->height());
-    else
-        window->resize(wanted, window->height());
 }
 
 void pageScoreGrid(DbGrid* grid, bool up)
