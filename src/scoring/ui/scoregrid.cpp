@@ -7,6 +7,8 @@
 #include "scoring/aggvalue.h"
 #include "scoring/scorerows.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -93,7 +95,15 @@ void widenToScoreColumns(QWidget* window, DbGrid* grid)
             for (int c = 0; c < grid->columnCount(); ++c) {
                 if (!grid->columnVisible(c))
                     continue;
-                const int need = ui::ColumnNeed(grid, c);
+                // A caption of the scrolling part shows bold over the
+                // current cell's column.
+                const QHeaderView* head = right->horizontalHeader();
+                QFont bold = head->font();
+                bold.setBold(true);
+                const int need =
+                    std::max(ui::ColumnNeed(grid, c),
+                             QFontMetrics(bold).horizontalAdvance(grid->columnCaption(c)) +
+                                 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2);
                 if (need * TwipsPerPixel < grid->columnWidth(c))
                     grid->setColumnWidth(c, need * TwipsPerPixel);
             }
