@@ -10,7 +10,7 @@ packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev
-  xvfb xauth imagemagick poppler-utils fonts-dejavu-core
+  xvfb xauth openbox xdotool imagemagick poppler-utils fonts-dejavu-core
   python3-aiosmtpd python3-pyftpdlib openssl
 )
 missing=()

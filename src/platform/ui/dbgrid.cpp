@@ -2,6 +2,7 @@
 
 #include "platform/errorlog.h"
 #include "platform/gridformats.h"
+#include "platform/messages.h"
 #include "platform/ui/griddelegate.h"
 #include "platform/ui/gridmodel.h"
 
@@ -138,6 +139,7 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         v->horizontalHeader()->setSectionsClickable(true);
         v->horizontalHeader()->setHighlightSections(false);
         v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
         connect(v, &QTableView::doubleClicked, this, [this] { emit dblClick(); });
         connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
             emit headClick(section);
@@ -152,6 +154,11 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
             &QScrollBar::setValue);
     connect(m_views[1]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[0]->verticalScrollBar(),
             &QScrollBar::setValue);
+    // The scrolling part's horizontal scroll bar comes and goes with its
+    // width: the fixed part follows (alignSplits).
+    m_views[1]->horizontalScrollBar()->installEventFilter(this);
+    for (QTableView* v : m_views)
+        connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { alignSplits(); });
     connect(m_selection, &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
     // The focus frame follows the current cell and row: only the row it
     // leaves and the row it comes to are painted again.
@@ -162,6 +169,14 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
                     updateRow(v, now.row());
                 }
             });
+    // The column each part showed current last, for the focus coming back
+    // to that part.
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
+        if (now.isValid())
+            for (int s = 0; s < 2; ++s)
+                if (!m_views[s]->isColumnHidden(now.column()))
+                    m_splitCol[s] = now.column();
+    });
     connect(qApp, &QApplication::focusChanged, this, &DbGrid::onFocusChanged);
     m_views[1]->hide();
     for (int s = 0; s < 2; ++s)
@@ -172,8 +187,13 @@ DbGrid::~DbGrid()
 {
     disconnect(qApp, nullptr, this, nullptr);
     // The views read the columns while they go: they go first.
-    for (auto*& v : m_views) {
+    m_views[1]->horizontalScrollBar()->removeEventFilter(this);
+    for (auto* v : m_views) {
+        disconnect(v->verticalScrollBar(), nullptr, this, nullptr);
         v->removeEventFilter(this);
+        v->viewport()->removeEventFilter(this);
+    }
+    for (auto*& v : m_views) {
         delete v;
         v = nullptr;
     }
@@ -254,7 +274,78 @@ void DbGrid::layoutSplits()
         left->setMinimumWidth(0);
         left->setMaximumWidth(QWIDGETSIZE_MAX);
         left->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        left->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     }
+    alignSplits();
+}
+
+void DbGrid::alignSplits()
+{
+    if (!m_views[0] || !m_views[1])
+        return;
+    QTableView* left = m_views[0];
+    QTableView* right = m_views[1];
+    if (m_splitCount != 2) {
+        left->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        return;
+    }
+    // What the work below changes comes back here; it is done again then.
+    if (m_aligning) {
+        m_alignAgain = true;
+        return;
+    }
+    ++m_aligning;
+    for (int pass = 0; pass < 4; ++pass) {
+        m_alignAgain = false;
+        // The rows start at one height: the headers are as high as the higher.
+        QHeaderView* heads[2] = {left->horizontalHeader(), right->horizontalHeader()};
+        const int head = std::max(heads[0]->sizeHint().height(), heads[1]->sizeHint().height());
+        for (QHeaderView* h : heads)
+            if (h->minimumHeight() != head) {
+                h->setMinimumHeight(head);
+                QMetaObject::invokeMethod(h->parentWidget(), "updateGeometries", Qt::DirectConnection);
+            }
+        // And end at one height: the fixed part, whose columns always show
+        // whole, shows an empty horizontal scroll bar where the scrolling
+        // part shows its own. Both then hold the same rows and scroll alike.
+        const auto policy =
+            right->horizontalScrollBar()->isVisibleTo(right) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        if (left->horizontalScrollBarPolicy() != policy)
+            left->setHorizontalScrollBarPolicy(policy);
+        // One vertical position, the scrolling part's (its scroll bar shows).
+        QScrollBar* rs = right->verticalScrollBar();
+        QScrollBar* ls = left->verticalScrollBar();
+        if (ls->value() != rs->value())
+            ls->setValue(rs->value());
+        if (!m_alignAgain)
+            break;
+    }
+    --m_aligning;
+}
+
+bool DbGrid::editsIn(int s) const
+{
+    if (!m_allowUpdate)
+        return false;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (!m_views[s]->isColumnHidden(c) && !m_columns[c].locked && m_columns[c].fieldIndex >= 0)
+            return true;
+    return false;
+}
+
+int DbGrid::shownColumn(int s) const
+{
+    QTableView* v = m_views[s];
+    const int last = m_splitCol[s];
+    if (last >= 0 && last < m_columns.size() && !v->isColumnHidden(last))
+        return last;
+    QHeaderView* h = v->horizontalHeader();
+    for (int i = 0; i < h->count(); ++i) {
+        const int c = h->logicalIndex(i);
+        if (!v->isColumnHidden(c))
+            return c;
+    }
+    return -1;
 }
 
 void DbGrid::applySplitSettings(int s)
@@ -835,7 +926,17 @@ void DbGrid::sortBy(int c)
 
 bool DbGrid::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_views[0] || !m_views[1])
+        return false;
     const bool isView = watched == m_views[0] || watched == m_views[1];
+    // The parts' viewports and the scroll bar are watched for their size
+    // and their showing only (keys an editor leaves pass the viewport).
+    if (watched == m_views[0]->viewport() || watched == m_views[1]->viewport() ||
+        watched == m_views[1]->horizontalScrollBar()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            alignSplits();
+        return false;
+    }
     if (event->type() == QEvent::ShortcutOverride && (isView || qobject_cast<QLineEdit*>(watched)))
         CtrlTabLeaves::putFirst(); // the key press follows
     if (event->type() == QEvent::KeyPress && isView) {
@@ -856,10 +957,17 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         // Where the view does not show the current cell (it stands in the
         // grid's other part), the keys that change a cell do nothing: the
         // cell would change unseen.
+        // In the scrolling part, where cells are edited, such a key is refused
+        // with a beep (that part makes a cell of its own current as it takes
+        // the focus, so that is rare).
+        const int viewSplit = watched == m_views[1] ? 1 : 0;
         if (isView && changesCell(ke)) {
             const QModelIndex cur = m_selection->currentIndex();
-            if (cur.isValid() && static_cast<QTableView*>(watched)->isColumnHidden(cur.column()))
+            if (cur.isValid() && static_cast<QTableView*>(watched)->isColumnHidden(cur.column())) {
+                if (viewSplit == 1 && editsIn(1))
+                    messages().beep();
                 return true;
+            }
         }
         int key = ke->key();
         emit keyDown(key, int(ke->modifiers()));
@@ -900,9 +1008,14 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
             // Typing where no cell opens for it never searches the rows (a
             // search would move the current row); Space still ticks a box.
             if (isView && ascii != ' ' && text[0].isPrint() && !(ke->modifiers() & Qt::AltModifier)) {
+                // In the scrolling part, where cells are edited, a key that
+                // reaches no cell is refused with a beep.
                 const QModelIndex cur = m_selection->currentIndex();
-                if (!cur.isValid() || !(m_model->flags(cur) & Qt::ItemIsEditable))
+                if (!cur.isValid() || !(m_model->flags(cur) & Qt::ItemIsEditable)) {
+                    if (viewSplit == 1 && m_splitCount == 2 && editsIn(1))
+                        messages().beep();
                     return true;
+                }
             }
         }
     } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isView) {
@@ -913,6 +1026,17 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         for (int s = 0; s < 2; ++s)
             if (watched == m_views[s])
                 m_currentSplit = s;
+        // The scrolling part, where cells are edited, taking the focus while
+        // the current cell stands in the fixed part makes a cell of its own
+        // current, in the same row: the one it showed last, else its first.
+        // What is typed next goes where the user sees it. (The fixed part
+        // taking the focus shows the current row and leaves the cell.)
+        if (m_currentSplit == 1 && m_splitCount == 2 && !m_guard && row() >= 0 && col() >= 0 &&
+            m_views[1]->isColumnHidden(col()) && editsIn(1)) {
+            const int c = shownColumn(1);
+            if (c >= 0)
+                goToRow(row(), c, false);
+        }
         // A view that takes the focus with no row current makes its first
         // cell current; the grid keeps no row current.
         if (row() < 0 && !m_guard) {

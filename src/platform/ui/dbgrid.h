@@ -224,6 +224,14 @@ private:
     void applyColumns();
     void applySplitSettings(int split);
     void layoutSplits();
+    // Both parts show the same rows at the same heights: the rows start and
+    // end at one height in both, and one vertical position drives them.
+    void alignSplits();
+    // Split s shows a column whose cells are edited.
+    bool editsIn(int s) const;
+    // The column split s showed current last, else its first shown; -1 when
+    // it shows none.
+    int shownColumn(int s) const;
     void onCurrentChanged(const QModelIndex& current, const QModelIndex& previous);
     // Moves the current row to `row` (-1: none) the way a user move does:
     // before-change, storing the pending row, the recordset, row-change.
@@ -259,6 +267,9 @@ private:
     int m_lastCol = -1;
     QVariant m_editValue;
     bool m_hasFocus = false;
+    int m_splitCol[2] = {-1, -1};
+    int m_aligning = 0;
+    bool m_alignAgain = false;
 };
 
 } // namespace vl

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace vl {
 
 class DbGrid;
@@ -20,6 +22,14 @@ void addScoreColumns(DbGrid* grid, bool withDQ);
 // names it shows, as far as the grid has room beside the fixed part's other
 // columns and one group column.
 void fitScoreNames(DbGrid* grid, int leftColumns);
+
+// The window, open with the grid in it, grows to show every column the grid
+// shows (the fixed part and all of the scrolling part) as far as the main
+// window's client area (without one, the screen) has room; where the room is
+// short, the columns first give back what they have beyond what their
+// captions and cells need. The scrolling part scrolls only past that. The
+// window never ends narrower than it was.
+void widenToScoreColumns(QWidget* window, DbGrid* grid);
 
 // Page Up and Page Down: the grid moves a page; a move past either end stops
 // at the first or the last row.

@@ -100,6 +100,7 @@ void frmScoring2::load(const QString& gAggKey)
         raise();
         activateWindow();
         fitScoreNames(dbgScoring, kLeftColumns);
+        widenToScoreColumns(this, dbgScoring);
 
         const int first = matchColumn(m_sheet.agg().firstMatch());
         dbgScoring->setSplit(1);

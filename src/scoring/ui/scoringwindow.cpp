@@ -222,6 +222,7 @@ void frmScoring::load(const QString& gAggKey)
         raise();
         activateWindow();
         fitScoreNames(dbgScoring, ColWarmup);
+        widenToScoreColumns(this, dbgScoring);
         FindNextSlot();
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/connection.h"
 #include "platform/recordset.h"
 #include "platform/ui/dbgrid.h"
+#include "splitgridchecks.h"
 #include "uitestsupport.h"
 
 #include <QHeaderView>
@@ -277,6 +278,43 @@ private slots:
         grid->setColumnVisible(3, false, 1);
         QVERIFY(right->isColumnHidden(3));
         QVERIFY(grid->columnVisible(3, 0));
+    }
+
+    // Two splits hold every row at one height in both parts, with and
+    // without the horizontal scroll bar of the scrolling part, at the top,
+    // in the middle and at the end of the rows, and while the bar comes
+    // and goes.
+    void twoSplitsKeepTheirRowsInLine()
+    {
+        {
+            db::Transaction t;
+            for (int i = 6; i <= 45; ++i)
+                db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, 0, '2024-06-01')"),
+                         {QStringLiteral("K%1").arg(i), QStringLiteral("Last%1").arg(i),
+                          QStringLiteral("F%1").arg(i), 100 + i});
+            t.commit();
+        }
+        rs.requery();
+        grid->rebind();
+        grid->setSplits(2, 2);
+        const int n = grid->rowCount();
+        QCOMPARE(n, 45);
+        QTableView* right = grid->view(1);
+        for (int width : {900, 300, 900, 300}) {
+            grid->resize(width, 300);
+            QCoreApplication::processEvents();
+            QCOMPARE(right->horizontalScrollBar()->isVisible(), width < 900);
+            for (int row : {n / 2, 0, n - 2, n - 1}) {
+                grid->setRow(row);
+                QCoreApplication::processEvents();
+                QVERIFY2(test::misalignment(grid.get()).isEmpty(),
+                         qPrintable(QStringLiteral("%1 wide, row %2: %3")
+                                        .arg(width)
+                                        .arg(row)
+                                        .arg(test::misalignment(grid.get()))));
+            }
+            QVERIFY(test::lastRowShowsWhole(grid.get()));
+        }
     }
 
     // Each cell editor is committed through the view that owns it: neither

@@ -11,6 +11,7 @@
 #include "scoring/scorerows.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
+#include "splitgridchecks.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -27,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QtTest>
 #include <cmath>
 #include <sqlite3.h>
@@ -49,6 +52,51 @@ QVariant stored(int number, const QString& column, const QString& agg = kAgg)
 QStringList gridColumn(DbGrid* grid, int col)
 {
     return columnTexts(grid->view(0)->model(), col);
+}
+
+// How many of the agg's stored rows meet the condition.
+int rowsWhere(const QString& condition)
+{
+    return db::scalar(QStringLiteral("SELECT COUNT(*) FROM Matches WHERE gAggKey = ? AND (%1)").arg(condition), {kAgg})
+        .toInt();
+}
+
+// A name as long as the longest a shoot has, for competitor 101.
+void giveLongName()
+{
+    db::exec(QStringLiteral("UPDATE Shooter SET LastName = 'Vandenberg-Delacroix', "
+                            "FirstName = 'Jean-Christophe Maximilian' WHERE gShooterKey = ?"),
+             {shooterKey(101)});
+}
+
+// Competitors 101 on, as many as asked, without groups.
+QStringList competitors(int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("%1 - ").arg(100 + i);
+    return rows;
+}
+
+// A child window of the main window made the given size (0 keeps that side).
+void resizeChild(QWidget* w, QSize size)
+{
+    const QSize target(size.width() > 0 ? size.width() : w->width(), size.height() > 0 ? size.height() : w->height());
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        frame->resize(frame->size() + (target - w->size()));
+    else
+        w->resize(target);
+    QCoreApplication::processEvents();
+}
+
+// One notch of the mouse wheel, down, over a part of the grid.
+void wheelDown(QTableView* v)
+{
+    const QPointF at = v->viewport()->rect().center();
+    QWheelEvent wheel(at, v->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v->viewport(), &wheel);
+    QCoreApplication::processEvents();
 }
 
 // What keeps the database from taking a write while it lives: the shared
@@ -396,6 +444,247 @@ private slots:
         QCOMPARE(fe->painted, !file.isEmpty());
         QCOMPARE((**m_msgs).anyTitled(QStringLiteral("Report Error")), file.isEmpty());
         QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+    }
+
+    // Each move key and the mouse wheel, in the window at its opening size in
+    // a main window, made shorter and made narrower: every row of the fixed
+    // part stands on one line with the same row of the groups part, and a
+    // group typed then is stored for the competitor on the line of the
+    // current cell.
+    void gridPartsStayInLine_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<QSize>("size"); // 0: as opened
+        const QList<std::pair<const char*, QSize>> sizes{
+            {"opening size", QSize()}, {"shorter", QSize(0, 280)}, {"narrower", QSize(twips(11625), 0)}};
+        // As opened the groups part shows all its columns; narrower, it
+        // scrolls sideways.
+        for (const auto& [sizeName, size] : sizes)
+            for (const char* move : {"Page Down", "Page Up", "Down to the last row", "Ctrl+End", "End",
+                                     "wheel over the groups", "wheel over the names"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(move), QLatin1String(sizeName))))
+                    << QString::fromLatin1(move) << size;
+    }
+    void gridPartsStayInLine()
+    {
+        QFETCH(QString, move);
+        QFETCH(QSize, size);
+        fillShoot(8, 100, true, competitors(42));
+        giveLongName(); // the narrower window scrolls the groups sideways
+        SizedMainWindow main(QSize(1024, 768));
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        if (!size.isNull())
+            resizeChild(w, size);
+        DbGrid* g = w->grid();
+        QTableView* right = g->view(1);
+        QTableView* left = g->view(0);
+        QCOMPARE(QApplication::focusWidget(), right);
+        QCOMPARE(right->horizontalScrollBar()->isVisible(), size.width() > 0);
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        const int n = g->rowCount();
+        if (move == QLatin1String("Page Down")) {
+            QTest::keyClick(right, Qt::Key_PageDown);
+        } else if (move == QLatin1String("Page Up")) {
+            g->setRow(n - 1);
+            QTest::keyClick(right, Qt::Key_PageUp);
+            QVERIFY(g->row() < n - 1);
+        } else if (move == QLatin1String("Down to the last row")) {
+            for (int i = 0; i < n && g->row() < n - 1; ++i)
+                QTest::keyClick(right, Qt::Key_Down);
+            QCOMPARE(g->row(), n - 1);
+            QVERIFY(lastRowShowsWhole(g));
+        } else if (move == QLatin1String("Ctrl+End")) {
+            QTest::keyClick(right, Qt::Key_PageDown);
+            QTest::keyClick(right, Qt::Key_End, Qt::ControlModifier);
+        } else if (move == QLatin1String("End")) {
+            QTest::keyClick(right, Qt::Key_PageDown);
+            QTest::keyClick(right, Qt::Key_End);
+            QCOMPARE(g->col(), Grid::matchColumn(8));
+        } else {
+            QTest::keyClick(right, Qt::Key_PageDown);
+            const int before = right->verticalScrollBar()->value();
+            wheelDown(move.contains(QLatin1String("names")) ? left : right);
+            QVERIFY(right->verticalScrollBar()->value() > before);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        const int line = rowOnCurrentLine(g);
+        QCOMPARE(line, g->row());
+        const int number = gridColumn(g, Grid::ColCompNo)[line].toInt();
+        const int match = g->col() - Grid::ColWarmup;
+        QVERIFY(match >= 0);
+        typeIntoCell(right, QStringLiteral("450"));
+        QTest::keyClick(cellEditor(right), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(number, QStringLiteral("Match%1").arg(match)).toDouble(), 0.45);
+        QCOMPARE(rowsWhere(QStringLiteral("Match%1 IS NOT NULL").arg(match)), 1);
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // The one-competitor window's grid keeps its parts in line too, and its
+    // boxes show the competitor of the current row.
+    void oneGridPartsStayInLine_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QSize>("size");
+        for (const auto& [sizeName, size] : QList<std::pair<const char*, QSize>>{
+                 {"opening size", QSize()}, {"shorter", QSize(0, 300)}, {"narrower", QSize(twips(11660), 0)}})
+            for (const auto& [keyName, key] : QList<std::pair<const char*, int>>{
+                     {"Page Down", Qt::Key_PageDown}, {"Page Up", Qt::Key_PageUp}, {"Down", Qt::Key_Down}})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(keyName), QLatin1String(sizeName))))
+                    << key << size;
+    }
+    void oneGridPartsStayInLine()
+    {
+        QFETCH(int, key);
+        QFETCH(QSize, size);
+        fillShoot(8, 100, true, competitors(42));
+        giveLongName(); // the narrower window scrolls the groups sideways
+        SizedMainWindow main(QSize(1024, 768));
+        One* w = showForm<One>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        if (!size.isNull())
+            resizeChild(w, size);
+        DbGrid* g = w->grid();
+        QCOMPARE(g->view(1)->horizontalScrollBar()->isVisible(), size.width() > 0);
+        const int n = g->rowCount();
+        w->grid()->setRow(key == Qt::Key_PageUp ? n - 1 : 0);
+        for (int i = 0; i < (key == Qt::Key_Down ? n : 3); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        bool shown = false;
+        rowRect(g, g->view(0), g->row(), &shown);
+        QVERIFY(shown);
+        if (key == Qt::Key_Down)
+            QVERIFY(lastRowShowsWhole(g));
+        QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(),
+                 gridColumn(g, One::ColCompNo)[g->row()]);
+        QVERIFY(forms::unload(w));
+    }
+
+    // Shift+Tab to the names part, a key that moves the cell there, and Tab
+    // back: a group cell of the current row is current, and what is typed
+    // goes into it, row after row.
+    void gridTabBackLeavesAGroupCurrent_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Home") << int(Qt::Key_Home);
+        QTest::newRow("Left") << int(Qt::Key_Left);
+        QTest::newRow("End") << int(Qt::Key_End);
+    }
+    void gridTabBackLeavesAGroupCurrent()
+    {
+        QFETCH(int, key);
+        fillShoot(5, 100, true, competitors(6));
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->grid();
+        QTableView* left = g->view(0);
+        QTableView* right = g->view(1);
+        g->setRow(2);
+        QTest::keyClick(right, Qt::Key_Right); // Match1
+        QTest::keyClick(right, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), left);
+        QTest::keyClick(left, Qt::Key(key));
+        QTest::keyClick(left, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), right);
+        QCOMPARE(g->col(), Grid::matchColumn(1));
+        QCOMPARE(right->currentIndex(), right->model()->index(2, Grid::matchColumn(1)));
+        QCOMPARE(g->row(), 2);
+        for (const char* group : {"450", "460"}) {
+            typeIntoCell(right, QLatin1String(group));
+            QVERIFY(cellEditor(right));
+            QTest::keyClick(cellEditor(right), Qt::Key_Return);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(g->row(), 4);
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(103, QStringLiteral("Match1")).toDouble(), 0.45);
+        QCOMPARE(stored(104, QStringLiteral("Match1")).toDouble(), 0.46);
+        QCOMPARE(rowsWhere(QStringLiteral("Match1 IS NOT NULL OR Match0 IS NOT NULL")), 2);
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // Typing in the groups part where no row is current reaches no cell: a
+    // beep, and nothing is stored.
+    void gridTypingWithoutACellBeeps()
+    {
+        fillShoot(5, 100, true, {"101 X "});
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QTableView* right = w->grid()->view(1);
+        right->setFocus();
+        QTest::keyClick(right, '4');
+        QCOMPARE((**m_msgs).beeps, 1);
+        QVERIFY(!cellEditor(right));
+        QVERIFY(forms::unload(w));
+        QVERIFY(stored(101, QStringLiteral("Match1")).isNull());
+    }
+
+    // The windows open wide enough for the agg's columns where the main
+    // window has the room, and scroll the groups part, in line, where not.
+    void scoreWindowsOpenWideEnough_data()
+    {
+        QTest::addColumn<bool>("one");
+        QTest::addColumn<int>("matches");
+        QTest::addColumn<bool>("warmup");
+        QTest::addColumn<QSize>("mainSize");
+        for (bool one : {false, true}) {
+            const QString w = one ? QStringLiteral("one competitor") : QStringLiteral("grid");
+            QTest::newRow(qPrintable(w + QStringLiteral(", 5 with warm-up, 1600x1200")))
+                << one << 5 << true << QSize(1600, 1200);
+            QTest::newRow(qPrintable(w + QStringLiteral(", 8, 1600x1200")))
+                << one << 8 << false << QSize(1600, 1200);
+            QTest::newRow(qPrintable(w + QStringLiteral(", 8 with warm-up, 1600x1200")))
+                << one << 8 << true << QSize(1600, 1200);
+            QTest::newRow(qPrintable(w + QStringLiteral(", 8 with warm-up, 1024x768")))
+                << one << 8 << true << QSize(1024, 768);
+        }
+    }
+    void scoreWindowsOpenWideEnough()
+    {
+        QFETCH(bool, one);
+        QFETCH(int, matches);
+        QFETCH(bool, warmup);
+        QFETCH(QSize, mainSize);
+        fillShoot(matches, 100, warmup, competitors(40));
+        giveLongName();
+        SizedMainWindow main(mainSize);
+        QWidget* w = one ? static_cast<QWidget*>(showForm<One>(kAgg)) : static_cast<QWidget*>(showForm<Grid>(kAgg));
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->findChild<DbGrid*>();
+        QTableView* right = g->view(1);
+        QTableView* left = g->view(0);
+        for (int c = 0; c < (one ? One::ColWarmup : Grid::kLeftColumns); ++c)
+            QVERIFY(!left->isColumnHidden(c));
+        const int warmupColumn = one ? One::matchColumn(0) : Grid::matchColumn(0);
+        QCOMPARE(!right->isColumnHidden(warmupColumn), warmup);
+        for (int m = 1; m <= 8; ++m)
+            QCOMPARE(!right->isColumnHidden(warmupColumn + m), m <= matches);
+        QVERIFY(allColumnsShow(g));
+        // Within the main window's client area.
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(frame);
+        QVERIFY(frame->mdiArea()->viewport()->rect().contains(frame->geometry()));
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        g->setRow(g->rowCount() - 1);
+        QCoreApplication::processEvents();
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        QVERIFY(lastRowShowsWhole(g));
+        // Made as narrow as it goes, the groups part scrolls, in line.
+        resizeChild(w, QSize(1, 0));
+        QVERIFY(right->horizontalScrollBar()->isVisible());
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        g->moveFirst();
+        g->moveLast();
+        QCoreApplication::processEvents();
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        QVERIFY(lastRowShowsWhole(g));
+        QVERIFY(forms::unload(w));
     }
 
     // ------------------------------------------------- the one-competitor window
@@ -867,11 +1156,10 @@ private slots:
         QCOMPARE(gridColumn(g, first)[0], QString());
         QCOMPARE((**m_msgs).beeps, 0);
 
-        // The Down there left the cell in the fixed part; Right brings it
-        // back to the first group of the row.
+        // The Down there left the cell in the fixed part; Tab back to the
+        // groups part brings it back to the group of the row shown last.
         QTest::keyClick(left, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), right);
-        QTest::keyClick(right, Qt::Key_Right);
         QCOMPARE(g->col(), first);
         typeIntoCell(right, QStringLiteral("250"));
         QTest::keyClick(cellEditor(right), Qt::Key_Up);

@@ -1,0 +1,257 @@
+// The grid score window on a real display server with a window manager: the
+// program starts Xvfb and openbox itself, runs on the xcb platform, and the
+// keys and the mouse wheel come through the X server (xdotool), as a
+// scorer's do. The rows of both parts stay on one line and every group typed
+// is stored for the competitor on the line of the current cell.
+#include "../scoringfixture.h"
+#include "platform/connection.h"
+#include "platform/ui/dbgrid.h"
+#include "platform/ui/forms.h"
+#include "scoring/ui/scoringgridwindow.h"
+#include "splitgridchecks.h"
+#include "uitestsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
+#include <QtTest>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vl;
+using namespace vl::test;
+
+namespace {
+
+using Grid = frmScoring2;
+
+// An X display of our own: Xvfb on a free display number (it picks it and
+// tells it through a pipe) and openbox on it. Both end with this.
+class XSession {
+public:
+    bool start()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return fail(QStringLiteral("no pipe"));
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        if (m_server < 0) {
+            close(fds[0]);
+            return fail(QStringLiteral("no fork"));
+        }
+        // The display number, then a new line, once the server listens.
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (number.empty() || c != '\n')
+            return fail(QStringLiteral("Xvfb did not start"));
+        m_display = QStringLiteral(":") + QString::fromStdString(number);
+        setenv("DISPLAY", m_display.toLocal8Bit().constData(), 1);
+        m_manager = fork();
+        if (m_manager == 0) {
+            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return true;
+    }
+    ~XSession()
+    {
+        for (pid_t pid : {m_manager, m_server})
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    // Whether openbox still runs (it ends at once when it cannot start).
+    bool managerRuns() const { return m_manager > 0 && waitpid(m_manager, nullptr, WNOHANG) == 0; }
+    QString display() const { return m_display; }
+    QString failure() const { return m_failure; }
+
+private:
+    bool fail(const QString& why)
+    {
+        m_failure = why;
+        return false;
+    }
+    pid_t m_server = -1;
+    pid_t m_manager = -1;
+    QString m_display;
+    QString m_failure;
+};
+
+XSession* session = nullptr;
+
+QVariant stored(int number, const QString& column)
+{
+    return db::scalar(QStringLiteral("SELECT %1 FROM Matches WHERE gAggKey = ? AND gShooterKey = ?").arg(column),
+                      {kAgg, shooterKey(number)});
+}
+
+// xdotool with the arguments, on our display; true when it ran.
+bool xdotool(const QStringList& args)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+} // namespace
+
+class TestScoringDisplay : public WindowTest {
+    Q_OBJECT
+
+    // The competitor on the line of the current cell, after the grid was
+    // checked to hold both parts in line.
+    int competitorOnCurrentLine(DbGrid* g)
+    {
+        const int line = rowOnCurrentLine(g);
+        if (line < 0 || line != g->row())
+            return -1;
+        return columnTexts(g->view(0)->model(), Grid::ColCompNo)[line].toInt();
+    }
+
+    // The screen as it stands, into the folder VORLANE_SCREENSHOTS names.
+    static void shoot(const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("VORLANE_SCREENSHOTS");
+        if (dir.isEmpty())
+            return;
+        QTest::qWait(200);
+        QProcess::execute(QStringLiteral("import"),
+                          {QStringLiteral("-window"), QStringLiteral("root"), QDir(dir).filePath(name)});
+    }
+
+private slots:
+    void gridUnderAWindowManager()
+    {
+        if (!session)
+            QSKIP("Xvfb could not start here");
+        QVERIFY2(session->managerRuns(), "openbox did not start");
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        fillShoot(8, 100, true, [] {
+            QStringList rows;
+            for (int i = 1; i <= 42; ++i)
+                rows << QStringLiteral("%1 - ").arg(100 + i);
+            return rows;
+        }());
+        db::exec(QStringLiteral("UPDATE Shooter SET LastName = 'Vandenberg-Delacroix', "
+                                "FirstName = 'Jean-Christophe Maximilian' WHERE gShooterKey = ?"),
+                 {shooterKey(101)});
+        // A main window small enough that the groups part scrolls sideways.
+        SizedMainWindow main(QSize(820, 640));
+        main.window()->move(0, 0);
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(main.window()));
+        DbGrid* g = w->grid();
+        QTableView* right = g->view(1);
+        const int n = g->rowCount();
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        // As narrow as it goes: the groups part scrolls sideways.
+        auto* frame = w->parentWidget();
+        frame->resize(frame->width() - w->width() + w->minimumWidth(), frame->height());
+        shoot(QStringLiteral("scoring-grid-xcb-open.png"));
+        QTRY_VERIFY(right->horizontalScrollBar()->isVisible());
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+
+        // Page Down and Down, then a group and Up: stored for the competitor
+        // whose name stood on the line.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Next")}));
+        QTRY_VERIFY(g->row() > 0);
+        const int page = g->row();
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+        QTRY_COMPARE(g->row(), page + 1);
+        QTest::qWait(100);
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        int number = competitorOnCurrentLine(g);
+        QVERIFY(number > 100);
+        QCOMPARE(g->col(), Grid::matchColumn(0));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("266")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Up")}));
+        QTRY_COMPARE(stored(number, QStringLiteral("Match0")).toDouble(), 0.266);
+        QTRY_COMPARE(g->row(), page);
+
+        // End (the last match, the groups part scrolls sideways) and the
+        // wheel over the groups.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("End")}));
+        QTRY_COMPARE(g->col(), Grid::matchColumn(8));
+        const QPoint over = right->viewport()->mapToGlobal(right->viewport()->rect().center());
+        const int before = right->verticalScrollBar()->value();
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y()),
+                         QStringLiteral("click"), QStringLiteral("5")}));
+        QTRY_VERIFY(right->verticalScrollBar()->value() > before);
+        QTest::qWait(100);
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+
+        // Shift+Tab to the names, Home there, Tab back: a group of the row is
+        // current again, and the group typed goes into it.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab")}));
+        QTRY_COMPARE(QApplication::focusWidget(), g->view(0));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Home"), QStringLiteral("Tab")}));
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        QCOMPARE(g->col(), Grid::matchColumn(8));
+        number = competitorOnCurrentLine(g);
+        QCOMPARE(number, 101 + page);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("450")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE(stored(number, QStringLiteral("Match8")).toDouble(), 0.45);
+
+        // Ctrl+End, then Down to the last row: the last row shows whole in
+        // both parts, on one line, and takes its group.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+End")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"),
+                         QStringLiteral("--repeat"), QString::number(n), QStringLiteral("Down")}));
+        QTRY_COMPARE(g->row(), n - 1);
+        QTest::qWait(100);
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        QVERIFY(lastRowShowsWhole(g));
+        QCOMPARE(competitorOnCurrentLine(g), 100 + n);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("187")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_VERIFY(right->indexWidget(right->currentIndex()) == nullptr);
+        QTest::qWait(100);
+
+        shoot(QStringLiteral("scoring-grid-xcb.png"));
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(100 + n, QStringLiteral("Match8")).toDouble(), 0.187);
+        // Nothing else was stored, and nothing was refused.
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Matches WHERE gAggKey = ? AND (Match0 IS NOT NULL "
+                                           "OR Match1 IS NOT NULL OR Match8 IS NOT NULL)"),
+                            {kAgg})
+                     .toInt(),
+                 3);
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    XSession x;
+    if (x.start()) {
+        session = &x;
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    } else {
+        qWarning("%s", qPrintable(x.failure()));
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestScoringDisplay test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_scoringdisplay.moc"
