@@ -47,11 +47,6 @@ void removeEarlier(const QString& target)
         QFile::remove(target);
 }
 
-QByteArray signatureBytes()
-{
-    return QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n";
-}
-
 struct AggEntry {
     QString key;
     int matchCount = 0;
@@ -235,6 +230,17 @@ QString VorlaneSignature()
     return QStringLiteral("Vorlane Benchrest Scoring System Version ") + QString::number(version::major())
            + QLatin1Char('.') + QString::number(version::minor()) + QLatin1Char('.')
            + QString::number(version::revision());
+}
+
+void AppendVorlaneSignature(WholeFile& file)
+{
+    Trap("modVorlane", "AppendVorlaneSignature", [&] {
+        try {
+            file.write(QByteArray("\r\n") + VorlaneSignature().toLatin1() + "\r\n");
+        } catch (const FileWriteError& e) {
+            raise(err::FileIo, file.failureText(e.description()));
+        }
+    });
 }
 
 QString WorkTablesRefusal()
@@ -428,13 +434,13 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                             removeEarlier(sEquipFileName);
                     } else {
                         if (!cut && equipMarks.wroteRows)
-                            equipmentWrite([&] { equipment.write(signatureBytes()); });
+                            AppendVorlaneSignature(equipment);
                         equipmentWrite([&] { equipmentWhole = finish(equipment, equipMarks, cut); });
                     }
                 }
             }
             if (!ended && marks.wroteRows && !results.lost())
-                results.write(signatureBytes());
+                AppendVorlaneSignature(results);
             answer = finish(results, marks, ended);
         } catch (const FileWriteError& e) {
             // The results file is lost: the earlier one stays as it was.

@@ -31,6 +31,10 @@
 // keep the last agg and combination agg prepared.
 #include <QString>
 
+namespace vl {
+class WholeFile;
+}
+
 namespace vl::exchange {
 
 // The results CSV file at sFileName (full path) and, when bEquipment is
@@ -51,6 +55,12 @@ int GetComboAggAggCount(const QString& gComboAggKey);
 // "Vorlane Benchrest Scoring System Version 1.2.9": the signature line that
 // ends the results file.
 QString VorlaneSignature();
+
+// Ends the file being written with a line break and the signature line, so
+// that an empty line stands between the last section and the signature. A
+// failed write is reported as "AppendVorlaneSignature" and loses the file:
+// the earlier file of that name stays as it was.
+void AppendVorlaneSignature(WholeFile& file);
 
 // Why the work tables of the results cannot be refilled now, in the plain
 // words of DatabaseRefusalText (another program writing to the database, a

@@ -238,6 +238,7 @@ private slots:
     void fullDiskReportsTheRowWriterThenTheSection_data();
     void fullDiskReportsTheRowWriterThenTheSection();
     void workTablesOnAFullDiskKeepEarlierFiles();
+    void signatureOnAFullDiskKeepsTheEarlierFile();
 
 private:
     void fillClass() override;
@@ -1094,4 +1095,36 @@ void TestResultsCsv::workTablesOnAFullDiskKeepEarlierFiles()
 }
 
 QTEST_GUILESS_MAIN(TestResultsCsv)
+// The signature line is the last write of a results file: when the disk is
+// full by then, the failure is reported as the signature's own, the file
+// is lost and the earlier one stays byte for byte.
+void TestResultsCsv::signatureOnAFullDiskKeepsTheEarlierFile()
+{
+    test::SmallFileSystem disk("256k");
+    if (!disk.mounted())
+        QSKIP(qPrintable(disk.why()));
+    const QString target = disk.file(QStringLiteral("Spring.csv"));
+    const QByteArray earlier("\"earlier\"\r\n");
+    {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(earlier) == earlier.size());
+    }
+    WholeFile file(target);
+    file.open();
+    file.write(QByteArray(4096, 'x')); // a whole page: the next byte needs room of its own
+    QVERIFY(disk.fill());
+    m_scope.msgs().clear();
+    AppendVorlaneSignature(file);
+    QVERIFY(file.lost());
+    QCOMPARE(m_scope.msgs().titles(), QStringList{QStringLiteral("Application Error")});
+    const QString prompt = m_scope.msgs().last()->prompt;
+    QVERIFY2(prompt.startsWith(QStringLiteral("Error in Module modVorlane Procedure AppendVorlaneSignature")),
+             qPrintable(prompt));
+    QVERIFY(prompt.contains(QStringLiteral("No space left on device")));
+    disk.release();
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), earlier);
+}
+
 #include "tst_resultscsv.moc"
