@@ -39,7 +39,7 @@ QList<WidthName> widthNames()
     };
     for (const catalog::Table& t : catalog::tables()) {
         for (const catalog::Column& c : t.columns) {
-            if (c.kind != catalog::Kind::Text || c.size < 2)
+            if ((c.kind != catalog::Kind::Text && c.kind != catalog::Kind::Guid) || c.size < 2)
                 continue;
             add(c.name, c.size, false);
             // Work tables take the widest text everywhere: their names say
