@@ -1,11 +1,12 @@
 #pragma once
 // For tests of how files are written: a small file system of its own that
-// can be filled up (a real full disk), a umask set for a scope, the mode
-// bits of a file, and a database that takes no write.
+// can be filled up (a real full disk), a umask set for a scope and the mode
+// bits of a file (a database that takes no write is in databasewriteblock.h).
 //
 // The file system is a tmpfs mounted on a temporary folder. Mounting needs
 // root (CAP_SYS_ADMIN); where it is refused, mounted() is false and why()
 // tells the reason, for QSKIP.
+#include "databasewriteblock.h"
 #include "platform/connection.h"
 
 #include <QByteArray>
@@ -114,49 +115,5 @@ inline int fileMode(const QString& path)
     return int(st.st_mode & 07777);
 }
 
-// Keeps the shared connection's database from taking a write while it
-// lives: another connection on the file holds the write lock, or the shared
-// connection is opened again on the file for reading only, as the engine
-// opens a write-protected file (the superuser, who runs the tests, writes
-// into any file whatever its mode). The connection is opened again as it was
-// when the block ends.
-class DatabaseWriteBlock {
-public:
-    enum Kind { WriteLock, ReadOnly };
-    explicit DatabaseWriteBlock(Kind kind) : m_path(db::path())
-    {
-        if (kind == ReadOnly) {
-            db::close();
-            m_reopen = true;
-            QSqlDatabase c = db::connection();
-            c.setDatabaseName(QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(m_path, "/"))
-                              + QStringLiteral("?mode=ro"));
-            c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
-            m_ok = c.open() && db::isReadOnly();
-        } else {
-            m_ok = sqlite3_open_v2(encoded(m_path).constData(), &m_other, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
-                   && sqlite3_exec(m_other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~DatabaseWriteBlock()
-    {
-        if (m_other) {
-            sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(m_other);
-        }
-        if (m_reopen)
-            db::open(m_path);
-    }
-    DatabaseWriteBlock(const DatabaseWriteBlock&) = delete;
-    DatabaseWriteBlock& operator=(const DatabaseWriteBlock&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    static QByteArray encoded(const QString& p) { return QFile::encodeName(p); }
-    QString m_path;
-    sqlite3* m_other = nullptr;
-    bool m_reopen = false;
-    bool m_ok = false;
-};
 
 } // namespace vl::test

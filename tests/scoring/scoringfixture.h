@@ -107,4 +107,17 @@ inline void fillShoot(int matchCount, int distance, bool warmup, const QStringLi
     t.commit();
 }
 
+// A shoot every window of the main window can work on: a 5-match agg at 100
+// with a warm-up, five competitors (two in the cash option, two with
+// groups), benches 1 to 10 and one combination agg "Alpha" of that agg.
+inline void fillWindowsShoot()
+{
+    fillShoot(5, 100, true, {"101 $ 0.25,0.3", "102 - 0.2", "103 - ", "201 - ", "202 $ "});
+    db::exec(QStringLiteral("UPDATE Shoot SET FirstBench = 1, LastBench = 10 WHERE gShootKey = ?"), {kShoot});
+    const QString combo = QStringLiteral("{5A100000-0000-0000-0000-000000000001}");
+    db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Alpha')"),
+             {combo, kShoot});
+    db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"), {combo, kAgg});
+}
+
 } // namespace vl::test

@@ -12,6 +12,7 @@
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
 #include "splitgridchecks.h"
+#include "databasewriteblock.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
@@ -98,44 +99,6 @@ void wheelDown(QTableView* v)
     QApplication::sendEvent(v->viewport(), &wheel);
     QCoreApplication::processEvents();
 }
-
-// What keeps the database from taking a write while it lives: the shared
-// connection opened again on the file for reading only, as the engine opens
-// a write-protected file, or a write lock that another program holds.
-class WriteBlock {
-public:
-    WriteBlock(const QString& how, const QString& path) : m_path(path)
-    {
-        if (how == QLatin1String("read-only")) {
-            db::close();
-            QSqlDatabase c = db::connection();
-            c.setDatabaseName(QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(path, "/")) +
-                              QStringLiteral("?mode=ro"));
-            c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
-            m_reopen = true;
-            m_ok = c.open() && db::isReadOnly();
-        } else {
-            m_ok = sqlite3_open_v2(path.toUtf8().constData(), &m_locker, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                   sqlite3_exec(m_locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
-        }
-    }
-    ~WriteBlock()
-    {
-        if (m_locker) {
-            sqlite3_exec(m_locker, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(m_locker);
-        }
-        if (m_reopen)
-            db::open(m_path);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_path;
-    sqlite3* m_locker = nullptr;
-    bool m_reopen = false;
-    bool m_ok = false;
-};
 
 QString reportsFolder()
 {
@@ -1314,6 +1277,8 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, reason);
+        const auto blocked = how == QLatin1String("read-only") ? DatabaseWriteBlock::ReadOnly
+                                                                : DatabaseWriteBlock::WriteLock;
         fillShoot(2, 100, false, {"101 - ,0.1", "102 - "});
         auto notStored = [&](int number) {
             return NotStoredText({QStringLiteral("L%1, F%1").arg(number)}, reason);
@@ -1326,7 +1291,7 @@ private slots:
         {
             Grid* grid = showForm<Grid>(kAgg);
             DbGrid* g = grid->grid();
-            WriteBlock block(how, m_folder->databasePath());
+            DatabaseWriteBlock block(blocked);
             QVERIFY(block.ok());
             QVERIFY(g->setCellValue(Grid::matchColumn(1), QStringLiteral("250")));
             QCOMPARE(g->cellText(Grid::ColAgg), QStringLiteral("0.2500"));
@@ -1348,7 +1313,7 @@ private slots:
         {
             One* one = showForm<One>(kAgg);
             QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
-            WriteBlock block(how, m_folder->databasePath());
+            DatabaseWriteBlock block(blocked);
             QVERIFY(block.ok());
             one->matchBox(1)->setText(QStringLiteral("0.2"));
             one->cmdNext_Click();

@@ -222,12 +222,7 @@ class TestKeyboard : public FreshFolderTest {
 
     void fillEach() override
     {
-        fillShoot(5, 100, true, {"101 $ 0.25,0.3", "102 - 0.2", "103 - ", "201 - ", "202 $ "});
-        db::exec(QStringLiteral("UPDATE Shoot SET FirstBench = 1, LastBench = 10 WHERE gShootKey = ?"), {kShoot});
-        const QString combo = QStringLiteral("{5A100000-0000-0000-0000-000000000001}");
-        db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Alpha')"),
-                 {combo, kShoot});
-        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"), {combo, kAgg});
+        fillWindowsShoot();
         m_msgs = std::make_unique<MessageScope>();
         for (int i = 0; i < 4; ++i)
             (*m_msgs)->answer(false);
