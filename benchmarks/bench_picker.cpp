@@ -11,8 +11,10 @@
 // timed from the key to the list painted again, typed only once the window
 // is shown and has painted: family names begun and taken back, the first
 // letter always into an empty box. "key_median_ms", "key_max_ms" (the
-// slowest key), "first_key_max_ms" (the slowest first letter) and
-// "keys_over_16ms"; the bare table filtered by the same keys in turn
+// slowest key), "key_cpu_max_ms" (the most processor time a key took: what
+// is left of the slowest when other programs take the core),
+// "first_key_median_ms" and "first_key_max_ms" (the first letters alone)
+// and "keys_over_16ms"; the bare table filtered by the same keys in turn
 // ("bare_median_ms", "bare_max_ms"). "paints_per_key" says how often the
 // list was painted per key: below 1 the figure leaves out what the user
 // waits for. Target: every key within 16 ms.
@@ -27,7 +29,6 @@
 #include "uitestsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -187,32 +188,34 @@ void BM_PickerQueryVsPlain(benchmark::State& state)
     pair.report(state);
 }
 
+// The wall and processor times of keys, in milliseconds.
+struct KeyTimes {
+    QList<double> wall, cpu;
+};
+
 // Types one key (0: Backspace) and lets the event loop do what follows (the
-// filter, a layout it may put off, the repaint); answers the milliseconds.
-double timedKey(QWidget* box, QChar key)
+// filter, a layout it may put off, the repaint); adds its times.
+void timedKey(QWidget* box, QChar key, KeyTimes& times)
 {
-    QElapsedTimer t;
-    t.start();
+    Clock clock;
     if (key.isNull())
         QTest::keyClick(box, Qt::Key_Backspace);
     else
         typeText(box, QString(key));
     for (int round = 0; round < 3; ++round)
         QApplication::processEvents();
-    return double(t.nsecsElapsed()) / 1e6;
+    times.wall << clock.wallMs();
+    times.cpu << clock.cpuMs();
 }
 
-// Every word typed and taken back; each key's time, and the first letters'.
-void typeWords(QWidget* box, QList<double>& keys, QList<double>& firsts)
+// Every word typed and taken back; each key's times, and the first letters'.
+void typeWords(QWidget* box, KeyTimes& keys, KeyTimes& firsts)
 {
     for (const QString& word : Typed) {
-        for (int k = 0; k < word.size(); ++k) {
-            keys << timedKey(box, word[k]);
-            if (k == 0)
-                firsts << keys.last();
-        }
         for (int k = 0; k < word.size(); ++k)
-            keys << timedKey(box, QChar());
+            timedKey(box, word[k], k == 0 ? firsts : keys);
+        for (int k = 0; k < word.size(); ++k)
+            timedKey(box, QChar(), keys);
     }
 }
 
@@ -221,7 +224,7 @@ void typeWords(QWidget* box, QList<double>& keys, QList<double>& firsts)
 void BM_PickerKeystroke(benchmark::State& state)
 {
     useRoster(int(state.range(0)));
-    QList<double> keys, firsts, bareKeys;
+    KeyTimes keys, firsts, bareKeys;
     int paints = 0;
     int listed = 0, afterS = -1;
     for (auto _ : state) {
@@ -232,9 +235,10 @@ void BM_PickerKeystroke(benchmark::State& state)
             box->setFocus();
             listed = grid->rowCount();
             PaintCounter counter(grid->view(0)->viewport());
-            timedKey(box, u's'); // the picker's first key, untimed
+            KeyTimes untimed;
+            timedKey(box, u's', untimed); // the picker's first key
             afterS = grid->rowCount();
-            timedKey(box, QChar());
+            timedKey(box, QChar(), untimed);
             typeWords(box, keys, firsts);
             paints += counter.paints;
             if (grid->rowCount() != listed)
@@ -251,19 +255,24 @@ void BM_PickerKeystroke(benchmark::State& state)
         w.show();
         settle(&w);
         box->setFocus();
-        QList<double> none;
-        typeWords(box, bareKeys, none);
+        typeWords(box, bareKeys, bareKeys);
     }
+    KeyTimes all = keys;
+    all.wall += firsts.wall;
+    all.cpu += firsts.cpu;
     state.counters["rows"] = listed;
     state.counters["rows_after_s"] = afterS;
-    state.counters["key_median_ms"] = medianOf(keys);
-    state.counters["key_max_ms"] = maxOf(keys);
-    state.counters["first_key_max_ms"] = maxOf(firsts);
-    state.counters["keys_over_16ms"] = double(std::count_if(keys.begin(), keys.end(), [](double k) { return k > 16; }));
-    state.counters["keys"] = double(keys.size());
-    state.counters["paints_per_key"] = keys.isEmpty() ? 0 : double(paints) / double(keys.size());
-    state.counters["bare_median_ms"] = medianOf(bareKeys);
-    state.counters["bare_max_ms"] = maxOf(bareKeys);
+    state.counters["keys"] = double(all.wall.size());
+    state.counters["key_median_ms"] = medianOf(all.wall);
+    state.counters["key_max_ms"] = maxOf(all.wall);
+    state.counters["key_cpu_max_ms"] = maxOf(all.cpu);
+    state.counters["first_key_median_ms"] = medianOf(firsts.wall);
+    state.counters["first_key_max_ms"] = maxOf(firsts.wall);
+    state.counters["keys_over_16ms"] =
+        double(std::count_if(all.wall.begin(), all.wall.end(), [](double k) { return k > 16; }));
+    state.counters["paints_per_key"] = all.wall.isEmpty() ? 0 : double(paints) / double(all.wall.size());
+    state.counters["bare_median_ms"] = medianOf(bareKeys.wall);
+    state.counters["bare_max_ms"] = maxOf(bareKeys.wall);
 }
 
 BENCHMARK(BM_PickerOpenVsBare)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(300)->Arg(3000)->Arg(10000);

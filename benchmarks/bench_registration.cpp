@@ -8,7 +8,9 @@
 // and the agg details, and where the box stood. Each iteration is one
 // registration of another shooter into the same shoot. "confirm_ms" is the
 // median time from the Enter on the box to the window painted, and
-// "confirm_max_ms" the slowest; "pick_ms" is the part up to the picker's
+// "confirm_max_ms" the slowest; "confirm_cpu_ms" and "confirm_cpu_max_ms"
+// the processor time of the same (the rest is waiting: the disk's sync at
+// the commit, other programs on the core); "pick_ms" is the part up to the picker's
 // close; "list_paints" says how often the list was painted per
 // registration (below 1 the figure leaves out the paint). Target: from the
 // confirmation within 16 ms with 3,000 registered, and about the same from
@@ -39,7 +41,6 @@
 #include "uitestsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -98,8 +99,9 @@ QString newShoot(int registered)
 
 // The times of one registration in the window, in milliseconds.
 struct Registration {
-    double picked = -1;    // from the click on Add Shooter to the picker closed
-    double confirmed = -1; // from the Enter on the confirmation to the window painted
+    double picked = -1;       // from the click on Add Shooter to the picker closed
+    double confirmed = -1;    // from the Enter on the confirmation to the window painted
+    double confirmedCpu = -1; // the processor time of it
 };
 
 // Where the window system has the window painted again once a box over it
@@ -135,7 +137,7 @@ bool onShooter(DbGrid* grid, int shooter)
 Registration registerInWindow(frmRegistration* w, int shooter)
 {
     Registration times;
-    QElapsedTimer clock;
+    Clock clock;
     RepaintUnder under(w);
     whenModalShown([&](QWidget* picker) {
         settle(picker);
@@ -162,12 +164,13 @@ Registration registerInWindow(frmRegistration* w, int shooter)
             QTest::keyClick(confirmation, Qt::Key_Return);
         });
         QTest::keyClick(box(0), Qt::Key_Return);
-        times.picked = double(clock.nsecsElapsed()) / 1e6;
+        times.picked = clock.wallMs();
     });
     clock.start();
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
     settle(w);
-    times.confirmed = double(clock.nsecsElapsed()) / 1e6;
+    times.confirmed = clock.wallMs();
+    times.confirmedCpu = clock.cpuMs();
     return times;
 }
 
@@ -187,12 +190,13 @@ void BM_AddShooterInWindow(benchmark::State& state)
     registerInWindow(w, g_nextFree++);
     settle(w);
     PaintCounter painted(w->registrationGrid()->view(0)->viewport());
-    QList<double> picking, confirming;
+    QList<double> picking, confirming, confirmingCpu;
     for (auto _ : state) {
         const int shooter = g_nextFree++;
         const Registration times = registerInWindow(w, shooter);
         picking << times.picked;
         confirming << times.confirmed;
+        confirmingCpu << times.confirmedCpu;
         if (times.picked < 0 || w->shooterKey() != rosterKey(shooter)) {
             state.SkipWithError("the shooter was not registered");
             break;
@@ -202,6 +206,8 @@ void BM_AddShooterInWindow(benchmark::State& state)
     state.counters["pick_ms"] = medianOf(picking);
     state.counters["confirm_ms"] = medianOf(confirming);
     state.counters["confirm_max_ms"] = maxOf(confirming);
+    state.counters["confirm_cpu_ms"] = medianOf(confirmingCpu);
+    state.counters["confirm_cpu_max_ms"] = maxOf(confirmingCpu);
     state.counters["list_paints"] = double(painted.paints) / double(state.iterations());
     if (w->registrationGrid()->rowCount() != listed + 1 + int(state.iterations()))
         state.SkipWithError("the list does not show every shooter registered");
