@@ -1,21 +1,26 @@
 // One registration in a shoot of 10 aggs that already has 300, 3,000 or
 // 10,000 shooters registered, with a roster that grows with them (a tenth
 // more shooters on file than registered), as the user makes it in the
-// registration window: Add Shooter, the shooter picker with the shooter's
-// last name typed into its filter and Enter pressed, the confirmation
-// answered Yes, and the window painted again with the list and the agg
-// details. Each iteration is one registration of another shooter into the
-// same shoot. Beside the whole, "pick_ms" is the part up to the picker's
-// close and "register_ms" the part from the confirmation answered to the
-// window painted (the rows written, the list and the details brought up to
-// date and painted); "register_max_ms" is the slowest of these, and
-// "list_paints" says how often the list was painted per registration (below
-// 1 the figure leaves out the paint). Target: from the confirmation within
-// 16 ms with 3,000 registered, and about the same from 300 to 10,000.
+// registration window: Add Shooter clicked, the shooter's last, first and
+// middle name typed into the picker's filter boxes, Down pressed until his
+// row is current, Enter; then the real "Confirm Add Shooter" box, shown and
+// answered by Enter on its Yes, and the window painted again with the list
+// and the agg details, and where the box stood. Each iteration is one
+// registration of another shooter into the same shoot. "confirm_ms" is the
+// median time from the Enter on the box to the window painted, and
+// "confirm_max_ms" the slowest; "confirm_cpu_ms" and "confirm_cpu_max_ms"
+// the processor time of the same (the rest is waiting: the disk's sync at
+// the commit, other programs on the core); "pick_ms" is the part up to the picker's
+// close; "list_paints" says how often the list was painted per
+// registration (below 1 the figure leaves out the paint). Target: from the
+// confirmation within 16 ms with 3,000 registered, and about the same from
+// 300 to 10,000.
 //
-// The window opened on the shoot, painted, beside the same rows in the plain
-// case-insensitive order in a bare table, painted; and the list's query
-// alone in either order. Target: the window within 1.3 times the bare table.
+// The window opened on the shoot, painted, and in turn in the same run the
+// same rows in the plain case-insensitive order read through the SQLite C
+// API into a plainly painted table as large as the window's list ("ratio",
+// "cpu_ratio"); and the list's query alone against the plain order read
+// through the C API. Target: the window within 1.3 times the bare table.
 //
 // Without a window, at the same sizes: BM_RegisterShooterAlone is the
 // registration's own transaction; BM_RegisterAndReadListAgain and
@@ -30,13 +35,17 @@
 #include "platform/recordset.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/qtmessages.h"
 #include "registration/registrationdata.h"
 #include "registration/ui/registrationwindow.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -54,20 +63,6 @@ std::unique_ptr<test::ProgramFolder> g_folder;
 std::unique_ptr<test::MessageScope> g_msgs;
 int g_round = 0;
 int g_nextFree = 0; // the next shooter registered in no shoot
-
-// Answers every question Yes, and notes when it was answered.
-class Confirmations : public MessageService {
-public:
-    bool show(MessageKind kind, const QString&, const QString&) override
-    {
-        if (kind == MessageKind::Question)
-            answeredAt = clock.nsecsElapsed();
-        return true;
-    }
-    void beep() override {}
-    QElapsedTimer clock;
-    qint64 answeredAt = 0;
-};
 
 // A new shoot of 10 aggs with the first `registered` shooters registered.
 // The roster is made again for it: a tenth more shooters on file than
@@ -102,83 +97,122 @@ QString newShoot(int registered)
     return shoot;
 }
 
-// Add Shooter, the shooter's last name typed into the picker's filter and
-// Enter pressed; answers when the picker closed, on the confirmations' clock.
-qint64 registerInWindow(frmRegistration* w, Confirmations& confirmations, int shooter)
+// The times of one registration in the window, in milliseconds.
+struct Registration {
+    double picked = -1;       // from the click on Add Shooter to the picker closed
+    double confirmed = -1;    // from the Enter on the confirmation to the window painted
+    double confirmedCpu = -1; // the processor time of it
+};
+
+// Where the window system has the window painted again once a box over it
+// has gone: the off-screen platform has no such, so the part of the window
+// the box covered is marked for painting as the box hides.
+class RepaintUnder : public QObject {
+public:
+    explicit RepaintUnder(QWidget* window) : m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            const auto* box = static_cast<QWidget*>(watched);
+            m_window->update(QRect(m_window->mapFromGlobal(box->frameGeometry().topLeft()), box->frameSize()));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// The picker's current row shows the shooter.
+bool onShooter(DbGrid* grid, int shooter)
 {
-    confirmations.answeredAt = 0;
-    qint64 picked = 0;
+    return grid->cellText(0) == rosterLastName(shooter) && grid->cellText(1) == rosterFirstName(shooter) &&
+           grid->cellText(2) == rosterMiddleName(shooter);
+}
+
+// Add Shooter clicked, the shooter found in the picker and taken, the real
+// confirmation box answered by Enter; timed to the window painted.
+Registration registerInWindow(frmRegistration* w, int shooter)
+{
+    Registration times;
+    Clock clock;
+    RepaintUnder under(w);
     whenModalShown([&](QWidget* picker) {
         settle(picker);
-        auto* box = picker->findChild<QLineEdit*>(QStringLiteral("txtField0"));
-        typeText(box, rosterLastName(shooter));
+        const auto box = [&](int i) { return picker->findChild<QLineEdit*>(QStringLiteral("txtField%1").arg(i)); };
+        auto* grid = picker->findChild<DbGrid*>(QStringLiteral("dbg"));
+        typeText(box(0), rosterLastName(shooter));
+        box(1)->setFocus();
+        typeText(box(1), rosterFirstName(shooter));
+        if (!rosterMiddleName(shooter).isEmpty()) {
+            box(2)->setFocus();
+            typeText(box(2), rosterMiddleName(shooter));
+        }
         QApplication::processEvents();
-        QTest::keyClick(box, Qt::Key_Return);
-        picked = confirmations.clock.nsecsElapsed();
+        for (int n = 0; n < grid->rowCount() && !onShooter(grid, shooter); ++n)
+            QTest::keyClick(box(0), Qt::Key_Down);
+        if (!onShooter(grid, shooter))
+            qFatal("the picker does not list the shooter");
+        whenModalShown([&](QWidget* confirmation) {
+            if (!qobject_cast<QMessageBox*>(confirmation))
+                qFatal("no confirmation was asked");
+            settle(confirmation);
+            confirmation->installEventFilter(&under);
+            clock.start();
+            QTest::keyClick(confirmation, Qt::Key_Return);
+        });
+        QTest::keyClick(box(0), Qt::Key_Return);
+        times.picked = clock.wallMs();
     });
-    w->cmdAdd_Click();
-    return picked;
+    clock.start();
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdAdd")), Qt::LeftButton);
+    settle(w);
+    times.confirmed = clock.wallMs();
+    times.confirmedCpu = clock.cpuMs();
+    return times;
 }
 
 void BM_AddShooterInWindow(benchmark::State& state)
 {
     const int registered = int(state.range(0));
     const QString shoot = newShoot(registered);
+    const auto previous = installMessageService(std::make_shared<QtMessageService>());
     frmRegistration::ShowForm(shoot);
     frmRegistration* w = frmRegistration::instance();
     settle(w);
     const int listed = w->registrationGrid()->rowCount();
     if (listed != registered)
         state.SkipWithError("the list does not show the shooters registered");
-    auto confirmations = std::make_shared<Confirmations>();
-    const auto previous = installMessageService(confirmations);
-    confirmations->clock.start();
     // One registration beforehand, untimed: what only the first one in the
     // program's life does (fonts, the picker's first opening) stays out.
-    registerInWindow(w, *confirmations, g_nextFree++);
+    registerInWindow(w, g_nextFree++);
     settle(w);
     PaintCounter painted(w->registrationGrid()->view(0)->viewport());
-    double picking = 0, registering = 0, slowest = 0;
+    QList<double> picking, confirming, confirmingCpu;
     for (auto _ : state) {
         const int shooter = g_nextFree++;
-        confirmations->clock.start();
-        const qint64 picked = registerInWindow(w, *confirmations, shooter);
-        settle(w);
-        const qint64 done = confirmations->clock.nsecsElapsed();
-        const qint64 confirmed = confirmations->answeredAt;
-        picking += double(picked) / 1e6;
-        registering += double(done - confirmed) / 1e6;
-        slowest = qMax(slowest, double(done - confirmed) / 1e6);
-        if (picked == 0 || confirmed == 0 || w->shooterKey() != rosterKey(shooter)) {
+        const Registration times = registerInWindow(w, shooter);
+        picking << times.picked;
+        confirming << times.confirmed;
+        confirmingCpu << times.confirmedCpu;
+        if (times.picked < 0 || w->shooterKey() != rosterKey(shooter)) {
             state.SkipWithError("the shooter was not registered");
             break;
         }
     }
     installMessageService(previous);
-    const double n = double(state.iterations());
-    state.counters["pick_ms"] = picking / n;
-    state.counters["register_ms"] = registering / n;
-    state.counters["register_max_ms"] = slowest;
-    state.counters["list_paints"] = double(painted.paints) / n;
+    state.counters["pick_ms"] = medianOf(picking);
+    state.counters["confirm_ms"] = medianOf(confirming);
+    state.counters["confirm_max_ms"] = maxOf(confirming);
+    state.counters["confirm_cpu_ms"] = medianOf(confirmingCpu);
+    state.counters["confirm_cpu_max_ms"] = maxOf(confirmingCpu);
+    state.counters["list_paints"] = double(painted.paints) / double(state.iterations());
     if (w->registrationGrid()->rowCount() != listed + 1 + int(state.iterations()))
         state.SkipWithError("the list does not show every shooter registered");
     for (QWidget* f : forms::loaded())
         delete f;
-}
-
-// The window opened on a shoot with the shooters registered, painted.
-void BM_OpenWindow(benchmark::State& state)
-{
-    const QString shoot = newShoot(int(state.range(0)));
-    for (auto _ : state) {
-        frmRegistration::ShowForm(shoot);
-        frmRegistration* w = frmRegistration::instance();
-        settle(w);
-        if (w->registrationGrid()->rowCount() != int(state.range(0)))
-            state.SkipWithError("the list does not show the shooters registered");
-        for (QWidget* f : forms::loaded())
-            delete f;
-    }
 }
 
 // The list's statement in the plain order: the same columns and rows.
@@ -188,45 +222,91 @@ QString plainListSql()
     return sql.replace(QStringLiteral("COLLATE NAMEORDER"), QStringLiteral("COLLATE NOCASE"));
 }
 
-// The window's list rows in the plain order, in a bare table as large as
-// the window's list, painted.
-void BM_BareWindowRows(benchmark::State& state)
+// The window opened on a shoot with the shooters registered, painted, and
+// the list's rows in the plain order in a bare table as large as the
+// window's list, painted; in turns, each first every other time.
+void BM_OpenWindowVsBare(benchmark::State& state)
 {
-    const QString shoot = newShoot(int(state.range(0)));
-    frmRegistration::ShowForm(shoot);
-    frmRegistration* w = frmRegistration::instance();
-    settle(w);
-    const QSize size = w->registrationGrid()->size();
-    for (QWidget* f : forms::loaded())
-        delete f;
-    QString sql = plainListSql();
-    sql.replace(QStringLiteral("Agg.gShootKey = ?"), QStringLiteral("Agg.gShootKey = '%1'").arg(shoot));
-    const QStringList fields{"ShooterName", "LastName", "NickName", "FirstName", "MiddleName",
-                             "Suffix",      "KelvoId",  "SSId"};
-    for (auto _ : state)
-        if (paintBareRows(sql, fields, size) != int(state.range(0)))
+    const int registered = int(state.range(0));
+    const QString shoot = newShoot(registered);
+    QSize size(600, 300);
+    Pair pair;
+    const auto program = [&](Pair& into) {
+        Clock clock;
+        frmRegistration::ShowForm(shoot);
+        frmRegistration* w = frmRegistration::instance();
+        settle(w);
+        into.programWall += clock.wallMs();
+        into.programCpu += clock.cpuMs();
+        size = w->registrationGrid()->size();
+        if (w->registrationGrid()->rowCount() != registered)
+            state.SkipWithError("the list does not show the shooters registered");
+        for (QWidget* f : forms::loaded())
+            delete f;
+    };
+    const auto bare = [&] {
+        Clock clock;
+        BareTable table(readBare(plainListSql(), {shoot}));
+        table.resize(size);
+        table.show();
+        settle(&table);
+        pair.bareWall += clock.wallMs();
+        pair.bareCpu += clock.cpuMs();
+        if (table.shownRows() != registered)
             state.SkipWithError("the table does not list the shooters registered");
+    };
+    Pair warm;
+    program(warm);
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ % 2) {
+            bare();
+            program(pair);
+        } else {
+            program(pair);
+            bare();
+        }
+    }
+    pair.report(state);
 }
 
-void readList(benchmark::State& state, const QString& sql)
+// The list's query read whole into a recordset, and the plain order read
+// through the C API, in turns.
+void BM_ListQueryVsPlain(benchmark::State& state)
 {
-    const QString shoot = newShoot(int(state.range(0)));
-    for (auto _ : state) {
+    const int registered = int(state.range(0));
+    const QString shoot = newShoot(registered);
+    const QString sql = RegGridQuery(QStringLiteral("ShooterName"));
+    const QString plain = plainListSql();
+    Pair pair;
+    const auto program = [&] {
+        Clock clock;
         Recordset list;
         list.open(sql, {shoot}, CursorType::Static, LockType::ReadOnly);
-        if (list.recordCount() != int(state.range(0)))
+        pair.programWall += clock.wallMs();
+        pair.programCpu += clock.cpuMs();
+        if (list.recordCount() != registered)
             state.SkipWithError("the list does not hold the shooters registered");
+    };
+    const auto bare = [&] {
+        Clock clock;
+        const int rows = int(readBare(plain, {shoot}).size());
+        pair.bareWall += clock.wallMs();
+        pair.bareCpu += clock.cpuMs();
+        if (rows != registered)
+            state.SkipWithError("the plain query does not hold the shooters registered");
+    };
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ % 2) {
+            bare();
+            program();
+        } else {
+            program();
+            bare();
+        }
     }
-}
-
-void BM_ListQuery(benchmark::State& state)
-{
-    readList(state, RegGridQuery(QStringLiteral("ShooterName")));
-}
-
-void BM_PlainListQuery(benchmark::State& state)
-{
-    readList(state, plainListSql());
+    pair.report(state);
 }
 
 void BM_RegisterShooterAlone(benchmark::State& state)
@@ -285,10 +365,8 @@ BENCHMARK(BM_AddShooterInWindow)->Unit(benchmark::kMillisecond)->Iterations(Regi
     ->Arg(300)->Arg(3000)->Arg(MostRegistered);
 BENCHMARK(BM_RegisterShooterAlone)->Unit(benchmark::kMillisecond)->Iterations(Registrations)
     ->Arg(300)->Arg(3000)->Arg(MostRegistered);
-BENCHMARK(BM_OpenWindow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
-BENCHMARK(BM_BareWindowRows)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
-BENCHMARK(BM_ListQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
-BENCHMARK(BM_PlainListQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_OpenWindowVsBare)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(300)->Arg(3000)->Arg(MostRegistered);
+BENCHMARK(BM_ListQueryVsPlain)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(300)->Arg(3000)->Arg(MostRegistered);
 
 int main(int argc, char** argv)
 {

@@ -1,19 +1,23 @@
 #pragma once
-// What the window benchmarks share: waiting until a window has settled, and
-// acting on a modal window from inside its own event loop.
+// What the window benchmarks share: waiting until a window has settled,
+// acting on a modal window from inside its own event loop, the clocks, and
+// the bare sides the windows are measured against (the SQLite C API into a
+// plainly painted table).
 #include "platform/connection.h"
 
-#include <QAbstractTableModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
-#include <QSqlQuery>
-#include <QSqlRecord>
+#include <QPainter>
 #include <QStringList>
-#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
 #include <functional>
+#include <sqlite3.h>
 
 namespace vl::bench {
 
@@ -70,50 +74,132 @@ inline void typeText(QWidget* widget, const QString& text)
     }
 }
 
-// The barest table of rows: the texts of a statement's columns, read once
-// with the driver's own query, held in a list and shown by a QTableView.
-class BareRows : public QAbstractTableModel {
+// Wall and processor time since the clock was started, in milliseconds.
+class Clock {
 public:
-    BareRows(const QString& sql, const QStringList& fields) : m_columns(int(fields.size()))
+    Clock() { start(); }
+    void start()
     {
-        QSqlQuery q(db::connection());
-        q.setForwardOnly(true);
-        q.exec(sql);
-        QList<int> at;
-        for (const QString& f : fields)
-            at << q.record().indexOf(f);
-        while (q.next()) {
-            QStringList row;
-            row.reserve(m_columns);
-            for (int i : at)
-                row << q.value(i).toString();
-            m_rows << row;
-        }
+        m_wall.start();
+        m_cpu = cpuNow();
     }
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
-    QVariant data(const QModelIndex& index, int role) const override
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return cpuNow() - m_cpu; }
+    static double cpuNow()
     {
-        if (role != Qt::DisplayRole)
-            return {};
-        return m_rows[index.row()][index.column()];
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
     }
 
 private:
-    int m_columns;
-    QList<QStringList> m_rows;
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
 };
 
-// The rows of sql in a bare table of the given size, shown and painted.
-inline int paintBareRows(const QString& sql, const QStringList& fields, QSize size)
+// The times of the program's side and the bare side of one run, taken in
+// turns, and their ratios as counters.
+struct Pair {
+    double programWall = 0, programCpu = 0, bareWall = 0, bareCpu = 0;
+    void report(benchmark::State& state) const
+    {
+        const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["program_ms"] = programWall / n;
+        state.counters["bare_ms"] = bareWall / n;
+        state.counters["program_cpu_ms"] = programCpu / n;
+        state.counters["bare_cpu_ms"] = bareCpu / n;
+        state.counters["ratio"] = bareWall > 0 ? programWall / bareWall : 0;
+        state.counters["cpu_ratio"] = bareCpu > 0 ? programCpu / bareCpu : 0;
+    }
+};
+
+// The median and the largest of a list of times.
+inline double medianOf(QList<double> v)
 {
-    BareRows rows(sql, fields);
-    QTableView view;
-    view.setModel(&rows);
-    view.resize(size);
-    view.show();
-    settle(&view);
-    return rows.rowCount();
+    if (v.isEmpty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+inline double maxOf(const QList<double>& v)
+{
+    return v.isEmpty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+// The texts of a statement's columns as the SQLite C API gives them, read
+// once over the program's connection; params are bound as text, in turn.
+inline QList<QStringList> readBare(const QString& sql, const QStringList& params = {})
+{
+    QList<QStringList> rows;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db::handle(), text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK)
+        qFatal("a bare statement does not prepare: %s", sqlite3_errmsg(db::handle()));
+    for (int i = 0; i < params.size(); ++i)
+        sqlite3_bind_text16(st, i + 1, params[i].utf16(), int(params[i].size() * 2), SQLITE_TRANSIENT);
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, c)),
+                                      sqlite3_column_bytes16(st, c) / 2);
+        rows << row;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}
+
+// The plainest table that shows rows: a header line and the rows in view,
+// painted as text in columns of one width. With a filter, only the rows
+// whose first column begins with it (letter case aside) are shown.
+class BareTable : public QWidget {
+public:
+    explicit BareTable(QList<QStringList> rows, QWidget* parent = nullptr) : QWidget(parent), m_rows(std::move(rows))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setFilter({});
+    }
+    int shownRows() const { return int(m_shown.size()); }
+    void setFilter(const QString& prefix)
+    {
+        m_shown.clear();
+        for (int r = 0; r < m_rows.size(); ++r)
+            if (prefix.isEmpty() || (!m_rows[r].isEmpty() && m_rows[r][0].startsWith(prefix, Qt::CaseInsensitive)))
+                m_shown << r;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().base());
+        const int line = fontMetrics().height() + 2;
+        const int columns = m_rows.isEmpty() ? 1 : int(m_rows[0].size());
+        const int width = std::max(1, this->width() / columns);
+        p.drawLine(0, line, this->width(), line);
+        for (int i = 0; i < m_shown.size() && (i + 1) * line < height(); ++i) {
+            const QStringList& row = m_rows[m_shown[i]];
+            for (int c = 0; c < row.size(); ++c)
+                p.drawText(QRect(c * width + 2, (i + 1) * line, width - 4, line), Qt::AlignVCenter, row[c]);
+        }
+    }
+
+private:
+    QList<QStringList> m_rows;
+    QList<int> m_shown;
+};
+
+// The rows of sql read through the C API into a bare table of the given
+// size, shown and painted; answers the rows read.
+inline int paintBareRows(const QString& sql, const QStringList& params, QSize size)
+{
+    BareTable table(readBare(sql, params));
+    table.resize(size);
+    table.show();
+    settle(&table);
+    return int(table.shownRows());
 }
 
 } // namespace vl::bench

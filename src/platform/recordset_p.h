@@ -150,7 +150,6 @@ struct Recordset::Impl {
 
     void readAll(bool keepBookmarks);
     void describe(sqlite3* h, sqlite3_stmt* st, int visible);
-    bool matches(const rsimpl::Row& r) const;
     bool termMatches(const rsimpl::Row& r, int field, const FilterTerm& t) const;
     void rebuildView();
     // Puts items (filter terms or sort keys) in place of held, their fields in

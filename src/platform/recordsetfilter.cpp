@@ -18,6 +18,59 @@ QString foldApostrophes(QString s)
     s.replace(QChar(0x2019), QLatin1Char('\''));
     return s;
 }
+
+bool isTextTerm(const FilterTerm& t)
+{
+    return t.kind == FilterTerm::TextPrefix || t.kind == FilterTerm::TextEquals;
+}
+
+// The text a text term looks for, its apostrophes folded.
+QString wantedText(const FilterTerm& t)
+{
+    return foldApostrophes(t.value.typeId() == QMetaType::QString ? t.value.toString() : DefaultText(t.value));
+}
+
+char16_t asciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// A value against a text term's wanted text (as wantedText made it). A text
+// value is read in place: the filter runs over every row at each key.
+bool textMatches(const QVariant& v, FilterTerm::Kind kind, const QString& want)
+{
+    if (!v.isValid())
+        return false;
+    const auto compare = [&](const QString& s) {
+        if (kind == FilterTerm::TextPrefix)
+            return s.startsWith(want, Qt::CaseInsensitive);
+        return s.compare(want, Qt::CaseInsensitive) == 0;
+    };
+    if (v.typeId() == QMetaType::QString) {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        // Most rows part from the wanted text at its first character, and
+        // two characters of plain ASCII are alike, case aside, only when
+        // their lower cases are.
+        if (!s.isEmpty() && !want.isEmpty()) {
+            const char16_t a = s.front().unicode();
+            const char16_t b = want.front().unicode();
+            if (a < 0x80 && b < 0x80 && asciiLower(a) != asciiLower(b))
+                return false;
+        }
+        return s.contains(QChar(0x2019)) ? compare(foldApostrophes(s)) : compare(s);
+    }
+    QString s = DefaultText(v);
+    if (s.contains(QChar(0x2019)))
+        s = foldApostrophes(s);
+    return compare(s);
+}
+
+// A filter term with its field's place and, for text, its wanted text.
+struct PreparedTerm {
+    const FilterTerm* term;
+    int field;
+    QString want;
+};
 } // namespace
 
 bool Recordset::Impl::termMatches(const Row& r, int field, const FilterTerm& t) const
@@ -52,27 +105,10 @@ bool Recordset::Impl::termMatches(const Row& r, int field, const FilterTerm& t) 
         return a.isValid() && a == b;
     }
     case FilterTerm::TextPrefix:
-    case FilterTerm::TextEquals: {
-        if (!v.isValid())
-            return false;
-        QString s = v.typeId() == QMetaType::QString ? v.toString() : DefaultText(v);
-        if (s.contains(QChar(0x2019)))
-            s = foldApostrophes(s);
-        const QString want = foldApostrophes(t.value.typeId() == QMetaType::QString ? t.value.toString() : DefaultText(t.value));
-        if (t.kind == FilterTerm::TextPrefix)
-            return s.startsWith(want, Qt::CaseInsensitive);
-        return s.compare(want, Qt::CaseInsensitive) == 0;
-    }
+    case FilterTerm::TextEquals:
+        return textMatches(v, t.kind, wantedText(t));
     }
     return false;
-}
-
-bool Recordset::Impl::matches(const Row& r) const
-{
-    for (int i = 0; i < filterTerms.size(); ++i)
-        if (!termMatches(r, filterFields[size_t(i)], filterTerms[i]))
-            return false;
-    return true;
 }
 
 namespace {
@@ -119,8 +155,22 @@ void Recordset::Impl::rebuildView()
 {
     view.clear();
     view.reserve(rows.size());
+    std::vector<PreparedTerm> terms;
+    for (int i = 0; i < filterTerms.size(); ++i) {
+        const FilterTerm& t = filterTerms[i];
+        terms.push_back({&t, filterFields[size_t(i)], isTextTerm(t) ? wantedText(t) : QString()});
+    }
+    const auto rowMatches = [&](const Row& r) {
+        for (const PreparedTerm& p : terms) {
+            const bool ok = isTextTerm(*p.term) ? textMatches(r.values[size_t(p.field)], p.term->kind, p.want)
+                                                : termMatches(r, p.field, *p.term);
+            if (!ok)
+                return false;
+        }
+        return true;
+    };
     for (size_t i = 0; i < rows.size(); ++i)
-        if (!rows[i].deleted && matches(rows[i]))
+        if (!rows[i].deleted && rowMatches(rows[i]))
             view.push_back(int(i));
     if (!sortKeys.isEmpty()) {
         std::stable_sort(view.begin(), view.end(), [this](int x, int y) {
@@ -182,8 +232,10 @@ bool Recordset::find(const FilterTerm& term, bool skipCurrent)
         d->currentDeleted = false;
     else if (skipCurrent && d->pos >= 0)
         ++start;
+    const QString want = isTextTerm(term) ? wantedText(term) : QString();
     for (int i = start; i < d->count(); ++i) {
-        if (d->termMatches(d->rows[size_t(d->view[size_t(i)])], f, term)) {
+        const Row& r = d->rows[size_t(d->view[size_t(i)])];
+        if (isTextTerm(term) ? textMatches(r.values[size_t(f)], term.kind, want) : d->termMatches(r, f, term)) {
             d->pos = i;
             return true;
         }

@@ -309,6 +309,40 @@ private slots:
         }
     }
 
+    // Every character up to the Cyrillic block, alone, at the head of a
+    // name and inside one, orders against the mixed names and its neighbours
+    // as the full order does, in UTF-16 and UTF-8 alike, either way round:
+    // the accented letters are compared from their keys one character at a
+    // time, the rest by the keys built whole.
+    void everyLatinCharacterOrdersAsTheFullOrder()
+    {
+        QStringList probes;
+        for (char16_t c = 1; c < 0x400; ++c) {
+            const QString ch(QChar{c});
+            probes << ch << ch + QStringLiteral("ller") << QStringLiteral("M") + ch + QStringLiteral("ller")
+                   << QStringLiteral("Garc") + ch + QStringLiteral("a");
+        }
+        const QStringList names = test::mixedNames();
+        const auto check = [](const QString& a, const QString& b) {
+            const QByteArray a8 = a.toUtf8();
+            const QByteArray b8 = b.toUtf8();
+            const int full = signOf(CompareNamesByKeys(a, b));
+            const auto* a16 = reinterpret_cast<const char16_t*>(a.utf16());
+            const auto* b16 = reinterpret_cast<const char16_t*>(b.utf16());
+            return signOf(CompareNames(a, b)) == full && signOf(CompareNames(b, a)) == -full &&
+                   signOf(CompareNameTexts(a16, a.size(), b16, b.size())) == full &&
+                   signOf(CompareNameTexts(a8.constData(), a8.size(), b8.constData(), b8.size())) == full &&
+                   signOf(CompareNameTexts(b8.constData(), b8.size(), a8.constData(), a8.size())) == -full;
+        };
+        for (qsizetype i = 0; i < probes.size(); ++i) {
+            const QString& a = probes[i];
+            for (const QString& b : names)
+                QVERIFY2(check(a, b), qPrintable(a + QStringLiteral(" against ") + b));
+            for (qsizetype j = std::max<qsizetype>(0, i - 8); j < std::min(probes.size(), i + 9); ++j)
+                QVERIFY2(check(a, probes[j]), qPrintable(a + QStringLiteral(" against ") + probes[j]));
+        }
+    }
+
     // The database sorts them so too, whichever encoding the file keeps.
     void databaseOrdersAsTheFullOrder_data()
     {

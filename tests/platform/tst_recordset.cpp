@@ -54,6 +54,7 @@ private slots:
     void forwardOnly();
     void filterTerms_data();
     void filterTerms();
+    void textTermsAtTheFirstCharacter();
     void sortNullsAndStability();
     void findForward();
     void orderAsTheDatabaseSorts();
@@ -189,6 +190,51 @@ void TestRecordset::filterTerms()
         QVERIFY(rs.bof() && rs.eof());
     rs.clearFilter();
     QCOMPARE(rs.recordCount(), 5);
+}
+
+// A text term against names that part from it, or meet it, at their first
+// character: letter case, either apostrophe, characters outside ASCII whose
+// case folds to a plain letter (Kelvin sign, long s), blanks and the empty
+// text; the filter and find keep exactly the names whose apostrophes folded
+// begin with (or equal) the wanted text's, case aside.
+void TestRecordset::textTermsAtTheFirstCharacter()
+{
+    Fixture fx;
+    fx.run("CREATE TABLE Names (Name TEXT)");
+    const QStringList names{QStringLiteral("O'Brien"), QStringLiteral("o’neil"), QStringLiteral("’t Hooft"),
+                            QStringLiteral("'t Hart"), QStringLiteral("kelvin"), QString(QChar(0x212A)) + "elvin",
+                            QString(QChar(0x017F)) + "mith", QStringLiteral("Smith"), QStringLiteral("smith"),
+                            QStringLiteral("Ølund"), QStringLiteral("ølund"), QStringLiteral("Éric"),
+                            QStringLiteral(" Smith"), QStringLiteral(""), QStringLiteral("1st"), QStringLiteral("[x]"),
+                            QStringLiteral("{x}"), QStringLiteral("@x"), QStringLiteral("`x")};
+    for (const QString& n : names)
+        QVERIFY(db::execute(QStringLiteral("INSERT INTO Names (Name) VALUES (?)"), {n}) == 1);
+    const auto fold = [](QString s) { return s.replace(QChar(0x2019), QLatin1Char('\'')); };
+    const QStringList wanted{QStringLiteral("o"),  QStringLiteral("O'"),  QStringLiteral("o’N"), QStringLiteral("'t"),
+                             QStringLiteral("’T"), QStringLiteral("k"),   QString(QChar(0x212A)), QStringLiteral("S"),
+                             QString(QChar(0x017F)), QStringLiteral("ø"), QStringLiteral("Ø"), QStringLiteral("é"),
+                             QStringLiteral(" "),  QStringLiteral("1"),  QStringLiteral("{"), QStringLiteral("["),
+                             QStringLiteral("`"),  QStringLiteral("@"),  QStringLiteral("smith"), QStringLiteral("KELVIN")};
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT Name FROM Names ORDER BY rowid"));
+    for (const FilterTerm::Kind kind : {FilterTerm::TextPrefix, FilterTerm::TextEquals}) {
+        for (const QString& w : wanted) {
+            QStringList expected;
+            for (const QString& n : names)
+                if (kind == FilterTerm::TextPrefix ? fold(n).startsWith(fold(w), Qt::CaseInsensitive)
+                                                   : fold(n).compare(fold(w), Qt::CaseInsensitive) == 0)
+                    expected << n;
+            const FilterTerm term{QStringLiteral("Name"), kind, w};
+            rs.setFilter({term});
+            QCOMPARE(column(rs, QStringLiteral("Name")), expected);
+            rs.clearFilter();
+            QStringList found;
+            rs.moveFirst();
+            for (bool skip = false; rs.find(term, skip); skip = true)
+                found << rs.text(QStringLiteral("Name"));
+            QCOMPARE(found, expected);
+        }
+    }
 }
 
 void TestRecordset::sortNullsAndStability()

@@ -203,7 +203,6 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
             } else {
                 form->m_rs.open(WholeTableQuery(source, sSortFields), {}, CursorType::Static, LockType::ReadOnly);
             }
-            form->dbg->setDataSource(&form->m_rs);
             const bool empty = form->m_rs.bof() && form->m_rs.eof();
             if (empty)
                 form->cmdOK->setEnabled(false);
@@ -214,7 +213,8 @@ QString frmSelectList::run(bool fromQuery, const EditorForm& frm, const QString&
                 form->m_rs.moveFirst();
             }
             form->layoutColumns(fromQuery);
-            form->dbg->rebind();
+            // Bound once its columns are laid out: the rows are loaded once.
+            form->dbg->setDataSource(&form->m_rs);
 
             form->cmdNew->setVisible(bShowNewButton);
             QApplication::processEvents();
