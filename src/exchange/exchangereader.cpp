@@ -11,6 +11,7 @@
 
 #include "common/columnrules.h"
 #include "db/catalog.h"
+#include "exchange/databaserefusal.h"
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
@@ -613,12 +614,7 @@ QString byteOrderMark(const QByteArray& bytes)
 // Why a load failed, in the words of the closing box.
 QString causeText(const ErrorInfo& e)
 {
-    const int primary = e.number & 0xff;
-    if (e.number > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-        return QStringLiteral("Another program is writing to the database (%1).").arg(e.description);
-    if (e.number > 0 && primary == SQLITE_FULL)
-        return QStringLiteral("The disk is full (%1).").arg(e.description);
-    return e.description + QLatin1Char('.');
+    return DatabaseRefusalText(e);
 }
 
 // One import from the first look at the file to its closing box.
