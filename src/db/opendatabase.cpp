@@ -69,8 +69,7 @@ bool takesWrites()
         db::exec(QStringLiteral("PRAGMA busy_timeout = 0"));
         try {
             db::Transaction t(db::Transaction::Begin::Immediate);
-            const int version = db::scalar(QStringLiteral("PRAGMA user_version")).toInt();
-            db::exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+            ProbeWrite();
         } catch (const AppError& e) {
             const int code = e.number() & 0xff;
             takes = code != kReadOnly && code != kCantOpen;
@@ -116,6 +115,12 @@ FileCheck CheckOpenDatabase()
         return fromEngineError(e.number(), e.description());
     }
     return {FileState::Ours, {}};
+}
+
+void ProbeWrite()
+{
+    const int version = db::scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    db::exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
 }
 
 QString DamagedDatabaseText(const QString& detail)

@@ -24,6 +24,12 @@ FileCheck CheckOpenDatabase();
 // The warning shown for a damaged file.
 QString DamagedDatabaseText(const QString& detail);
 
+// Makes sure the open file takes a write now, for a transaction the caller
+// has begun: the header is written with what it holds. Raises the engine's
+// error when the file cannot take it (a lock held by another program, the
+// file, its folder or its write-ahead log files write-protected).
+void ProbeWrite();
+
 // The warning shown at start-up for a file that can only be read.
 QString ReadOnlyDatabaseText();
 

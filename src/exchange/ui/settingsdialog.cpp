@@ -1,6 +1,7 @@
 #include "exchange/ui/settingsdialog.h"
 
 #include "common/settings.h"
+#include "db/opendatabase.h"
 #include "exchange/databaserefusal.h"
 #include "exchange/mailaddress.h"
 #include "exchange/mailsender.h"
@@ -113,8 +114,10 @@ void frmSettings::OKButton_Click()
     std::optional<db::Transaction> together;
     try {
         together.emplace(db::Transaction::Begin::Immediate);
+        ProbeWrite();
     } catch (...) {
         ErrorInfo e = currentError();
+        together.reset();
         const QString words = exchange::DatabaseUnavailableText(e);
         HandleError(QString::fromLatin1(kUnit), QStringLiteral("OKButton_Click"), e);
         if (!words.isEmpty()) {
