@@ -185,6 +185,9 @@ void runAsOrdinaryUser()
         QSKIP("no setpriv to run the test as an ordinary user");
     QVERIFY(child.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(child.readAll());
+    // 126 and 127: the ordinary user cannot run this program where it lies.
+    if (child.exitStatus() == QProcess::NormalExit && (child.exitCode() == 126 || child.exitCode() == 127))
+        QSKIP(qPrintable(QStringLiteral("the ordinary user cannot run the test program: ") + output.trimmed()));
     if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(QLatin1String("SKIP   :")) &&
         !output.contains(QLatin1String("PASS   : TestStartup::") + target.section(QLatin1Char(':'), 0, 0)))
         QSKIP(qPrintable(QStringLiteral("as an ordinary user: ") + output.section(QLatin1String("SKIP   :"), 1).section(QLatin1Char('\n'), 0, 1)));
