@@ -113,8 +113,10 @@ void frmSettings::OKButton_Click()
     // stays open with what was typed.
     std::optional<db::Transaction> together;
     try {
-        together.emplace(db::Transaction::Begin::Immediate);
-        ProbeWrite();
+        if (m_targetChanged || m_archiveChanged || m_serverChanged || m_senderChanged || m_passwordChanged) {
+            together.emplace(db::Transaction::Begin::Immediate);
+            ProbeWrite();
+        }
     } catch (...) {
         ErrorInfo e = currentError();
         together.reset();
