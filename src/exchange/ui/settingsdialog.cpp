@@ -110,7 +110,7 @@ void frmSettings::OKButton_Click()
 {
     // The settings are saved together: a database that cannot take them now
     // is said once, in plain words as the import says it, and the window
-    // stays open with what was typed.
+    // closes with nothing stored, as after any other failure.
     std::optional<db::Transaction> together;
     try {
         if (m_targetChanged || m_archiveChanged || m_serverChanged || m_senderChanged || m_passwordChanged) {
@@ -126,6 +126,8 @@ void frmSettings::OKButton_Click()
             ShowWarning(QStringLiteral("Error saving the settings\r\n\r\n") + words +
                             QStringLiteral(" No setting was saved."),
                         QStringLiteral("Error Saving Settings"));
+            txtSmtpPassword->clear();
+            close();
             return;
         }
     }

@@ -95,7 +95,7 @@ private slots:
 
     // Another program holding the write lock, or a database that can only be
     // read: after the error report one box says so in plain words, nothing
-    // is saved, and the window stays with what was typed.
+    // is saved, and the window closes as after any failure.
     void databaseThatCannotTakeTheSettings_data()
     {
         QTest::addColumn<QString>("how");
@@ -138,13 +138,7 @@ private slots:
         QCOMPARE(msgs->shown[1].prompt,
                  QStringLiteral("Error saving the settings\r\n\r\n") + words + QStringLiteral(" No setting was saved."));
         QCOMPARE(GetSetting(QStringLiteral("SmtpServer")), QStringLiteral("mail.example.org"));
-        QVERIFY(frmSettings::instance() && frmSettings::instance()->isVisible());
-        QCOMPARE(server->text(), QStringLiteral("smtp.example.org"));
-        // Once the database takes writes again, OK saves.
-        msgs->clear();
-        in<QPushButton>(frmSettings::instance(), "OKButton")->click();
-        QVERIFY(msgs->shown.isEmpty());
-        QCOMPARE(GetSetting(QStringLiteral("SmtpServer")), QStringLiteral("smtp.example.org"));
+        QTRY_VERIFY(!frmSettings::instance());
     }
 };
 
