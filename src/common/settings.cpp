@@ -111,6 +111,17 @@ bool IsSecretSetting(const QString& settingName)
            settingName.compare(QLatin1String("FtpPassword"), Qt::CaseInsensitive) == 0;
 }
 
+QString SecretSettingProblem(const QString& settingName)
+{
+    try {
+        if (const std::optional<QString> head = readRow(settingName))
+            readSealed(settingName, *head);
+    } catch (const AppError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
 QString GetSetting(const QString& settingName)
 {
     QString result;

@@ -27,4 +27,10 @@ int SettingValueWidth();
 // True for the names whose values are kept sealed.
 bool IsSecretSetting(const QString& settingName);
 
+// Why the secret stored under the name cannot be opened (the key file is
+// missing, or it holds another key, or the sealed text is damaged), in the
+// secret store's words, which ask for the secret again; empty when none is
+// stored or it opens. Reports nothing and answers nothing of the secret.
+QString SecretSettingProblem(const QString& settingName);
+
 } // namespace vl

@@ -8,8 +8,12 @@
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vl {
 
@@ -19,8 +23,62 @@ UpgradeChain g_chain;
 // The engine's primary result codes that say what a file is.
 constexpr int kBusy = 5;      // SQLITE_BUSY
 constexpr int kLocked = 6;    // SQLITE_LOCKED
+constexpr int kReadOnly = 8;  // SQLITE_READONLY
 constexpr int kCorrupt = 11;  // SQLITE_CORRUPT
+constexpr int kCantOpen = 14; // SQLITE_CANTOPEN
 constexpr int kNotADb = 26;   // SQLITE_NOTADB
+
+bool writable(const QString& path)
+{
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// The write-ahead log and its index beside a writable file: when a start on
+// the file while it could only be read left them write-protected (the engine
+// makes them with the file's permissions), every write fails although the
+// file is writable. Those of this user get the file's permissions back; the
+// others are left as they are (the write test below tells them).
+void freeSideFiles(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    struct stat fileStat {};
+    if (!writable(path) || ::stat(file.constData(), &fileStat) != 0)
+        return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const QByteArray side = file + suffix;
+        struct stat st {};
+        if (::lstat(side.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            ::access(side.constData(), W_OK) == 0)
+            continue;
+        ::chmod(side.constData(), fileStat.st_mode & 0666);
+    }
+}
+
+// Whether the open file takes a write: a write transaction that changes the
+// header to what it holds, rolled back. The engine needs its journal (or its
+// write-ahead log and index) to be writable for it, so a folder or a side
+// file that cannot be written fails it as a write-protected file does. A
+// lock held by another program says nothing either way: the file counts as
+// writable, and the writes that meet the lock report it.
+bool takesWrites()
+{
+    if (db::isReadOnly())
+        return false;
+    bool takes = true;
+    try {
+        db::exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        try {
+            db::Transaction t(db::Transaction::Begin::Immediate);
+            ProbeWrite();
+        } catch (const AppError& e) {
+            const int code = e.number() & 0xff;
+            takes = code != kReadOnly && code != kCantOpen;
+        }
+        db::exec(QStringLiteral("PRAGMA busy_timeout = 3000"));
+    } catch (const AppError&) {
+    }
+    return takes;
+}
 
 FileCheck fromEngineError(int code, const QString& text)
 {
@@ -59,6 +117,12 @@ FileCheck CheckOpenDatabase()
     return {FileState::Ours, {}};
 }
 
+void ProbeWrite()
+{
+    const int version = db::scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    db::exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
 QString DamagedDatabaseText(const QString& detail)
 {
     QString text = QStringLiteral("Database file Vorlane.mdb is damaged and cannot be used. Nothing has been written "
@@ -76,16 +140,28 @@ void SetUpgradeChain(UpgradeChain chain)
 QString ReadOnlyDatabaseText()
 {
     return QStringLiteral("Database file Vorlane.mdb cannot be written: changes cannot be saved.\r\n\r\nThe "
-                          "program starts so that the data can be read. To save changes, make the file writable "
-                          "and start the program again.");
+                          "program starts so that the data can be read. To save changes, make the file and its "
+                          "folder writable (and the files vorlane.mdb-wal and vorlane.mdb-shm beside it, where "
+                          "they stand) and start the program again.");
 }
 
 bool OpenDatabase()
 {
     bool readOnly = false;
     try {
+        const QString path = appenv::databasePath();
+        freeSideFiles(path);
+        // A file that cannot be written is opened for reading alone, so that
+        // the engine makes nothing beside it that a later start would find
+        // write-protected. The same where the folder does not let the engine
+        // make the write-ahead log the file asks for.
+        const bool fileWritable = !QFileInfo::exists(path) || writable(path);
+        bool opened = db::open(path, !fileWritable);
+        if (!opened && fileWritable &&
+            ((db::lastOpenError() & 0xff) == kReadOnly || (db::lastOpenError() & 0xff) == kCantOpen))
+            opened = db::open(path, true);
         FileCheck check;
-        if (db::open(appenv::databasePath()))
+        if (opened)
             check = CheckOpenDatabase();
         else
             check = fromEngineError(db::lastOpenError(), db::lastOpenErrorText());
@@ -97,11 +173,12 @@ bool OpenDatabase()
         }
         // A file that can only be read: the steps of the chain that write
         // fail, and the one warning below says so for all of them.
-        readOnly = db::isReadOnly();
+        readOnly = !takesWrites();
         std::optional<LogOnlyErrors> quiet;
         if (readOnly)
             quiet.emplace();
-        db::useWriteAheadLog();
+        else
+            db::useWriteAheadLog();
         if (!(g_chain ? g_chain() : DoDatabaseUpdates()))
             return false;
     } catch (...) {

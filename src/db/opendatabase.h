@@ -24,13 +24,23 @@ FileCheck CheckOpenDatabase();
 // The warning shown for a damaged file.
 QString DamagedDatabaseText(const QString& detail);
 
+// Makes sure the open file takes a write now, for a transaction the caller
+// has begun: the header is written with what it holds. Raises the engine's
+// error when the file cannot take it (a lock held by another program, the
+// file, its folder or its write-ahead log files write-protected).
+void ProbeWrite();
+
 // The warning shown at start-up for a file that can only be read.
 QString ReadOnlyDatabaseText();
 
 // True when the database in the program folder is open, upgraded and
-// carries this program's version stamp. A file that can only be read is
-// used as it is: the failures of the upgrade steps that would write are
-// logged, not shown, and one warning says that changes cannot be saved. A missing, foreign, locked or
+// carries this program's version stamp. A file that can only be read (the
+// file, its folder or its write-ahead log files write-protected) is used as
+// it is: a write-protected file is opened for reading alone, so that nothing
+// is left beside it; the failures of the upgrade steps that would write are
+// logged, not shown, and one warning says that changes cannot be saved.
+// Write-ahead log files of this user left write-protected beside a writable
+// file get the file's permissions back first. A missing, foreign, locked or
 // unreadable file ends it silently and untouched; a damaged file with a
 // warning, also untouched; otherwise only the version warning is shown.
 bool OpenDatabase();

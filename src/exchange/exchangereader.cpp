@@ -10,8 +10,8 @@
 #include "exchange/exchangefiles.h"
 
 #include "common/columnrules.h"
-#include "common/databaserefusal.h"
 #include "db/catalog.h"
+#include "exchange/databaserefusal.h"
 #include "exchange/exchangeformat.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
@@ -562,8 +562,7 @@ QString byteOrderMark(const QByteArray& bytes)
 // Why a load failed, in the words of the closing box.
 QString causeText(const ErrorInfo& e)
 {
-    const QString plain = DatabaseRefusalText(e);
-    return plain.isEmpty() ? e.description + QLatin1Char('.') : plain;
+    return DatabaseRefusalText(e);
 }
 
 // One import from the first look at the file to its closing box.

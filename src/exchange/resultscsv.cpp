@@ -1,8 +1,8 @@
 // The results CSV file, its equipment file and the association results file.
 #include "exchange/resultscsv.h"
 
-#include "common/databaserefusal.h"
 #include "common/lookups.h"
+#include "exchange/databaserefusal.h"
 #include "exchange/delimitedwriter.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
@@ -253,8 +253,7 @@ QString WorkTablesRefusal()
         db::exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
         t.rollback();
     } catch (const AppError& e) {
-        const QString plain = DatabaseRefusalText(e.info());
-        return plain.isEmpty() ? e.description() + QLatin1Char('.') : plain;
+        return DatabaseRefusalText(e.info());
     }
     return QString();
 }

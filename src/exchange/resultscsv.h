@@ -64,7 +64,7 @@ void AppendVorlaneSignature(WholeFile& file);
 
 // Why the work tables of the results cannot be refilled now, in the plain
 // words of DatabaseRefusalText (another program writing to the database, a
-// database that can only be read, a full disk) or else the engine's own;
+// database that cannot be written, a full disk) or else the engine's own;
 // empty text when they can. It takes the write lock for a moment (waiting
 // for it as long as any write does) and leaves the file as it was.
 QString WorkTablesRefusal();

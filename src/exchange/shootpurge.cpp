@@ -1,9 +1,11 @@
 #include "exchange/shootpurge.h"
 
 #include "common/activeshoot.h"
+#include "exchange/databaserefusal.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
+#include "platform/messages.h"
 
 namespace vl::exchange {
 
@@ -29,13 +31,27 @@ void PurgeShoot(const QString& gShootKey)
 bool PurgeShootData(const QList<PurgeItem>& items, const std::function<void(const QString&)>& progress)
 {
     HourglassScope hourglass;
-    return Trap(kPurgeUnit, "PurgeShootData", [&] {
+    const PurgeItem* current = nullptr;
+    try {
         for (const PurgeItem& item : items) {
+            current = &item;
             if (progress)
                 progress(QStringLiteral("Purging ") + item.text);
             PurgeShoot(item.gShootKey);
         }
-    });
+        return true;
+    } catch (...) {
+        ErrorInfo e = currentError();
+        const QString words = DatabaseUnavailableText(e);
+        HandleError(QString::fromLatin1(kPurgeUnit), QStringLiteral("PurgeShootData"), e);
+        // A database that cannot take the delete now is said in plain words,
+        // as the import says it.
+        if (!words.isEmpty() && current)
+            ShowWarning(QStringLiteral("Error purging ") + current->text + QStringLiteral("\r\n\r\n") + words +
+                            QStringLiteral(" This shoot and the ones after it were not purged."),
+                        QStringLiteral("Error Purging Shoot Data"));
+        return false;
+    }
 }
 
 } // namespace vl::exchange

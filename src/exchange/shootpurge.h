@@ -28,8 +28,9 @@ void PurgeShoot(const QString& gShootKey);
 // Purges the shoots in order, each in its own transaction, with the wait
 // cursor on. Before each one, progress is called with "Purging " and the
 // item's text. A failure is reported under frmPurgeShootData /
-// PurgeShootData: the shoots purged before it stay purged and the later ones
-// are left. Answers true when all were purged.
+// PurgeShootData (a locked or read-only database then also in the words of
+// DatabaseUnavailableText): the shoots purged before it stay purged and the
+// later ones are left. Answers true when all were purged.
 bool PurgeShootData(const QList<PurgeItem>& items, const std::function<void(const QString&)>& progress = {});
 
 } // namespace vl::exchange

@@ -13,6 +13,7 @@ namespace vl::db {
 namespace {
 const QString kConnectionName = QStringLiteral("vorlane");
 QString g_path;
+bool g_readOnly = false; // the last open's mode, which reopen() keeps
 int g_depth = 0;
 int g_openError = 0;
 QString g_openErrorText;
@@ -56,7 +57,7 @@ QSqlDatabase connection()
     return QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnectionName);
 }
 
-bool open(const QString& filePath)
+bool open(const QString& filePath, bool readOnly)
 {
     close();
     g_openError = 0;
@@ -65,7 +66,17 @@ bool open(const QString& filePath)
     if (!fi.exists() || !fi.isFile())
         return false;
     QSqlDatabase c = connection();
-    const QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) + QStringLiteral("?mode=rw");
+    // For reading alone the engine is told that the file does not change
+    // (immutable), else it would make the write-ahead log files the file asks
+    // for beside it. Not while a write-ahead log holds changes not yet in the
+    // file: they are read from the log, as always.
+    QString mode = QStringLiteral("?mode=rw");
+    if (readOnly) {
+        const QFileInfo log(fi.absoluteFilePath() + QStringLiteral("-wal"));
+        mode = log.exists() && log.size() > 0 ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=ro&immutable=1");
+    }
+    const QString uri =
+        QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/")) + mode;
     c.setDatabaseName(uri);
     c.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=3000"));
     if (!c.open())
@@ -91,6 +102,7 @@ bool open(const QString& filePath)
         return openFailed(e);
     }
     g_path = fi.absoluteFilePath();
+    g_readOnly = readOnly;
     g_depth = 0;
     return true;
 }
@@ -134,7 +146,7 @@ QString writeFailureReason(const AppError& e)
 void reopen()
 {
     const QString p = g_path;
-    if (!open(p))
+    if (!open(p, g_readOnly))
         raise(err::DatabaseFailure, QStringLiteral("The database file could not be opened again."));
 }
 

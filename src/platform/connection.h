@@ -23,8 +23,9 @@ QSqlDatabase connection();
 // Opens the existing file at path: never creates one (URI mode=rw), sets a
 // busy timeout, turns foreign keys on and reads the catalogue once to prove
 // the file is a database. Answers false on any failure, with the connection
-// left closed.
-bool open(const QString& path);
+// left closed. readOnly opens it for reading alone (URI mode=ro): nothing is
+// written and no file is made beside it.
+bool open(const QString& path, bool readOnly = false);
 // Why the last open() answered false: the engine's result code (26 for a
 // file that is not a database, 11 for a damaged one, 5 for a locked one; 0
 // when the file was missing or the last open succeeded) and its text.
@@ -40,7 +41,8 @@ bool useWriteAheadLog();
 // True when the open file can only be read: the engine opened it for reading
 // alone (the file is write-protected) or was asked to.
 bool isReadOnly();
-// Closes and opens the same file again. Throws AppError when it fails.
+// Closes and opens the same file again, in the same mode. Throws AppError
+// when it fails.
 void reopen();
 void close();
 bool isOpen();

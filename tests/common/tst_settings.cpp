@@ -287,6 +287,39 @@ private slots:
         QVERIFY(f.msgs->shown.isEmpty());
     }
 
+    // What keeps a stored password from being opened is told without a box
+    // and without the password: nothing stored or a password that opens
+    // answer nothing.
+    void secretProblemTellsWhyAPasswordCannotBeOpened_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("none stored") << "none" << QString();
+        QTest::newRow("opens") << "key" << QString();
+        QTest::newRow("key missing") << "no key"
+                                     << "The key file for stored passwords is missing. Enter the password again.";
+        QTest::newRow("another key") << "other key"
+                                     << "The stored password cannot be read with this program's key. Enter the "
+                                        "password again.";
+    }
+    void secretProblemTellsWhyAPasswordCannotBeOpened()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, problem);
+        Fixture f;
+        const QString password = QStringLiteral("correct-horse-battery");
+        if (setup != "none")
+            SaveSetting(QStringLiteral("SmtpPassword"), password);
+        if (setup == "no key" || setup == "other key")
+            QVERIFY(QFile::remove(secretstore::keyFilePath()));
+        if (setup == "other key")
+            secretstore::seal(QStringLiteral("anything"));
+        const QString answer = SecretSettingProblem(QStringLiteral("SmtpPassword"));
+        QCOMPARE(answer, problem);
+        QVERIFY(!answer.contains(QStringLiteral("horse")));
+        QVERIFY(f.msgs->shown.isEmpty());
+    }
+
     // Only a regular file serves as key file. Anything else in its place is
     // refused at once with the key file's message, also a link to a good key
     // and a named pipe that nobody writes to.

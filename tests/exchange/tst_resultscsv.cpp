@@ -950,7 +950,8 @@ void TestResultsCsv::blockedDatabaseKeepsEarlierFiles_data()
         << int(test::DatabaseWriteBlock::WriteLock) << "Another program is writing to the database (database is locked).";
     QTest::newRow("read-only database")
         << int(test::DatabaseWriteBlock::ReadOnly)
-        << "The database can only be read (attempt to write a readonly database).";
+        << "The database cannot be written: the file, its folder or the files beside it are read-only "
+           "(attempt to write a readonly database).";
 }
 
 void TestResultsCsv::blockedDatabaseKeepsEarlierFiles()

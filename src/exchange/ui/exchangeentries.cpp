@@ -1,14 +1,19 @@
 // Data exchange and maintenance.
 #include "exchange/ui/exchangeentries.h"
 
+#include "common/activeshoot.h"
+#include "common/shootreplaced.h"
 #include "exchange/exchangefiles.h"
 #include "exchange/ui/archivemailwindow.h"
 #include "exchange/ui/exportwindow.h"
 #include "exchange/ui/ftpwindow.h"
 #include "exchange/ui/purgewindow.h"
 #include "exchange/ui/settingsdialog.h"
+#include "platform/messages.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/waitmessage.h"
+
+#include <QPointer>
 
 namespace vl {
 
@@ -30,6 +35,57 @@ bool withImportWindow(const QString& path, const std::function<bool(const std::f
     return ok;
 }
 
+// The windows that work on one shoot without showing it again after an
+// import replaced it: which shoot they show is their own, so each that is
+// open closes (its own closing runs).
+const char* const kShootWindows[] = {"frmRegistration", "frmTeams",         "frmFlagSharing",
+                                     "frmAssign2",      "frmCashOption",    "frmTargetLabels",
+                                     "frmEquipmentList", "frmReport",       "frmExport"};
+
+// After an import replaced shoots: the windows that show one of them show
+// the imported rows (or close when their record is gone), the other shoot
+// windows close, and one box names every window that closed.
+void showReplacedShoots(const QStringList& keys)
+{
+    if (keys.isEmpty())
+        return;
+    // Each open window with its caption, to name the ones that close.
+    struct Open {
+        QPointer<QWidget> window;
+        QString caption;
+        bool shown;
+    };
+    QList<Open> before;
+    for (QWidget* w : forms::loaded())
+        before.append({QPointer<QWidget>(w), w->windowTitle(), w->isVisible()});
+    for (const QString& key : keys) {
+        emit shootReplacedSignal().replaced(key);
+        // The main title shows the imported name.
+        if (gsActiveShootKey.compare(key, Qt::CaseInsensitive) == 0)
+            SetActiveShoot(key);
+    }
+    for (QWidget* w : forms::loaded()) {
+        for (const char* name : kShootWindows) {
+            if (w->objectName() == QLatin1String(name)) {
+                forms::unload(w);
+                break;
+            }
+        }
+    }
+    QStringList closed;
+    for (const Open& o : before) {
+        // A window that closed itself is deleted later: it is hidden now.
+        if (!o.window || !forms::loaded().contains(o.window.data()) || (o.shown && !o.window->isVisible()))
+            closed << o.caption;
+    }
+    if (!closed.isEmpty())
+        ShowInfo(QStringLiteral("The import replaced the shoot in your database. These windows were closed, since "
+                                "they may have shown its data from before the import:\r\n\r\n") +
+                     closed.join(QStringLiteral("\r\n")) +
+                     QStringLiteral("\r\n\r\nOpen them again to work on the imported shoot."),
+                 QStringLiteral("Import Complete"));
+}
+
 } // namespace
 
 void fillExchangeEntries(Entries& e)
@@ -40,9 +96,15 @@ void fillExchangeEntries(Entries& e)
     e.frmSettings_Show = &frmSettings::Show;
     e.frmFtp_Show = &frmFtp::Show;
     e.bImportShoot = [](const QString& path, QString& errorText) {
-        return withImportWindow(path, [&](const std::function<void()>& done) {
-            return exchange::bImportShoot(path, errorText, done);
+        QStringList replaced;
+        const bool ok = withImportWindow(path, [&](const std::function<void()>& done) {
+            const ShootDeletionWatch watch;
+            const bool imported = exchange::bImportShoot(path, errorText, done);
+            replaced = watch.replacedShoots();
+            return imported;
         });
+        showReplacedShoots(replaced);
+        return ok;
     };
     e.bExportShooterData = [](const QString& path, QString& errorText) {
         return exchange::bExportShooterData(path, errorText);

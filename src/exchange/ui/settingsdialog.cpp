@@ -1,9 +1,12 @@
 #include "exchange/ui/settingsdialog.h"
 
 #include "common/settings.h"
+#include "db/opendatabase.h"
+#include "exchange/databaserefusal.h"
 #include "exchange/mailaddress.h"
 #include "exchange/mailsender.h"
 #include "exchange/shootmail.h"
+#include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 #include "platform/ui/editorkit.h"
@@ -16,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace vl {
 
@@ -87,17 +91,46 @@ void frmSettings::Form_Load()
         txtArchiveEmail->setText(GetSetting(QStringLiteral("ArchiveEmailTarget")));
         txtSmtpServer->setText(GetSetting(QStringLiteral("SmtpServer")));
         txtSmtpSender->setText(GetSetting(QStringLiteral("SmtpSender")));
-        // The stored password is never read into the window.
+        // The stored password is never read into the window. One that cannot
+        // be opened here (the key file missing or another one) is asked for
+        // again rather than offered as stored.
         txtSmtpPassword->clear();
-        txtSmtpPassword->setPlaceholderText(exchange::IsSmtpPasswordStored()
-                                                ? QStringLiteral("(stored - type a new one to replace it)")
-                                                : QStringLiteral("(none stored)"));
+        const bool stored = exchange::IsSmtpPasswordStored();
+        const QString problem = stored ? SecretSettingProblem(QStringLiteral("SmtpPassword")) : QString();
+        txtSmtpPassword->setPlaceholderText(!stored             ? QStringLiteral("(none stored)")
+                                            : problem.isEmpty() ? QStringLiteral("(stored - type a new one to replace it)")
+                                                                : QStringLiteral("(cannot be opened - type it again)"));
+        if (!problem.isEmpty())
+            ShowWarning(problem, QStringLiteral("Stored Password"));
     });
     m_targetChanged = m_archiveChanged = m_serverChanged = m_senderChanged = m_passwordChanged = false;
 }
 
 void frmSettings::OKButton_Click()
 {
+    // The settings are saved together: a database that cannot take them now
+    // is said once, in plain words as the import says it, and the window
+    // closes with nothing stored, as after any other failure.
+    std::optional<db::Transaction> together;
+    try {
+        if (m_targetChanged || m_archiveChanged || m_serverChanged || m_senderChanged || m_passwordChanged) {
+            together.emplace(db::Transaction::Begin::Immediate);
+            ProbeWrite();
+        }
+    } catch (...) {
+        ErrorInfo e = currentError();
+        together.reset();
+        const QString words = exchange::DatabaseUnavailableText(e);
+        HandleError(QString::fromLatin1(kUnit), QStringLiteral("OKButton_Click"), e);
+        if (!words.isEmpty()) {
+            ShowWarning(QStringLiteral("Error saving the settings\r\n\r\n") + words +
+                            QStringLiteral(" No setting was saved."),
+                        QStringLiteral("Error Saving Settings"));
+            txtSmtpPassword->clear();
+            close();
+            return;
+        }
+    }
     Trap(kUnit, "OKButton_Click", [&] {
         const auto address = [](bool changed, QLineEdit* box, const char* name, const char* title) {
             if (!changed)
@@ -136,6 +169,8 @@ void frmSettings::OKButton_Click()
             else
                 SaveSetting(QStringLiteral("SmtpPassword"), txtSmtpPassword->text());
         }
+        if (together)
+            together->commit();
     });
     txtSmtpPassword->clear();
     close();

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace vl {
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
@@ -57,14 +59,18 @@ void DatePicker::setDateTime(const QDateTime& dateTime)
     programWrite([&] { QDateEdit::setDateTime(dateTime); });
 }
 
+// The base class's single-bound setter ignores a bound before the year 100;
+// the range setter takes every date.
 void DatePicker::setMinimumDate(const QDate& date)
 {
-    programWrite([&] { QDateEdit::setMinimumDate(date); });
+    if (date.isValid())
+        programWrite([&] { QDateEdit::setDateRange(date, std::max(date, maximumDate())); });
 }
 
 void DatePicker::setMaximumDate(const QDate& date)
 {
-    programWrite([&] { QDateEdit::setMaximumDate(date); });
+    if (date.isValid())
+        programWrite([&] { QDateEdit::setDateRange(std::min(date, minimumDate()), date); });
 }
 
 void DatePicker::setDateRange(const QDate& min, const QDate& max)
@@ -75,12 +81,12 @@ void DatePicker::setDateRange(const QDate& min, const QDate& max)
 // The bounds go back to what every date box takes.
 void DatePicker::clearMinimumDate()
 {
-    programWrite([&] { QDateEdit::setMinimumDate(FirstBoxDate()); });
+    programWrite([&] { QDateEdit::setDateRange(FirstBoxDate(), maximumDate()); });
 }
 
 void DatePicker::clearMaximumDate()
 {
-    programWrite([&] { QDateEdit::setMaximumDate(LastBoxDate()); });
+    programWrite([&] { QDateEdit::setDateRange(minimumDate(), LastBoxDate()); });
 }
 
 } // namespace vl

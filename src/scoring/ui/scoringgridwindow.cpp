@@ -1,5 +1,6 @@
 #include "scoring/ui/scoringgridwindow.h"
 
+#include "common/shootreplaced.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
 #include "platform/keyfilters.h"
@@ -63,6 +64,8 @@ frmScoring2::frmScoring2()
     connect(dbgScoring, &DbGrid::keyDown, this, [this](int& key, int) { dbgScoring_KeyDown(key); });
     connect(dbgScoring, &DbGrid::keyPress, this, [this](int& ascii) { dbgScoring_KeyPress(ascii); });
     connect(dbgScoring, &DbGrid::lostFocus, this, [this] { dbgScoring_LostFocus(); });
+    connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this,
+            [this](const QString& gShootKey) { showReplacedShoot(gShootKey); });
 
     setMinimumSize(twips(kMinWidth), twips(kMinHeight));
     resize(twips(kMinWidth), twips(6360));
@@ -108,6 +111,25 @@ void frmScoring2::load(const QString& gAggKey)
             dbgScoring->setRow(0);
         dbgScoring->setCol(first);
         dbgScoring->syncFromRecordset();
+    });
+}
+
+void frmScoring2::showReplacedShoot(const QString& gShootKey)
+{
+    Trap(kUnit, "ShowReplacedShoot", [&] {
+        const QString agg = aggKey();
+        if (agg.isEmpty())
+            return;
+        const QString shoot = ShootOfAgg(agg);
+        if (!shoot.isEmpty() && shoot.compare(gShootKey, Qt::CaseInsensitive) != 0)
+            return;
+        release();
+        // The agg is not in the imported shoot: the import names the window closed.
+        if (shoot.isEmpty()) {
+            close();
+            return;
+        }
+        load(agg);
     });
 }
 

@@ -59,6 +59,10 @@ private:
     frmScoring2();
     ~frmScoring2() override;
     void load(const QString& gAggKey);
+    // After an import replaced the shoot: its rows shown again as stored,
+    // what this window held of the replaced ones dropped; closed when the
+    // agg is gone (the import's closing box names it).
+    void showReplacedShoot(const QString& gShootKey);
     void ConfigureScreen();
     // The committed cell into the sheet, which computes the row's agg value.
     void CalcAgg(const ScoreEdit& edit);

@@ -1,5 +1,6 @@
 #include "scoring/ui/scoringwindow.h"
 
+#include "common/shootreplaced.h"
 #include "common/lookups.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
@@ -172,6 +173,8 @@ frmScoring::frmScoring()
                 LoadMatchesRecord();
         });
     });
+    connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this,
+            [this](const QString& gShootKey) { showReplacedShoot(gShootKey); });
 
     // The window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
@@ -224,6 +227,25 @@ void frmScoring::load(const QString& gAggKey)
         fitScoreNames(dbgScoring, ColWarmup);
         widenToScoreColumns(this, dbgScoring);
         FindNextSlot();
+    });
+}
+
+void frmScoring::showReplacedShoot(const QString& gShootKey)
+{
+    Trap(kUnit, "ShowReplacedShoot", [&] {
+        const QString agg = m_sheet.aggKey();
+        if (agg.isEmpty())
+            return;
+        const QString shoot = ShootOfAgg(agg);
+        if (!shoot.isEmpty() && shoot.compare(gShootKey, Qt::CaseInsensitive) != 0)
+            return;
+        release();
+        // The agg is not in the imported shoot: the import names the window closed.
+        if (shoot.isEmpty()) {
+            close();
+            return;
+        }
+        load(agg);
     });
 }
 

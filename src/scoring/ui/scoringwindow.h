@@ -69,6 +69,10 @@ private:
     frmScoring();
     ~frmScoring() override;
     void load(const QString& gAggKey);
+    // After an import replaced the shoot: its rows shown again as stored,
+    // what this window held of the replaced ones dropped; closed when the
+    // agg is gone (the import's closing box names it).
+    void showReplacedShoot(const QString& gShootKey);
     void ConfigureScreen();
     void FindNextSlot();
     void LoadMatchesRecord();

@@ -3,6 +3,7 @@
 #include "common/activeshoot.h"
 #include "common/lookups.h"
 #include "common/scoretests.h"
+#include "common/shootreplaced.h"
 #include "platform/errorlog.h"
 #include "platform/hourglass.h"
 #include "platform/keyfilters.h"
@@ -166,6 +167,14 @@ void frmShoot::buildControls()
         connect(box, &QLineEdit::textChanged, this, [this] { DataChanged(); });
     connect(dtpStart, &DatePicker::userChanged, this, [this] { dtpStart_Click(); });
     connect(dtpEnd, &DatePicker::userChanged, this, [this] { dtpEnd_Click(); });
+    // An import that replaced the shoot shown: the editor shows the imported
+    // shoot (what was left unsaved belonged to the one replaced).
+    connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this, [this](const QString& gShootKey) {
+        if (!m_shootKey.isEmpty() && m_shootKey.compare(gShootKey, Qt::CaseInsensitive) == 0) {
+            const QString key = m_shootKey; // open() starts by forgetting the key shown
+            open(key);
+        }
+    });
     connect(tabShoot, &QTabWidget::currentChanged, this, [this] { tabShoot_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });

@@ -511,7 +511,8 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("words");
         const QString locked = "Another program is writing to the database (database is locked).";
-        const QString readOnly = "The database can only be read (attempt to write a readonly database).";
+        const QString readOnly = "The database cannot be written: the file, its folder or the files beside it are "
+                                 "read-only (attempt to write a readonly database).";
         QTest::newRow("write lock, CSV") << int(test::DatabaseWriteBlock::WriteLock) << "optText" << locked;
         QTest::newRow("write lock, e-mail") << int(test::DatabaseWriteBlock::WriteLock) << "optSendEmail" << locked;
         QTest::newRow("read-only, CSV") << int(test::DatabaseWriteBlock::ReadOnly) << "optText" << readOnly;

@@ -2,6 +2,7 @@
 #include "../purgefixture.h"
 #include "common/activeshoot.h"
 #include "exchange/ui/purgewindow.h"
+#include "platform/connection.h"
 #include "platform/hourglass.h"
 #include "platform/ui/forms.h"
 #include "uitestsupport.h"
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <sqlite3.h>
 
 using namespace vl;
 using namespace vl::test::purge;
@@ -127,6 +129,49 @@ private slots:
         QCOMPARE((**m_msgs).shown.size(), 2);
         QCOMPARE(status(), QStringLiteral("Done!"));
         QCOMPARE(shootRows(3), kWhole);
+    }
+
+    // A database that cannot take the delete now (another program holds its
+    // write lock, or it can only be read) is said in plain words after the
+    // error report, as the import says it; nothing is purged.
+    void databaseThatCannotTakeTheDelete_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("locked") << "locked" << "Another program is writing to the database (database is locked).";
+        QTest::newRow("read-only") << "read-only" << "The database cannot be written: the file, its folder or the "
+                                                     "files beside it are read-only (attempt to write a readonly "
+                                                     "database).";
+    }
+    void databaseThatCannotTakeTheDelete()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, words);
+        const QString path = m_folder->databasePath();
+        sqlite3* locker = nullptr;
+        if (how == "locked") {
+            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &locker, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+        } else {
+            QVERIFY(db::open(path, true));
+        }
+        const QString line = lines().value(1);
+        clickLine(1);
+        (**m_msgs).answer(true);
+        purgeButton()->click();
+        if (locker) {
+            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(locker);
+        } else {
+            QVERIFY(db::open(path));
+        }
+        QCOMPARE((**m_msgs).titles(),
+                 (QStringList{"Confirm Purge of Shoot Data", "Application Error", "Error Purging Shoot Data"}));
+        QCOMPARE((**m_msgs).last()->prompt, QStringLiteral("Error purging ") + line + QStringLiteral("\r\n\r\n") +
+                                                words + QStringLiteral(" This shoot and the ones after it were not purged."));
+        for (int n : {1, 2, 3})
+            QCOMPARE(shootRows(n), kWhole);
+        QCOMPARE(glHourglassCount, 0);
     }
 
     void refusedDelete()

@@ -99,6 +99,32 @@ private slots:
         QCOMPARE(p.date(), QDate(2024, 6, 20));
         QCOMPARE(spy.count(), 1);
     }
+    // Every date a date column holds (years 1 to 9999) stands in the box as
+    // it was set, and the box shows it with four-digit years.
+    void everyStoredDateStaysAsSet_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("first day of year 1") << QDate(1, 1, 1) << "01/01/0001";
+        QTest::newRow("before the calendar change") << QDate(1700, 1, 1) << "01/01/1700";
+        QTest::newRow("the day before the old first box date") << QDate(1752, 9, 13) << "09/13/1752";
+        QTest::newRow("last day of year 9999") << QDate(9999, 12, 31) << "12/31/9999";
+    }
+    void everyStoredDateStaysAsSet()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QString, text);
+        DatePicker p;
+        p.setDate(date);
+        QCOMPARE(p.date(), date);
+        QCOMPARE(p.findChild<QLineEdit*>()->text(), text);
+        // Bounds cleared go back to what every box takes: the date stays.
+        p.setDateRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+        p.clearMinimumDate();
+        p.clearMaximumDate();
+        p.setDate(date);
+        QCOMPARE(p.date(), date);
+    }
 };
 
 QTEST_MAIN(TestShootDatePicker)

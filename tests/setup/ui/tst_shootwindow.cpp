@@ -247,6 +247,38 @@ private slots:
                  QStringLiteral("2024-06-01"));
     }
 
+    // Dates the boxes did not offer before (a shoot from a file may carry
+    // any year a date column holds) stand in the boxes as stored and are
+    // saved back unchanged with an unrelated change.
+    void storedDatesSurviveASave_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("start in 1700") << "1700-01-01" << "2024-06-07";
+        QTest::newRow("start in year 1") << "0001-01-01" << "2024-06-07";
+        QTest::newRow("end on the last day of 9999") << "2024-06-05" << "9999-12-31";
+    }
+    void storedDatesSurviveASave()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        World world;
+        db::exec("UPDATE Shoot SET StartDate = ?, EndDate = ? WHERE gShootKey = ?", {start, end, world.shoot});
+        frmShoot* w = test::showForm<frmShoot>(world.shoot);
+        QCOMPARE(ctl<DatePicker>("dtpStart")->date(), QDate::fromString(start, Qt::ISODate));
+        QCOMPARE(ctl<DatePicker>("dtpEnd")->date(), QDate::fromString(end, Qt::ISODate));
+        box("txtShootName")->setText(QStringLiteral("Spring Fling Renamed"));
+        world.msgs->clear();
+        button("cmdSave")->click();
+        QCOMPARE(world.msgs->titles(), QStringList());
+        QCOMPARE(w->shootEditMode(), EditorMode::View);
+        QSqlQuery q = db::exec("SELECT ShootName, StartDate, EndDate FROM Shoot WHERE gShootKey = ?", {world.shoot});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Spring Fling Renamed"));
+        QCOMPARE(q.value(1).toString(), start);
+        QCOMPARE(q.value(2).toString(), end);
+    }
+
     void existingShootLoadsInViewMode()
     {
         World world;

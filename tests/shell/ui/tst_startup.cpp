@@ -1,6 +1,7 @@
 // Start-up, shutdown and the event-loop trap, run under the program's own
 // application object.
 #include "common/activeshoot.h"
+#include "common/settings.h"
 #include "db/opendatabase.h"
 #include "db/upgradechain.h"
 #include "db/versionstamp.h"
@@ -160,6 +161,64 @@ public:
 private:
     bool* m_sawOpen;
 };
+
+// The superuser writes whatever a file's mode says, so the tests of
+// write-protected files and folders run again, under the superuser, as the
+// ordinary user "nobody": the same test program runs just this test function
+// (and data row) in a child process, whose own checks decide.
+void runAsOrdinaryUser()
+{
+    QString target = QString::fromLatin1(QTest::currentTestFunction());
+    if (const char* tag = QTest::currentDataTag(); tag && *tag)
+        target += QLatin1Char(':') + QString::fromLocal8Bit(tag);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
+    env.insert(QStringLiteral("HOME"), QStringLiteral("/tmp"));
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"),
+                                            QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                            target});
+    if (!child.waitForStarted())
+        QSKIP("no setpriv to run the test as an ordinary user");
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    // 126 and 127: the ordinary user cannot run this program where it lies.
+    if (child.exitStatus() == QProcess::NormalExit && (child.exitCode() == 126 || child.exitCode() == 127))
+        QSKIP(qPrintable(QStringLiteral("the ordinary user cannot run the test program: ") + output.trimmed()));
+    if (child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 && output.contains(QLatin1String("SKIP   :")) &&
+        !output.contains(QLatin1String("PASS   : TestStartup::") + target.section(QLatin1Char(':'), 0, 0)))
+        QSKIP(qPrintable(QStringLiteral("as an ordinary user: ") + output.section(QLatin1String("SKIP   :"), 1).section(QLatin1Char('\n'), 0, 1)));
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String("PASS   : TestStartup::")), qPrintable(output));
+}
+#define RUN_AS_ORDINARY_USER()                                                                                        \
+    do {                                                                                                               \
+        if (::geteuid() == 0) {                                                                                        \
+            runAsOrdinaryUser();                                                                                       \
+            return;                                                                                                    \
+        }                                                                                                              \
+    } while (0)
+
+// The files of a folder with their permission bits, as "name 644".
+QStringList filesWithModes(const QString& folder)
+{
+    QStringList out;
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        out << fi.fileName() + QLatin1Char(' ') + QString::number(int(fi.permissions() & 0x777), 16);
+    return out;
+}
+
+// A setting saved now can be read back, with no box shown.
+void checkASaveSucceeds()
+{
+    test::MessageScope msgs;
+    SaveSetting(QStringLiteral("EmailTarget"), QStringLiteral("scores@example.org"));
+    QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->shown.isEmpty() ? QString() : msgs->shown[0].prompt));
+    QCOMPARE(GetSetting(QStringLiteral("EmailTarget")), QStringLiteral("scores@example.org"));
+}
 
 } // namespace
 
@@ -474,6 +533,7 @@ private slots:
     }
     void writeProtectedFileStartsWithOneWarning()
     {
+        RUN_AS_ORDINARY_USER();
         QFETCH(QString, stamp);
         QFETCH(int, outcome);
         QFETCH(QString, title);
@@ -503,6 +563,122 @@ private slots:
             db::close();
         }
         QCOMPARE(digest(dbPath), before);
+    }
+
+    // A database that can be written nowhere but in its file being
+    // writable: its folder (the engine's journal or write-ahead log cannot be
+    // made there) or the write-ahead log files beside it. The start says it
+    // once, as for a write-protected file, or works; a write-protected file
+    // is read without anything left beside it.
+    void readOnlyPlaces_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("warned"); // else the start works and saves
+        QTest::newRow("read-only folder, write-ahead log") << "folder, wal" << true;
+        QTest::newRow("read-only folder, rollback journal") << "folder, journal" << true;
+        QTest::newRow("read-only file") << "file" << true;
+        QTest::newRow("write-protected -wal and -shm beside a writable file") << "side files" << false;
+    }
+    void readOnlyPlaces()
+    {
+        RUN_AS_ORDINARY_USER();
+        QFETCH(QString, setup);
+        QFETCH(bool, warned);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        // Brought up to date by a first start, as a file the program has used.
+        {
+            StartResult first = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(first.outcome, StartOutcome::Running);
+            closeProgram(first);
+        }
+        if (setup == "folder, journal") {
+            QVERIFY(db::open(dbPath));
+            db::exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            db::close();
+        }
+        const auto writableMode = QFile::permissions(dbPath);
+        const auto readOnlyMode = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (setup == "side files") {
+            // What a start on the write-protected file used to leave: the
+            // engine's files made with the file's permissions.
+            QVERIFY(QFile::setPermissions(dbPath, readOnlyMode));
+            sqlite3* reader = nullptr;
+            QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(reader, "SELECT count(*) FROM Shoot", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(reader);
+            QVERIFY(QFile::setPermissions(dbPath, writableMode));
+            QVERIFY(QFileInfo::exists(dbPath + QStringLiteral("-shm")));
+            QVERIFY(!QFileInfo(dbPath + QStringLiteral("-shm")).isWritable());
+        } else if (setup == "file") {
+            QVERIFY(QFile::setPermissions(dbPath, readOnlyMode));
+        } else {
+            // The lock file a copy that was ended left behind lets the
+            // program start in a folder where it cannot make one.
+            QFile lock(folder.file(QString::fromLatin1(singleinstance::LockFileName)));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.close();
+            QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray before = digest(dbPath);
+        const QStringList filesBefore = filesWithModes(folder.path());
+        {
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(r.outcome, StartOutcome::Running);
+            if (warned) {
+                QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Database Read Only")});
+                QCOMPARE(msgs->shown[0].prompt, ReadOnlyDatabaseText());
+            } else {
+                QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QStringLiteral(", "))));
+                checkASaveSucceeds();
+            }
+            closeProgram(r);
+        }
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (warned) {
+            QCOMPARE(digest(dbPath), before);
+            // Nothing was made beside the file.
+            QCOMPARE(filesWithModes(folder.path()), filesBefore);
+        }
+        QFile::setPermissions(dbPath, writableMode);
+    }
+
+    // Following the warning's advice: after a start on a write-protected
+    // file, the file made writable gives a start whose saves succeed.
+    void writableAgainAfterAReadOnlyStart()
+    {
+        RUN_AS_ORDINARY_USER();
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        const auto writableMode = QFile::permissions(dbPath);
+        {
+            StartResult first = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(first.outcome, StartOutcome::Running);
+            closeProgram(first);
+        }
+        QVERIFY(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        {
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(r.outcome, StartOutcome::Running);
+            QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Database Read Only")});
+            closeProgram(r);
+        }
+        QVERIFY(QFile::setPermissions(dbPath, writableMode));
+        {
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(r.outcome, StartOutcome::Running);
+            QVERIFY2(msgs->shown.isEmpty(), qPrintable(msgs->titles().join(QStringLiteral(", "))));
+            checkASaveSucceeds();
+            closeProgram(r);
+        }
+        // Saved for good: the next start reads it back.
+        StartResult again = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+        QCOMPARE(again.outcome, StartOutcome::Running);
+        QCOMPARE(GetSetting(QStringLiteral("EmailTarget")), QStringLiteral("scores@example.org"));
+        closeProgram(again);
     }
 
     // Whatever a lock file holds, only a live copy's lock keeps a start out.
@@ -543,8 +719,7 @@ private slots:
         } else if (setup == "directory") {
             QVERIFY(QDir().mkpath(lockPath));
         } else if (setup == "read-only folder") {
-            if (::geteuid() == 0)
-                QSKIP("the superuser writes into a read-only folder");
+            RUN_AS_ORDINARY_USER();
             QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         }
         if (QTest::currentTestFailed())
