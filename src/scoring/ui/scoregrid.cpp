@@ -1,5 +1,6 @@
 #include "scoring/ui/scoregrid.h"
 
+#include "common/shootreplaced.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textfit.h"
@@ -145,6 +146,21 @@ bool printAggResults(report::ReportControl& crpt, const QString& aggKey, int mat
     crpt.setFormula(0, SmallGroupFormula(smallGroup));
     crpt.run(preview, title);
     return true;
+}
+
+void followReplacedShoot(QWidget* window, const QString& gAggKey, const QString& gShootKey,
+                         const std::function<void()>& release, const std::function<void()>& reload)
+{
+    if (gAggKey.isEmpty())
+        return;
+    const QString shoot = ShootOfAgg(gAggKey);
+    if (!shoot.isEmpty() && shoot.compare(gShootKey, Qt::CaseInsensitive) != 0)
+        return;
+    release();
+    if (shoot.isEmpty())
+        window->close();
+    else
+        reload();
 }
 
 } // namespace vl

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace vl {
@@ -30,6 +32,13 @@ void fitScoreNames(DbGrid* grid, int leftColumns);
 // captions and cells need. The scrolling part scrolls only past that. The
 // window never ends narrower than it was.
 void widenToScoreColumns(QWidget* window, DbGrid* grid);
+
+// After an import replaced the shoot gShootKey: a score window on an agg of
+// that shoot lets go of its rows (release) and shows the agg again (reload),
+// or closes when the imported shoot has no such agg (the import names it
+// closed); a window on another shoot's agg, or on none, stays as it is.
+void followReplacedShoot(QWidget* window, const QString& gAggKey, const QString& gShootKey,
+                         const std::function<void()>& release, const std::function<void()>& reload);
 
 // Page Up and Page Down: the grid moves a page; a move past either end stops
 // at the first or the last row.

@@ -234,18 +234,7 @@ void frmScoring::showReplacedShoot(const QString& gShootKey)
 {
     Trap(kUnit, "ShowReplacedShoot", [&] {
         const QString agg = m_sheet.aggKey();
-        if (agg.isEmpty())
-            return;
-        const QString shoot = ShootOfAgg(agg);
-        if (!shoot.isEmpty() && shoot.compare(gShootKey, Qt::CaseInsensitive) != 0)
-            return;
-        release();
-        // The agg is not in the imported shoot: the import names the window closed.
-        if (shoot.isEmpty()) {
-            close();
-            return;
-        }
-        load(agg);
+        followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg] { load(agg); });
     });
 }
 
