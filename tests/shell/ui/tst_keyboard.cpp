@@ -4,7 +4,7 @@
 // current row;
 // Escape and Ctrl+F4 close the child windows; the toolbar commands and the
 // menu bar are reached from the keyboard.
-#include "../../scoring/scoringfixture.h"
+#include "mainwindowfixture.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
@@ -217,27 +217,8 @@ DbGrid* focusedScoreGrid()
 
 } // namespace
 
-class TestKeyboard : public FreshFolderTest {
+class TestKeyboard : public ShownMainWindowTest {
     Q_OBJECT
-
-    void fillEach() override
-    {
-        fillWindowsShoot();
-        m_msgs = std::make_unique<MessageScope>();
-        for (int i = 0; i < 4; ++i)
-            (*m_msgs)->answer(false);
-        m_main = new frmMain;
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_main));
-    }
-    void stopEach() override
-    {
-        test::closeModals();
-        test::deleteLoadedWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_msgs.reset();
-        FreshFolderTest::stopEach();
-    }
 
     QWidget* openModeless(const WindowOpener& o)
     {
@@ -561,10 +542,6 @@ private slots:
         });
         maincmd::PickShoot(QStringLiteral("Select a Shoot"), true);
     }
-
-private:
-    QPointer<frmMain> m_main;
-    std::unique_ptr<MessageScope> m_msgs;
 };
 
 int main(int argc, char** argv)

@@ -3,7 +3,7 @@
 // presses that button, as Space does; where the window gives Return a
 // meaning of its own (its default button, its main list's Add), that stays.
 #include "../../registration/ui/dialoganswers.h"
-#include "../../scoring/scoringfixture.h"
+#include "mainwindowfixture.h"
 #include "platform/appenv.h"
 #include "platform/connection.h"
 #include "platform/ui/application.h"
@@ -80,32 +80,17 @@ Outcome pressReturn(QWidget* window, const QString& buttonName, int key, Qt::Key
 
 } // namespace
 
-class TestReturnKey : public FreshFolderTest {
+class TestReturnKey : public ShownMainWindowTest {
     Q_OBJECT
 
-    void fillEach() override
+    void prepareFolder() override
     {
-        fillWindowsShoot();
         // The report templates in the program folder, and the program's own
         // print dialogs.
         const QDir templates(QStringLiteral(VORLANE_REPORTS_DIR));
         for (const QString& f : templates.entryList({QStringLiteral("*.rpt")}))
             QFile::copy(templates.filePath(f), QDir(GetAppPath()).filePath(f));
         installQtReportFrontEnd();
-        m_msgs = std::make_unique<MessageScope>();
-        for (int i = 0; i < 4; ++i)
-            (*m_msgs)->answer(false);
-        m_main = new frmMain;
-        m_main->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_main));
-    }
-    void stopEach() override
-    {
-        test::closeModals();
-        test::deleteLoadedWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_msgs.reset();
-        FreshFolderTest::stopEach();
     }
 
 private slots:
@@ -192,10 +177,6 @@ private slots:
         if (button == QLatin1String("cmdPrint"))
             QCOMPARE(asked, QStringList(2, QStringLiteral("SelectPrinter")));
     }
-
-private:
-    QPointer<frmMain> m_main;
-    std::unique_ptr<MessageScope> m_msgs;
 };
 
 int main(int argc, char** argv)
