@@ -139,17 +139,8 @@ void BM_PickerOpenVsBare(benchmark::State& state)
     Pair warm;
     openPicker(warm, g_onFile, state); // the first opening's fonts and sizes stay out
     Pair pair;
-    int i = 0;
-    for (auto _ : state) {
-        if (i++ % 2) {
-            openBare(pair, g_onFile, state);
-            openPicker(pair, g_onFile, state);
-        } else {
-            openPicker(pair, g_onFile, state);
-            openBare(pair, g_onFile, state);
-        }
-    }
-    pair.report(state);
+    runInTurns(
+        state, pair, [&] { openPicker(pair, g_onFile, state); }, [&] { openBare(pair, g_onFile, state); });
 }
 
 // The picker's query read whole into a recordset, and the plain order read
@@ -158,7 +149,6 @@ void BM_PickerQueryVsPlain(benchmark::State& state)
 {
     useRoster(int(state.range(0)));
     Pair pair;
-    int i = 0;
     const auto program = [&] {
         Clock clock;
         Recordset rs;
@@ -176,16 +166,7 @@ void BM_PickerQueryVsPlain(benchmark::State& state)
         if (rows != g_onFile)
             state.SkipWithError("the plain query does not list every shooter");
     };
-    for (auto _ : state) {
-        if (i++ % 2) {
-            bare();
-            program();
-        } else {
-            program();
-            bare();
-        }
-    }
-    pair.report(state);
+    runInTurns(state, pair, program, bare);
 }
 
 // The wall and processor times of keys, in milliseconds.

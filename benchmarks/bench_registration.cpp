@@ -257,17 +257,7 @@ void BM_OpenWindowVsBare(benchmark::State& state)
     };
     Pair warm;
     program(warm);
-    int i = 0;
-    for (auto _ : state) {
-        if (i++ % 2) {
-            bare();
-            program(pair);
-        } else {
-            program(pair);
-            bare();
-        }
-    }
-    pair.report(state);
+    runInTurns(state, pair, [&] { program(pair); }, bare);
 }
 
 // The list's query read whole into a recordset, and the plain order read
@@ -296,17 +286,7 @@ void BM_ListQueryVsPlain(benchmark::State& state)
         if (rows != registered)
             state.SkipWithError("the plain query does not hold the shooters registered");
     };
-    int i = 0;
-    for (auto _ : state) {
-        if (i++ % 2) {
-            bare();
-            program();
-        } else {
-            program();
-            bare();
-        }
-    }
-    pair.report(state);
+    runInTurns(state, pair, program, bare);
 }
 
 void BM_RegisterShooterAlone(benchmark::State& state)

@@ -27,45 +27,30 @@ namespace roster {
 inline const QStringList& places()
 {
     static const QStringList list = [] {
-        const QStringList common{
-            QStringLiteral("Smith"),   QStringLiteral("Smith"),   QStringLiteral("Smith"),   QStringLiteral("Smith"),
-            QStringLiteral("Müller"),  QStringLiteral("Müller"),  QStringLiteral("Muller"),  QStringLiteral("Nguyen"),
-            QStringLiteral("Nguyen"),  QStringLiteral("García"),  QStringLiteral("García"),  QStringLiteral("Garcia"),
-            QStringLiteral("Johnson"), QStringLiteral("Johnson"), QStringLiteral("Brown"),   QStringLiteral("Brown"),
-            QStringLiteral("Jones"),   QStringLiteral("Jones"),   QStringLiteral("Williams"), QStringLiteral("O'Brien"),
-            QStringLiteral("O'Brien"), QStringLiteral("Ångström"), QStringLiteral("Éluard"), QStringLiteral("Øvergaard")};
-        const QStringList plain{
-            QStringLiteral("Adams"),     QStringLiteral("Allen"),     QStringLiteral("Anderson"), QStringLiteral("Bailey"),
-            QStringLiteral("Baker"),     QStringLiteral("Barnes"),    QStringLiteral("Bell"),     QStringLiteral("Bennett"),
-            QStringLiteral("Brooks"),    QStringLiteral("Butler"),    QStringLiteral("Campbell"), QStringLiteral("Carter"),
-            QStringLiteral("Clark"),     QStringLiteral("Collins"),   QStringLiteral("Cook"),     QStringLiteral("Cooper"),
-            QStringLiteral("Cox"),       QStringLiteral("Davis"),     QStringLiteral("de Groot"), QStringLiteral("de la Cruz"),
-            QStringLiteral("D'Angelo"),  QStringLiteral("Edwards"),   QStringLiteral("Evans"),    QStringLiteral("Fisher"),
-            QStringLiteral("Foster"),    QStringLiteral("Gray"),      QStringLiteral("Green"),    QStringLiteral("Hall"),
-            QStringLiteral("Harris"),    QStringLiteral("Hill"),      QStringLiteral("Howard"),   QStringLiteral("Hughes"),
-            QStringLiteral("Jackson"),   QStringLiteral("James"),     QStringLiteral("Kelly"),    QStringLiteral("King"),
-            QStringLiteral("Lee"),       QStringLiteral("Lewis"),     QStringLiteral("Long"),     QStringLiteral("Lopez"),
-            QStringLiteral("MacDonald"), QStringLiteral("McDonald"),  QStringLiteral("Martin"),   QStringLiteral("Martinez"),
-            QStringLiteral("Miller"),    QStringLiteral("Mitchell"),  QStringLiteral("Moore"),    QStringLiteral("Morgan"),
-            QStringLiteral("Morris"),    QStringLiteral("Murphy"),    QStringLiteral("Nelson"),   QStringLiteral("O'Neil"),
-            QStringLiteral("Parker"),    QStringLiteral("Perry"),     QStringLiteral("Phillips"), QStringLiteral("Powell"),
-            QStringLiteral("Price"),     QStringLiteral("Reed"),      QStringLiteral("Richardson"), QStringLiteral("Rivera"),
-            QStringLiteral("Roberts"),   QStringLiteral("Robinson"),  QStringLiteral("Rogers"),   QStringLiteral("Ross"),
-            QStringLiteral("Russell"),   QStringLiteral("Sanders"),   QStringLiteral("Scott"),    QStringLiteral("Smith-Jones"),
-            QStringLiteral("Stewart"),   QStringLiteral("Sullivan"),  QStringLiteral("Taylor"),   QStringLiteral("Thomas"),
-            QStringLiteral("Thompson"),  QStringLiteral("Turner"),    QStringLiteral("van der Berg"), QStringLiteral("Van Dyke"),
-            QStringLiteral("Walker"),    QStringLiteral("Ward"),      QStringLiteral("Watson"),   QStringLiteral("White"),
-            QStringLiteral("Wilson"),    QStringLiteral("Wood"),      QStringLiteral("Wright"),   QStringLiteral("Young")};
-        const QStringList accented{
-            QStringLiteral("Álvarez"),  QStringLiteral("Ávila"),     QStringLiteral("Åberg"),    QStringLiteral("Ålund"),
-            QStringLiteral("Éboué"),    QStringLiteral("Écija"),     QStringLiteral("Ölander"),  QStringLiteral("Özdemir"),
-            QStringLiteral("Øster"),    QStringLiteral("Ünal"),      QStringLiteral("Šimek"),    QStringLiteral("Čapek"),
-            QStringLiteral("Żak"),      QStringLiteral("Łukasik"),   QStringLiteral("Íñiguez"),  QStringLiteral("Björk"),
-            QStringLiteral("Brontë"),   QStringLiteral("Castaño"),   QStringLiteral("Dvořák"),   QStringLiteral("Fernández"),
-            QStringLiteral("Gómez"),    QStringLiteral("Hernández"), QStringLiteral("Jiménez"),  QStringLiteral("Kovačić"),
-            QStringLiteral("Lefèvre"),  QStringLiteral("Martínez"),  QStringLiteral("Núñez"),    QStringLiteral("Pérez"),
-            QStringLiteral("Rodríguez"), QStringLiteral("Sánchez"),  QStringLiteral("Schröder"), QStringLiteral("Søren"),
-            QStringLiteral("Weiß"),     QStringLiteral("Zoë"),       QStringLiteral("Mäkinen"),  QStringLiteral("Nuñez")};
+        const QStringList common =
+            QStringLiteral(
+                "Smith|Smith|Smith|Smith|Müller|Müller|Muller|Nguyen|Nguyen|García|García|Garcia|"
+                "Johnson|Johnson|Brown|Brown|Jones|Jones|Williams|O'Brien|O'Brien|Ångström|Éluard|"
+                "Øvergaard")
+                .split(QLatin1Char('|'));
+        const QStringList plain =
+            QStringLiteral(
+                "Adams|Allen|Anderson|Bailey|Baker|Barnes|Bell|Bennett|Brooks|Butler|Campbell|Carter|"
+                "Clark|Collins|Cook|Cooper|Cox|Davis|de Groot|de la Cruz|D'Angelo|Edwards|Evans|"
+                "Fisher|Foster|Gray|Green|Hall|Harris|Hill|Howard|Hughes|Jackson|James|Kelly|King|"
+                "Lee|Lewis|Long|Lopez|MacDonald|McDonald|Martin|Martinez|Miller|Mitchell|Moore|"
+                "Morgan|Morris|Murphy|Nelson|O'Neil|Parker|Perry|Phillips|Powell|Price|Reed|"
+                "Richardson|Rivera|Roberts|Robinson|Rogers|Ross|Russell|Sanders|Scott|Smith-Jones|"
+                "Stewart|Sullivan|Taylor|Thomas|Thompson|Turner|van der Berg|Van Dyke|Walker|Ward|"
+                "Watson|White|Wilson|Wood|Wright|Young")
+                .split(QLatin1Char('|'));
+        const QStringList accented =
+            QStringLiteral(
+                "Álvarez|Ávila|Åberg|Ålund|Éboué|Écija|Ölander|Özdemir|Øster|Ünal|Šimek|Čapek|Żak|"
+                "Łukasik|Íñiguez|Björk|Brontë|Castaño|Dvořák|Fernández|Gómez|Hernández|Jiménez|"
+                "Kovačić|Lefèvre|Martínez|Núñez|Pérez|Rodríguez|Sánchez|Schröder|Søren|Weiß|Zoë|"
+                "Mäkinen|Nuñez")
+                .split(QLatin1Char('|'));
         // 24 common, then plain and accented in turn until 400 places, so
         // that about 28% carry an accent.
         QStringList all = common;
@@ -81,22 +66,14 @@ inline const QStringList& places()
 
 inline const QStringList& firsts()
 {
-    static const QStringList list{
-        QStringLiteral("James"), QStringLiteral("John"),   QStringLiteral("Robert"),  QStringLiteral("Michael"),
-        QStringLiteral("David"), QStringLiteral("William"), QStringLiteral("Richard"), QStringLiteral("Thomas"),
-        QStringLiteral("Pat"),   QStringLiteral("José"),   QStringLiteral("Anne-Marie"), QStringLiteral("jean"),
-        QStringLiteral("Éric"),  QStringLiteral("Chris"),  QStringLiteral("Dale"),    QStringLiteral("Lars"),
-        QStringLiteral("Sam"),   QStringLiteral("Terry"),  QStringLiteral("Wayne"),   QStringLiteral("Bob"),
-        QStringLiteral("Mary"),  QStringLiteral("Linda"),  QStringLiteral("Susan"),   QStringLiteral("Karen"),
-        QStringLiteral("D'Arcy"), QStringLiteral("Zoë"),   QStringLiteral("Ólafur"),  QStringLiteral("Jürgen"),
-        QStringLiteral("Gary"),  QStringLiteral("Larry"),  QStringLiteral("Dennis"),  QStringLiteral("Walter"),
-        QStringLiteral("Roger"), QStringLiteral("Frank"),  QStringLiteral("Ray"),     QStringLiteral("Joe"),
-        QStringLiteral("Ed"),    QStringLiteral("Al"),     QStringLiteral("Ken"),     QStringLiteral("Tom"),
-        QStringLiteral("Bill"),  QStringLiteral("Jim"),    QStringLiteral("Steve"),   QStringLiteral("Mark"),
-        QStringLiteral("Paul"),  QStringLiteral("Greg"),   QStringLiteral("Scott"),   QStringLiteral("Dan"),
-        QStringLiteral("Jeff"),  QStringLiteral("Gene"),   QStringLiteral("Carl"),    QStringLiteral("Don"),
-        QStringLiteral("Ron"),   QStringLiteral("Ralph"),  QStringLiteral("Fred"),    QStringLiteral("Harold"),
-        QStringLiteral("Ángel"), QStringLiteral("Søren"),  QStringLiteral("Åsa"),     QStringLiteral("Émile")};
+    static const QStringList list =
+        QStringLiteral(
+            "James|John|Robert|Michael|David|William|Richard|Thomas|Pat|José|Anne-Marie|jean|"
+            "Éric|Chris|Dale|Lars|Sam|Terry|Wayne|Bob|Mary|Linda|Susan|Karen|D'Arcy|Zoë|Ólafur|"
+            "Jürgen|Gary|Larry|Dennis|Walter|Roger|Frank|Ray|Joe|Ed|Al|Ken|Tom|Bill|Jim|Steve|"
+            "Mark|Paul|Greg|Scott|Dan|Jeff|Gene|Carl|Don|Ron|Ralph|Fred|Harold|Ángel|Søren|Åsa|"
+            "Émile")
+            .split(QLatin1Char('|'));
     return list;
 }
 

@@ -113,6 +113,25 @@ struct Pair {
     }
 };
 
+// Runs the program's side and the bare side once in each iteration, the
+// one first in one iteration and the other first in the next, so that
+// neither always meets a warm or a cold cache; then reports the pair.
+template <class Program, class Bare>
+void runInTurns(benchmark::State& state, Pair& pair, Program program, Bare bare)
+{
+    int i = 0;
+    for (auto _ : state) {
+        if (i++ % 2) {
+            bare();
+            program();
+        } else {
+            program();
+            bare();
+        }
+    }
+    pair.report(state);
+}
+
 // The median and the largest of a list of times.
 inline double medianOf(QList<double> v)
 {
