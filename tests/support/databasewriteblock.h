@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QString>
+#include <QTest>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -57,5 +58,19 @@ private:
     bool m_reopen = false;
     bool m_ok = false;
 };
+
+// The rows of a table of cases over both blocks: the columns "block" (a
+// DatabaseWriteBlock::Kind) and "words" (how the program says in plain
+// words why the database took no change).
+inline void addDatabaseBlockRows()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("locked") << int(DatabaseWriteBlock::WriteLock)
+                            << QStringLiteral("Another program is writing to the database (database is locked).");
+    QTest::newRow("read-only") << int(DatabaseWriteBlock::ReadOnly)
+                               << QStringLiteral("The database cannot be written: the file, its folder or the files "
+                                                 "beside it are read-only (attempt to write a readonly database).");
+}
 
 } // namespace vl::test

@@ -5,6 +5,7 @@
 #include "platform/connection.h"
 #include "platform/hourglass.h"
 #include "platform/ui/forms.h"
+#include "databasewriteblock.h"
 #include "uitestsupport.h"
 
 #include <QLabel>
@@ -12,7 +13,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
-#include <sqlite3.h>
 
 using namespace vl;
 using namespace vl::test::purge;
@@ -136,34 +136,19 @@ private slots:
     // error report, as the import says it; nothing is purged.
     void databaseThatCannotTakeTheDelete_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("locked") << "locked" << "Another program is writing to the database (database is locked).";
-        QTest::newRow("read-only") << "read-only" << "The database cannot be written: the file, its folder or the "
-                                                     "files beside it are read-only (attempt to write a readonly "
-                                                     "database).";
+        test::addDatabaseBlockRows();
     }
     void databaseThatCannotTakeTheDelete()
     {
-        QFETCH(QString, how);
+        QFETCH(int, block);
         QFETCH(QString, words);
-        const QString path = m_folder->databasePath();
-        sqlite3* locker = nullptr;
-        if (how == "locked") {
-            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &locker, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        } else {
-            QVERIFY(db::open(path, true));
-        }
         const QString line = lines().value(1);
-        clickLine(1);
-        (**m_msgs).answer(true);
-        purgeButton()->click();
-        if (locker) {
-            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(locker);
-        } else {
-            QVERIFY(db::open(path));
+        {
+            test::DatabaseWriteBlock blocked{test::DatabaseWriteBlock::Kind(block)};
+            QVERIFY(blocked.ok());
+            clickLine(1);
+            (**m_msgs).answer(true);
+            purgeButton()->click();
         }
         QCOMPARE((**m_msgs).titles(),
                  (QStringList{"Confirm Purge of Shoot Data", "Application Error", "Error Purging Shoot Data"}));

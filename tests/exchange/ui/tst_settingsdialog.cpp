@@ -4,13 +4,13 @@
 #include "common/settings.h"
 #include "exchange/ui/settingsdialog.h"
 #include "platform/connection.h"
+#include "databasewriteblock.h"
 #include "uitestsupport.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-#include <sqlite3.h>
 
 using namespace vl;
 
@@ -98,16 +98,11 @@ private slots:
     // is saved, and the window closes as after any failure.
     void databaseThatCannotTakeTheSettings_data()
     {
-        QTest::addColumn<QString>("how");
-        QTest::addColumn<QString>("words");
-        QTest::newRow("locked") << "locked" << "Another program is writing to the database (database is locked).";
-        QTest::newRow("read-only") << "read-only" << "The database cannot be written: the file, its folder or the "
-                                                     "files beside it are read-only (attempt to write a readonly "
-                                                     "database).";
+        test::addDatabaseBlockRows();
     }
     void databaseThatCannotTakeTheSettings()
     {
-        QFETCH(QString, how);
+        QFETCH(int, block);
         QFETCH(QString, words);
         test::MessageScope msgs;
         SaveSetting(QStringLiteral("SmtpServer"), QStringLiteral("mail.example.org"));
@@ -117,20 +112,10 @@ private slots:
         server->selectAll();
         QTest::keyClicks(server, QStringLiteral("smtp.example.org"));
 
-        const QString path = m_folder->databasePath();
-        sqlite3* locker = nullptr;
-        if (how == "locked") {
-            QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &locker, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-        } else {
-            QVERIFY(db::open(path, true));
-        }
-        in<QPushButton>(frmSettings::instance(), "OKButton")->click();
-        if (locker) {
-            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(locker);
-        } else {
-            QVERIFY(db::open(path));
+        {
+            test::DatabaseWriteBlock blocked{test::DatabaseWriteBlock::Kind(block)};
+            QVERIFY(blocked.ok());
+            in<QPushButton>(frmSettings::instance(), "OKButton")->click();
         }
         QCOMPARE(msgs->titles(), (QStringList{"Application Error", "Error Saving Settings"}));
         QVERIFY2(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module frmSettings Procedure OKButton_Click")),

@@ -8,6 +8,8 @@
 #include "uitestsupport.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -28,6 +30,16 @@ inline void endMainWindowTest()
 {
     test::deleteLoadedWindows();
     CloseActiveShoot();
+}
+
+// Waits for the window to be the active one, with the focus inside it.
+inline bool activate(QWidget* window)
+{
+    QWidget* top = window->window();
+    top->activateWindow();
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->mdiArea()->setActiveSubWindow(frame);
+    return QTest::qWaitForWindowActive(top);
 }
 
 // A fresh program folder for each test function with the shoot every window

@@ -191,16 +191,6 @@ const QMap<QString, WindowOpener>& openers()
     return table;
 }
 
-// Waits for the window to be the active one, with the focus inside it.
-bool activate(QWidget* window)
-{
-    QWidget* top = window->window();
-    top->activateWindow();
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->mdiArea()->setActiveSubWindow(frame);
-    return QTest::qWaitForWindowActive(top);
-}
-
 // Opens the grid score window on the match's agg as the active window, the
 // focus in the part of its grid that holds the groups; null when it does not.
 DbGrid* focusedScoreGrid()

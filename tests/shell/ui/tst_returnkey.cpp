@@ -41,15 +41,6 @@ WindowOpener opener(const QString& row)
     return {};
 }
 
-bool activate(QWidget* window)
-{
-    QWidget* top = window->window();
-    top->activateWindow();
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
-        frame->mdiArea()->setActiveSubWindow(frame);
-    return QTest::qWaitForWindowActive(top);
-}
-
 // What Return on the window's button did.
 struct Outcome {
     QString problem;
