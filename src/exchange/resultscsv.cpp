@@ -210,6 +210,22 @@ ExportOptions csv()
     return o;
 }
 
+// A ranked section of the shoot's results file: field names, the row
+// number as "Rank", its title, and the shoot's heading while it is pending;
+// the numbers kept as text.
+ExportOptions rankedSection(const QString& gShootKey, bool headerPending, const QString& title)
+{
+    ExportOptions o = csv();
+    o.fieldNames = true;
+    o.recNbr = true;
+    o.recNbrName = QStringLiteral("Rank");
+    o.shootKey = gShootKey;
+    o.shootHeader = headerPending;
+    o.title = title;
+    o.numbersAsText = true;
+    return o;
+}
+
 // Tells, once, that the work tables cannot be refilled: then nothing is
 // written and every earlier file stays as it is. True when it told.
 bool refusedByDatabase(const QString& shootName)
@@ -315,17 +331,10 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                     sql += QStringLiteral(", Agg, Tie AS T") + kRankOrder;
                     query.sql = sql;
                     query.withDecimals(QStringLiteral("Agg"), 4);
-                    ExportOptions o = csv();
-                    o.fieldNames = true;
-                    o.recNbr = true;
-                    o.recNbrName = QStringLiteral("Rank");
-                    o.shootKey = gShootKey;
-                    o.shootHeader = marks.headerPending;
-                    o.title = agg.description;
+                    ExportOptions o = rankedSection(gShootKey, marks.headerPending, agg.description);
                     o.matchCount = agg.matchCount;
                     o.aggKey = agg.key;
                     o.smallGroup = true;
-                    o.numbersAsText = true;
                     int rows = 0;
                     const bool exported = ExportData(query, results, o, &rows);
                     marks.took(exported, rows, QStringLiteral("Error Exporting Agg Data"));
@@ -406,14 +415,8 @@ bool ExportShootTextFormat(const QString& sFileName, QString& sEquipFileName, co
                             "AND e.gComboAggKey = c.gComboAggKey WHERE c.gComboAggKey = ? "
                             "ORDER BY c.GrandAgg, c.\"Rank\"");
                         list.params = {combo.key};
-                        ExportOptions listOptions = csv();
-                        listOptions.fieldNames = true;
-                        listOptions.recNbr = true;
-                        listOptions.recNbrName = QStringLiteral("Rank");
-                        listOptions.shootKey = gShootKey;
-                        listOptions.shootHeader = equipMarks.headerPending;
-                        listOptions.title = combo.name + QStringLiteral(" Equipment List");
-                        listOptions.numbersAsText = true;
+                        const ExportOptions listOptions = rankedSection(
+                            gShootKey, equipMarks.headerPending, combo.name + QStringLiteral(" Equipment List"));
                         int listRows = 0;
                         const bool exported = ExportData(list, equipment, listOptions, &listRows);
                         equipMarks.took(exported, listRows, QStringLiteral("Error Exporting Equipment List"));
