@@ -1017,9 +1017,7 @@ void TestResultsCsv::failedSectionKeepsEarlierFiles()
 // section's warning follows, and the earlier files stay byte for byte.
 void TestResultsCsv::fullDiskReportsTheRowWriterThenTheSection_data()
 {
-    QTest::addColumn<bool>("association");
-    QTest::newRow("results file") << false;
-    QTest::newRow("association file") << true;
+    fullDiskKeepsEarlierOrNewFile_data();
 }
 
 void TestResultsCsv::fullDiskReportsTheRowWriterThenTheSection()

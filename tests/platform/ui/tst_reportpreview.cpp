@@ -85,6 +85,18 @@ private:
         QFile::remove(m_pdf);
     }
 
+    // The printer choice of the preview's Print: the first one cancelled,
+    // every later one printing into m_pdf.
+    int choosePrinter(QDialog* d, int& shown)
+    {
+        if (++shown == 1) {
+            d->show();
+            d->reject();
+            return d->result();
+        }
+        return workPrintDialog(d, {m_pdf});
+    }
+
     std::unique_ptr<ReportControl> m_control;
     QString m_pdf;
 };
@@ -237,12 +249,7 @@ void TestReportPreview::previewPrintButton()
                 preview->reject();
             return preview->result();
         }
-        if (++printDialogs == 1) {
-            d->show();
-            d->reject();
-            return d->result();
-        }
-        return workPrintDialog(d, {m_pdf});
+        return choosePrinter(d, printDialogs);
     });
     m_control->run(true, QStringLiteral("Long Preview"));
     QCOMPARE(seen, QStringList{QStringLiteral("frmReportPreview|Long Preview")});
@@ -293,12 +300,7 @@ void TestReportPreview::returnPressesTheFocusedButton()
                 preview->reject();
             return preview->result();
         }
-        if (++printDialogs == 1) {
-            d->show();
-            d->reject();
-            return d->result();
-        }
-        return workPrintDialog(d, {m_pdf});
+        return choosePrinter(d, printDialogs);
     });
     m_control->run(true, QStringLiteral("Long Preview"));
     QCOMPARE(steps, QStringList({"page 2", "1 dialog, open", "2 dialogs, closed"}));
