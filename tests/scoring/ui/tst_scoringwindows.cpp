@@ -90,6 +90,22 @@ void resizeChild(QWidget* w, QSize size)
     QCoreApplication::processEvents();
 }
 
+// The score window on 42 competitors of an 8-match agg with a warm-up, one
+// of them with a long name, active and made the given size (an empty size
+// keeps the opening size); null when it does not become active.
+template <class W>
+W* openInLine(QSize size)
+{
+    fillShoot(8, 100, true, competitors(42));
+    giveLongName(); // the narrower window scrolls the groups sideways
+    W* w = showForm<W>(kAgg);
+    if (!QTest::qWaitForWindowActive(w->window()))
+        return nullptr;
+    if (!size.isNull())
+        resizeChild(w, size);
+    return w;
+}
+
 // One notch of the mouse wheel, down, over a part of the grid.
 void wheelDown(QTableView* v)
 {
@@ -432,13 +448,9 @@ private slots:
     {
         QFETCH(QString, move);
         QFETCH(QSize, size);
-        fillShoot(8, 100, true, competitors(42));
-        giveLongName(); // the narrower window scrolls the groups sideways
         SizedMainWindow main(QSize(1024, 768));
-        Grid* w = showForm<Grid>(kAgg);
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
-        if (!size.isNull())
-            resizeChild(w, size);
+        Grid* w = openInLine<Grid>(size);
+        QVERIFY(w);
         DbGrid* g = w->grid();
         QTableView* right = g->view(1);
         QTableView* left = g->view(0);
@@ -504,13 +516,9 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(QSize, size);
-        fillShoot(8, 100, true, competitors(42));
-        giveLongName(); // the narrower window scrolls the groups sideways
         SizedMainWindow main(QSize(1024, 768));
-        One* w = showForm<One>(kAgg);
-        QVERIFY(QTest::qWaitForWindowActive(w->window()));
-        if (!size.isNull())
-            resizeChild(w, size);
+        One* w = openInLine<One>(size);
+        QVERIFY(w);
         DbGrid* g = w->grid();
         QCOMPARE(g->view(1)->horizontalScrollBar()->isVisible(), size.width() > 0);
         const int n = g->rowCount();
