@@ -202,6 +202,25 @@ bool exportResults(const QString& path)
 
 } // namespace
 
+namespace {
+// Every option of a section on: the shoot's heading, the title, field names,
+// row numbers, the small group of agg 1 and numbers kept as text.
+ExportOptions everyOption(const QString& title)
+{
+    ExportOptions o;
+    o.fieldNames = true;
+    o.recNbr = true;
+    o.shootKey = kShoot;
+    o.shootHeader = true;
+    o.title = title;
+    o.matchCount = 2;
+    o.aggKey = aggKey(1);
+    o.smallGroup = true;
+    o.numbersAsText = true;
+    return o;
+}
+} // namespace
+
 class TestResultsCsv : public ClassFolderTest {
     Q_OBJECT
 
@@ -300,16 +319,7 @@ void TestResultsCsv::exportDataOptions()
                            "FROM Shooter WHERE gShooterKey IN (?, ?) ORDER BY LastName");
     q.params = {shooterKey(1), shooterKey(2)};
     q.withDecimals(QStringLiteral("g"), 3);
-    ExportOptions all;
-    all.fieldNames = true;
-    all.recNbr = true;
-    all.shootKey = kShoot;
-    all.shootHeader = true;
-    all.title = QStringLiteral("A Title");
-    all.matchCount = 2;
-    all.aggKey = aggKey(1);
-    all.smallGroup = true;
-    all.numbersAsText = true;
+    const ExportOptions all = everyOption(QStringLiteral("A Title"));
     {
         WholeFile file(path);
         file.open();
@@ -355,16 +365,7 @@ void TestResultsCsv::exportDataNoRowsLeavesFile()
     int rows = -1;
     ExportQuery q;
     q.sql = QStringLiteral("SELECT LastName FROM Shooter WHERE 0");
-    ExportOptions o;
-    o.fieldNames = true;
-    o.recNbr = true;
-    o.shootKey = kShoot;
-    o.shootHeader = true;
-    o.title = QStringLiteral("T");
-    o.matchCount = 2;
-    o.aggKey = aggKey(1);
-    o.smallGroup = true;
-    o.numbersAsText = true;
+    const ExportOptions o = everyOption(QStringLiteral("T"));
     WholeFile file(path);
     file.open();
     QVERIFY(ExportData(q, file, o, &rows));
