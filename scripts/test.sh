@@ -25,7 +25,9 @@ cmake --build "$checked" --parallel
 # max_free_fill_size: freed blocks are overwritten (free_fill_byte, 0x55 by
 # default) up to that size, so a view kept into a freed buffer reads rubbish
 # even where the read itself happens in code the sanitizer does not watch.
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:max_free_fill_size=1048576"
+# suppressions: faults inside system libraries the tests pass through, each
+# with its reason (tests/sanitizer.supp).
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:strict_string_checks=1:detect_stack_use_after_return=1:max_free_fill_size=1048576:suppressions=$here/tests/sanitizer.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd "$checked" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 

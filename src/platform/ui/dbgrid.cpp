@@ -193,9 +193,12 @@ DbGrid::~DbGrid()
         v->removeEventFilter(this);
         v->viewport()->removeEventFilter(this);
     }
+    // A view's slot is emptied before the view goes: what its children tell
+    // the grid on their way out then meets no half-deleted view.
     for (auto*& v : m_views) {
-        delete v;
+        QTableView* going = v;
         v = nullptr;
+        delete going;
     }
     delete m_selection;
     delete m_model;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <poll.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,8 +41,10 @@ public:
         int fds[2];
         if (pipe(fds) != 0)
             return fail(QStringLiteral("no pipe"));
+        const pid_t parent = getpid();
         m_server = fork();
         if (m_server == 0) {
+            endWithParent(parent);
             close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
@@ -66,6 +69,7 @@ public:
         setenv("DISPLAY", m_display.toLocal8Bit().constData(), 1);
         m_manager = fork();
         if (m_manager == 0) {
+            endWithParent(parent);
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -85,6 +89,14 @@ public:
     QString failure() const { return m_failure; }
 
 private:
+    // In a child: it ends when this program ends, also when it dies without
+    // its destructors (a crash or an abort), so that no server outlives it.
+    static void endWithParent(pid_t parent)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(1);
+    }
     bool fail(const QString& why)
     {
         m_failure = why;
