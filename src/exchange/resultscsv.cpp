@@ -2,6 +2,7 @@
 #include "exchange/resultscsv.h"
 
 #include "common/lookups.h"
+#include "db/opendatabase.h"
 #include "exchange/databaserefusal.h"
 #include "exchange/delimitedwriter.h"
 #include "platform/connection.h"
@@ -265,8 +266,7 @@ QString WorkTablesRefusal()
         // Takes the write lock and changes a page, as a preparation would;
         // the rollback leaves the file as it was.
         db::Transaction t(db::Transaction::Begin::Immediate);
-        const int version = db::scalar(QStringLiteral("PRAGMA user_version")).toInt();
-        db::exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        ProbeWrite();
         t.rollback();
     } catch (const AppError& e) {
         return DatabaseRefusalText(e.info());
