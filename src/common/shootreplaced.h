@@ -14,6 +14,10 @@ class ShootReplacedSignal : public QObject {
 signals:
     // The shoot with this key was deleted and stored again from a file.
     void replaced(const QString& gShootKey);
+    // A shoot import is about to start: a window hands over and stores what
+    // is still being typed, as a click elsewhere would, before the import
+    // may replace its rows.
+    void importing();
 };
 ShootReplacedSignal& shootReplacedSignal();
 

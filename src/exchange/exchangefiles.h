@@ -24,8 +24,10 @@ inline constexpr const char* kUnit = "modImportExport";
 // it and put in place once every byte is on disk, so after a failure (a full
 // disk, say) the old file is kept as it was. True when the file was written
 // whole. False after a failure, with its reason in errorText (callers pass it
-// empty and show it in their failure message), and also when a table could
-// not be read: that file is in place, every block closed, but lacks rows.
+// empty and show it in their failure message; it says when the earlier file
+// was kept), and also when a table could not be read: such a file, which
+// its reader would refuse, never replaces an earlier one; where none stands
+// it is put in place, every block closed, but lacks rows.
 bool bExportShoot(const QString& path, const QString& gShootKey, QString& errorText);
 bool bExportShooterData(const QString& path, QString& errorText);
 // The same for a file of any format of exchangeformat.h (the two above

@@ -236,14 +236,14 @@ QString escaped(const QString& text, const QString& mark, bool equalsSign)
     return out;
 }
 
-// Whether the text would not read back as it is: a TAB, CR, LF, "</", a
-// character the code page lacks, the mark at its start, or "=" when
-// equalsSign.
-bool needsEscape(const QString& text, const QString& mark, bool equalsSign)
+// Whether the text holds a TAB, CR or LF, a character the code page lacks,
+// or begins with the mark; a cell also when it holds "</" (a row line that
+// holds it is skipped).
+bool needsEscape(const QString& text, const QString& mark, bool closingTag)
 {
     bool needed = text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\r'))
-                  || text.contains(QLatin1Char('\n')) || text.contains(QLatin1String("</")) || text.startsWith(mark)
-                  || (equalsSign && text.contains(QLatin1Char('=')));
+                  || text.contains(QLatin1Char('\n')) || text.startsWith(mark)
+                  || (closingTag && text.contains(QLatin1String("</")));
     for (qsizetype i = 0; !needed && i < text.size(); ++i)
         needed = !inCodePage(text.at(i));
     return needed;
@@ -253,7 +253,7 @@ bool needsEscape(const QString& text, const QString& mark, bool equalsSign)
 
 QString escapeCell(const QString& text)
 {
-    return needsEscape(text, kMark, false) ? escaped(text, kMark, false) : text;
+    return needsEscape(text, kMark, true) ? escaped(text, kMark, false) : text;
 }
 
 namespace {
@@ -263,6 +263,19 @@ namespace {
 // is ASCII.
 inline int code(QChar c) { return c.unicode(); }
 inline int code(char c) { return uchar(c); }
+
+// The value of a hex digit, or -1.
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
 
 template<typename Text>
 bool unescapeInto(const Text& cell, qsizetype from, Text& out, bool equalsSign = false)
@@ -294,12 +307,24 @@ bool unescapeInto(const Text& cell, qsizetype from, Text& out, bool equalsSign =
             break;
         case 'u':
             if constexpr (std::is_same_v<Text, QString>) {
-                // "\u", hex digits, ";": a character the code page lacks.
+                // "\u", one to six hex digits, ";": a character the code page
+                // lacks. The character goes in as it is: no conversion that
+                // would take a byte-order mark (U+FEFF) for one.
                 const qsizetype end = cell.indexOf(QLatin1Char(';'), i + 1);
-                bool number = false;
-                const uint value = end > i + 1 && end - i <= 7 ? cell.mid(i + 1, end - i - 1).toUInt(&number, 16) : 0;
+                uint value = 0;
+                bool number = end > i + 1 && end - i <= 7;
+                for (qsizetype d = i + 1; number && d < end; ++d) {
+                    const int digit = hexDigit(cell.at(d));
+                    number = digit >= 0;
+                    value = value * 16 + uint(qMax(digit, 0));
+                }
                 if (number && value > 0 && value <= 0x10FFFF && !QChar::isSurrogate(value)) {
-                    out += QString::fromUcs4(reinterpret_cast<const char32_t*>(&value), 1);
+                    if (QChar::requiresSurrogates(value)) {
+                        out += QChar(QChar::highSurrogate(value));
+                        out += QChar(QChar::lowSurrogate(value));
+                    } else {
+                        out += QChar(char16_t(value));
+                    }
                     i = end;
                     break;
                 }
@@ -769,7 +794,7 @@ QString afterEquals(QByteArrayView line, bool* ok)
 
 QString escapeLineValue(const QString& text)
 {
-    return needsEscape(text, kLineMark, true) ? escaped(text, kLineMark, true) : text;
+    return needsEscape(text, kLineMark, false) ? escaped(text, kLineMark, true) : text;
 }
 
 QString unescapeLineValue(const QString& value, bool* ok)
@@ -807,9 +832,9 @@ QString nameLine(const QString& key, const QString& name)
     return key + QLatin1Char('=') + escapeLineValue(name);
 }
 
-QString nameOfLine(QByteArrayView line, bool* ok)
+QString nameOfLine(QByteArrayView line, bool* ok, bool* whole)
 {
-    return unescapeLineValue(afterEquals(line, ok));
+    return unescapeLineValue(afterEquals(line, ok), whole);
 }
 
 QString searchFieldsLine(const QStringList& fields)
@@ -828,8 +853,10 @@ QString propertyLine(const QString& key, const QString& value)
     return key + QLatin1Char('=') + escapeLineValue(value);
 }
 
-QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key)
+QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key, bool* whole)
 {
+    if (whole)
+        *whole = true;
     const QString want = key.trimmed().toLower();
     for (const QByteArrayView bytes : lines) {
         const QString l = fromCp1252(bytes.toByteArray());
@@ -837,7 +864,7 @@ QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key)
         if (eq < 0 || l.left(eq).trimmed().toLower() != want)
             continue;
         const qsizetype next = l.indexOf(QLatin1Char('='), eq + 1);
-        return unescapeLineValue(l.mid(eq + 1, next < 0 ? -1 : next - eq - 1).trimmed());
+        return unescapeLineValue(l.mid(eq + 1, next < 0 ? -1 : next - eq - 1).trimmed(), whole);
     }
     return QString();
 }

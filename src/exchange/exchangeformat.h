@@ -19,6 +19,9 @@
 // "\n", "<" as "\l" and a character the code page lacks as "\u", its number in
 // hexadecimal and ";" ("\u1F600;"). Any other cell is written as it is, so
 // ordinary files keep the plain layout.
+// An escape is read back whole or refused: an unknown letter after "\", a
+// "\" at the end, or a "\u" that is not one to six hex digits and ";" naming
+// a character (no surrogate half, nothing past U+10FFFF) is broken.
 #include "db/catalog.h"
 
 #include <QByteArray>
@@ -204,12 +207,13 @@ inline constexpr const char* kTeamTypesVersion = "1.2.0008";
 // The lines of a file. Each kind of line is written and read by one pair of
 // procedures here, so that what the writer writes the reader reads back.
 //
-// A value of a name or key-value line ("name=Spring Fling") that would not
-// read back as it is (a TAB, CR, LF, "=", "</", a character the code page
-// lacks, or the line mark itself at its start) is written as the line mark
-// "\~" and the text in the escape of the cells, with "=" as "\e". Any other
-// value is written as it is. (The reader trims the value of a key-value
-// line; the values it takes, a key and a version, have no blanks.)
+// A value of a name or key-value line ("name=Spring Fling") that holds a
+// TAB, CR or LF or a character the code page lacks, or that begins with the
+// line mark itself, is written as the line mark "\~" and the text in the
+// escape of the cells, with "=" as "\e". Any other value is written as it
+// is, "=" and "</" included, so that a peer reads it as the layout says (a
+// name up to its next "="). (The reader trims the value of a key-value line;
+// the values it takes, a key and a version, have no blanks.)
 QString openingTagLine(const QString& tag);
 QString closingTagLine(const QString& tag);
 // The tag of an opening tag line: the line with every "<" and ">" removed.
@@ -221,17 +225,19 @@ bool isSkippedContent(QByteArrayView line);
 
 // The name line: the key ("name", "Name" for the shoot row's block) and the
 // block's name. The reader takes the text after the first "=" up to the next
-// "=" or the end; ok false for a line without "=".
+// "=" or the end; ok false for a line without "=", *whole (when given) false
+// for a broken escape.
 QString nameLine(const QString& key, const QString& name);
-QString nameOfLine(QByteArrayView line, bool* ok);
+QString nameOfLine(QByteArrayView line, bool* ok, bool* whole = nullptr);
 // The search-fields line: the column names joined by ",".
 QString searchFieldsLine(const QStringList& fields);
 QStringList searchFieldsOfLine(QByteArrayView line, bool* ok);
 // A key-value content line of the identification and shootid blocks; the
 // value of the first line whose key (blanks trimmed, any letter case) is
-// key, blanks trimmed, or empty text.
+// key, blanks trimmed, or empty text; *whole (when given) false for a
+// broken escape.
 QString propertyLine(const QString& key, const QString& value);
-QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key);
+QString propertyOfLines(const QList<QByteArrayView>& lines, const QString& key, bool* whole = nullptr);
 // A table block's header line: the column names joined by TAB.
 QString headerLine(const QStringList& columns);
 QStringList columnsOfHeader(QByteArrayView line);

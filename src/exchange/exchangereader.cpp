@@ -105,6 +105,15 @@ QString startOf(QByteArrayView bytes)
                                    : fromCp1252(bytes.first(kQuoted).toByteArray()) + QStringLiteral("...");
 }
 
+// A name of the file as a box quotes it: no longer than a shoot name may
+// be, so that a name line of any length gives a box of one line of it.
+QString nameInBox(const QString& name)
+{
+    const catalog::Column* c = catalog::column(QStringLiteral("Shoot"), QStringLiteral("ShootName"));
+    const qsizetype width = c && c->size > 0 ? c->size : 50;
+    return name.size() <= width ? name : name.left(width) + QStringLiteral("...");
+}
+
 // Converts row r (1 for the first after the header) of the block.
 void readRow(const TablePlan& t, qsizetype r, Row& row)
 {
@@ -608,6 +617,18 @@ private:
         return tableFailed(r.table, ErrorInfo{err::InvalidProcedureCall, QStringLiteral("Table %1: %2").arg(r.table, r.reason)},
                            cause);
     }
+    // The value of a key-value line of the block; a broken escape in it
+    // makes the file damaged.
+    static QString property(const BlockDataSet& block, const QString& key)
+    {
+        bool whole = true;
+        const QString value = propertyOfLines(block.Lines, key, &whole);
+        if (!whole)
+            raise(err::InvalidProcedureCall,
+                  QStringLiteral("The file is damaged: the line %1 of the block %2 holds a broken escape")
+                      .arg(key, block.Tag));
+        return value;
+    }
     bool readFile();
     bool checkKind();
     bool checkTables();
@@ -691,8 +712,8 @@ bool Import::checkKind()
     const QString type = id >= 0 ? m_blocks.at(id).Name : QString();
     if (type.toUpper() != m_format.name.toUpper()) {
         ready();
-        ShowWarning(m_path + QStringLiteral(" is not a ") + m_format.name + QStringLiteral(" file. File type is ") + type
-                        + QLatin1Char('.'),
+        ShowWarning(m_path + QStringLiteral(" is not a ") + m_format.name + QStringLiteral(" file. File type is ")
+                        + nameInBox(type) + QLatin1Char('.'),
                     QStringLiteral("Invalid File Type"));
         return false;
     }
@@ -701,13 +722,13 @@ bool Import::checkKind()
             raise(err::InvalidProcedureCall, QStringLiteral("The file is damaged: ") + m_fault);
         m_checks.format = &m_format;
         if (m_shootFile) {
-            const QString version = GetBlockProperty(m_blocks.at(id), QString::fromLatin1(kVersionKey));
+            const QString version = property(m_blocks.at(id), QString::fromLatin1(kVersionKey));
             m_checks.oldFile = version.isEmpty() || version < QLatin1String(kTeamTypesVersion);
             const int sid = GetBlockIndex(QString::fromLatin1(kShootIdTag), m_blocks);
             if (sid < 0)
                 raise(err::InvalidProcedureCall, QStringLiteral("The file has no shootid block"));
             m_shootName = m_blocks.at(sid).Name;
-            m_checks.shootKey = GetBlockProperty(m_blocks.at(sid), QString::fromLatin1(kShootIdKey));
+            m_checks.shootKey = property(m_blocks.at(sid), QString::fromLatin1(kShootIdKey));
             if (!isRecordKey(m_checks.shootKey))
                 raise(err::InvalidProcedureCall, QStringLiteral("The file's shoot key is not a record key"));
         }
@@ -776,7 +797,7 @@ bool Import::run()
         return tableFailed(QStringLiteral("Shoot"), currentError());
     }
     if (replace) {
-        if (!AskYesNo(QStringLiteral("Shoot ") + m_shootName + QStringLiteral(" already exists in your database.\r\n")
+        if (!AskYesNo(QStringLiteral("Shoot ") + nameInBox(m_shootName) + QStringLiteral(" already exists in your database.\r\n")
                           + QStringLiteral("If you import this shoot you will replace the copy in your database.\r\n\r\n")
                           + QStringLiteral("Click Yes if you want to replace the existing shoot data, No if you want "
                                            "to keep the existing shoot data"),
@@ -787,7 +808,8 @@ bool Import::run()
         return false;
     ready();
     if (m_shootFile)
-        ShowInfo(QStringLiteral("Import of ") + m_shootName + QStringLiteral(" data complete!"), QStringLiteral("Import Complete"));
+        ShowInfo(QStringLiteral("Import of ") + nameInBox(m_shootName) + QStringLiteral(" data complete!"),
+                 QStringLiteral("Import Complete"));
     else
         ShowInfo(QStringLiteral("Import of ") + m_path + QStringLiteral(" complete!"), QStringLiteral("Import Complete"));
     return true;
@@ -836,11 +858,16 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         }
         bool ok1 = false;
         bool ok2 = false;
-        b.Name = nameOfLine(lines.at(i++), &ok1);
+        bool whole = true;
+        b.Name = nameOfLine(lines.at(i++), &ok1, &whole);
         b.SearchFields = searchFieldsOfLine(lines.at(i++), &ok2);
         if (!ok1 || !ok2) {
             fail(QStringLiteral("the block %1 has no name or search-fields line").arg(writtenText));
             b = BlockDataSet{};
+        } else if (!whole) {
+            fail(QStringLiteral("the name line of the block %1 holds a broken escape").arg(writtenText));
+            b = BlockDataSet{};
+            ok1 = false;
         }
         while (i < lines.size()) {
             const QByteArrayView l = lines.at(i++);

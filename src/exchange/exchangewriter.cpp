@@ -13,6 +13,7 @@
 #include "platform/version.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -170,29 +171,38 @@ bool writeBlocks(QIODevice& out, const FileFormat& f, const QVariantList& params
 
 // Writes the file under a temporary name beside path and puts it in place
 // only once every byte is on disk: after a failure the file at path is as it
-// was. body answers false when a block could not be read; the file then is
-// put in place (each block is closed) but the answer is false. errorText
-// gets the reason of a failure.
+// was. body answers false when a block could not be read: such a file has a
+// block that its reader refuses, so it never replaces an earlier file, which
+// stays byte for byte; where none stands it is put in place (each block is
+// closed). Either way the answer is false. errorText gets the reason of a
+// failure, and says when the earlier file was kept.
 bool writeFile(const char* procedure, const QString& path, QString& errorText,
                const std::function<bool(QIODevice&)>& body)
 {
     HourglassScope wait;
     WholeFile file(path);
+    const bool earlier = QFileInfo(path).isFile();
+    const QString kept = QStringLiteral(" The earlier file %1 was kept as it was.").arg(path);
     bool whole = false;
     const bool ok = Trap(kUnit, procedure, [&] {
         try {
             whole = body(file.open());
-            file.commit();
+            if (whole || !earlier)
+                file.commit();
+            else
+                file.cancel();
         } catch (const FileWriteError& e) {
-            errorText = file.failureText(e.description());
-            raise(err::FileIo, errorText);
+            const QString failure = file.failureText(e.description());
+            errorText = failure + (earlier ? kept : QString());
+            raise(err::FileIo, failure);
         } catch (const AppError& e) {
             errorText = e.description();
             throw;
         }
     });
     if (ok && !whole)
-        errorText = QStringLiteral("Not every table could be read: %1 is not complete.").arg(path);
+        errorText = earlier ? QStringLiteral("Not every table could be read, so no new file was written.") + kept
+                            : QStringLiteral("Not every table could be read: %1 is not complete.").arg(path);
     return ok && whole;
 }
 

@@ -176,13 +176,14 @@ struct Marks {
     }
 };
 
-// Ends the file and answers whether it was put in place whole. A whole file
-// with rows is put in place; one without rows, from an export where nothing
-// failed, means there is nothing to export: an earlier file is removed. A
-// file that is not whole (a section failed, the export ended early, a write
-// was lost) never replaces an earlier file, which stays byte for byte; where
-// none stands, the sections that were written are put in place, so that the
-// user sees what could be written. A failed commit raises FileWriteError.
+// Ends the file and answers whether it was put in place whole. A file with
+// rows is put in place, replacing an earlier file: a whole one, and also one
+// that a section failed or the export ended early (it holds the sections
+// that were written; cut short, no signature line). One without rows, from
+// an export where nothing failed, means there is nothing to export: an
+// earlier file is removed. The earlier file stays byte for byte only where
+// nothing new was written or a write failed (the new file is then lost). A
+// failed commit raises FileWriteError.
 bool finish(WholeFile& file, const Marks& marks, bool ended)
 {
     if (file.lost())
@@ -192,10 +193,6 @@ bool finish(WholeFile& file, const Marks& marks, bool ended)
         file.cancel();
         if (whole)
             removeEarlier(file.target());
-        return false;
-    }
-    if (!whole && QFileInfo::exists(file.target())) {
-        file.cancel();
         return false;
     }
     file.commit();

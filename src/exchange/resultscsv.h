@@ -7,20 +7,26 @@
 //  - the association file ("<shoot>_KELVO.csv"): one flat table of 17 fixed
 //    columns, agg rows and one block per combination agg.
 //
-// Each file (the equipment file too) is written whole (WholeFile) and put in
-// place only when the export wrote it whole: until then the target holds the
-// earlier file byte for byte. The sections go through the one row writer
-// (ExportData), whose failures, a failed write among them, are reported as
-// "ExportData" of unit modVorlane; the section is then warned ("Error
-// Exporting Agg Data", "Error Exporting Combination Agg Data", "Error
-// Exporting Equipment List", titled "Export Error") and the export goes on.
-// A failed write ends its file (nothing more can make it whole). A file that
-// is not whole never replaces an earlier one, which stays byte for byte;
-// where none stands, the sections written are put in place. Either way the
-// answer is false: such a file is never sent as whole. When nothing was
-// written and nothing failed (no aggs, no result rows), a file of that name
-// from an earlier export is removed and the answer is false: an old file is
-// never left to be sent as if new.
+// Each file (the equipment file too) is written beside its target
+// (WholeFile) and put in place at the end of the export: until then the
+// target holds the earlier file byte for byte. The sections go through the
+// one row writer (ExportData), whose failures, a failed write among them,
+// are reported as "ExportData" of unit modVorlane; the section is then
+// warned ("Error Exporting Agg Data", "Error Exporting Combination Agg
+// Data", "Error Exporting Equipment List", titled "Export Error") and the
+// export goes on. A section that failed for another reason than a write, or
+// an export ended early ("Illegal Export Filename"), leaves a file with the
+// sections that were written (ended early, without the signature line),
+// and that file replaces an earlier one; the answer is then false, so such
+// a file is never sent as whole. A failed write ends its file: what was
+// written is dropped and the earlier file stays byte for byte, as it does
+// when the database refuses before the first section. Each file goes its
+// own way, so after a failed write the two results files of one export can
+// differ: the one whose write failed is the earlier export's, the other
+// (written after the first was dropped, once the disk had room again) is
+// this export's. When nothing was written and nothing failed (no aggs, no
+// result rows), a file of that name from an earlier export is removed and
+// the answer is false: an old file is never left to be sent as if new.
 // When the work tables cannot be refilled at all (another program holds the
 // write lock, the database can only be read), the export says so once and
 // writes nothing (WorkTablesRefusal, ExportStoppedText).

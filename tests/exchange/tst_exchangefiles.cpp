@@ -562,44 +562,180 @@ private slots:
     }
 
     // The value of a name or key-value line reads back; a plain one is
-    // written as it is.
+    // written as it is, "=" and "</" included, and then reads as the layout
+    // reads it: up to the next "=".
     void lineValues_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("propertyValue");
+        QTest::addColumn<QString>("readBack");
         QTest::newRow("plain stays") << QStringLiteral("O'Brien \\ Zoë, C:\\x") << QStringLiteral("O'Brien \\ Zoë, C:\\x")
                                      << QStringLiteral("O'Brien \\ Zoë, C:\\x");
         QTest::newRow("line break") << QStringLiteral("Spring\r\nFling") << QStringLiteral("\\~Spring\\r\\nFling")
-                                    << QStringLiteral("\\~Spring\\r\\nFling");
-        QTest::newRow("equals") << QStringLiteral("A=B") << QStringLiteral("\\~A\\eB") << QStringLiteral("\\~A\\eB");
-        QTest::newRow("tab") << QStringLiteral("A\tB") << QStringLiteral("\\~A\\tB") << QStringLiteral("\\~A\\tB");
-        QTest::newRow("end marker") << QStringLiteral("x</shootid>") << QStringLiteral("\\~x\\l/shootid>")
-                                    << QStringLiteral("\\~x\\l/shootid>");
-        QTest::newRow("mark itself") << QStringLiteral("\\~x") << QStringLiteral("\\~\\\\~x") << QStringLiteral("\\~\\\\~x");
+                                    << QStringLiteral("Spring\r\nFling");
+        QTest::newRow("equals") << QStringLiteral("A=B") << QStringLiteral("A=B") << QStringLiteral("A");
+        QTest::newRow("equals in an escaped value") << QStringLiteral("A=B\tC") << QStringLiteral("\\~A\\eB\\tC")
+                                                    << QStringLiteral("A=B\tC");
+        QTest::newRow("tab") << QStringLiteral("A\tB") << QStringLiteral("\\~A\\tB") << QStringLiteral("A\tB");
+        QTest::newRow("end marker") << QStringLiteral("x</shootid>") << QStringLiteral("x</shootid>")
+                                    << QStringLiteral("x</shootid>");
+        QTest::newRow("equals and end marker") << QStringLiteral("Spring=Fun </ Cup")
+                                               << QStringLiteral("Spring=Fun </ Cup") << QStringLiteral("Spring");
+        QTest::newRow("end marker in an escaped value") << QStringLiteral("x</a>\n") << QStringLiteral("\\~x\\l/a>\\n")
+                                                        << QStringLiteral("x</a>\n");
+        QTest::newRow("mark itself") << QStringLiteral("\\~x") << QStringLiteral("\\~\\\\~x") << QStringLiteral("\\~x");
         QTest::newRow("cell mark stays") << QStringLiteral("\\x") << QStringLiteral("\\x") << QStringLiteral("\\x");
         QTest::newRow("beyond the code page") << QStringLiteral("a中") << QStringLiteral("\\~a\\u4E2D;")
-                                              << QStringLiteral("\\~a\\u4E2D;");
+                                              << QStringLiteral("a中");
+        QTest::newRow("byte-order marks and non-characters")
+            << QStringLiteral("Kes\uFEFFtrel\uFFFE\uFFFF") << QStringLiteral("\\~Kes\\uFEFF;trel\\uFFFE;\\uFFFF;")
+            << QStringLiteral("Kes\uFEFFtrel\uFFFE\uFFFF");
     }
     void lineValues()
     {
         QFETCH(QString, text);
         QFETCH(QString, value);
-        QFETCH(QString, propertyValue);
+        QFETCH(QString, readBack);
         const QString name = nameLine(QStringLiteral("name"), text);
         QCOMPARE(name, "name=" + value);
         const QByteArray nameBytes = toCp1252(name);
         bool ok = false;
-        QCOMPARE(nameOfLine(nameBytes, &ok), text);
-        QVERIFY(ok);
+        bool whole = false;
+        QCOMPARE(nameOfLine(nameBytes, &ok, &whole), readBack);
+        QVERIFY(ok && whole);
         const QString property = propertyLine(QStringLiteral("shootid"), text);
-        QCOMPARE(property, "shootid=" + propertyValue);
+        QCOMPARE(property, "shootid=" + value);
         const QByteArray propertyBytes = toCp1252(property);
-        QCOMPARE(propertyOfLines({QByteArrayView(propertyBytes)}, QStringLiteral("shootid")), text);
+        QCOMPARE(propertyOfLines({QByteArrayView(propertyBytes)}, QStringLiteral("shootid"), &whole), readBack);
+        QVERIFY(whole);
         for (const QByteArray& line : {nameBytes, propertyBytes}) {
-            QVERIFY(!line.contains('\r') && !line.contains('\n') && !line.contains('\t') && !line.contains("</"));
-            QCOMPARE(line.count('='), 1);
+            QVERIFY(!line.contains('\r') && !line.contains('\n') && !line.contains('\t'));
+            QCOMPARE(line.contains("</"), text.contains("</") && value == text);
         }
+    }
+
+    // A line escape is read back whole or refused, as a cell's is: in the
+    // name line the block is unreadable, in a key-value line the file is
+    // damaged; either way nothing is imported.
+    void brokenLineEscapesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        for (const char* v : {"\\~Kestrel\\x", "\\~Kestrel\\", "\\~a\\uD800;", "\\~a\\u110000;", "\\~a\\u+74;",
+                              "\\~a\\u;", "\\~a\\u41"})
+            QTest::newRow(v) << QByteArray(v);
+    }
+    void brokenLineEscapesRefused()
+    {
+        QFETCH(QByteArray, value);
+        bool ok = false;
+        bool whole = true;
+        nameOfLine("name=" + value, &ok, &whole);
+        QVERIFY(ok);
+        QVERIFY(!whole);
+        whole = true;
+        propertyOfLines({QByteArrayView(QByteArray("shootid=" + value))}, QStringLiteral("shootid"), &whole);
+        QVERIFY(!whole);
+        whole = true;
+        unescapeCell(QString::fromLatin1("\\=" + value.mid(2)), &whole);
+        QVERIFY(!whole);
+
+        // Through a real file, in the shoot name and in the shoot key line.
+        QTemporaryDir files;
+        const QString path = files.filePath("broken.vnl");
+        QStringList before;
+        exportFrom([&] { addSmallShoot(); }, [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        const QByteArray good = readAll(path);
+        for (const QByteArray& line : {QByteArray("name=Spring Fling"), QByteArray("shootid=" + kShoot.toLatin1())}) {
+            QVERIFY(good.contains("\r\n" + line + "\r\n"));
+            QByteArray bad = good;
+            bad.replace("\r\n" + line + "\r\n", "\r\n" + line.left(line.indexOf('=') + 1) + value + "\r\n");
+            writeAll(path, bad);
+            test::ProgramFolder receiver;
+            QVERIFY(receiver.isValid());
+            test::MessageScope msgs;
+            QString error;
+            QVERIFY(!bImportShoot(path, error));
+            QVERIFY(msgs->anyTitled("Application Error"));
+            QVERIFY2(msgs->shown.first().prompt.contains("broken escape"), qPrintable(msgs->shown.first().prompt));
+            QCOMPARE(db::scalar(QStringLiteral("SELECT count(*) FROM Shoot")).toInt(), 0);
+        }
+    }
+
+    // A text with a byte-order mark inside it travels in a cell and in the
+    // shoot's name line, and comes back as it was; U+FFFE and U+FFFF in a
+    // file are stored as they are (the database's own text reading gives
+    // them as U+FFFD, so their bytes are looked at).
+    void byteOrderMarksReadBack()
+    {
+        const QString name = QStringLiteral("Kes\uFEFFtrel Open");
+        QTemporaryDir files;
+        const QString path = files.filePath("marks.vnl");
+        QStringList before;
+        exportFrom(
+            [&] {
+                addSmallShoot();
+                exec("UPDATE Shoot SET ShootName = ?", {name});
+                exec("UPDATE ShooterAddress SET City = ?", {QStringLiteral("La\uFEFFval")});
+            },
+            [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        QByteArray bytes = readAll(path);
+        QVERIFY(bytes.contains("\r\n<shootid>\r\nname=\\~Kes\\uFEFF;trel Open\r\n"));
+        QVERIFY(bytes.contains("\t\\=La\\uFEFF;val\t"));
+        {
+            test::ProgramFolder receiver;
+            QVERIFY(receiver.isValid());
+            test::MessageScope msgs;
+            QString error;
+            QVERIFY(bImportShoot(path, error));
+            QCOMPARE(msgs->last()->prompt, "Import of " + name + " data complete!");
+            QCOMPARE(dump(), before);
+            QCOMPARE(db::scalar(QStringLiteral("SELECT hex(ShootName) FROM Shoot")).toString(),
+                     QStringLiteral("4B6573EFBBBF7472656C204F70656E"));
+        }
+        // The non-characters, written into the file by hand.
+        bytes.replace("\\=La\\uFEFF;val", "\\=\\uFFFE;Laval\\uFFFF;");
+        writeAll(path, bytes);
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT hex(City) FROM ShooterAddress WHERE City LIKE '%Laval%'")).toString(),
+                 QStringLiteral("EFBFBE4C6176616CEFBFBF"));
+    }
+
+    // A name line of thousands of characters is quoted by its start only:
+    // the question and the closing box hold at most a line of it.
+    void longNameQuotedByItsStart()
+    {
+        QTemporaryDir files;
+        const QString path = files.filePath("long.vnl");
+        QStringList before;
+        exportFrom([&] { addSmallShoot(); }, [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
+        const QString longName = QString(5000, QLatin1Char('L'));
+        QByteArray bytes = readAll(path);
+        bytes.replace("\r\n<shootid>\r\nname=Spring Fling\r\n", "\r\n<shootid>\r\nname=" + longName.toLatin1() + "\r\n");
+        writeAll(path, bytes);
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        test::MessageScope msgs;
+        QString error;
+        QVERIFY(bImportShoot(path, error));
+        msgs->answer(true);
+        QVERIFY(bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), (QStringList{"Import Complete", "Shoot Data Already Exists", "Import Complete"}));
+        const QString quoted = QString(50, QLatin1Char('L')) + QStringLiteral("...");
+        QCOMPARE(msgs->shown.at(0).prompt, "Import of " + quoted + " data complete!");
+        QVERIFY(msgs->shown.at(1).prompt.startsWith("Shoot " + quoted + " already exists in your database.\r\n"));
+        for (const auto& m : msgs->shown)
+            QVERIFY(m.prompt.size() < 300);
+        // The identification name is quoted the same way.
+        bytes.replace("name=Vorlane Shoot Export", "name=" + longName.toLatin1());
+        writeAll(path, bytes);
+        msgs->clear();
+        QVERIFY(!bImportShoot(path, error));
+        QCOMPARE(msgs->titles(), QStringList{"Invalid File Type"});
+        QVERIFY(msgs->last()->prompt.endsWith("File type is " + quoted + "."));
     }
 
     // A shoot name that needs the escape reads back through a file on disk:
@@ -609,14 +745,22 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("nameLine");
-        QTest::newRow("CR LF") << QStringLiteral("Spring\r\nFling") << QByteArray("name=\\~Spring\\r\\nFling");
-        QTest::newRow("equals") << QStringLiteral("Score=Fun") << QByteArray("name=\\~Score\\eFun");
-        QTest::newRow("tab") << QStringLiteral("Spring\tFling") << QByteArray("name=\\~Spring\\tFling");
+        QTest::addColumn<QString>("shown"); // in the boxes, as the file's name line reads
+        QTest::newRow("CR LF") << QStringLiteral("Spring\r\nFling") << QByteArray("name=\\~Spring\\r\\nFling")
+                               << QStringLiteral("Spring\r\nFling");
+        // The name line as the layout has it: a reader takes the name up to
+        // the next "="; the stored name travels in the Shoot row.
+        QTest::newRow("equals") << QStringLiteral("Score=Fun") << QByteArray("name=Score=Fun") << QStringLiteral("Score");
+        QTest::newRow("equals and end marker") << QStringLiteral("Spring = Fun </ Cup")
+                                               << QByteArray("name=Spring = Fun </ Cup") << QStringLiteral("Spring ");
+        QTest::newRow("tab") << QStringLiteral("Spring\tFling") << QByteArray("name=\\~Spring\\tFling")
+                             << QStringLiteral("Spring\tFling");
     }
     void shootNameReadsBack()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, nameLine);
+        QFETCH(QString, shown);
         QTemporaryDir files;
         const QString path = files.filePath("named.vnl");
         QStringList before;
@@ -634,7 +778,7 @@ private slots:
         QString error;
         QVERIFY2(bImportShoot(path, error), qPrintable(msgs->last() ? msgs->last()->prompt : QString()));
         QCOMPARE(msgs->titles(), QStringList{"Import Complete"});
-        QCOMPARE(msgs->last()->prompt, "Import of " + name + " data complete!");
+        QCOMPARE(msgs->last()->prompt, "Import of " + shown + " data complete!");
         QCOMPARE(dump(), before);
 
         // Again over the shoot: the question names it.
@@ -642,7 +786,7 @@ private slots:
         msgs->answer(true);
         QVERIFY(bImportShoot(path, error));
         QCOMPARE(msgs->titles(), (QStringList{"Shoot Data Already Exists", "Import Complete"}));
-        QVERIFY(msgs->shown.first().prompt.startsWith("Shoot " + name + " already exists in your database.\r\n"));
+        QVERIFY(msgs->shown.first().prompt.startsWith("Shoot " + shown + " already exists in your database.\r\n"));
         QCOMPARE(dump(), before);
     }
 
@@ -1099,6 +1243,7 @@ private slots:
         exec("UPDATE Shooter SET FirstName = 'Changed'");
         QVERIFY(!write(error));
         QVERIFY2(error.contains(path + ": No space left on device"), qPrintable(error));
+        QVERIFY2(error.endsWith(" The earlier file " + path + " was kept as it was."), qPrintable(error));
         QCOMPARE(msgs->titles(), QStringList{"Application Error"});
         QVERIFY2(msgs->last()->prompt.contains("Error Number 75 - Could not write " + path + ": No space left on device"),
                  qPrintable(msgs->last()->prompt));
@@ -1162,6 +1307,43 @@ private slots:
         QVERIFY(bytes.contains("name=Shooter\r\n"));
         QVERIFY(bytes.endsWith("</table>\r\n<table>\r\nname=" + table.toLatin1() + "\r\nsearchfields=" +
                                fields.toLatin1() + "\r\n</table>\r\n"));
+    }
+
+    // A table that cannot be read while an earlier file stands: the new
+    // file, which its reader would refuse, replaces nothing. The earlier
+    // file stays byte for byte, the answer is false and says so.
+    void unreadableTableKeepsEarlierFile_data()
+    {
+        QTest::addColumn<bool>("shootFile");
+        QTest::newRow("shoot file") << true;
+        QTest::newRow("shooter file") << false;
+    }
+    void unreadableTableKeepsEarlierFile()
+    {
+        QFETCH(bool, shootFile);
+        QTemporaryDir files;
+        const QString path = files.filePath(shootFile ? "spring.vnl" : "shooters.vns");
+        test::ProgramFolder folder;
+        test::MessageScope msgs;
+        addOrdinaryShoot();
+        QString error;
+        const auto write = [&] { return shootFile ? bExportShoot(path, kShoot, error) : bExportShooterData(path, error); };
+        QVERIFY(write());
+        const QByteArray earlier = readAll(path);
+        // The memberships cannot be read.
+        exec("DROP TABLE Shooter_Org");
+        QVERIFY(!write());
+        QCOMPARE(error, "Not every table could be read, so no new file was written. The earlier file " + path
+                            + " was kept as it was.");
+        QVERIFY(msgs->anyTitled("Application Error"));
+        QCOMPARE(readAll(path), earlier);
+        QCOMPARE(QDir(files.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+        // The earlier file still imports.
+        test::ProgramFolder receiver;
+        QVERIFY(receiver.isValid());
+        msgs->clear();
+        QVERIFY(shootFile ? bImportShoot(path, error) : bImportShooterData(path, error));
+        QCOMPARE(msgs->titles().last(), QStringLiteral("Import Complete"));
     }
 
     // New files get what the umask leaves of 0666.

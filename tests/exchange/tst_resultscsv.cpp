@@ -253,7 +253,8 @@ private slots:
     void filesFollowUmask();
     void blockedDatabaseKeepsEarlierFiles_data();
     void blockedDatabaseKeepsEarlierFiles();
-    void failedSectionKeepsEarlierFiles();
+    void failedSectionReplacesEarlierFiles();
+    void endedExportReplacesEarlierFiles();
     void fullDiskReportsTheRowWriterThenTheSection_data();
     void fullDiskReportsTheRowWriterThenTheSection();
     void workTablesOnAFullDiskKeepEarlierFiles();
@@ -993,8 +994,10 @@ void TestResultsCsv::blockedDatabaseKeepsEarlierFiles()
 }
 
 // A section that cannot be prepared while files of an earlier export stand:
-// the files are not whole, so they replace nothing.
-void TestResultsCsv::failedSectionKeepsEarlierFiles()
+// the files with the sections that were written replace them (the answers
+// are false, the files not whole). The equipment file, of which nothing
+// could be written, stays as it was.
+void TestResultsCsv::failedSectionReplacesEarlierFiles()
 {
     smallShoot();
     const EarlierExport earlier = writeEarlierExport(m_out->path());
@@ -1006,10 +1009,50 @@ void TestResultsCsv::failedSectionKeepsEarlierFiles()
     QVERIFY(!ExportShootKelvoFormat(earlier.association, kShoot));
     db::exec(QStringLiteral("DROP TRIGGER Refuse"));
     QVERIFY(equip.isEmpty());
-    QVERIFY(earlier.unchanged());
+    QCOMPARE(readAll(earlier.equipment), earlier.equipmentBytes);
+    const QByteArray results = readAll(earlier.results);
+    QVERIFY(results != earlier.resultsBytes);
+    QVERIFY(results.contains("Changed"));
+    QVERIFY(results.contains("\r\nHeavy Varmint\r\n"));
+    QVERIFY(!results.contains("Two Gun"));
+    QVERIFY(results.endsWith("\r\n\r\n" + VorlaneSignature().toLatin1() + "\r\n"));
+    const QByteArray kelvo = readAll(earlier.association);
+    QVERIFY(kelvo.contains("Changed"));
+    QVERIFY(!kelvo.contains("Two Gun"));
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     QVERIFY(shownAt(m_scope.msgs(), QStringLiteral("Export Error"),
                     QStringLiteral("Error Exporting Combination Agg Data")) >= 0);
+}
+
+// An export ended at the combination aggs ("Illegal Export Filename") while
+// whole files of an earlier export stand: the sections written replace
+// them, the results file without its signature line.
+void TestResultsCsv::endedExportReplacesEarlierFiles()
+{
+    smallShoot();
+    const QString results = m_out->filePath(QStringLiteral("a:b.csv"));
+    const QString assoc = m_out->filePath(QStringLiteral("a:b_KELVO.csv"));
+    for (const QString& path : {results, assoc}) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("An earlier export\r\n\r\n" + VorlaneSignature().toLatin1() + "\r\n");
+    }
+    QVERIFY(!exportResults(results));
+    QVERIFY(!ExportShootKelvoFormat(assoc, kShoot));
+    int told = 0;
+    for (const ScriptedMessages::Shown& m : m_scope.msgs().shown)
+        told += m.title == QLatin1String("Illegal Export Filename");
+    QCOMPARE(told, 2);
+    const QByteArray bytes = readAll(results);
+    QVERIFY(bytes.startsWith("Spring Open\r\n"));
+    QVERIFY(bytes.contains("\r\nHeavy Varmint\r\n"));
+    QVERIFY(!bytes.contains("Two Gun"));
+    QVERIFY(!bytes.contains("Vorlane Benchrest"));
+    QVERIFY(!bytes.contains("An earlier export"));
+    const QByteArray kelvo = readAll(assoc);
+    QVERIFY(kelvo.contains("\"HV\","));
+    QVERIFY(!kelvo.contains("Two Gun"));
+    QVERIFY(!kelvo.contains("An earlier export"));
 }
 
 // A real full disk under the results files (the database elsewhere): the

@@ -10,6 +10,7 @@
 #include "exchange/ui/purgewindow.h"
 #include "exchange/ui/settingsdialog.h"
 #include "platform/messages.h"
+#include "platform/ui/childwindow.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/waitmessage.h"
 
@@ -35,16 +36,10 @@ bool withImportWindow(const QString& path, const std::function<bool(const std::f
     return ok;
 }
 
-// The windows that work on one shoot without showing it again after an
-// import replaced it: which shoot they show is their own, so each that is
-// open closes (its own closing runs).
-const char* const kShootWindows[] = {"frmRegistration", "frmTeams",         "frmFlagSharing",
-                                     "frmAssign2",      "frmCashOption",    "frmTargetLabels",
-                                     "frmEquipmentList", "frmReport",       "frmExport"};
-
-// After an import replaced shoots: the windows that show one of them show
-// the imported rows (or close when their record is gone), the other shoot
-// windows close, and one box names every window that closed.
+// After an import replaced shoots: the windows that follow a shoot show
+// the imported rows (or close when their record is gone), the other windows
+// on a replaced shoot close, and one box names every window that closed.
+// Windows on other shoots stay as they are.
 void showReplacedShoots(const QStringList& keys)
 {
     if (keys.isEmpty())
@@ -64,13 +59,13 @@ void showReplacedShoots(const QStringList& keys)
         if (gsActiveShootKey.compare(key, Qt::CaseInsensitive) == 0)
             SetActiveShoot(key);
     }
+    const auto replaced = [&](const QWidget* w) {
+        const QString shoot = windowShoot(w);
+        return !shoot.isEmpty() && keys.contains(shoot, Qt::CaseInsensitive);
+    };
     for (QWidget* w : forms::loaded()) {
-        for (const char* name : kShootWindows) {
-            if (w->objectName() == QLatin1String(name)) {
-                forms::unload(w);
-                break;
-            }
-        }
+        if (replaced(w))
+            forms::unload(w);
     }
     QStringList closed;
     for (const Open& o : before) {
@@ -79,11 +74,11 @@ void showReplacedShoots(const QStringList& keys)
             closed << o.caption;
     }
     if (!closed.isEmpty())
-        ShowInfo(QStringLiteral("The import replaced the shoot in your database. These windows were closed, since "
-                                "they may have shown its data from before the import:\r\n\r\n") +
+        ShowInfo(QStringLiteral("The import replaced the shoot in your database. These windows showed its data "
+                                "from before the import and were closed:\r\n\r\n") +
                      closed.join(QStringLiteral("\r\n")) +
                      QStringLiteral("\r\n\r\nOpen them again to work on the imported shoot."),
-                 QStringLiteral("Import Complete"));
+                 QStringLiteral("Shoot Windows Closed"));
 }
 
 } // namespace
@@ -97,6 +92,7 @@ void fillExchangeEntries(Entries& e)
     e.frmFtp_Show = &frmFtp::Show;
     e.bImportShoot = [](const QString& path, QString& errorText) {
         QStringList replaced;
+        emit shootReplacedSignal().importing();
         const bool ok = withImportWindow(path, [&](const std::function<void()>& done) {
             const ShootDeletionWatch watch;
             const bool imported = exchange::bImportShoot(path, errorText, done);

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -62,39 +63,67 @@ QString crlf()
     return QStringLiteral("\r\n");
 }
 
+// A results file as it stood before an export: whether it stood, and its
+// bytes, to tell afterwards whether the export replaced it.
+struct EarlierFile {
+    explicit EarlierFile(const QString& p) : path(p), stood(QFileInfo(p).isFile())
+    {
+        QFile f(p);
+        if (stood && f.open(QIODevice::ReadOnly))
+            bytes = f.readAll();
+    }
+    // Still the file that stood before.
+    bool kept() const
+    {
+        QFile f(path);
+        return stood && QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly) && f.readAll() == bytes;
+    }
+    QString path;
+    bool stood;
+    QByteArray bytes;
+};
+
 // The results files of an earlier export that stood before this one.
 struct EarlierFiles {
     explicit EarlierFiles(const exchange::ShootFiles& files)
-        : resultsCsv(QFileInfo(files.resultsCsv).isFile()), kelvoCsv(QFileInfo(files.kelvoCsv).isFile()),
-          equipmentCsv(QFileInfo(files.equipmentCsv).isFile())
+        : resultsCsv(files.resultsCsv), kelvoCsv(files.kelvoCsv), equipmentCsv(files.equipmentCsv)
     {
     }
-    bool resultsCsv;
-    bool kelvoCsv;
-    bool equipmentCsv;
+    EarlierFile resultsCsv;
+    EarlierFile kelvoCsv;
+    EarlierFile equipmentCsv;
 };
 
 // The closing words of an export that could not write every file whole:
-// which files of an earlier export were kept as they were (a file that was
-// not written whole never replaces one). Empty when none was.
-QString keptText(const exchange::ShootFiles& files, const EarlierFiles& earlier, const exchange::WrittenFiles& written,
-                 bool equipment)
+// which files hold only the sections that could be written (they replaced
+// the earlier files of their names), and which files of an earlier export
+// were kept as they were (nothing new could be written to them, or a write
+// failed). Empty when neither.
+QString keptText(const EarlierFiles& earlier, const exchange::WrittenFiles& written, bool equipment)
 {
+    QStringList partial;
     QStringList kept;
-    const auto note = [&](bool stood, bool whole, const QString& path) {
-        if (stood && !whole && QFileInfo(path).isFile())
-            kept << QFileInfo(path).fileName();
+    const auto note = [&](const EarlierFile& file, bool whole) {
+        if (whole || !QFileInfo(file.path).isFile())
+            return;
+        (file.kept() ? kept : partial) << QFileInfo(file.path).fileName();
     };
-    note(earlier.resultsCsv, written.resultsCsv, files.resultsCsv);
-    note(earlier.kelvoCsv, written.kelvoCsv, files.kelvoCsv);
+    note(earlier.resultsCsv, written.resultsCsv);
+    note(earlier.kelvoCsv, written.kelvoCsv);
     if (equipment)
-        note(earlier.equipmentCsv, written.equipmentCsv, files.equipmentCsv);
-    if (kept.isEmpty())
-        return QString();
-    return crlf() + crlf()
-           + (kept.size() == 1 ? QStringLiteral("The file of the earlier export was kept as it was: ")
-                               : QStringLiteral("The files of the earlier export were kept as they were: "))
-           + kept.join(QStringLiteral(", ")) + QLatin1Char('.');
+        note(earlier.equipmentCsv, written.equipmentCsv);
+    QString text;
+    if (!partial.isEmpty())
+        text += crlf() + crlf()
+                + (partial.size() == 1 ? QStringLiteral("This file holds only the sections that could be written: ")
+                                       : QStringLiteral("These files hold only the sections that could be written: "))
+                + partial.join(QStringLiteral(", ")) + QLatin1Char('.');
+    if (!kept.isEmpty())
+        text += crlf() + crlf()
+                + (kept.size() == 1 ? QStringLiteral("The file of the earlier export was kept as it was: ")
+                                    : QStringLiteral("The files of the earlier export were kept as they were: "))
+                + kept.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return text;
 }
 
 } // namespace
@@ -192,6 +221,7 @@ void frmExport::ShowForm(const QString& gShootKey)
 
 void frmExport::load(const QString& gShootKey)
 {
+    setWindowShoot(this, gShootKey);
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;
         m_shootName = GetShootNameFromKey(gShootKey);
@@ -344,7 +374,7 @@ void frmExport::exportCsv()
         ShowInfo(QStringLiteral("Export of ") + m_shootName + QStringLiteral(" data complete!"),
                  QStringLiteral("Export Complete"));
     else
-        ShowWarning(exchange::IncompleteExportText(m_shootName, false) + keptText(files, earlier, written, equipment),
+        ShowWarning(exchange::IncompleteExportText(m_shootName, false) + keptText(earlier, written, equipment),
                     QStringLiteral("Export Incomplete"));
 }
 
@@ -370,7 +400,7 @@ void frmExport::exportByEmail()
     if (!written.all()) {
         closeWaitWindow();
         ShowWarning(exchange::IncompleteExportText(m_shootName, true)
-                        + keptText(files, earlier, written, chkEquipmentList->isChecked()),
+                        + keptText(earlier, written, chkEquipmentList->isChecked()),
                     QStringLiteral("Export Incomplete"));
         return;
     }

@@ -80,6 +80,20 @@ void bringForward(QWidget* window)
     window->activateWindow();
 }
 
+namespace {
+constexpr const char* kShootProperty = "vlWindowShoot";
+} // namespace
+
+void setWindowShoot(QWidget* window, const QString& gShootKey)
+{
+    window->setProperty(kShootProperty, gShootKey);
+}
+
+QString windowShoot(const QWidget* window)
+{
+    return window->property(kShootProperty).toString();
+}
+
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
 {
     auto* row = new QHBoxLayout;

@@ -28,6 +28,13 @@ void escapeChildWindow(QWidget* window);
 // Shows the window and brings it in front, with the focus.
 void bringForward(QWidget* window);
 
+// The shoot a window works on, for the windows that show one shoot: set
+// each time the window is pointed at a shoot, so that what concerns that
+// shoot (an import that replaced it) reaches that window and no other.
+// Empty for a window that shows no one shoot.
+void setWindowShoot(QWidget* window, const QString& gShootKey);
+QString windowShoot(const QWidget* window);
+
 // The buttons side by side at the right of a row.
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 

@@ -217,6 +217,7 @@ void frmAssign2::ShowForm(const QString& gShootKey)
 
 bool frmAssign2::load(const QString& gShootKey)
 {
+    setWindowShoot(this, gShootKey);
     bool ok = false;
     Trap(kUnit, "ShowForm", [&] {
         dbgAssign->setDataSource(nullptr);

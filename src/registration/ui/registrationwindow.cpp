@@ -1,6 +1,7 @@
 #include "registration/ui/registrationwindow.h"
 
 #include "common/lookups.h"
+#include "common/shootreplaced.h"
 #include "platform/errorlog.h"
 #include "platform/gridformats.h"
 #include "platform/hourglass.h"
@@ -93,6 +94,12 @@ frmRegistration::frmRegistration()
     PreviewListKeys(this, kUnit, [this] { cmdAdd_Click(); },
                     [this](int key) { return MoveListByKey(dbgRegistration, key); });
 
+    // A Comp No still being typed is stored before an import.
+    connect(&shootReplacedSignal(), &ShootReplacedSignal::importing, this, [this] {
+        dbgMatches->commitEditor();
+        storeMatches();
+    });
+
     RegGridSetup();
     MatchesGridSetup();
     // Loading places the window at the top left of the client area.
@@ -107,6 +114,7 @@ frmRegistration::~frmRegistration()
 
 void frmRegistration::load(const QString& gShootKey)
 {
+    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         // Whatever was shown before goes: a changed agg details row is stored.

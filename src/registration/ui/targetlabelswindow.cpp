@@ -91,6 +91,7 @@ void frmTargetLabels::ShowForm(const QString& gShootKey)
 
 void frmTargetLabels::load(const QString& gShootKey)
 {
+    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;

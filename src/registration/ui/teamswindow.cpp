@@ -131,6 +131,7 @@ frmTeams::~frmTeams()
 
 void frmTeams::load(const QString& gShootKey)
 {
+    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     command("ShowForm", [&] {
         // Nothing of the shoot shown before stays.

@@ -133,6 +133,7 @@ frmReport::frmReport()
 
 void frmReport::load(const QString& gShootKey)
 {
+    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;

@@ -573,6 +573,39 @@ private slots:
         QCOMPARE(msgs->shown.value(report + 1).prompt, QStringLiteral("Error Exporting Agg Data"));
     }
 
+    // A section that cannot be prepared: the files with the sections that
+    // were written replace the earlier ones, and the closing box names them.
+    void partialFilesReplaceEarlierAndSaySo()
+    {
+        const QString combo = QStringLiteral("{5A100000-0000-0000-0000-000000000001}");
+        db::exec(QStringLiteral("INSERT INTO ComboAgg (gComboAggKey, gShootKey, Name) VALUES (?, ?, 'Alpha')"),
+                 {combo, test::kShoot});
+        db::exec(QStringLiteral("INSERT INTO ComboAgg_Agg (gComboAggKey, gAggKey) VALUES (?, ?)"), {combo, test::kAgg});
+        frmExport::ShowForm(test::kShoot);
+        const QString folder = m_folder->file(QStringLiteral("partial"));
+        QVERIFY(QDir().mkdir(folder));
+        const auto earlier = earlierCsvExport(folder);
+        db::exec(QStringLiteral("CREATE TRIGGER Refuse BEFORE INSERT ON ComboAggReport BEGIN SELECT RAISE(ABORT, "
+                                "'refused'); END"));
+        test::MessageScope msgs;
+        clickExport();
+        db::exec(QStringLiteral("DROP TRIGGER Refuse"));
+        QCOMPARE(msgs->titles().last(), QStringLiteral("Export Incomplete"));
+        QCOMPARE(msgs->last()->prompt,
+                 QStringLiteral("Export of Spring Open data is not complete: not every file could be written.\r\n\r\n"
+                                "These files hold only the sections that could be written: Spring Open.csv, "
+                                "Spring Open_KELVO.csv."));
+        for (const auto& [path, bytes] : earlier) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray now = f.readAll();
+            QVERIFY(now != bytes);
+            QVERIFY(now.contains("Changed"));
+            QVERIFY(!now.contains("Alpha"));
+        }
+        QCOMPARE(filesBelow(folder).size(), 2);
+    }
+
     void emailResults()
     {
         test::MessageScope msgs;

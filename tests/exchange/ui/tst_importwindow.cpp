@@ -6,6 +6,7 @@
 #include "exchange/ui/exchangeentries.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
+#include "registration/ui/registrationwindow.h"
 #include "registration/ui/teamswindow.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
@@ -170,12 +171,12 @@ private slots:
         } else if (window == "gone") {
             QTRY_VERIFY(!Grid::instance());
             QCOMPARE(msgs->seen.size(), 3);
-            QCOMPARE(msgs->seen.last(), QStringLiteral("Import Complete"));
+            QCOMPARE(msgs->seen.last(), QStringLiteral("Shoot Windows Closed"));
             QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral("\r\n\r\nScoring Spring Open Changed - Light Varmint\r\n")),
                      qPrintable(msgs->shown.last().prompt));
         } else if (window == "teams") {
             QTRY_VERIFY(!IsFormLoaded(QStringLiteral("frmTeams")));
-            QCOMPARE(msgs->seen.last(), QStringLiteral("Import Complete"));
+            QCOMPARE(msgs->seen.last(), QStringLiteral("Shoot Windows Closed"));
             QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral("\r\n\r\nShoot Teams")),
                      qPrintable(msgs->shown.last().prompt));
         } else {
@@ -188,6 +189,62 @@ private slots:
                             {test::kAgg, test::shooterKey(101)})
                      .toDouble(),
                  0.3);
+        test::deleteLoadedWindows();
+    }
+
+    // A replacing import closes the windows on the shoot it replaced only:
+    // the registration window on another shoot stays, and the Comp No being
+    // typed in its agg details is stored; on the replaced shoot it closes,
+    // and a box of its own names it.
+    void replacingImportLeavesOtherShootsWindows()
+    {
+        test::fillShoot(5, 100, false, {"101 - ,0.300"});
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("spring.vnl"));
+        QString error;
+        QVERIFY2(exchange::bExportShoot(path, test::kShoot, error), qPrintable(error));
+        const QString other = QStringLiteral("{5A000000-0000-0000-0000-000000000002}");
+        const QString otherAgg = QStringLiteral("{5B000000-0000-0000-0000-000000000003}");
+        db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey) "
+                                "SELECT ?, 'Autumn Open', gRangeKey, gOrgKey, gRegionKey FROM Shoot WHERE gShootKey = ?"),
+                 {other, test::kShoot});
+        db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
+                                "VALUES (?, ?, '{59000000-0000-0000-0000-000000000001}', '2024-09-05', 5, 0)"),
+                 {otherAgg, other});
+        test::addShooter(QStringLiteral("102 - "), otherAgg);
+
+        auto msgs = std::make_shared<WatchingMessages>();
+        const auto previous = installMessageService(msgs);
+        frmRegistration::ShowForm(other);
+        QVERIFY(frmRegistration::instance());
+        DbGrid* details = frmRegistration::instance()->matchesGrid();
+        QTableView* view = details->view(0);
+        view->setFocus();
+        QCOMPARE(details->col(), details->columnIndex(QStringLiteral("CompetitorNumber")));
+        test::typeIntoCell(view, QStringLiteral("207"));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?"), {otherAgg}).toInt(),
+                 102);
+
+        Entries e;
+        fillExchangeEntries(e);
+        msgs->answer(true); // replace the shoot
+        QVERIFY(e.bImportShoot(path, error));
+        QVERIFY(frmRegistration::instance());
+        QCOMPARE(frmRegistration::instance()->windowTitle(), QStringLiteral("Shoot Registration - Autumn Open"));
+        QCOMPARE(msgs->titles(), (QStringList{QStringLiteral("Shoot Data Already Exists"), QStringLiteral("Import Complete")}));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?"), {otherAgg}).toInt(),
+                 207);
+
+        frmRegistration::ShowForm(test::kShoot);
+        msgs->clear();
+        msgs->answer(true);
+        QVERIFY(e.bImportShoot(path, error));
+        installMessageService(previous);
+        QTRY_VERIFY(!frmRegistration::instance());
+        QCOMPARE(msgs->titles().last(), QStringLiteral("Shoot Windows Closed"));
+        QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral("\r\n\r\nShoot Registration - Spring Open\r\n")),
+                 qPrintable(msgs->shown.last().prompt));
+        QVERIFY(!msgs->shown.last().prompt.contains(QStringLiteral("Autumn")));
         test::deleteLoadedWindows();
     }
 };
