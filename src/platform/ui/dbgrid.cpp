@@ -164,16 +164,23 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         m_views[s] = v;
         row->addWidget(v, s == 0 ? 0 : 1);
     }
-    // One vertical position for both splits.
-    connect(m_views[0]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[1]->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(m_views[1]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[0]->verticalScrollBar(),
-            &QScrollBar::setValue);
+    // One vertical position for both splits. With one split the other view
+    // stands hidden at a size of its own: its range must not hold the
+    // shown one back.
+    for (int s = 0; s < 2; ++s)
+        connect(m_views[s]->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, s](int value) {
+            if (m_splitCount == 2)
+                m_views[1 - s]->verticalScrollBar()->setValue(value);
+        });
     // The scrolling part's horizontal scroll bar comes and goes with its
     // width: the fixed part follows (alignSplits).
     m_views[1]->horizontalScrollBar()->installEventFilter(this);
     for (QTableView* v : m_views)
-        connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { alignSplits(); });
+        connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+            alignSplits();
+            if (m_keepOnRange)
+                keepRowShownLater();
+        });
     connect(m_selection, &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
     // The focus frame follows the current cell and row: only the row it
     // leaves and the row it comes to are painted again.
@@ -1118,23 +1125,29 @@ void DbGrid::revealCurrent(QTableView* v)
     scrollAreasTo(v->viewport(), v->visualRect(cur));
 }
 
-void DbGrid::keepRowShown(bool reachOut)
+bool DbGrid::keepRowShown(bool reachOut)
 {
     const QModelIndex cur = m_selection->currentIndex();
     QTableView* v = m_views[m_splitCount == 2 ? 1 : 0];
     if (!cur.isValid() || !v->isVisible())
-        return;
+        return true;
     const int r = cur.row();
     const int h = v->rowHeight(r);
     const QRect shown = shownPart(v->viewport());
+    bool reached = true;
     if (h > 0 && shown.height() >= h) {
         QScrollBar* bar = v->verticalScrollBar();
         const int unit = v->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? h : 1;
         const int top = v->rowViewportPosition(r);
+        int value = bar->value();
         if (top < shown.top())
-            bar->setValue(bar->value() - (shown.top() - top + unit - 1) / unit);
+            value -= (shown.top() - top + unit - 1) / unit;
         else if (top + h - 1 > shown.bottom())
-            bar->setValue(bar->value() + (top + h - 1 - shown.bottom() + unit - 1) / unit);
+            value += (top + h - 1 - shown.bottom() + unit - 1) / unit;
+        // A view that has not yet taken its new size has the range of the
+        // old one.
+        reached = value >= bar->minimum() && value <= bar->maximum();
+        bar->setValue(value);
     }
     if (reachOut) {
         // The row as the part that shows the current cell holds it.
@@ -1142,6 +1155,7 @@ void DbGrid::keepRowShown(bool reachOut)
         if (at->isVisible())
             scrollAreasTo(at->viewport(), at->visualRect(cur));
     }
+    return reached;
 }
 
 void DbGrid::keepRowShownLater()
@@ -1154,7 +1168,8 @@ void DbGrid::keepRowShownLater()
         this,
         [this] {
             m_keepQueued = false;
-            keepRowShown(m_hasFocus);
+            // Again once the scroll range follows, when it does not yet.
+            m_keepOnRange = !keepRowShown(m_hasFocus);
         },
         Qt::QueuedConnection);
 }
@@ -1163,7 +1178,7 @@ void DbGrid::scrollAreasTo(const QWidget* w, const QRect& rect)
 {
     if (rect.isEmpty())
         return;
-    for (QWidget* p = parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+    for (QWidget* p = parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget()) {
         auto* area = qobject_cast<QAbstractScrollArea*>(p);
         if (!area || !area->viewport()->isAncestorOf(this))
             continue;

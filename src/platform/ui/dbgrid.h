@@ -254,8 +254,8 @@ private:
     void revealCurrent(QTableView* v);
     // The parts scroll so that the current row stands within what the screen
     // shows of them; with reachOut the areas around scroll too where that
-    // is not enough.
-    void keepRowShown(bool reachOut);
+    // is not enough. False when the parts' scroll range did not reach.
+    bool keepRowShown(bool reachOut);
     // keepRowShown once the resizes under way are done.
     void keepRowShownLater();
     // The areas the grid stands in scroll so that the rectangle of widget w
@@ -289,6 +289,7 @@ private:
     int m_aligning = 0;
     bool m_alignAgain = false;
     bool m_keepQueued = false;
+    bool m_keepOnRange = false;
     QList<QPointer<QWidget>> m_ancestors;
 };
 
