@@ -81,7 +81,8 @@ public:
     // value computed again). Nothing is written to the database. Answers
     // the row's place (-1 when the sheet has no such row).
     int rereadRow(const QString& gShooterKey);
-    // The row's place among the rows; -1 when the sheet has no such row.
+    // The row's place among the rows; -1 when the sheet has no such row
+    // (none open, or an empty key).
     int placeOf(const QString& gShooterKey);
     // The current row's agg value computed anew from its stored groups,
     // written into the stored row and the sheet's row; answers it.

@@ -132,8 +132,6 @@ void frmScoring2::showReplacedShoot(const QString& gShootKey)
         const int col = dbgScoring->col();
         followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg, shooter, col] {
             load(agg);
-            if (!m_sheet.rows().isOpen() || shooter.isEmpty())
-                return;
             const int row = m_sheet.placeOf(shooter);
             if (row < 0)
                 return;

@@ -247,8 +247,6 @@ void frmScoring::showReplacedShoot(const QString& gShootKey)
         const bool inBox = std::find(txtMatch.begin(), txtMatch.end(), focusWidget()) != txtMatch.end();
         followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg, shooter, box, inBox] {
             load(agg);
-            if (!m_sheet.rows().isOpen() || shooter.isEmpty())
-                return;
             const int row = m_sheet.placeOf(shooter);
             if (row < 0)
                 return;

@@ -46,6 +46,17 @@ void makeShooters()
                   QStringLiteral("2024-06-%1").arg(10 + i)});
 }
 
+// Shooters 6 on, to make as many as asked.
+void addShooters(int upTo)
+{
+    db::Transaction t;
+    for (int i = 6; i <= upTo; ++i)
+        db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, 0, '2024-06-01')"),
+                 {QStringLiteral("K%1").arg(i), QStringLiteral("Last%1").arg(i), QStringLiteral("F%1").arg(i),
+                  100 + i});
+    t.commit();
+}
+
 QString storedFirstName(const QString& key)
 {
     return db::scalar(QStringLiteral("SELECT FirstName FROM GridShooter WHERE gShooterKey = ?"), {key}).toString();
@@ -294,14 +305,7 @@ private slots:
     // and goes.
     void twoSplitsKeepTheirRowsInLine()
     {
-        {
-            db::Transaction t;
-            for (int i = 6; i <= 45; ++i)
-                db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, 0, '2024-06-01')"),
-                         {QStringLiteral("K%1").arg(i), QStringLiteral("Last%1").arg(i),
-                          QStringLiteral("F%1").arg(i), 100 + i});
-            t.commit();
-        }
+        addShooters(45);
         rs.requery();
         grid->rebind();
         grid->setSplits(2, 2);
@@ -331,14 +335,7 @@ private slots:
     // area shows, and after a resize the current row is still in view.
     void cellOpensOnTheScreen()
     {
-        {
-            db::Transaction t;
-            for (int i = 6; i <= 45; ++i)
-                db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, 0, '2024-06-01')"),
-                         {QStringLiteral("K%1").arg(i), QStringLiteral("Last%1").arg(i),
-                          QStringLiteral("F%1").arg(i), 100 + i});
-            t.commit();
-        }
+        addShooters(45);
         rs.requery();
         grid->rebind();
         QScrollArea area;

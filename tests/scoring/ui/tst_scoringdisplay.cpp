@@ -117,6 +117,15 @@ QVariant stored(int number, const QString& column)
                       {kAgg, shooterKey(number)});
 }
 
+// Competitors 101 on, as many as asked, each with the groups given.
+QStringList numbered(int count, const QString& groups)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("%1 - %2").arg(100 + i).arg(groups);
+    return rows;
+}
+
 // xdotool with the arguments, on our display; true when it ran.
 bool xdotool(const QStringList& args)
 {
@@ -156,12 +165,7 @@ private slots:
             QSKIP("Xvfb could not start here");
         QVERIFY2(session->managerRuns(), "openbox did not start");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        fillShoot(8, 100, true, [] {
-            QStringList rows;
-            for (int i = 1; i <= 42; ++i)
-                rows << QStringLiteral("%1 - ").arg(100 + i);
-            return rows;
-        }());
+        fillShoot(8, 100, true, numbered(42, QString()));
         db::exec(QStringLiteral("UPDATE Shooter SET LastName = 'Vandenberg-Delacroix', "
                                 "FirstName = 'Jean-Christophe Maximilian' WHERE gShooterKey = ?"),
                  {shooterKey(101)});
@@ -260,12 +264,7 @@ private slots:
         if (!session)
             QSKIP("Xvfb could not start here");
         QVERIFY2(session->managerRuns(), "openbox did not start");
-        fillShoot(5, 100, true, [] {
-            QStringList rows;
-            for (int i = 1; i <= 64; ++i)
-                rows << QStringLiteral("%1 - 0.111").arg(100 + i);
-            return rows;
-        }());
+        fillShoot(5, 100, true, numbered(64, QStringLiteral("0.111")));
         SizedMainWindow main(QSize(1024, 768));
         main.window()->move(0, 0);
         Grid* w = showForm<Grid>(kAgg);
