@@ -144,26 +144,23 @@ std::optional<double> ScoreSheet::storeEdit(const ScoreEdit& edit)
     return agg;
 }
 
-ScoreSheet::Restored ScoreSheet::restoreRow(const QString& gShooterKey)
+int ScoreSheet::atRow(const QString& gShooterKey, const std::function<void()>& write)
 {
-    m_changed.remove(gShooterKey);
-    Restored restored;
-    if (!m_rows.isOpen() || (m_rows.bof() && m_rows.eof()) || !m_stored.contains(gShooterKey))
-        return restored;
+    if (!m_rows.isOpen() || (m_rows.bof() && m_rows.eof()))
+        return -1;
+    if (currentKey() == gShooterKey) {
+        write();
+        return m_rows.absolutePosition() - 1;
+    }
     const bool atBof = m_rows.bof();
     const bool hadRow = hasCurrentRow();
     const Bookmark here = hadRow ? m_rows.bookmark() : 0;
+    int place = -1;
     for (m_rows.moveFirst(); !m_rows.eof(); m_rows.moveNext()) {
         if (m_rows.text(QStringLiteral("gShooterKey")) != gShooterKey)
             continue;
-        const ScoreValues& stored = m_stored[gShooterKey];
-        for (int m = 0; m < kScoreColumns; ++m)
-            m_rows.setValue(ScoreGroupColumn(m), stored.groups[size_t(m)]);
-        m_rows.setValue(QStringLiteral("DQ"), stored.dq);
-        m_rows.setValue(QStringLiteral("Agg"), m_storedAgg.value(gShooterKey));
-        m_rows.update();
-        restored.row = m_rows.absolutePosition() - 1;
-        restored.shooterName = m_rows.text(QStringLiteral("ShooterName"));
+        write();
+        place = m_rows.absolutePosition() - 1;
         break;
     }
     // Back where the rows stood.
@@ -176,7 +173,75 @@ ScoreSheet::Restored ScoreSheet::restoreRow(const QString& gShooterKey)
         m_rows.moveLast();
         m_rows.moveNext();
     }
+    return place;
+}
+
+ScoreSheet::Restored ScoreSheet::restoreRow(const QString& gShooterKey)
+{
+    m_changed.remove(gShooterKey);
+    Restored restored;
+    if (!m_stored.contains(gShooterKey))
+        return restored;
+    restored.row = atRow(gShooterKey, [&] {
+        const ScoreValues& stored = m_stored[gShooterKey];
+        for (int m = 0; m < kScoreColumns; ++m)
+            m_rows.setValue(ScoreGroupColumn(m), stored.groups[size_t(m)]);
+        m_rows.setValue(QStringLiteral("DQ"), stored.dq);
+        m_rows.setValue(QStringLiteral("Agg"), m_storedAgg.value(gShooterKey));
+        m_rows.update();
+        restored.shooterName = m_rows.text(QStringLiteral("ShooterName"));
+    });
     return restored;
+}
+
+int ScoreSheet::rereadRow(const QString& gShooterKey)
+{
+    if (!m_rows.isOpen() || !m_stored.contains(gShooterKey))
+        return -1;
+    Recordset read;
+    read.open(QStringLiteral("SELECT Match0, Match1, Match2, Match3, Match4, Match5, Match6, Match7, Match8, DQ, Agg "
+                             "FROM Matches WHERE gAggKey = ? AND gShooterKey = ?"),
+              {m_aggKey, gShooterKey});
+    if (read.bof() && read.eof())
+        return -1;
+    const ScoreValues before = m_stored.value(gShooterKey);
+    ScoreValues shown = ReadScoreValues(read);
+    m_stored.insert(gShooterKey, shown);
+    m_storedAgg.insert(gShooterKey, read.value(QStringLiteral("Agg")));
+    std::optional<QVariant> agg = read.value(QStringLiteral("Agg"));
+    if (const auto it = m_changed.find(gShooterKey); it != m_changed.end()) {
+        // What this sheet changed stays; its agg value takes the other
+        // groups as they now stand.
+        const ScoreEdit own = ChangedColumns(before, it->now);
+        for (int m = 0; m < kScoreColumns; ++m)
+            if (own.groups[size_t(m)])
+                shown.groups[size_t(m)] = it->now.groups[size_t(m)];
+        if (own.dq)
+            shown.dq = it->now.dq;
+        it->now = shown;
+        try {
+            it->agg = CalcAggValue(shown.counted(), m_agg.scale());
+            agg = *it->agg;
+        } catch (const AppError& e) {
+            if (e.number() != kAggValueFailed)
+                throw;
+            it->agg.reset();
+            agg.reset(); // the store computes it again
+        }
+    }
+    return atRow(gShooterKey, [&] {
+        for (int m = 0; m < kScoreColumns; ++m)
+            m_rows.setValue(ScoreGroupColumn(m), shown.groups[size_t(m)]);
+        m_rows.setValue(QStringLiteral("DQ"), shown.dq);
+        if (agg)
+            m_rows.setValue(QStringLiteral("Agg"), *agg);
+        m_rows.update();
+    });
+}
+
+int ScoreSheet::placeOf(const QString& gShooterKey)
+{
+    return atRow(gShooterKey, [] {});
 }
 
 double ScoreSheet::recomputeCurrent()

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace vl {
@@ -74,6 +75,15 @@ public:
         QString shooterName;
     };
     Restored restoreRow(const QString& gShooterKey);
+    // The row read again as it is now stored, after another window stored
+    // it: what this sheet has not changed of it shows the stored values,
+    // what it changed and has not stored yet stays to be stored (its agg
+    // value computed again). Nothing is written to the database. Answers
+    // the row's place (-1 when the sheet has no such row).
+    int rereadRow(const QString& gShooterKey);
+    // The row's place among the rows; -1 when the sheet has no such row
+    // (none open, or an empty key).
+    int placeOf(const QString& gShooterKey);
     // The current row's agg value computed anew from its stored groups,
     // written into the stored row and the sheet's row; answers it.
     double recomputeCurrent();
@@ -88,6 +98,10 @@ private:
     ScoreValues withEdit(const ScoreEdit& edit) const;
     // The edit's columns of the row, and Agg when it has one, into the rows.
     void writeRow(const ScoreEdit& edit, const Edited& row);
+    // Runs write on the row of the rows (found by its shooter key), then
+    // back where the rows stood; answers the row's place, -1 (write not
+    // run) when there is no such row.
+    int atRow(const QString& gShooterKey, const std::function<void()>& write);
 
     QString m_aggKey;
     Recordset m_aggRow;

@@ -7,6 +7,7 @@
 #include "platform/ui/gridmodel.h"
 
 #include <QAbstractItemDelegate>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QMetaMethod>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
@@ -43,6 +45,19 @@ bool changesCell(const QKeyEvent* ke)
     default:
         return !ke->text().isEmpty() && ke->text()[0].isPrint();
     }
+}
+
+// The part of the widget that the widgets it stands in leave on the screen,
+// in its own coordinates (empty when none).
+QRect shownPart(const QWidget* w)
+{
+    QRect shown = w->rect();
+    QPoint at; // w's origin in the coordinates of p's parent
+    for (const QWidget* p = w; p && !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
+        at += p->pos();
+        shown &= p->parentWidget()->rect().translated(-at);
+    }
+    return shown.isValid() ? shown : QRect();
 }
 
 // Ctrl+Tab in a grid's view goes to the next control, as Tab does. The
@@ -149,16 +164,23 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         m_views[s] = v;
         row->addWidget(v, s == 0 ? 0 : 1);
     }
-    // One vertical position for both splits.
-    connect(m_views[0]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[1]->verticalScrollBar(),
-            &QScrollBar::setValue);
-    connect(m_views[1]->verticalScrollBar(), &QScrollBar::valueChanged, m_views[0]->verticalScrollBar(),
-            &QScrollBar::setValue);
+    // One vertical position for both splits. With one split the other view
+    // stands hidden at a size of its own: its range must not hold the
+    // shown one back.
+    for (int s = 0; s < 2; ++s)
+        connect(m_views[s]->verticalScrollBar(), &QScrollBar::valueChanged, this, [this, s](int value) {
+            if (m_splitCount == 2)
+                m_views[1 - s]->verticalScrollBar()->setValue(value);
+        });
     // The scrolling part's horizontal scroll bar comes and goes with its
     // width: the fixed part follows (alignSplits).
     m_views[1]->horizontalScrollBar()->installEventFilter(this);
     for (QTableView* v : m_views)
-        connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { alignSplits(); });
+        connect(v->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+            alignSplits();
+            if (m_keepOnRange)
+                keepRowShownLater();
+        });
     connect(m_selection, &QItemSelectionModel::currentChanged, this, &DbGrid::onCurrentChanged);
     // The focus frame follows the current cell and row: only the row it
     // leaves and the row it comes to are painted again.
@@ -169,6 +191,9 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
                     updateRow(v, now.row());
                 }
             });
+    // The current row stands where the screen shows it, also after a move
+    // the view made itself (it has scrolled to the row by then).
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] { keepRowShown(false); });
     // The column each part showed current last, for the focus coming back
     // to that part.
     connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
@@ -186,6 +211,9 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
 DbGrid::~DbGrid()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    for (const QPointer<QWidget>& a : std::as_const(m_ancestors))
+        if (a)
+            a->removeEventFilter(this);
     // The views read the columns while they go: they go first.
     m_views[1]->horizontalScrollBar()->removeEventFilter(this);
     for (auto* v : m_views) {
@@ -665,7 +693,10 @@ int DbGrid::visibleRows() const
 {
     QTableView* v = m_views[m_currentSplit];
     const int h = v->verticalHeader()->defaultSectionSize();
-    return h > 0 ? std::max(0, v->viewport()->height() / h) : 0;
+    // The rows the screen shows: where the window is cut off by the area it
+    // stands in, fewer than the view holds.
+    const int height = v->isVisible() ? shownPart(v->viewport()).height() : v->viewport()->height();
+    return h > 0 ? std::max(0, height / h) : 0;
 }
 
 int DbGrid::row() const
@@ -759,6 +790,7 @@ void DbGrid::setViewCurrent(int r, int c)
         m_selection->setCurrentIndex(idx, flags);
         for (int s = 0; s < m_splitCount; ++s)
             m_views[s]->scrollTo(m_model->index(r, s == m_currentSplit ? cc : 0));
+        keepRowShown(false);
         m_lastCol = cc;
     } else {
         m_selection->clearCurrentIndex();
@@ -938,6 +970,16 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         watched == m_views[1]->horizontalScrollBar()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
             alignSplits();
+        if (event->type() == QEvent::Resize)
+            keepRowShownLater();
+        return false;
+    }
+    // The widgets the grid stands in, for their size only: the current row
+    // stays on the screen when the window or the one it stands in changes
+    // its size.
+    if (!isView && watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(this)) {
+        if (event->type() == QEvent::Resize)
+            keepRowShownLater();
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride && (isView || qobject_cast<QLineEdit*>(watched)))
@@ -957,20 +999,39 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
             if (watched == m_views[s] && openEditor(s))
                 return QWidget::eventFilter(watched, event);
         auto* ke = static_cast<QKeyEvent*>(event);
+        // A key that changes the text of an open cell (a paste too) comes to
+        // a cell on the screen: one the wheel scrolled away comes back first.
+        for (int s = 0; s < 2; ++s)
+            if (QLineEdit* editor = openEditor(s);
+                editor && watched == editor && (changesCell(ke) || ke->matches(QKeySequence::Paste)))
+                revealCurrent(m_views[s]);
         // Where the view does not show the current cell (it stands in the
         // grid's other part), the keys that change a cell do nothing: the
-        // cell would change unseen.
-        // In the scrolling part, where cells are edited, such a key is refused
-        // with a beep (that part makes a cell of its own current as it takes
-        // the focus, so that is rare).
+        // cell would change unseen. Where the grid edits cells, a character
+        // the window lets through and a key that opens a cell are refused
+        // with a beep, as wherever a typed key reaches no cell (the scrolling
+        // part makes a cell of its own current as it takes the focus, so
+        // there that is rare).
         const int viewSplit = watched == m_views[1] ? 1 : 0;
         if (isView && changesCell(ke)) {
             const QModelIndex cur = m_selection->currentIndex();
             if (cur.isValid() && static_cast<QTableView*>(watched)->isColumnHidden(cur.column())) {
-                if (viewSplit == 1 && editsIn(1))
+                if (viewSplit == 1 && editsIn(1)) {
                     messages().beep();
+                } else if (viewSplit == 0 && m_splitCount == 2 && editsIn(1) && !ke->text().isEmpty() &&
+                           ke->text()[0].isPrint() && !(ke->modifiers() & Qt::AltModifier)) {
+                    int ascii = ke->text()[0].unicode();
+                    emit keyPress(ascii);
+                    if (ascii != 0)
+                        messages().beep();
+                }
                 return true;
             }
+            // A key that opens or empties the cell: the cell comes on the
+            // screen first (a character once the window has let it through).
+            if (cur.isValid() && (ke->text().isEmpty() || !ke->text()[0].isPrint()) &&
+                (m_model->flags(cur) & Qt::ItemIsEditable))
+                revealCurrent(static_cast<QTableView*>(watched));
         }
         int key = ke->key();
         emit keyDown(key, int(ke->modifiers()));
@@ -1019,6 +1080,7 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
                         messages().beep();
                     return true;
                 }
+                revealCurrent(static_cast<QTableView*>(watched));
             }
         }
     } else if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && isView) {
@@ -1051,6 +1113,109 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void DbGrid::revealCurrent(QTableView* v)
+{
+    const QModelIndex cur = m_selection->currentIndex();
+    if (!cur.isValid() || v->isColumnHidden(cur.column()) || !v->isVisible())
+        return;
+    v->scrollTo(cur); // the other part follows the row
+    keepRowShown(false);
+    scrollAreasTo(v->viewport(), v->visualRect(cur));
+}
+
+bool DbGrid::keepRowShown(bool reachOut)
+{
+    const QModelIndex cur = m_selection->currentIndex();
+    QTableView* v = m_views[m_splitCount == 2 ? 1 : 0];
+    if (!cur.isValid() || !v->isVisible())
+        return true;
+    const int r = cur.row();
+    const int h = v->rowHeight(r);
+    const QRect shown = shownPart(v->viewport());
+    bool reached = true;
+    if (h > 0 && shown.height() >= h) {
+        QScrollBar* bar = v->verticalScrollBar();
+        const int unit = v->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? h : 1;
+        const int top = v->rowViewportPosition(r);
+        int value = bar->value();
+        if (top < shown.top())
+            value -= (shown.top() - top + unit - 1) / unit;
+        else if (top + h - 1 > shown.bottom())
+            value += (top + h - 1 - shown.bottom() + unit - 1) / unit;
+        // A view that has not yet taken its new size has the range of the
+        // old one.
+        reached = value >= bar->minimum() && value <= bar->maximum();
+        bar->setValue(value);
+    }
+    if (reachOut) {
+        // The row as the part that shows the current cell holds it.
+        QTableView* at = m_views[0]->isColumnHidden(cur.column()) ? m_views[1] : m_views[0];
+        if (at->isVisible())
+            scrollAreasTo(at->viewport(), at->visualRect(cur));
+    }
+    return reached;
+}
+
+void DbGrid::keepRowShownLater()
+{
+    if (m_keepQueued)
+        return;
+    m_keepQueued = true;
+    // Once the layouts and the areas around have taken the new size.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_keepQueued = false;
+            // Again once the scroll range follows, when it does not yet.
+            m_keepOnRange = !keepRowShown(m_hasFocus);
+        },
+        Qt::QueuedConnection);
+}
+
+void DbGrid::scrollAreasTo(const QWidget* w, const QRect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    for (QWidget* p = parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (!area || !area->viewport()->isAncestorOf(this))
+            continue;
+        const QWidget* room = area->viewport();
+        // Where the area shows less than the rectangle, its start.
+        const auto shift = [](int start, int end, int roomEnd) {
+            if (end > roomEnd)
+                return std::min(start, end - roomEnd);
+            return std::min(0, start);
+        };
+        const QRect r(w->mapTo(room, rect.topLeft()), rect.size());
+        if (const int dx = shift(r.left(), r.right(), room->width() - 1))
+            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
+        if (const int dy = shift(r.top(), r.bottom(), room->height() - 1))
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+    }
+}
+
+void DbGrid::watchAncestors()
+{
+    for (const QPointer<QWidget>& a : std::as_const(m_ancestors))
+        if (a)
+            a->removeEventFilter(this);
+    m_ancestors.clear();
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+        p->installEventFilter(this);
+        m_ancestors << p;
+        if (p->isWindow())
+            break;
+    }
+}
+
+void DbGrid::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The grid may have been put into a window since it was made.
+    watchAncestors();
 }
 
 void DbGrid::updateRow(QTableView* view, int row)

@@ -34,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QTableView;
 class QModelIndex;
+class QShowEvent;
 class QItemSelectionModel;
 class QAbstractItemDelegate;
 
@@ -190,6 +191,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend class DbGridModel;
@@ -245,6 +247,22 @@ private:
     // The cell editor open in a split (one closed and waiting for its
     // deletion is no longer the view's); nullptr when there is none.
     QLineEdit* openEditor(int split) const;
+    // Before the current cell opens or changes in view v: both parts scroll
+    // to its row, v to its column, and where the window the grid stands in
+    // is cut off by an area around it (the main window's client area), that
+    // area scrolls so that the cell stands on the screen.
+    void revealCurrent(QTableView* v);
+    // The parts scroll so that the current row stands within what the screen
+    // shows of them; with reachOut the areas around scroll too where that
+    // is not enough. False when the parts' scroll range did not reach.
+    bool keepRowShown(bool reachOut);
+    // keepRowShown once the resizes under way are done.
+    void keepRowShownLater();
+    // The areas the grid stands in scroll so that the rectangle of widget w
+    // stands in each of them.
+    void scrollAreasTo(const QWidget* w, const QRect& rect);
+    // The widgets the grid stands in, watched for their size.
+    void watchAncestors();
 
     Recordset* m_rs = nullptr;
     DbGridModel* m_model = nullptr;
@@ -270,6 +288,9 @@ private:
     int m_splitCol[2] = {-1, -1};
     int m_aligning = 0;
     bool m_alignAgain = false;
+    bool m_keepQueued = false;
+    bool m_keepOnRange = false;
+    QList<QPointer<QWidget>> m_ancestors;
 };
 
 } // namespace vl

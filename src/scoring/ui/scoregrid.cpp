@@ -10,6 +10,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -20,6 +21,12 @@
 #include <cmath>
 
 namespace vl {
+
+ScoreStoredSignal& scoreStoredSignal()
+{
+    static ScoreStoredSignal s;
+    return s;
+}
 
 void addScoreColumns(DbGrid* grid, bool withDQ)
 {
@@ -69,11 +76,28 @@ void widenToScoreColumns(QWidget* window, DbGrid* grid)
     const QTableView* right = grid->view(1);
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     QMdiArea* area = frame ? frame->mdiArea() : nullptr;
-    // Measured as it stands, and again after the window grew (the grid
-    // follows the window's width).
-    bool narrowed = false;
+    // The columns first give back what they have beyond what their captions
+    // and cells need; a caption of the scrolling part shows bold over the
+    // current cell's column.
+    const QHeaderView* head = right->horizontalHeader();
+    QFont bold = head->font();
+    bold.setBold(true);
+    const int margins = 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (!grid->columnVisible(c))
+            continue;
+        const int need =
+            std::max(ui::ColumnNeed(grid, c), QFontMetrics(bold).horizontalAdvance(grid->columnCaption(c)) + margins);
+        if (need * TwipsPerPixel < grid->columnWidth(c))
+            grid->setColumnWidth(c, need * TwipsPerPixel);
+    }
+    // Then the window grows where they still do not fit, measured as it
+    // stands and again after it grew (the grid follows the window's width).
     const int opening = window->width();
     for (int pass = 0; pass < 3; ++pass) {
+        // The parts as the narrower columns leave them.
+        if (grid->layout())
+            grid->layout()->activate();
         int columns = 0;
         for (int c = 0; c < grid->columnCount(); ++c)
             if (!right->isColumnHidden(c))
@@ -82,35 +106,13 @@ void widenToScoreColumns(QWidget* window, DbGrid* grid)
         // The vertical scroll bar, when it is still to come, takes its room.
         if (!right->verticalScrollBar()->isVisibleTo(right))
             missing += right->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, right);
-        if (missing <= 0 && !narrowed)
+        if (missing <= 0)
             return;
         int room = 0;
         if (area)
             room = area->viewport()->width() - std::max(0, frame->x()) - (frame->width() - window->width());
         else if (const QScreen* screen = window->screen())
             room = screen->availableGeometry().width() - (window->frameGeometry().width() - window->width());
-        // Where the room is short, the columns first give back what they
-        // have beyond what their captions and cells need.
-        if (window->width() + missing > room && !narrowed) {
-            narrowed = true;
-            for (int c = 0; c < grid->columnCount(); ++c) {
-                if (!grid->columnVisible(c))
-                    continue;
-                // A caption of the scrolling part shows bold over the
-                // current cell's column.
-                const QHeaderView* head = right->horizontalHeader();
-                QFont bold = head->font();
-                bold.setBold(true);
-                const int need =
-                    std::max(ui::ColumnNeed(grid, c),
-                             QFontMetrics(bold).horizontalAdvance(grid->columnCaption(c)) +
-                                 2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 2);
-                if (need * TwipsPerPixel < grid->columnWidth(c))
-                    grid->setColumnWidth(c, need * TwipsPerPixel);
-            }
-            --pass;
-            continue;
-        }
         // Never narrower than it opened (nor than it was made to be).
         const int wanted = std::max(opening, std::min(window->width() + missing, room));
         if (wanted == window->width())

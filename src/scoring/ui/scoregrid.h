@@ -4,6 +4,7 @@
 // group.
 #include "platform/report/reportcontrol.h"
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,15 @@ class QWidget;
 namespace vl {
 
 class DbGrid;
+
+// A score window stored a row of an agg: every other score window open on
+// the agg shows that row again as stored.
+class ScoreStoredSignal : public QObject {
+    Q_OBJECT
+signals:
+    void stored(const QString& gAggKey, const QString& gShooterKey, const QObject* by);
+};
+ScoreStoredSignal& scoreStoredSignal();
 
 // The grid's columns: competitor number, shooter name, agg value, the
 // disqualified mark when asked for, the warm-up and the matches. The number,
@@ -25,12 +35,12 @@ void addScoreColumns(DbGrid* grid, bool withDQ);
 // columns and one group column.
 void fitScoreNames(DbGrid* grid, int leftColumns);
 
-// The window, open with the grid in it, grows to show every column the grid
+// The columns of the window's grid give back what they have beyond what
+// their captions and cells need; then, where they still do not fit, the
+// window, open with the grid in it, grows to show every column the grid
 // shows (the fixed part and all of the scrolling part) as far as the main
-// window's client area (without one, the screen) has room; where the room is
-// short, the columns first give back what they have beyond what their
-// captions and cells need. The scrolling part scrolls only past that. The
-// window never ends narrower than it was.
+// window's client area (without one, the screen) has room. The scrolling
+// part scrolls only past that. The window never ends narrower than it was.
 void widenToScoreColumns(QWidget* window, DbGrid* grid);
 
 // After an import replaced the shoot gShootKey: a score window on an agg of

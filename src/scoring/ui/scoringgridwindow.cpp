@@ -66,9 +66,17 @@ frmScoring2::frmScoring2()
     connect(dbgScoring, &DbGrid::lostFocus, this, [this] { dbgScoring_LostFocus(); });
     connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this,
             [this](const QString& gShootKey) { showReplacedShoot(gShootKey); });
+    connect(&scoreStoredSignal(), &ScoreStoredSignal::stored, this,
+            [this](const QString& gAggKey, const QString& gShooterKey, const QObject* by) {
+                if (by != this)
+                    showStoredRow(gAggKey, gShooterKey);
+            });
 
     setMinimumSize(twips(kMinWidth), twips(kMinHeight));
     resize(twips(kMinWidth), twips(6360));
+    // Placed now, not first when the window shows: what measures the
+    // captions before it opens finds each where it will stand.
+    placeControls();
 }
 
 frmScoring2::~frmScoring2()
@@ -118,7 +126,30 @@ void frmScoring2::showReplacedShoot(const QString& gShootKey)
 {
     Trap(kUnit, "ShowReplacedShoot", [&] {
         const QString agg = aggKey();
-        followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg] { load(agg); });
+        // The scorer keeps his place: the competitor and the column, when
+        // the competitor is still in the agg.
+        const QString shooter = m_sheet.currentKey();
+        const int col = dbgScoring->col();
+        followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg, shooter, col] {
+            load(agg);
+            const int row = m_sheet.placeOf(shooter);
+            if (row < 0)
+                return;
+            dbgScoring->setRow(row);
+            if (isMatchColumn(col) && dbgScoring->columnVisible(col))
+                dbgScoring->setCol(col);
+        });
+    });
+}
+
+void frmScoring2::showStoredRow(const QString& gAggKey, const QString& gShooterKey)
+{
+    Trap(kUnit, "ShowStoredRow", [&] {
+        if (!m_sheet.rows().isOpen() || gAggKey.compare(aggKey(), Qt::CaseInsensitive) != 0)
+            return;
+        const int row = m_sheet.rereadRow(gShooterKey);
+        if (row >= 0)
+            dbgScoring->refreshRow(row);
     });
 }
 
@@ -182,8 +213,12 @@ bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
             continue;
         Trap(kUnit, procedure, [&] {
             try {
-                m_sheet.storeRow(key);
+                if (m_sheet.storeRow(key))
+                    emit scoreStoredSignal().stored(aggKey(), key, this);
             } catch (const AppError& e) {
+                // The groups are stored without their agg value.
+                if (e.number() == kAggValueFailed)
+                    emit scoreStoredSignal().stored(aggKey(), key, this);
                 if (e.number() != kNotStored)
                     throw;
                 // The sheet shows the row as stored again; the log keeps
@@ -300,6 +335,7 @@ void frmScoring2::UpdateAgg()
             return;
         m_sheet.recomputeCurrent();
         dbgScoring->update();
+        emit scoreStoredSignal().stored(aggKey(), m_sheet.currentKey(), this);
     });
 }
 
@@ -325,6 +361,11 @@ void frmScoring2::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (isMinimized())
         return;
+    placeControls();
+}
+
+void frmScoring2::placeControls()
+{
     const int w = toTwips(width());
     const int h = toTwips(height());
     const int frameTop = h - 1200;

@@ -64,6 +64,8 @@ private:
     // agg is gone (the import's closing box names it).
     void showReplacedShoot(const QString& gShootKey);
     void ConfigureScreen();
+    // The buttons' frame and the grid placed for the window's size.
+    void placeControls();
     // The committed cell into the sheet, which computes the row's agg value.
     void CalcAgg(const ScoreEdit& edit);
     // Stores every row changed in this window (but the current one when
@@ -71,6 +73,9 @@ private:
     bool storeRows(bool exceptCurrent, const char* procedure);
     // An open cell editor's text and the pending row into the rows.
     void commitGrid();
+    // Another score window stored the competitor's row of this agg: the
+    // grid shows it as stored (what this window changed of it stays).
+    void showStoredRow(const QString& gAggKey, const QString& gShooterKey);
     void release();
 
     void dbgScoring_BeforeColUpdate(int col, bool& cancel);

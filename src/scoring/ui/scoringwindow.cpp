@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace vl {
 
@@ -175,6 +176,11 @@ frmScoring::frmScoring()
     });
     connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this,
             [this](const QString& gShootKey) { showReplacedShoot(gShootKey); });
+    connect(&scoreStoredSignal(), &ScoreStoredSignal::stored, this,
+            [this](const QString& gAggKey, const QString& gShooterKey, const QObject* by) {
+                if (by != this)
+                    showStoredRow(gAggKey, gShooterKey);
+            });
 
     // The window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
@@ -234,7 +240,50 @@ void frmScoring::showReplacedShoot(const QString& gShootKey)
 {
     Trap(kUnit, "ShowReplacedShoot", [&] {
         const QString agg = m_sheet.aggKey();
-        followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg] { load(agg); });
+        // The scorer keeps his place: the competitor and the box, when the
+        // competitor is still in the agg.
+        const QString shooter = m_sheet.currentKey();
+        const int box = m_currentBox;
+        const bool inBox = std::find(txtMatch.begin(), txtMatch.end(), focusWidget()) != txtMatch.end();
+        followReplacedShoot(this, agg, gShootKey, [this] { release(); }, [this, agg, shooter, box, inBox] {
+            load(agg);
+            const int row = m_sheet.placeOf(shooter);
+            if (row < 0)
+                return;
+            // Nothing is typed yet in the boxes shown again.
+            m_noSave = true;
+            dbgScoring->setRow(row);
+            m_noSave = false;
+            if (inBox && box >= m_sheet.agg().firstMatch() && box <= m_sheet.agg().matchCount)
+                txtMatch[size_t(box)]->setFocus();
+            showRelayOfCurrent();
+        });
+    });
+}
+
+void frmScoring::showStoredRow(const QString& gAggKey, const QString& gShooterKey)
+{
+    Trap(kUnit, "ShowStoredRow", [&] {
+        if (!m_sheet.rows().isOpen() || gAggKey.compare(m_sheet.aggKey(), Qt::CaseInsensitive) != 0)
+            return;
+        const int row = m_sheet.rereadRow(gShooterKey);
+        if (row < 0)
+            return;
+        dbgScoring->refreshRow(row);
+        if (!m_rowShown || m_sheet.currentKey() != gShooterKey)
+            return;
+        const ScoreValues v = ReadScoreValues(m_sheet.rows());
+        for (int m = 0; m < kScoreColumns; ++m) {
+            QLineEdit* e = txtMatch[size_t(m)];
+            const QString t = BoxText(v.groups[size_t(m)]);
+            if (e->text() == m_shownText[size_t(m)] && e->text() != t) {
+                e->setText(t);
+                e->setCursorPosition(0);
+                if (focusWidget() == e)
+                    SelectAllText(e);
+            }
+            m_shownText[size_t(m)] = t;
+        }
     });
 }
 
@@ -283,6 +332,7 @@ void frmScoring::showRelayOfCurrent()
     txtRelay->setText(hasCurrentRow()
                           ? RelayText(int(m_sheet.rows().value(QStringLiteral("CompetitorNumber")).toLongLong()))
                           : QString());
+    txtRelay->setCursorPosition(0);
 }
 
 void frmScoring::LoadMatchesRecord()
@@ -299,12 +349,17 @@ void frmScoring::LoadMatchesRecord()
             chkDQ->setChecked(false);
             return;
         }
+        // Every box shows the start of its text (a long name its first
+        // characters).
         txtShooterName->setText(m_sheet.rows().text(QStringLiteral("ShooterName")));
+        txtShooterName->setCursorPosition(0);
         txtCompNo->setText(m_sheet.rows().text(QStringLiteral("CompetitorNumber")));
+        txtCompNo->setCursorPosition(0);
         const ScoreValues v = ReadScoreValues(m_sheet.rows());
         for (int m = 0; m < kScoreColumns; ++m) {
             const QString t = BoxText(v.groups[size_t(m)]);
             txtMatch[size_t(m)]->setText(t);
+            txtMatch[size_t(m)]->setCursorPosition(0);
             m_shownText[size_t(m)] = t;
         }
         chkDQ->setChecked(v.dq);
@@ -354,8 +409,9 @@ bool frmScoring::SaveMatchesRecord()
 
         // The grid shows the row as the sheet now holds it, also when only
         // its agg value failed.
+        std::optional<double> stored;
         try {
-            m_sheet.storeEdit(edit);
+            stored = m_sheet.storeEdit(edit);
         } catch (const AppError& e) {
             if (e.number() == kNotStored) {
                 // The boxes show again what is stored; the log keeps the
@@ -367,11 +423,15 @@ bool frmScoring::SaveMatchesRecord()
                 ShowWarning(NotStoredText({name}, e.description()), NotStoredTitle());
                 return;
             }
-            if (e.number() == kAggValueFailed)
+            if (e.number() == kAggValueFailed) {
                 keepShown(edit);
+                emit scoreStoredSignal().stored(m_sheet.aggKey(), m_sheet.currentKey(), this);
+            }
             throw;
         }
         keepShown(edit);
+        if (stored)
+            emit scoreStoredSignal().stored(m_sheet.aggKey(), m_sheet.currentKey(), this);
     });
     return ok;
 }

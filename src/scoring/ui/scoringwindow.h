@@ -82,6 +82,10 @@ private:
     bool SaveMatchesRecord();
     // The boxes of the edit stored: shown as stored, and the grid's row too.
     void keepShown(const ScoreEdit& edit);
+    // Another score window stored the competitor's row of this agg: the
+    // grid shows it as stored, and so do the boxes of the competitor shown,
+    // but those the scorer has typed into.
+    void showStoredRow(const QString& gAggKey, const QString& gShooterKey);
     // NextMatchesRecord and PreviousMatchesRecord: the next or the previous
     // competitor, round past the ends.
     void stepMatchesRecord(bool forward);

@@ -85,6 +85,10 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent)
     setMainWindow(this);
 
     m_area = editorkit::named(new QMdiArea(this), "mdiClient");
+    // A child window standing past an edge of the client area can still be
+    // reached whole: the area scrolls.
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_area);
     // The active child window's access keys win over the menu bar's.
     accesskeys::ChildKeysFirst(m_area);

@@ -7,6 +7,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QImage>
 #include <QTableView>
@@ -41,6 +44,22 @@ void makeShooters()
         db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, ?, ?)"),
                  {QStringLiteral("K%1").arg(i + 1), last[i], QStringLiteral("F%1").arg(i + 1), 100 + i, i % 2,
                   QStringLiteral("2024-06-%1").arg(10 + i)});
+}
+
+// Shooters 6 on, to make as many as asked.
+void addShooters(int upTo)
+{
+    db::Transaction t;
+    for (int i = 6; i <= upTo; ++i)
+        db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, 0, '2024-06-01')"),
+                 {QStringLiteral("K%1").arg(i), QStringLiteral("Last%1").arg(i), QStringLiteral("F%1").arg(i),
+                  100 + i});
+    t.commit();
+}
+
+QString storedFirstName(const QString& key)
+{
+    return db::scalar(QStringLiteral("SELECT FirstName FROM GridShooter WHERE gShooterKey = ?"), {key}).toString();
 }
 
 QString storedLastName(const QString& key)
@@ -286,14 +305,7 @@ private slots:
     // and goes.
     void twoSplitsKeepTheirRowsInLine()
     {
-        {
-            db::Transaction t;
-            for (int i = 6; i <= 45; ++i)
-                db::exec(QStringLiteral("INSERT INTO GridShooter VALUES (?, ?, ?, ?, 0, '2024-06-01')"),
-                         {QStringLiteral("K%1").arg(i), QStringLiteral("Last%1").arg(i),
-                          QStringLiteral("F%1").arg(i), 100 + i});
-            t.commit();
-        }
+        addShooters(45);
         rs.requery();
         grid->rebind();
         grid->setSplits(2, 2);
@@ -315,6 +327,67 @@ private slots:
             }
             QVERIFY(test::lastRowShowsWhole(grid.get()));
         }
+    }
+
+    // A grid cut off by the area it stands in (as a child window by the
+    // main window's client area): a key that opens the current cell brings
+    // the cell on the screen first, the rows counted visible are those the
+    // area shows, and after a resize the current row is still in view.
+    void cellOpensOnTheScreen()
+    {
+        addShooters(45);
+        rs.requery();
+        grid->rebind();
+        QScrollArea area;
+        area.resize(200, 160);
+        grid->resize(500, 400);
+        area.setWidget(grid.get());
+        // The grid is the test's own again at the end, whatever happens.
+        const auto giveBack = qScopeGuard([&] {
+            if (area.widget())
+                area.takeWidget();
+        });
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTableView* v = grid->view(0);
+        const int rowHeight = v->rowHeight(0);
+        const int inView = v->viewport()->height() / rowHeight;
+        QVERIFY(grid->visibleRows() < inView);
+        QCOMPARE(grid->visibleRows(), (area.viewport()->height() - v->viewport()->mapTo(&area, QPoint()).y()) / rowHeight);
+
+        // A row and a column the area does not show.
+        v->setFocus();
+        grid->setRow(0);
+        grid->setCol(grid->columnIndex(QStringLiteral("FirstName")));
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+        area.horizontalScrollBar()->setValue(0);
+        const auto onScreen = [&](const QWidget* w, const QRect& r) {
+            const QRect inArea(w->mapTo(area.viewport(), r.topLeft()), r.size());
+            const QRect inView(w->mapTo(v->viewport(), r.topLeft()), r.size());
+            return area.viewport()->rect().contains(inArea) && v->viewport()->rect().contains(inView);
+        };
+        QVERIFY(!onScreen(v->viewport(), v->visualRect(v->currentIndex())));
+        typeIntoCell(v, QStringLiteral("Zed"));
+        QLineEdit* editor = cellEditor(v);
+        QVERIFY(editor);
+        QVERIFY(onScreen(editor, editor->rect()));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        grid->update();
+        QCOMPARE(storedFirstName(QStringLiteral("K1")), QStringLiteral("Zed"));
+
+        // Made shorter with the current row near its bottom: the row stays.
+        QCOMPARE(area.takeWidget(), grid.get());
+        area.hide();
+        grid->resize(500, 400);
+        grid->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+        grid->setRow(v->viewport()->height() / rowHeight - 1);
+        const int row = grid->row();
+        grid->resize(500, 200);
+        QTRY_VERIFY(v->viewport()->height() < 200);
+        QTRY_VERIFY(v->viewport()->rect().contains(v->visualRect(v->currentIndex())));
+        QCOMPARE(grid->row(), row);
     }
 
     // Each cell editor is committed through the view that owns it: neither

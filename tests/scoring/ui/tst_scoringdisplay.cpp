@@ -2,7 +2,8 @@
 // program starts Xvfb and openbox itself, runs on the xcb platform, and the
 // keys and the mouse wheel come through the X server (xdotool), as a
 // scorer's do. The rows of both parts stay on one line and every group typed
-// is stored for the competitor on the line of the current cell.
+// is stored for the competitor on the line of the current cell, in a cell on
+// the screen.
 #include "../scoringfixture.h"
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
@@ -116,6 +117,15 @@ QVariant stored(int number, const QString& column)
                       {kAgg, shooterKey(number)});
 }
 
+// Competitors 101 on, as many as asked, each with the groups given.
+QStringList numbered(int count, const QString& groups)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("%1 - %2").arg(100 + i).arg(groups);
+    return rows;
+}
+
 // xdotool with the arguments, on our display; true when it ran.
 bool xdotool(const QStringList& args)
 {
@@ -155,12 +165,7 @@ private slots:
             QSKIP("Xvfb could not start here");
         QVERIFY2(session->managerRuns(), "openbox did not start");
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        fillShoot(8, 100, true, [] {
-            QStringList rows;
-            for (int i = 1; i <= 42; ++i)
-                rows << QStringLiteral("%1 - ").arg(100 + i);
-            return rows;
-        }());
+        fillShoot(8, 100, true, numbered(42, QString()));
         db::exec(QStringLiteral("UPDATE Shooter SET LastName = 'Vandenberg-Delacroix', "
                                 "FirstName = 'Jean-Christophe Maximilian' WHERE gShooterKey = ?"),
                  {shooterKey(101)});
@@ -247,6 +252,59 @@ private slots:
                             {kAgg})
                      .toInt(),
                  3);
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // The wheel, up and then down, scrolls the rows away from the current
+    // cell: the group typed then stands in a cell on the screen while its
+    // digits are typed (the grid scrolled back to it) and is stored for the
+    // competitor on that line.
+    void typingAfterTheWheelLandsOnTheScreen()
+    {
+        if (!session)
+            QSKIP("Xvfb could not start here");
+        QVERIFY2(session->managerRuns(), "openbox did not start");
+        fillShoot(5, 100, true, numbered(64, QStringLiteral("0.111")));
+        SizedMainWindow main(QSize(1024, 768));
+        main.window()->move(0, 0);
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowActive(main.window()));
+        DbGrid* g = w->grid();
+        QTableView* right = g->view(1);
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20"),
+                         QStringLiteral("--repeat"), QStringLiteral("40"), QStringLiteral("Down")}));
+        QTRY_COMPARE(g->row(), 40);
+        // The cell's rectangle against the viewport's, not the scroll values.
+        const auto cellShows = [right] {
+            return right->viewport()->rect().contains(right->visualRect(right->currentIndex()));
+        };
+        const QPoint over = right->viewport()->mapToGlobal(right->viewport()->rect().center());
+        int expectedRow = 40;
+        for (const char* button : {"4", "5"}) { // up, then down
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(over.x()), QString::number(over.y())}));
+            for (int i = 0; i < 6; ++i)
+                QVERIFY(xdotool({QStringLiteral("click"), QLatin1String(button)}));
+            QTRY_VERIFY(!right->visualRect(right->currentIndex()).intersects(right->viewport()->rect()));
+            QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("273")}));
+            QTRY_VERIFY(right->indexWidget(right->currentIndex()) != nullptr);
+            QTRY_VERIFY(cellShows());
+            QTest::qWait(100);
+            QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+            const int number = competitorOnCurrentLine(g);
+            QCOMPARE(number, 101 + expectedRow);
+            shoot(QStringLiteral("scoring-grid-xcb-wheel-%1.png").arg(QLatin1String(button)));
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+            QTRY_COMPARE(stored(number, QStringLiteral("Match0")).toDouble(), 0.273);
+            ++expectedRow;
+            QTRY_COMPARE(g->row(), expectedRow);
+        }
+        QVERIFY(forms::unload(w));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Matches WHERE gAggKey = ? AND Match0 <> 0.111"),
+                            {kAgg})
+                     .toInt(),
+                 2);
         QCOMPARE((**m_msgs).beeps, 0);
     }
 };

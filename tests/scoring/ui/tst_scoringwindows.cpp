@@ -3,6 +3,7 @@
 #include "../scoringfixture.h"
 #include "common/decimals.h"
 #include "platform/connection.h"
+#include "platform/gridformats.h"
 #include "platform/report/reportcontrol.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialoghook.h"
@@ -11,6 +12,10 @@
 #include "scoring/scorerows.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
+#include "shell/ui/mainwindow.h"
+#include "exchange/exchangefiles.h"
+#include "exchange/ui/exchangeentries.h"
+#include "common/commandtable.h"
 #include "splitgridchecks.h"
 #include "databasewriteblock.h"
 #include "uitestsupport.h"
@@ -21,12 +26,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlDatabase>
+#include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -106,14 +115,66 @@ W* openInLine(QSize size)
     return w;
 }
 
+// Notches of the mouse wheel over a part of the grid: up for a positive
+// count, down for a negative one.
+void turnWheel(QTableView* v, int notches)
+{
+    const QPointF at = v->viewport()->rect().center();
+    for (int i = 0; i < std::abs(notches); ++i) {
+        QWheelEvent wheel(at, v->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? 120 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(v->viewport(), &wheel);
+        QCoreApplication::processEvents();
+    }
+}
+
 // One notch of the mouse wheel, down, over a part of the grid.
 void wheelDown(QTableView* v)
 {
-    const QPointF at = v->viewport()->rect().center();
-    QWheelEvent wheel(at, v->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(v->viewport(), &wheel);
-    QCoreApplication::processEvents();
+    turnWheel(v, -1);
+}
+
+// The rectangle of w stands whole on the screen: inside w and inside every
+// widget w stands in, up to its window.
+bool standsOnScreen(const QWidget* w, const QRect& rect)
+{
+    if (!rect.isValid() || !w->isVisible())
+        return false;
+    QRect r = rect;
+    for (const QWidget* p = w; p; p = p->parentWidget()) {
+        if (!p->rect().contains(r))
+            return false;
+        if (p->isWindow())
+            return true;
+        r.translate(p->pos());
+    }
+    return true;
+}
+
+// The current cell of a part of the grid stands on the screen.
+bool currentCellOnScreen(const QTableView* v)
+{
+    return standsOnScreen(v->viewport(), v->visualRect(v->currentIndex()));
+}
+
+// The row shows whole in both parts of the grid and on the screen.
+bool rowOnScreen(const DbGrid* g, int row)
+{
+    for (int s = 0; s < 2; ++s) {
+        const QTableView* v = g->view(s);
+        if (!standsOnScreen(v->viewport(), v->visualRect(v->model()->index(row, firstShownColumn(v)))))
+            return false;
+    }
+    return true;
+}
+
+// The agg's competitors 101 on, as many as asked, each with a warm-up.
+QStringList competitorsWithWarmups(int count)
+{
+    QStringList rows;
+    for (int i = 1; i <= count; ++i)
+        rows << QStringLiteral("%1 - 0.111").arg(100 + i);
+    return rows;
 }
 
 QString reportsFolder()
@@ -658,6 +719,44 @@ private slots:
         QVERIFY(forms::unload(w));
     }
 
+    // On a 5-match agg with a warm-up and names of everyday length, in a
+    // main window with room to spare, each window opens at its own size and
+    // shows every group column whole: the columns need no more.
+    void scoreWindowsOpenAtTheirSize_data()
+    {
+        QTest::addColumn<bool>("one");
+        QTest::newRow("grid") << false;
+        QTest::newRow("one competitor") << true;
+    }
+    void scoreWindowsOpenAtTheirSize()
+    {
+        QFETCH(bool, one);
+        fillShoot(5, 100, true, competitors(40));
+        SizedMainWindow main(QSize(1600, 1200));
+        QWidget* w = one ? static_cast<QWidget*>(showForm<One>(kAgg)) : static_cast<QWidget*>(showForm<Grid>(kAgg));
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QCOMPARE(w->width(), twips(one ? 11660 : 11625));
+        DbGrid* g = w->findChild<DbGrid*>();
+        QVERIFY(allColumnsShow(g));
+        QTableView* right = g->view(1);
+        const QHeaderView* head = right->horizontalHeader();
+        QFont bold = head->font();
+        bold.setBold(true);
+        const int first = one ? One::matchColumn(0) : Grid::matchColumn(0);
+        for (int c = first; c <= first + 5; ++c) {
+            QVERIFY(!right->isColumnHidden(c));
+            // The caption, bold over the current cell, with the header's
+            // margins and a few pixels more.
+            const int need = QFontMetrics(bold).horizontalAdvance(g->columnCaption(c)) +
+                             2 * head->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, head) + 4;
+            QVERIFY2(right->columnWidth(c) <= need, qPrintable(QStringLiteral("%1: %2 for %3")
+                                                                     .arg(g->columnCaption(c))
+                                                                     .arg(right->columnWidth(c))
+                                                                     .arg(need)));
+        }
+        QVERIFY(forms::unload(w));
+    }
+
     // ------------------------------------------------- the one-competitor window
 
     void oneOpensOnTheNextSlot()
@@ -1125,7 +1224,8 @@ private slots:
         QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.3);
         QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(), 0.3);
         QCOMPARE(gridColumn(g, first)[0], QString());
-        QCOMPARE((**m_msgs).beeps, 0);
+        // The decimal point and the digits reach no cell there: a beep each.
+        QCOMPARE((**m_msgs).beeps, 4);
 
         // The Down there left the cell in the fixed part; Tab back to the
         // groups part brings it back to the group of the row shown last.
@@ -1337,6 +1437,330 @@ private slots:
         }
         QVERIFY(stored(102, QStringLiteral("Match1")).isNull());
         QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.1);
+    }
+
+    // ------------------------------------------- what is typed lands on the screen
+
+    // The wheel scrolls the rows away from the current cell, up or down: a
+    // key that opens or empties the cell brings it back on the screen first,
+    // and the group typed is stored for the competitor whose line it stands on.
+    void gridTypingBringsTheCellBack_data()
+    {
+        QTest::addColumn<int>("notches");
+        QTest::addColumn<int>("key"); // 0: a group typed
+        QTest::newRow("wheel up, a group") << 6 << 0;
+        QTest::newRow("wheel down, a group") << -6 << 0;
+        QTest::newRow("wheel up, F2") << 6 << int(Qt::Key_F2);
+        QTest::newRow("wheel down, Delete") << -6 << int(Qt::Key_Delete);
+    }
+    void gridTypingBringsTheCellBack()
+    {
+        QFETCH(int, notches);
+        QFETCH(int, key);
+        fillShoot(5, 100, true, competitorsWithWarmups(64));
+        SizedMainWindow main(QSize(1024, 768));
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        DbGrid* g = w->grid();
+        QTableView* right = g->view(1);
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(right, Qt::Key_Down);
+        QCOMPARE(g->row(), 40);
+        QCOMPARE(g->col(), Grid::matchColumn(0));
+        QVERIFY(currentCellOnScreen(right));
+        turnWheel(right, notches);
+        // The rows' rectangles, not only the scroll values: the current row
+        // stands nowhere in the viewport.
+        QVERIFY(!right->visualRect(right->currentIndex()).intersects(right->viewport()->rect()));
+        QVERIFY(!rowOnScreen(g, 40));
+
+        if (key == Qt::Key_Delete) {
+            QTest::keyClick(right, Qt::Key_Delete);
+            QVERIFY(rowOnScreen(g, 40));
+            QCOMPARE(gridColumn(g, Grid::matchColumn(0))[40], QString());
+        } else {
+            if (key == Qt::Key_F2)
+                QTest::keyClick(right, Qt::Key_F2);
+            else
+                typeIntoCell(right, QStringLiteral("273"));
+            // The digits stand typed in a cell on the screen, on the line of
+            // competitor 141.
+            QLineEdit* editor = cellEditor(right);
+            QVERIFY(editor);
+            QVERIFY(standsOnScreen(editor, editor->rect()));
+            QVERIFY(rowOnScreen(g, 40));
+            QCOMPARE(rowOnCurrentLine(g), 40);
+            QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+            if (key == 0)
+                QCOMPARE(editor->text(), QStringLiteral("273"));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(g->row(), 41);
+        }
+        QVERIFY(forms::unload(w));
+        if (key == Qt::Key_Delete)
+            QVERIFY(stored(141, QStringLiteral("Match0")).isNull());
+        else
+            QCOMPARE(stored(141, QStringLiteral("Match0")).toDouble(), key == 0 ? 0.273 : 0.111);
+        // No other competitor's warm-up changed.
+        QCOMPARE(rowsWhere(QStringLiteral("Match0 IS NULL OR Match0 <> 0.111")), key == Qt::Key_F2 ? 0 : 1);
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // A main window made shorter than the score window: its client area
+    // scrolls to every part of the window, Page Down moves by the rows the
+    // screen shows, and a group typed then is stored for the competitor
+    // whose name stands on the line of the cell on the screen.
+    void gridInAShorterMainWindow()
+    {
+        fillShoot(5, 100, true, competitorsWithWarmups(64));
+        auto* main = new frmMain;
+        main->resize(1024, 768);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        Grid* w = showForm<Grid>(kAgg);
+        QVERIFY(w);
+        QMdiArea* area = main->clientArea();
+        auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        QVERIFY(frame);
+        DbGrid* g = w->grid();
+        QTableView* right = g->view(1);
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        // The current row near the bottom of what shows, then the main window
+        // shorter: the row stays on the screen.
+        int lastShown = 0;
+        while (rowOnScreen(g, lastShown + 1))
+            ++lastShown;
+        g->setRow(lastShown);
+        main->resize(1024, 520);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!area->viewport()->rect().contains(frame->geometry()));
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        QVERIFY(rowOnScreen(g, lastShown));
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+
+        // Page Down from the first row: by the rows on the screen.
+        g->setRow(0);
+        int onScreen = 0;
+        while (rowOnScreen(g, onScreen))
+            ++onScreen;
+        QVERIFY(onScreen > 1);
+        QVERIFY(onScreen < g->visibleRows() + 1);
+        QTest::keyClick(right, Qt::Key_PageDown);
+        QCOMPARE(g->row(), onScreen);
+        QVERIFY(rowOnScreen(g, g->row()));
+        QTest::keyClick(right, Qt::Key_PageDown);
+        QVERIFY(rowOnScreen(g, g->row()));
+        const int line = rowOnCurrentLine(g);
+        QCOMPARE(line, g->row());
+        const int number = gridColumn(g, Grid::ColCompNo)[line].toInt();
+        typeIntoCell(right, QStringLiteral("274"));
+        QVERIFY(standsOnScreen(cellEditor(right), cellEditor(right)->rect()));
+        QTest::keyClick(cellEditor(right), Qt::Key_Up);
+        QCoreApplication::processEvents();
+        QCOMPARE(stored(number, QStringLiteral("Match0")).toDouble(), 0.274);
+        QCOMPARE(rowsWhere(QStringLiteral("Match0 <> 0.111")), 1);
+
+        // The Print button, below the cut, is reached by the client area's
+        // scroll bar.
+        auto* print = test::child<QPushButton>(w, QStringLiteral("cmdPrint"));
+        QVERIFY(!standsOnScreen(print, print->rect()));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(standsOnScreen(print, print->rect()));
+
+        // Typing with the current cell scrolled off by the client area brings
+        // it back.
+        area->verticalScrollBar()->setValue(0);
+        g->setRow(g->rowCount() - 1);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        typeIntoCell(right, QStringLiteral("275"));
+        QVERIFY(standsOnScreen(cellEditor(right), cellEditor(right)->rect()));
+        QCOMPARE(rowOnCurrentLine(g), g->rowCount() - 1);
+        QVERIFY(forms::unload(w));
+        QCOMPARE(stored(164, QStringLiteral("Match0")).toDouble(), 0.275);
+        QCOMPARE((**m_msgs).beeps, 0);
+        delete main;
+        setMainWindow(nullptr);
+    }
+
+    // Made shorter with the current row near its bottom, a score window
+    // keeps that row in view.
+    void currentRowStaysInViewAfterAResize_data()
+    {
+        QTest::addColumn<bool>("one");
+        QTest::newRow("grid") << false;
+        QTest::newRow("one competitor") << true;
+    }
+    void currentRowStaysInViewAfterAResize()
+    {
+        QFETCH(bool, one);
+        fillShoot(5, 100, true, competitorsWithWarmups(64));
+        SizedMainWindow main(QSize(1024, 900));
+        QWidget* w = one ? static_cast<QWidget*>(showForm<One>(kAgg)) : static_cast<QWidget*>(showForm<Grid>(kAgg));
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        resizeChild(w, QSize(0, 700));
+        DbGrid* g = w->findChild<DbGrid*>();
+        int lastShown = 0;
+        while (rowOnScreen(g, lastShown + 1))
+            ++lastShown;
+        QVERIFY(lastShown > 10);
+        g->setRow(lastShown - 1);
+        resizeChild(w, QSize(0, 700 - 250));
+        QCoreApplication::processEvents();
+        QVERIFY(rowOnScreen(g, lastShown - 1));
+        QVERIFY2(misalignment(g).isEmpty(), qPrintable(misalignment(g)));
+        QCOMPARE(g->row(), lastShown - 1);
+        QVERIFY(forms::unload(w));
+    }
+
+    // ------------------------------------------- what another window stored
+
+    // A group stored in either window shows at once in the other, open on the
+    // same agg; a box typed into and not yet stored keeps what was typed, a
+    // cell changed and not yet stored stays to be stored, and the window
+    // that only shows stores nothing.
+    void eachWindowShowsWhatTheOtherStored()
+    {
+        fillShoot(3, 100, false, {"101 - ,0.208", "102 - ,0.300"});
+        Grid::ShowForm(kAgg);
+        One::ShowForm(kAgg);
+        Grid* grid = Grid::instance();
+        One* one = One::instance();
+        QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("101"));
+        QCOMPARE(one->matchBox(1)->text(), QStringLiteral("0.208"));
+        one->matchBox(2)->setText(QStringLiteral("0.35")); // typed, not stored
+
+        // The grid stores Match1 and Match2 of 101.
+        grid->grid()->setRow(0);
+        QVERIFY(grid->grid()->setCellValue(Grid::matchColumn(1), QStringLiteral("199")));
+        QVERIFY(grid->grid()->setCellValue(Grid::matchColumn(2), QStringLiteral("150")));
+        grid->grid()->moveNext();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.199);
+        QCOMPARE(one->matchBox(1)->text(), QStringLiteral("0.199"));
+        QCOMPARE(one->matchBox(2)->text(), QStringLiteral("0.35"));
+        QCOMPARE(gridColumn(one->grid(), One::matchColumn(1))[0], QStringLiteral("0.199"));
+        QCOMPARE(gridColumn(one->grid(), One::matchColumn(2))[0], QStringLiteral("0.150"));
+
+        // The one-competitor window stores what was typed: the grid shows it.
+        grid->grid()->setRow(1);
+        QVERIFY(grid->grid()->setCellValue(Grid::matchColumn(2), QStringLiteral("111"))); // 102, not stored
+        one->cmdNext_Click();
+        QCOMPARE(stored(101, QStringLiteral("Match1")).toDouble(), 0.199);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.35);
+        QCOMPARE(gridColumn(grid->grid(), Grid::matchColumn(2))[0], QStringLiteral("0.350"));
+        QCOMPARE(gridColumn(grid->grid(), Grid::ColAgg)[0],
+                 FormattedText(CalcAggValue({0.199, 0.35}, AggScale{3, 100}), QStringLiteral("0.0000")));
+
+        // On 102 the one-competitor window stores Match3 while the grid holds
+        // its Match2 unstored: the grid shows both, and stores its own.
+        QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+        one->matchBox(3)->setText(QStringLiteral("0.4"));
+        one->cmdPrev_Click();
+        QCOMPARE(stored(102, QStringLiteral("Match3")).toDouble(), 0.4);
+        QVERIFY(stored(102, QStringLiteral("Match2")).isNull());
+        QCOMPARE(gridColumn(grid->grid(), Grid::matchColumn(3))[1], QStringLiteral("0.400"));
+        QCOMPARE(gridColumn(grid->grid(), Grid::matchColumn(2))[1], QStringLiteral("0.111"));
+        grid->grid()->moveFirst();
+        QCOMPARE(stored(102, QStringLiteral("Match2")).toDouble(), 0.111);
+        QCOMPARE(stored(102, QStringLiteral("Match3")).toDouble(), 0.4);
+        QCOMPARE(stored(102, QStringLiteral("Agg")).toDouble(), CalcAggValue({0.3, 0.111, 0.4}, AggScale{3, 100}));
+        // The one-competitor window, back on 101, shows what the grid stored.
+        QCOMPARE(one->matchBox(2)->text(), QStringLiteral("0.350"));
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.35);
+        QCOMPARE(stored(102, QStringLiteral("Match2")).toDouble(), 0.111);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    // The one-competitor window's boxes show the start of their texts: a
+    // name longer than its box shows its first characters.
+    void oneNameBoxShowsTheStart()
+    {
+        fillShoot(5, 100, false, {"101 - ", "102 - "});
+        db::exec(QStringLiteral("UPDATE Shooter SET LastName = 'Scheidt-Großkopf', FirstName = 'Evangelína "
+                                "Rosalind Maximilianes' WHERE gShooterKey = ?"),
+                 {shooterKey(101)});
+        One* w = showForm<One>(kAgg);
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        auto* name = test::child<QLineEdit>(w, QStringLiteral("txtShooterName"));
+        for (int pass = 0; pass < 2; ++pass) {
+            QCOMPARE(name->text(), QStringLiteral("Scheidt-Großkopf, Evangelína Rosalind Maximilianes"));
+            QCOMPARE(name->text().size(), 50);
+            QVERIFY(QFontMetrics(name->font()).horizontalAdvance(name->text()) > name->width());
+            // The text is not scrolled: its start stands at the box's left.
+            QCOMPARE(name->cursorPosition(), 0);
+            QVERIFY(name->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < name->width() / 10);
+            // To the next competitor and back.
+            w->cmdNext_Click();
+            QCOMPARE(test::child<QLineEdit>(w, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+            w->cmdPrev_Click();
+        }
+        QVERIFY(forms::unload(w));
+    }
+
+    // ------------------------------------------- after a replacing import
+
+    // An import that replaces the shoot keeps each score window on its
+    // competitor and column where he is still in the agg; a window on a
+    // competitor the file does not have goes to the first row.
+    void replacingImportKeepsThePlace_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("competitor still in the agg") << true;
+        QTest::newRow("competitor gone") << false;
+    }
+    void replacingImportKeepsThePlace()
+    {
+        QFETCH(bool, kept);
+        fillShoot(5, 100, false, {"101 - ,0.3,0.3", "102 - ,0.2", "103 - "});
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("spring.vnl"));
+        QString error;
+        QVERIFY2(exchange::bExportShoot(path, kShoot, error), qPrintable(error));
+        if (!kept)
+            addShooter(QStringLiteral("104 - ,0.1,0.1,0.1"));
+        const int row = kept ? 1 : 3;
+        Grid::ShowForm(kAgg);
+        One::ShowForm(kAgg);
+        Grid* grid = Grid::instance();
+        One* one = One::instance();
+        grid->grid()->setRow(row);
+        grid->grid()->setCol(Grid::matchColumn(3));
+        one->grid()->setRow(row);
+        one->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(one));
+        one->matchBox(4)->setFocus();
+        QCOMPARE(one->currentBox(), 4);
+
+        Entries e;
+        fillExchangeEntries(e);
+        (**m_msgs).answer(true); // replace the shoot
+        QVERIFY(e.bImportShoot(path, error));
+        QCOMPARE(Grid::instance(), grid);
+        QCOMPARE(One::instance(), one);
+        QCOMPARE(grid->grid()->rowCount(), 3);
+        if (kept) {
+            QCOMPARE(grid->grid()->row(), 1);
+            QCOMPARE(grid->grid()->col(), Grid::matchColumn(3));
+            QCOMPARE(one->grid()->row(), 1);
+            QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+            // The box it was in has the focus again (the window's, while the
+            // import's boxes are gone).
+            QCOMPARE(one->focusWidget(), one->matchBox(4));
+        } else {
+            QCOMPARE(grid->grid()->row(), 0);
+            QCOMPARE(grid->grid()->col(), Grid::matchColumn(1));
+            QVERIFY(one->grid()->row() >= 0);
+        }
+        // What is typed next goes where the window stands.
+        QVERIFY(grid->grid()->setCellValue(grid->grid()->col(), QStringLiteral("250")));
+        QVERIFY(forms::unload(grid));
+        QVERIFY(forms::unload(one));
+        QCOMPARE(stored(kept ? 102 : 101, QStringLiteral("Match%1").arg(kept ? 3 : 1)).toDouble(), 0.25);
     }
 
 private:

@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -114,6 +115,42 @@ private slots:
         QCOMPARE(m.pos(), QPoint(0, 0));
         QVERIFY(qobject_cast<QMdiArea*>(m.centralWidget()));
         QCOMPARE(clientArea(), m.clientArea());
+    }
+
+    // A child window standing past the client area's edges: the area shows
+    // scroll bars and scrolls to every part of the child; a child that fits
+    // leaves them off.
+    void clientAreaScrollsToAChildPastItsEdge()
+    {
+        frmMain m;
+        m.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QMdiArea* area = m.clientArea();
+        auto* child = new QWidget;
+        auto* farCorner = new QPushButton(QStringLiteral("Far"), child);
+        QMdiSubWindow* frame = area->addSubWindow(child);
+        frame->show();
+        frame->setGeometry(QRect(QPoint(0, 0), area->viewport()->size() + QSize(200, 150)));
+        farCorner->setGeometry(child->width() - 80, child->height() - 30, 70, 24);
+        QTRY_VERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        const auto shown = [&] {
+            const QRect r(farCorner->mapTo(area->viewport(), QPoint()), farCorner->size());
+            return area->viewport()->rect().contains(r);
+        };
+        QVERIFY(!shown());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY(shown());
+        frame->resize(200, 150);
+        area->horizontalScrollBar()->setValue(0);
+        area->verticalScrollBar()->setValue(0);
+        frame->move(0, 0);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!area->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
+        delete frame;
     }
 
     void menusInOrderWithCaptionsAndStates()
