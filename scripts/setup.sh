@@ -6,6 +6,15 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
 [ $# -gt 0 ] && shift
 
+# A build made by another user (root, say) cannot be rebuilt or run by this
+# one: say so plainly instead of failing half-way through the build.
+for dir in "$build" "$build/bin"; do
+  if [ -e "$dir" ] && [ "$(stat -c %u "$dir")" != "$(id -u)" ]; then
+    echo "$dir belongs to user $(stat -c %U "$dir"), not to you ($(id -un)): run this command as that user, or remove the folder." >&2
+    exit 1
+  fi
+done
+
 packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
@@ -36,7 +45,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=$werror "$@"
+# CI=true turns warnings into errors. Otherwise the folder keeps what it was
+# configured with (a new one reports warnings only): switching the flag
+# changes every compile line, and so would rebuild everything after CI ran.
+werror=()
+[ "${CI:-}" = "true" ] && werror=(-DVORLANE_WERROR=ON)
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" "$@"
 cmake --build "$build" --parallel
