@@ -6,11 +6,12 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
 [ $# -gt 0 ] && shift
 
-# A build made by another user (root, say) cannot be rebuilt or run by this
-# one: say so plainly instead of failing half-way through the build.
+# A build folder or program folder made by another user (root, say) cannot
+# be rebuilt or run by this one: say so plainly before anything is done.
 for dir in "$build" "$build/bin"; do
   if [ -e "$dir" ] && [ "$(stat -c %u "$dir")" != "$(id -u)" ]; then
-    echo "$dir belongs to user $(stat -c %U "$dir"), not to you ($(id -un)): run this command as that user, or remove the folder." >&2
+    owner="$(stat -c %U "$dir")"
+    echo "$dir belongs to the user $owner, not to you ($(id -un)): run this command as $owner." >&2
     exit 1
   fi
 done
@@ -33,8 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
       echo "These Debian packages are missing: ${missing[*]}" >&2
-      echo "Installing them needs root, and sudo is not on this machine. Either run this" >&2
-      echo "command again as root (su -c '$0 $*'), or install them as root first:" >&2
+      echo "Installing them needs root, and sudo is not on this machine. Become root (su -)," >&2
+      echo "install them with the line below, then run this command again as yourself:" >&2
       echo "  apt-get update && apt-get install ${missing[*]}" >&2
       exit 1
     fi
