@@ -6,7 +6,6 @@
 #include "platform/errorlog.h"
 #include "scoring/evenrounding.h"
 
-
 namespace vl {
 
 namespace {
