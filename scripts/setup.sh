@@ -6,6 +6,16 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$here/build}"
 [ $# -gt 0 ] && shift
 
+# A build folder or program folder made by another user (root, say) cannot
+# be rebuilt or run by this one: say so plainly before anything is done.
+for dir in "$build" "$build/bin"; do
+  if [ -e "$dir" ] && [ "$(stat -c %u "$dir")" != "$(id -u)" ]; then
+    owner="$(stat -c %U "$dir")"
+    echo "$dir belongs to the user $owner, not to you ($(id -un)): run this command as $owner." >&2
+    exit 1
+  fi
+done
+
 packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
@@ -24,8 +34,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null 2>&1; then
       echo "These Debian packages are missing: ${missing[*]}" >&2
-      echo "Installing them needs root, and sudo is not on this machine. Either run this" >&2
-      echo "command again as root (su -c '$0 $*'), or install them as root first:" >&2
+      echo "Installing them needs root, and sudo is not on this machine. Become root (su -)," >&2
+      echo "install them with the line below, then run this command again as yourself:" >&2
       echo "  apt-get update && apt-get install ${missing[*]}" >&2
       exit 1
     fi
@@ -36,7 +46,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=$werror "$@"
+# CI=true turns warnings into errors. Otherwise the folder keeps what it was
+# configured with (a new one reports warnings only): switching the flag
+# changes every compile line, and so would rebuild everything after CI ran.
+werror=()
+[ "${CI:-}" = "true" ] && werror=(-DVORLANE_WERROR=ON)
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" "$@"
 cmake --build "$build" --parallel

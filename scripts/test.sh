@@ -16,9 +16,9 @@ jobs="$(nproc)"
 (cd "$here/build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
 checked="$here/build-checked"
-werror=OFF
-[ "${CI:-}" = "true" ] && werror=ON
-cmake -S "$here" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORLANE_WERROR=$werror \
+werror=()
+[ "${CI:-}" = "true" ] && werror=(-DVORLANE_WERROR=ON)
+cmake -S "$here" -B "$checked" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${werror[@]}" \
   -DVORLANE_SANITIZE=ON -DVORLANE_BENCHMARKS=OFF -DVORLANE_SHARED_LIBS=ON
 cmake --build "$checked" --parallel
 
@@ -32,7 +32,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 (cd "$checked" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
 
 fuzz="$here/build-fuzz"
-CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORLANE_WERROR=$werror \
+CXX=clang++ cmake -S "$here" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${werror[@]}" \
   -DVORLANE_SANITIZE=ON -DVORLANE_FUZZ=ON -DVORLANE_TESTS=OFF -DVORLANE_BENCHMARKS=OFF
 cmake --build "$fuzz" --parallel --target fuzz_exchangereader
 (cd "$fuzz" && ctest --output-on-failure --timeout 900)

@@ -1,8 +1,25 @@
 #include "common/recordkeys.h"
 
 #include "platform/apperror.h"
+#include "platform/textrules.h"
+
+#include <cctype>
+#include <iterator>
 
 namespace vl {
+
+namespace {
+// The hex digits of the groups of a record key, "{8-4-4-4-12}".
+constexpr int kKeyGroups[] = {8, 4, 4, 4, 12};
+constexpr qsizetype keyLength()
+{
+    qsizetype n = 2 + std::size(kKeyGroups) - 1; // the braces and the hyphens
+    for (int g : kKeyGroups)
+        n += g;
+    return n;
+}
+static_assert(keyLength() == rules::kKeyLength);
+} // namespace
 
 QByteArray GuidMemoryBytes(const QUuid& uuid)
 {
@@ -42,6 +59,27 @@ QString NewRecordKey()
     if (key.isEmpty())
         raise(err::Unexpected, QStringLiteral("No record key could be made."));
     return key;
+}
+
+bool IsRecordKey(QByteArrayView t)
+{
+    if (t.size() != keyLength() || t.front() != '{' || t.back() != '}')
+        return false;
+    qsizetype i = 1;
+    for (size_t g = 0; g < std::size(kKeyGroups); ++g) {
+        if (g > 0 && t.at(i++) != '-')
+            return false;
+        for (int d = 0; d < kKeyGroups[g]; ++d) {
+            if (!std::isxdigit(uchar(t.at(i++))))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool IsRecordKey(const QString& text)
+{
+    return text.size() == keyLength() && IsRecordKey(QByteArrayView(text.toLatin1()));
 }
 
 } // namespace vl

@@ -1,6 +1,7 @@
 #pragma once
 // Record keys: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QUuid>
 
@@ -17,5 +18,9 @@ QString NewRecordKey();
 QString GuidKeyFromBytes(const QByteArray& memoryOrder);
 // A GUID's bytes in memory order: the first three fields little-endian.
 QByteArray GuidMemoryBytes(const QUuid& uuid);
+// Whether the text has the form of a record key: "{", 8-4-4-4-12 hexadecimal
+// digits joined by hyphens, "}". Digits in either case count.
+bool IsRecordKey(QByteArrayView text);
+bool IsRecordKey(const QString& text);
 
 } // namespace vl

@@ -28,9 +28,15 @@ constexpr int kCorrupt = 11;  // SQLITE_CORRUPT
 constexpr int kCantOpen = 14; // SQLITE_CANTOPEN
 constexpr int kNotADb = 26;   // SQLITE_NOTADB
 
+// Whether the file may be written: its mode lets someone write it and the
+// system lets this user do so. A file whose mode lets no one write it stays
+// read-only for the superuser too, whom the system would let write anything.
 bool writable(const QString& path)
 {
-    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 &&
+           ::access(name.constData(), W_OK) == 0;
 }
 
 // The write-ahead log and its index beside a writable file: when a start on
@@ -48,7 +54,7 @@ void freeSideFiles(const QString& path)
         const QByteArray side = file + suffix;
         struct stat st {};
         if (::lstat(side.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-            ::access(side.constData(), W_OK) == 0)
+            writable(QFile::decodeName(side)))
             continue;
         ::chmod(side.constData(), fileStat.st_mode & 0666);
     }

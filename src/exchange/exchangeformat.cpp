@@ -2,6 +2,7 @@
 #include "exchange/exchangeformat.h"
 
 #include "common/columnrules.h"
+#include "common/recordkeys.h"
 #include "platform/connection.h"
 #include "platform/textrules.h"
 
@@ -432,37 +433,14 @@ QString dateFromCell(const QString& cell)
     return QString();
 }
 
-namespace {
-// The hex digits of the groups of a record key, "{8-4-4-4-12}".
-constexpr int kKeyGroups[] = {8, 4, 4, 4, 12};
-constexpr qsizetype keyLength()
-{
-    qsizetype n = 2 + std::size(kKeyGroups) - 1; // the braces and the hyphens
-    for (int g : kKeyGroups)
-        n += g;
-    return n;
-}
-} // namespace
-
 bool isRecordKey(QByteArrayView t)
 {
-    if (t.size() != keyLength() || t.front() != '{' || t.back() != '}')
-        return false;
-    qsizetype i = 1;
-    for (size_t g = 0; g < std::size(kKeyGroups); ++g) {
-        if (g > 0 && t.at(i++) != '-')
-            return false;
-        for (int d = 0; d < kKeyGroups[g]; ++d) {
-            if (!std::isxdigit(uchar(t.at(i++))))
-                return false;
-        }
-    }
-    return true;
+    return IsRecordKey(t);
 }
 
 bool isRecordKey(const QString& text)
 {
-    return text.size() == keyLength() && isRecordKey(QByteArrayView(text.toLatin1()));
+    return IsRecordKey(text);
 }
 
 QString cellText(const QVariant& stored, catalog::Kind kind)

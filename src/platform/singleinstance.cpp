@@ -35,11 +35,14 @@ Result acquire(const QString& programFolder)
     // that opened the old file just before then finds it gone and tries again.
     for (int attempt = 0; attempt < 10; ++attempt) {
         int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // A lock file we may not write to still takes a lock.
-        if (fd < 0 && errno == EACCES)
+        // A lock file we may not write to still takes a lock. When there is
+        // none to open either, the reason is the first failure's (a folder
+        // we may not write to), not that the file is missing.
+        const int firstError = errno;
+        if (fd < 0 && firstError == EACCES)
             fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            g_failure = QString::fromLocal8Bit(std::strerror(errno));
+            g_failure = QString::fromLocal8Bit(std::strerror(firstError));
             return Result::Unavailable;
         }
         struct stat st {};

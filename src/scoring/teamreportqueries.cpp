@@ -1,11 +1,10 @@
 #include "scoring/teamreportqueries.h"
 
 #include "common/names.h"
+#include "common/recordkeys.h"
 #include "platform/connection.h"
 #include "platform/errorlog.h"
 #include "scoring/evenrounding.h"
-
-#include <QRegularExpression>
 
 namespace vl {
 
@@ -16,9 +15,7 @@ constexpr const char* kUnit = "modVorlane";
 // A key checked as a record key, as a quoted literal.
 QString keyLiteral(const QString& key)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
-    if (!form.match(key).hasMatch())
+    if (!IsRecordKey(key))
         raise(err::InvalidProcedureCall, QStringLiteral("Invalid procedure call or argument"));
     return QLatin1Char('\'') + key + QLatin1Char('\'');
 }

@@ -270,13 +270,6 @@ QString MembershipsSql()
                           "WHERE Shooter_Org.gShooterKey = ?");
 }
 
-bool IsRecordKey(const QString& text)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^\\{[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}$"));
-    return form.match(text).hasMatch();
-}
-
 QString OrgsNotMemberSql(const QString& gShooterKey)
 {
     // The key itself is bound by the caller; only a well-formed record key

@@ -83,8 +83,6 @@ QString MembershipsSql();
 // a query for the record picker with one bound value, the shooter's key.
 // Raises when the key is not a well-formed record key.
 QString OrgsNotMemberSql(const QString& gShooterKey);
-// "{" 8-4-4-4-12 hexadecimal digits "}".
-bool IsRecordKey(const QString& text);
 
 struct Membership {
     QString regionKey; // empty = Null

@@ -47,6 +47,8 @@ private slots:
     void fileAndDirExists();
     void guidKeyByteOrder();
     void newGuidKeyShape();
+    void recordKeyForm_data();
+    void recordKeyForm();
     void quotingAndCompare();
     void compareRefusesBadValues();
     void recordsetTests();
@@ -354,6 +356,34 @@ void TestUtilities::newGuidKeyShape()
     }
     QCOMPARE(seen.size(), 200);
     QVERIFY(shape.match(NewRecordKey()).hasMatch());
+}
+
+// The one check of a key's text that the file reader, the team report views
+// and the shooter data share.
+void TestUtilities::recordKeyForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isKey");
+    QTest::newRow("upper case") << "{33221100-5544-7766-8899-AABBCCDDEEFF}" << true;
+    QTest::newRow("lower case") << "{33221100-5544-7766-8899-aabbccddeeff}" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("no braces") << "33221100-5544-7766-8899-AABBCCDDEEFF" << false;
+    QTest::newRow("one digit short") << "{33221100-5544-7766-8899-AABBCCDDEEF}" << false;
+    QTest::newRow("one digit more") << "{33221100-5544-7766-8899-AABBCCDDEEFF0}" << false;
+    QTest::newRow("hyphen moved") << "{3322110-05544-7766-8899-AABBCCDDEEFF}" << false;
+    QTest::newRow("letter beyond F") << "{33221100-5544-7766-8899-AABBCCDDEEFG}" << false;
+    QTest::newRow("quote inside") << "{33221100-5544-7766-8899-AABBCCDD'EFF}" << false;
+    QTest::newRow("blank at the end") << "{33221100-5544-7766-8899-AABBCCDDEEFF} " << false;
+    QTest::newRow("full-width digit") << QStringLiteral("{33221100-5544-7766-8899-AABBCCDDEEF\uFF11}") << false;
+}
+
+void TestUtilities::recordKeyForm()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isKey);
+    QCOMPARE(IsRecordKey(text), isKey);
+    const QByteArray bytes = text.toUtf8();
+    QCOMPARE(IsRecordKey(QByteArrayView(bytes)), isKey);
 }
 
 void TestUtilities::quotingAndCompare()

@@ -4,6 +4,10 @@
 // of the program are stood in for, so the configured targets are looked at.
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,6 +28,87 @@ bool writeScript(const QString& path, const QByteArray& text)
     return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// A clone of the checkout: its own scripts and CMakeLists.txt, the rest of
+// the tree linked in. cmake configures for real; its build step records
+// what it was asked and leaves a stand-in program that run.sh then starts.
+struct Clone {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/vorlane-clone-XXXXXX")};
+    QString log;
+
+    bool make()
+    {
+        if (!dir.isValid())
+            return false;
+        const QDir root(dir.path());
+        if (!root.mkdir(QStringLiteral("scripts")) || !root.mkdir(QStringLiteral("fakebin")))
+            return false;
+        for (const char* script : {"run.sh", "setup.sh"}) {
+            if (!QFile::copy(kSource + QStringLiteral("/scripts/") + QLatin1String(script),
+                             root.filePath(QStringLiteral("scripts/") + QLatin1String(script))))
+                return false;
+        }
+        if (!QFile::copy(kSource + QStringLiteral("/CMakeLists.txt"), root.filePath(QStringLiteral("CMakeLists.txt"))))
+            return false;
+        for (const char* part : {"src", "db", "resources", "tests", "benchmarks", "tools"}) {
+            if (!QFile::link(QDir(kSource).absoluteFilePath(QLatin1String(part)), root.filePath(QLatin1String(part))))
+                return false;
+        }
+        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
+        if (cmake.isEmpty())
+            return false;
+        log = root.filePath(QStringLiteral("build-calls.log"));
+        return writeScript(root.filePath(QStringLiteral("fakebin/cmake")),
+                           "#!/bin/bash\n"
+                           "if [ \"$1\" = --build ]; then\n"
+                           "  echo \"$*\" >> '" + QFile::encodeName(log) + "'\n"
+                           "  mkdir -p \"$2/bin\" && printf '#!/bin/sh\\necho started\\n' > \"$2/bin/vorlane\" && "
+                           "chmod +x \"$2/bin/vorlane\"\n"
+                           "  exit 0\n"
+                           "fi\n"
+                           "exec '" + QFile::encodeName(cmake) + "' \"$@\"\n");
+    }
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QByteArray calls() const
+    {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Runs one of the clone's scripts; ci sets CI=true.
+    QByteArray run(const QString& script, const QStringList& arguments, bool ci, int* exitCode) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), path(QStringLiteral("fakebin")) + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        if (ci)
+            env.insert(QStringLiteral("CI"), QStringLiteral("true"));
+        else
+            env.remove(QStringLiteral("CI"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QStringLiteral("/bin/bash"), QStringList{path(script)} + arguments);
+        if (!p.waitForFinished(240000) || p.exitStatus() != QProcess::NormalExit)
+            *exitCode = -1;
+        else
+            *exitCode = p.exitCode();
+        return p.readAll();
+    }
+};
+
+// The compile line of every source file of src/ in a configured build folder.
+QHash<QString, QString> programCompileLines(const QString& build)
+{
+    QHash<QString, QString> lines;
+    QFile f(build + QStringLiteral("/compile_commands.json"));
+    if (!f.open(QIODevice::ReadOnly))
+        return lines;
+    for (const QJsonValue& v : QJsonDocument::fromJson(f.readAll()).array()) {
+        const QString file = v[QStringLiteral("file")].toString();
+        if (file.contains(QStringLiteral("/src/")))
+            lines.insert(file, v[QStringLiteral("command")].toString());
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestRunScript : public QObject {
@@ -40,54 +125,20 @@ private slots:
     void buildsOnlyTheProgram()
     {
         QFETCH(QByteArray, earlierCache);
-        // The clone: its own scripts, the rest of the tree linked in.
-        QTemporaryDir clone(QDir::tempPath() + QStringLiteral("/vorlane-clone-XXXXXX"));
-        QVERIFY(clone.isValid());
-        const QDir root(clone.path());
-        QVERIFY(root.mkdir(QStringLiteral("scripts")));
-        for (const char* script : {"run.sh", "setup.sh"})
-            QVERIFY(QFile::copy(kSource + QStringLiteral("/scripts/") + QLatin1String(script),
-                                root.filePath(QStringLiteral("scripts/") + QLatin1String(script))));
-        QVERIFY(QFile::copy(kSource + QStringLiteral("/CMakeLists.txt"), root.filePath(QStringLiteral("CMakeLists.txt"))));
-        for (const char* part : {"src", "db", "resources", "tests", "benchmarks", "tools"})
-            QVERIFY(QFile::link(QDir(kSource).absoluteFilePath(QLatin1String(part)), root.filePath(QLatin1String(part))));
+        Clone clone;
+        QVERIFY(clone.make());
         if (!earlierCache.isEmpty()) {
-            QVERIFY(root.mkdir(QStringLiteral("build")));
-            QVERIFY(writeScript(root.filePath(QStringLiteral("build/CMakeCache.txt")), earlierCache));
+            QVERIFY(QDir(clone.dir.path()).mkdir(QStringLiteral("build")));
+            QVERIFY(writeScript(clone.path(QStringLiteral("build/CMakeCache.txt")), earlierCache));
         }
-
-        // cmake configures for real; its build step records what it was
-        // asked and leaves a stand-in program that run.sh then starts.
-        const QString cmake = QStandardPaths::findExecutable(QStringLiteral("cmake"));
         const QString ninja = QStandardPaths::findExecutable(QStringLiteral("ninja"));
-        QVERIFY(!cmake.isEmpty() && !ninja.isEmpty());
-        QVERIFY(root.mkdir(QStringLiteral("fakebin")));
-        const QByteArray log = QFile::encodeName(root.filePath(QStringLiteral("build-calls.log")));
-        QVERIFY(writeScript(root.filePath(QStringLiteral("fakebin/cmake")),
-                            "#!/bin/bash\n"
-                            "if [ \"$1\" = --build ]; then\n"
-                            "  echo \"$*\" >> '" + log + "'\n"
-                            "  mkdir -p \"$2/bin\" && printf '#!/bin/sh\\necho started\\n' > \"$2/bin/vorlane\" && "
-                            "chmod +x \"$2/bin/vorlane\"\n"
-                            "  exit 0\n"
-                            "fi\n"
-                            "exec '" + QFile::encodeName(cmake) + "' \"$@\"\n"));
-
-        QProcess run;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PATH"), root.filePath(QStringLiteral("fakebin")) + QLatin1Char(':') +
-                                               env.value(QStringLiteral("PATH")));
-        env.remove(QStringLiteral("CI"));
-        run.setProcessEnvironment(env);
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        run.start(QStringLiteral("/bin/bash"), {root.filePath(QStringLiteral("scripts/run.sh"))});
-        QVERIFY(run.waitForFinished(240000));
-        const QByteArray output = run.readAll();
-        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, output.constData());
+        QVERIFY(!ninja.isEmpty());
+        int code = 0;
+        const QByteArray output = clone.run(QStringLiteral("scripts/run.sh"), {}, false, &code);
+        QVERIFY2(code == 0, output.constData());
         QVERIFY(output.contains("started"));
-        QFile calls(QFile::decodeName(log));
-        QVERIFY(calls.open(QIODevice::ReadOnly));
-        QCOMPARE(calls.readAll().count("--build"), 1);
+        QCOMPARE(clone.calls().count("--build"), 1);
+        const QDir root(clone.dir.path());
 
         // What the build would make: the program and its parts, no test
         // program, benchmark or fuzz target.
@@ -105,6 +156,64 @@ private slots:
                          !name.contains(QStringLiteral("fuzz_")) && !name.contains(QStringLiteral("testsupport")),
                      qPrintable(line));
         }
+    }
+
+    // After the test command, with or without CI, run.sh configures the
+    // program's files with the same compile lines, so its build compiles
+    // only what changed. The test command runs for real up to its first
+    // ctest, which stops it.
+    void runAfterTheTestCommandKeepsTheCompileLines_data()
+    {
+        QTest::addColumn<bool>("ci");
+        QTest::newRow("test command") << false;
+        QTest::newRow("test command under CI") << true;
+    }
+    void runAfterTheTestCommandKeepsTheCompileLines()
+    {
+        QFETCH(bool, ci);
+        Clone clone;
+        QVERIFY(clone.make());
+        QVERIFY(QFile::copy(kSource + QStringLiteral("/scripts/test.sh"), clone.path(QStringLiteral("scripts/test.sh"))));
+        QVERIFY(writeScript(clone.path(QStringLiteral("fakebin/ctest")), "#!/bin/sh\nexit 3\n"));
+        int code = 0;
+        QByteArray output = clone.run(QStringLiteral("scripts/test.sh"), {}, ci, &code);
+        QVERIFY2(code == 3, output.constData());
+        const QString build = clone.path(QStringLiteral("build"));
+        const QHash<QString, QString> lines = programCompileLines(build);
+        QVERIFY(lines.size() > 10);
+        QCOMPARE(lines.constBegin().value().contains(QStringLiteral("-Werror")), ci);
+
+        output = clone.run(QStringLiteral("scripts/run.sh"), {}, false, &code);
+        QVERIFY2(code == 0, output.constData());
+        QVERIFY(programCompileLines(build) == lines);
+    }
+
+    // A build folder or program folder of another user (left by a run as
+    // root) is named in one line, and nothing is configured, built or run.
+    void stopsOnAFolderOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("build folder") << "build";
+        QTest::newRow("program folder") << "build/bin";
+    }
+    void stopsOnAFolderOfAnotherUser()
+    {
+        QFETCH(QString, folder);
+        if (::geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another user");
+        Clone clone;
+        QVERIFY(clone.make());
+        QVERIFY(QDir().mkpath(clone.path(QStringLiteral("build/bin"))));
+        QCOMPARE(::chown(QFile::encodeName(clone.path(folder)).constData(), 65534, 65534), 0);
+        int code = 0;
+        const QByteArray output = clone.run(QStringLiteral("scripts/run.sh"), {}, false, &code);
+        QVERIFY2(code == 1, output.constData());
+        QCOMPARE(output.trimmed().count('\n'), 0);
+        QVERIFY2(output.startsWith(QFile::encodeName(clone.path(folder)) + " belongs to the user "), output.constData());
+        QVERIFY2(output.contains("run this command as "), output.constData());
+        QVERIFY2(!output.contains("started"), output.constData());
+        QVERIFY(clone.calls().isEmpty());
+        QVERIFY(!QFileInfo::exists(clone.path(QStringLiteral("build/CMakeCache.txt"))));
     }
 
     // A missing package is installed by apt-get itself as root, through sudo

@@ -29,6 +29,8 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -565,6 +567,54 @@ private slots:
         QCOMPARE(digest(dbPath), before);
     }
 
+    // A file whose mode lets no one write it is read-only whoever starts the
+    // program, the superuser too: one warning, a save tried in the session
+    // is refused, and after the program ended the file is as it was with
+    // nothing made beside it.
+    void fileWithoutWriteBitsIsReadOnlyForEveryUser_data()
+    {
+        QTest::addColumn<bool>("ordinaryUser");
+        QTest::newRow("this user (the superuser under CI)") << false;
+        QTest::newRow("an ordinary user") << true;
+    }
+    void fileWithoutWriteBitsIsReadOnlyForEveryUser()
+    {
+        QFETCH(bool, ordinaryUser);
+        if (ordinaryUser)
+            RUN_AS_ORDINARY_USER();
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        {
+            StartResult first = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(first.outcome, StartOutcome::Running);
+            closeProgram(first);
+        }
+        const auto writableMode = QFile::permissions(dbPath);
+        QVERIFY(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const QByteArray before = digest(dbPath);
+        // The refused save is logged: only the database's own files count.
+        const auto databaseFiles = [&] {
+            return QDir(folder.path()).entryList({QStringLiteral("vorlane.mdb*")}, QDir::Files | QDir::Hidden);
+        };
+        const QStringList filesBefore = databaseFiles();
+        QCOMPARE(filesBefore, QStringList{QStringLiteral("vorlane.mdb")});
+        {
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(r.outcome, StartOutcome::Running);
+            QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Database Read Only")});
+            QVERIFY(db::isReadOnly());
+            SaveSetting(QStringLiteral("EmailTarget"), QStringLiteral("scores@example.org"));
+            QCOMPARE(msgs->titles(), (QStringList{QStringLiteral("Database Read Only"), QStringLiteral("Application Error")}));
+            QVERIFY(GetSetting(QStringLiteral("EmailTarget")) != QStringLiteral("scores@example.org"));
+            closeProgram(r);
+        }
+        db::close();
+        QCOMPARE(digest(dbPath), before);
+        QCOMPARE(databaseFiles(), filesBefore);
+        QVERIFY(QFile::setPermissions(dbPath, writableMode));
+    }
+
     // A database that can be written nowhere but in its file being
     // writable: its folder (the engine's journal or write-ahead log cannot be
     // made there) or the write-ahead log files beside it. The start says it
@@ -686,20 +736,22 @@ private slots:
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("why"); // the system's reason the warning names
         const int running = int(StartOutcome::Running);
         const int unavailable = int(StartOutcome::LockUnavailable);
-        QTest::newRow("empty lock file") << "empty" << running;
-        QTest::newRow("garbled lock file") << "garbled" << running;
-        QTest::newRow("lock file naming a live process") << "live pid" << running;
-        QTest::newRow("read-only lock file") << "read-only file" << running;
-        QTest::newRow("directory at the lock's path") << "directory" << unavailable;
-        QTest::newRow("read-only program folder") << "read-only folder" << unavailable;
+        QTest::newRow("empty lock file") << "empty" << running << 0;
+        QTest::newRow("garbled lock file") << "garbled" << running << 0;
+        QTest::newRow("lock file naming a live process") << "live pid" << running << 0;
+        QTest::newRow("read-only lock file") << "read-only file" << running << 0;
+        QTest::newRow("directory at the lock's path") << "directory" << unavailable << EISDIR;
+        QTest::newRow("read-only program folder") << "read-only folder" << unavailable << EACCES;
     }
 
     void lockFiles()
     {
         QFETCH(QString, setup);
         QFETCH(int, outcome);
+        QFETCH(int, why);
         test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
         const QString lockPath = folder.file(QString::fromLatin1(singleinstance::LockFileName));
         auto writeLock = [&](const QByteArray& content) {
@@ -743,7 +795,9 @@ private slots:
         } else {
             QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Application Cannot Start")});
             QVERIFY2(msgs->shown[0].prompt.startsWith(QStringLiteral("Vorlane cannot make its lock file ") +
-                                                      QDir::toNativeSeparators(lockPath) + QStringLiteral(" (")),
+                                                      QDir::toNativeSeparators(lockPath) + QStringLiteral(" (") +
+                                                      QString::fromLocal8Bit(std::strerror(why)) +
+                                                      QStringLiteral(").")),
                      qPrintable(msgs->shown[0].prompt));
             QCOMPARE(msgs->beeps, 1);
             QVERIFY(!r.main);
