@@ -40,10 +40,78 @@ void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
 void DbGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
 {
     if (!g->checkBox(idx.column()))
-        QStyledItemDelegate::paint(p, option, idx);
+        paintText(p, option, idx);
     else
         paintCheckBox(p, option, idx);
     paintFocus(p, option, idx);
+}
+
+void DbGridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, idx);
+    // Anything but one line of plain text is the style's own to lay out.
+    constexpr auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDecoration |
+                            QStyleOptionViewItem::HasCheckIndicator;
+    if ((opt.features & others) || opt.text.contains(QChar::LineSeparator) || opt.text.contains(QLatin1Char('\n'))) {
+        QStyledItemDelegate::paint(p, option, idx);
+        return;
+    }
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Without a check box or a picture the text takes the whole cell, less
+    // the margins the style keeps inside.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QString text = opt.text;
+    // The cell without its text: background, selection, focus.
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+    if (text.isEmpty() || textRect.width() <= 0)
+        return;
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QStaticText& laid = laidOut(text, opt.font, textRect.width(), opt.textElideMode);
+    const QSizeF size = laid.size();
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    qreal x = textRect.left();
+    if (align & Qt::AlignRight)
+        x = textRect.right() + 1 - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = textRect.left() + (textRect.width() - size.width()) / 2;
+    qreal y = textRect.top();
+    if (align & Qt::AlignBottom)
+        y = textRect.bottom() + 1 - size.height();
+    else if (align & Qt::AlignVCenter)
+        y = textRect.top() + (textRect.height() - size.height()) / 2;
+    p->save();
+    p->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+    p->setFont(opt.font);
+    p->setClipRect(opt.rect, Qt::IntersectClip);
+    p->drawStaticText(QPointF(x, y), laid);
+    p->restore();
+}
+
+const QStaticText& DbGridDelegate::laidOut(const QString& text, const QFont& font, int width,
+                                           Qt::TextElideMode mode) const
+{
+    LayoutKey key{text, font, width, int(mode)};
+    const auto found = m_layouts.constFind(key);
+    if (found != m_layouts.constEnd())
+        return *found;
+    // The rows in view and a few pages scrolled are kept; a grid shown long
+    // and scrolled far starts over.
+    if (m_layouts.size() >= 8192)
+        m_layouts.clear();
+    const QFontMetrics metrics(font);
+    QStaticText laid(mode == Qt::ElideNone ? text : metrics.elidedText(text, mode, width));
+    laid.setTextFormat(Qt::PlainText);
+    laid.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.prepare(QTransform(), font);
+    return *m_layouts.insert(std::move(key), std::move(laid));
 }
 
 void DbGridDelegate::paintFocus(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
