@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTableView>
+#include <QTextLayout>
 
 namespace vl {
 
@@ -73,30 +74,29 @@ void DbGridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& option, 
     QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
         group = QPalette::Inactive;
-    const QStaticText& laid = laidOut(text, opt.font, textRect.width(), opt.textElideMode);
-    const QSizeF size = laid.size();
+    const LaidOut& laid = laidOut(text, opt.font, textRect.width(), opt.textElideMode);
+    // Placed as the style places its text: the line's height in whole
+    // pixels aligned in the rectangle; across, where the line's own width
+    // puts it.
     const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    const QRect lines = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
+                                            QSize(textRect.width(), laid.height), textRect);
     qreal x = textRect.left();
     if (align & Qt::AlignRight)
-        x = textRect.right() + 1 - size.width();
+        x += textRect.width() - laid.width;
     else if (align & Qt::AlignHCenter)
-        x = textRect.left() + (textRect.width() - size.width()) / 2;
-    qreal y = textRect.top();
-    if (align & Qt::AlignBottom)
-        y = textRect.bottom() + 1 - size.height();
-    else if (align & Qt::AlignVCenter)
-        y = textRect.top() + (textRect.height() - size.height()) / 2;
+        x += (textRect.width() - laid.width) / 2;
     p->save();
     p->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
                                                                              : QPalette::Text));
     p->setFont(opt.font);
     p->setClipRect(opt.rect, Qt::IntersectClip);
-    p->drawStaticText(QPointF(x, y), laid);
+    p->drawStaticText(QPointF(x, lines.top()), laid.text);
     p->restore();
 }
 
-const QStaticText& DbGridDelegate::laidOut(const QString& text, const QFont& font, int width,
-                                           Qt::TextElideMode mode) const
+const DbGridDelegate::LaidOut& DbGridDelegate::laidOut(const QString& text, const QFont& font, int width,
+                                                      Qt::TextElideMode mode) const
 {
     LayoutKey key{text, font, width, int(mode)};
     const auto found = m_layouts.constFind(key);
@@ -106,11 +106,20 @@ const QStaticText& DbGridDelegate::laidOut(const QString& text, const QFont& fon
     // and scrolled far starts over.
     if (m_layouts.size() >= 8192)
         m_layouts.clear();
-    const QFontMetrics metrics(font);
-    QStaticText laid(mode == Qt::ElideNone ? text : metrics.elidedText(text, mode, width));
-    laid.setTextFormat(Qt::PlainText);
-    laid.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.prepare(QTransform(), font);
+    const QString shown = mode == Qt::ElideNone ? text : QFontMetrics(font).elidedText(text, mode, width);
+    // The line's measures as the style takes them from its own layout.
+    QTextLayout layout(shown, font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(width);
+    layout.endLayout();
+    LaidOut laid;
+    laid.width = line.naturalTextWidth();
+    laid.height = int(line.height());
+    laid.text.setText(shown);
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), font);
     return *m_layouts.insert(std::move(key), std::move(laid));
 }
 

@@ -35,7 +35,12 @@ private:
     // A cell's text as the style lays it out (the same place, colour and
     // elision), from a layout made once for each text, width and font.
     void paintText(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
-    const QStaticText& laidOut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) const;
+    struct LaidOut {
+        QStaticText text;
+        qreal width = 0; // of the line
+        int height = 0;
+    };
+    const LaidOut& laidOut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) const;
     void paintCheckBox(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
     void paintFocus(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
     DbGrid* g;
@@ -53,7 +58,7 @@ private:
             return qHashMulti(seed, k.text, k.font, k.width, k.mode);
         }
     };
-    mutable QHash<LayoutKey, QStaticText> m_layouts;
+    mutable QHash<LayoutKey, LaidOut> m_layouts;
 };
 
 } // namespace vl
