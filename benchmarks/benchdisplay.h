@@ -5,6 +5,11 @@
 // painted on the screen for it (the Damage extension on the root window,
 // every rectangle reported), with the program's processor time up to the
 // same rectangle beside it.
+//
+// To profile only the actions timed, name a perf control FIFO in
+// VORLANE_PERF_CTL and start the benchmark under
+// `perf record -D -1 --control fifo:FIFO`: perf records from each action's
+// start until its screen has gone quiet.
 #include "xsession.h"
 
 #include <QApplication>
@@ -95,6 +100,8 @@ public:
         xcb_flush(m_conn);
         m_wake = eventfd(0, 0);
         m_thread = std::thread([this] { listen(); });
+        if (const QByteArray fifo = qgetenv("VORLANE_PERF_CTL"); !fifo.isEmpty())
+            m_perf = std::fopen(fifo.constData(), "w");
         return true;
     }
     ~Screen()
@@ -108,6 +115,8 @@ public:
         }
         if (m_wake >= 0)
             close(m_wake);
+        if (m_perf)
+            std::fclose(m_perf);
         if (m_conn)
             xcb_disconnect(m_conn);
     }
@@ -115,9 +124,8 @@ public:
     // A new action begins now: what was painted before is forgotten.
     void mark()
     {
-        m_rects = 0;
-        m_markCpu = processCpuNs();
-        m_markNs = monotonicNs();
+        perf("enable\n");
+        begin();
     }
     // Runs the event loop until something was painted since the mark and
     // then nothing for quietMs; false when nothing was painted in timeoutMs.
@@ -139,14 +147,14 @@ public:
         });
         tick.start(2);
         loop.exec();
+        perf("disable\n");
         return painted;
     }
     // Nothing is painted for quietMs (or two seconds have gone).
     void settle(int quietMs = 100)
     {
-        mark();
-        if (!waitQuiet(quietMs, 2000))
-            return;
+        begin();
+        waitQuiet(quietMs, 2000);
     }
     // From the mark to the last rectangle painted, and the processor time
     // the program took up to it; the rectangles painted since the mark.
@@ -214,6 +222,19 @@ private:
     {
         return c.unicode() < 0x100 ? xcb_keysym_t(c.unicode()) : xcb_keysym_t(0x01000000 | c.unicode());
     }
+    void begin()
+    {
+        m_rects = 0;
+        m_markCpu = processCpuNs();
+        m_markNs = monotonicNs();
+    }
+    void perf(const char* command)
+    {
+        if (m_perf) {
+            std::fputs(command, m_perf);
+            std::fflush(m_perf);
+        }
+    }
     void fake(uint8_t type, xcb_keycode_t code)
     {
         xcb_test_fake_input(m_conn, type, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
@@ -267,6 +288,7 @@ private:
     xcb_damage_damage_t m_damage = 0;
     uint8_t m_damageEvent = 0;
     int m_wake = -1;
+    FILE* m_perf = nullptr;
     std::thread m_thread;
     std::atomic<qint64> m_lastNs{0};
     std::atomic<qint64> m_lastCpu{0};

@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTableView>
-#include <QTextLayout>
 
 namespace vl {
 
@@ -106,20 +105,20 @@ const DbGridDelegate::LaidOut& DbGridDelegate::laidOut(const QString& text, cons
     // and scrolled far starts over.
     if (m_layouts.size() >= 8192)
         m_layouts.clear();
-    const QString shown = mode == Qt::ElideNone ? text : QFontMetrics(font).elidedText(text, mode, width);
-    // The line's measures as the style takes them from its own layout.
-    QTextLayout layout(shown, font);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(width);
-    layout.endLayout();
+    // One layout of the text; one more only where it does not fit and is
+    // cut short.
     LaidOut laid;
-    laid.width = line.naturalTextWidth();
-    laid.height = int(line.height());
-    laid.text.setText(shown);
     laid.text.setTextFormat(Qt::PlainText);
     laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
-    laid.text.prepare(QTransform(), font);
+    const auto prepare = [&](const QString& shown) {
+        laid.text.setText(shown);
+        laid.text.prepare(QTransform(), font);
+        laid.width = laid.text.size().width();
+    };
+    prepare(text);
+    if (mode != Qt::ElideNone && laid.width > width)
+        prepare(QFontMetrics(font).elidedText(text, mode, width));
+    laid.height = int(laid.text.size().height());
     return *m_layouts.insert(std::move(key), std::move(laid));
 }
 
