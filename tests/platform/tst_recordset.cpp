@@ -395,6 +395,18 @@ void TestRecordset::repeatedTextsReadAsStored()
     QCOMPARE(column(rs, QStringLiteral("LastName")),
              (QStringList{"Moller", "Müller", "Müller", "Müllerin", "Øster 𝔸", "Øster 𝔸", "X"}));
     QCOMPARE(countOf("SELECT count(*) FROM Shooter WHERE LastName = 'Müller'"), 2);
+
+    // A filter over the repeated texts answers each row for its own text.
+    const auto filtered = [&](const QString& prefix) {
+        rs.setFilter({{QStringLiteral("LastName"), FilterTerm::TextPrefix, prefix}});
+        const int n = rs.recordCount();
+        rs.clearFilter();
+        return n;
+    };
+    QCOMPARE(filtered(QStringLiteral("mül")), 3);
+    QCOMPARE(filtered(QStringLiteral("müllerin")), 1);
+    QCOMPARE(filtered(QStringLiteral("mo")), 1);
+    QCOMPARE(filtered(QStringLiteral("øster 𝔸")), 2);
 }
 
 void TestRecordset::bookmarksSurviveRequery()
