@@ -263,15 +263,10 @@ void BM_PickerKeystrokeOnDisplay(benchmark::State& state)
         pickShooter();
         g_screen->settle();
 
-        QWidget w;
-        auto* box = new QLineEdit(&w);
-        auto* table = new BareTable(readBare(plainPickerShownSql()), &w);
-        table->setGeometry(0, 30, g_gridSize.width(), g_gridSize.height());
-        QObject::connect(box, &QLineEdit::textChanged, table, &BareTable::setFilter);
-        w.resize(g_gridSize.width(), g_gridSize.height() + 30);
+        BarePicker w(g_gridSize);
         w.show();
         activeAndQuiet(&w);
-        box->setFocus();
+        w.box->setFocus();
         g_screen->settle();
         typeWordsTimed(bare);
     }

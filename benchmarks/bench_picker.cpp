@@ -183,16 +183,11 @@ void BM_PickerKeystroke(benchmark::State& state)
         });
         pickShooter();
 
-        QWidget w;
-        auto* box = new QLineEdit(&w);
-        auto* table = new BareTable(readBare(plainPickerShownSql()), &w);
-        table->setGeometry(0, 30, g_gridSize.width(), g_gridSize.height());
-        QObject::connect(box, &QLineEdit::textChanged, table, &BareTable::setFilter);
-        w.resize(g_gridSize.width(), g_gridSize.height() + 30);
+        BarePicker w(g_gridSize);
         w.show();
         settle(&w);
-        box->setFocus();
-        typeWords(box, bareKeys, bareKeys);
+        w.box->setFocus();
+        typeWords(w.box, bareKeys, bareKeys);
     }
     KeyTimes all = keys;
     all.wall += firsts.wall;

@@ -3,12 +3,16 @@
 // picker over a roster of a given size, its rows in the plain order, and the
 // family names typed into it.
 #include "benchroster.h"
+#include "benchwindows.h"
 #include "platform/connection.h"
 #include "platform/ui/recordpicker.h"
 #include "registration/registrationdata.h"
 
+#include <QLineEdit>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 namespace vl::bench {
 
@@ -58,5 +62,20 @@ inline QString pickShooter()
                                                 ShooterPickerQuery(), QStringLiteral("gShooterKey"), PickerColumns,
                                                 true, true);
 }
+
+// The bare side of the picker's keys: a box over a plainly painted table of
+// the picker's rows in the plain order, as large as the picker's list,
+// filtered by what the box holds.
+class BarePicker : public QWidget {
+public:
+    explicit BarePicker(QSize gridSize) : box(new QLineEdit(this))
+    {
+        auto* table = new BareTable(readBare(plainPickerShownSql()), this);
+        table->setGeometry(0, 30, gridSize.width(), gridSize.height());
+        QObject::connect(box, &QLineEdit::textChanged, table, &BareTable::setFilter);
+        resize(gridSize.width(), gridSize.height() + 30);
+    }
+    QLineEdit* const box;
+};
 
 } // namespace vl::bench

@@ -110,24 +110,27 @@ protected:
     }
 };
 
+// The application-wide filter of class F, installed once.
+template <class F>
+void installOnce()
+{
+    static QPointer<F> filter;
+    if (filter || !qApp)
+        return;
+    filter = new F(qApp);
+    qApp->installEventFilter(filter);
+}
+
 } // namespace
 
 void ViewsKeepTheirPaintOnActivation()
 {
-    static QPointer<ViewsKeepTheirPaint> filter;
-    if (filter || !qApp)
-        return;
-    filter = new ViewsKeepTheirPaint(qApp);
-    qApp->installEventFilter(filter);
+    installOnce<ViewsKeepTheirPaint>();
 }
 
 void ReturnPressesFocusedButtons()
 {
-    static QPointer<ReturnPresses> filter;
-    if (filter || !qApp)
-        return;
-    filter = new ReturnPresses(qApp);
-    qApp->installEventFilter(filter);
+    installOnce<ReturnPresses>();
 }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
