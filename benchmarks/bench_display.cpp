@@ -111,10 +111,14 @@ bool registerOnDisplay(frmRegistration* w, int shooter, bool yes, Times& times)
     return true;
 }
 
+int g_onFile = 0;          // the shooters of the pickers' roster
+bool g_shootRoster = false; // the roster is a registration's shoot's
+
 void registrationOnDisplay(benchmark::State& state, bool yes)
 {
     const int registered = int(state.range(0));
     const QString shoot = newShoot(registered, 2 * Registrations + 2);
+    g_shootRoster = true;
     int next = registered;
     const auto previous = installMessageService(std::make_shared<QtMessageService>());
     {
@@ -156,8 +160,20 @@ void BM_DeclineOnDisplay(benchmark::State& state)
     registrationOnDisplay(state, false);
 }
 
-int g_onFile = 0;
 QSize g_gridSize(600, 300);
+
+// The pickers' roster holds exactly the shooters asked for.
+void pickerRoster(int wanted)
+{
+    if (g_shootRoster) {
+        db::exec(QStringLiteral("DELETE FROM Shoot"));
+        db::exec(QStringLiteral("DELETE FROM Shooter"));
+        db::exec(QStringLiteral("DELETE FROM ShooterAddress"));
+        g_onFile = 0;
+        g_shootRoster = false;
+    }
+    useRoster(g_onFile, wanted);
+}
 
 // The picker from its call to the screen painted; then closed.
 void openPickerTimed(Times& times, benchmark::State& state)
@@ -195,7 +211,7 @@ void openBareTimed(Times& times, benchmark::State& state)
 
 void BM_PickerOpenOnDisplay(benchmark::State& state)
 {
-    useRoster(g_onFile, int(state.range(0)));
+    pickerRoster(int(state.range(0)));
     Times untimed, program, bare;
     openPickerTimed(untimed, state);
     int i = 0;
@@ -237,7 +253,7 @@ void typeWordsTimed(Times& keys)
 
 void BM_PickerKeystrokeOnDisplay(benchmark::State& state)
 {
-    useRoster(g_onFile, int(state.range(0)));
+    pickerRoster(int(state.range(0)));
     g_screen->prepare(TypedNames.join(QString()));
     Times keys, bare;
     int typed = 0;

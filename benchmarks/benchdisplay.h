@@ -131,22 +131,7 @@ public:
     // then nothing for quietMs; false when nothing was painted in timeoutMs.
     bool waitQuiet(int quietMs = 60, int timeoutMs = 4000)
     {
-        QElapsedTimer waited;
-        waited.start();
-        QEventLoop loop;
-        QTimer tick;
-        bool painted = false;
-        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-            const qint64 now = monotonicNs();
-            if (m_rects > 0 && now - m_lastNs.load() > qint64(quietMs) * 1000000) {
-                painted = true;
-                loop.quit();
-            } else if (waited.elapsed() > timeoutMs) {
-                loop.quit();
-            }
-        });
-        tick.start(2);
-        loop.exec();
+        const bool painted = untilQuiet(quietMs, timeoutMs, true);
         perf("disable\n");
         return painted;
     }
@@ -154,7 +139,7 @@ public:
     void settle(int quietMs = 100)
     {
         begin();
-        waitQuiet(quietMs, 2000);
+        untilQuiet(quietMs, 2000, false);
     }
     // From the mark to the last rectangle painted, and the processor time
     // the program took up to it; the rectangles painted since the mark.
@@ -221,6 +206,28 @@ private:
     static xcb_keysym_t symOf(QChar c)
     {
         return c.unicode() < 0x100 ? xcb_keysym_t(c.unicode()) : xcb_keysym_t(0x01000000 | c.unicode());
+    }
+    // Runs the event loop until nothing was painted for quietMs (after a
+    // first rectangle when painted is asked for); false at the timeout.
+    bool untilQuiet(int quietMs, int timeoutMs, bool painted)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        QEventLoop loop;
+        QTimer tick;
+        bool quiet = false;
+        QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+            const qint64 last = m_rects > 0 ? m_lastNs.load() : m_markNs;
+            if ((m_rects > 0 || !painted) && monotonicNs() - last > qint64(quietMs) * 1000000) {
+                quiet = true;
+                loop.quit();
+            } else if (waited.elapsed() > timeoutMs) {
+                loop.quit();
+            }
+        });
+        tick.start(2);
+        loop.exec();
+        return quiet;
     }
     void begin()
     {
