@@ -23,7 +23,9 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <thread>
 #include <unistd.h>
@@ -41,11 +43,16 @@ inline qint64 monotonicNs()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-inline qint64 processCpuNs()
+inline qint64 cpuNs(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+inline qint64 processCpuNs()
+{
+    return cpuNs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // A display of our own for the whole run, the program on the xcb platform
@@ -100,6 +107,8 @@ public:
         xcb_flush(m_conn);
         m_wake = eventfd(0, 0);
         m_thread = std::thread([this] { listen(); });
+        if (clockid_t clock{}; pthread_getcpuclockid(m_thread.native_handle(), &clock) == 0)
+            m_listenerClock = clock;
         if (const QByteArray fifo = qgetenv("VORLANE_PERF_CTL"); !fifo.isEmpty())
             m_perf = std::fopen(fifo.constData(), "w");
         return true;
@@ -144,6 +153,8 @@ public:
     // From the mark to the last rectangle painted, and the processor time
     // the program took up to it; the rectangles painted since the mark.
     double wallMs() const { return double(m_lastNs.load() - m_markNs) / 1e6; }
+    // (Less the time of the thread that learns of the rectangles: the
+    // measurement's own.)
     double cpuMs() const { return double(m_lastCpu.load() - m_markCpu) / 1e6; }
     int rects() const { return m_rects.load(); }
 
@@ -229,10 +240,11 @@ private:
         loop.exec();
         return quiet;
     }
+    qint64 listenerCpuNs() const { return m_listenerClock ? cpuNs(*m_listenerClock) : 0; }
     void begin()
     {
         m_rects = 0;
-        m_markCpu = processCpuNs();
+        m_markCpu = processCpuNs() - listenerCpuNs();
         m_markNs = monotonicNs();
     }
     void perf(const char* command)
@@ -276,7 +288,7 @@ private:
         for (;;) {
             while (xcb_generic_event_t* e = xcb_poll_for_event(m_conn)) {
                 if ((e->response_type & 0x7f) == m_damageEvent) {
-                    m_lastCpu = processCpuNs();
+                    m_lastCpu = processCpuNs() - cpuNs(CLOCK_THREAD_CPUTIME_ID);
                     m_lastNs = monotonicNs();
                     ++m_rects;
                 }
@@ -297,6 +309,7 @@ private:
     int m_wake = -1;
     FILE* m_perf = nullptr;
     std::thread m_thread;
+    std::optional<clockid_t> m_listenerClock;
     std::atomic<qint64> m_lastNs{0};
     std::atomic<qint64> m_lastCpu{0};
     std::atomic<int> m_rects{0};
