@@ -6,8 +6,9 @@
 // the rows the import writes, into a fresh database and over the shoot
 // (BM_ImportAgainstBareInsert, BM_ReplacingImportAgainstBareReplace); the
 // ratio should stay within 2.5. BM_ImportMemory reads a
-// shoot of 10,000 shooters and reports the resident memory the import adds
-// at its peak against the size of the file; that should stay within 4.
+// shoot of 300, 3,000 and 10,000 shooters and reports the resident memory
+// the import adds at its peak against the size of the file; that should
+// stay within 4.
 // BM_ImportLongLine offers the shoot file with one line of 1, 4 or 16 MB
 // (a row of the Org block, and a line between two blocks) and times the
 // refusal: the time per MB should not grow with the length of the line.
@@ -273,15 +274,15 @@ double statusKb(const char* field)
     return 0;
 }
 
-// The peak resident memory of one import of a shoot of 10,000 shooters,
-// above what the process held before it, against the size of the file.
+// The peak resident memory of one import of a shoot of the shooters asked
+// for, above what the process held before it, against the size of the file.
 void BM_ImportMemory(benchmark::State& state)
 {
     double added = 0;
     double fileKb = 0;
     {
         test::ProgramFolder big; // the shared connection moves to its database
-        fillShoot(ManyShooters);
+        fillShoot(int(state.range(0)));
         const QString path = big.file(QStringLiteral("big.vnl"));
         if (!exportShootTo(path)) {
             state.SkipWithError("the export failed");
@@ -351,7 +352,7 @@ BENCHMARK(BM_ShooterFileRoundTrip)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportAgainstBareInsert)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplacingImportAgainstBareReplace)->Unit(benchmark::kMillisecond);
 // Last: it opens the database of its own shoot and the main one again after.
-BENCHMARK(BM_ImportMemory)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportMemory)->Unit(benchmark::kMillisecond)->Iterations(2)->Arg(Shooters)->Arg(3000)->Arg(ManyShooters);
 
 int main(int argc, char** argv)
 {

@@ -19,6 +19,7 @@
 // list was painted per key: below 1 the figure leaves out what the user
 // waits for. Target: every key within 16 ms.
 #include "benchmain.h"
+#include "benchpicker.h"
 #include "benchroster.h"
 #include "benchwindows.h"
 #include "platform/connection.h"
@@ -40,59 +41,14 @@ using namespace vl;
 using namespace vl::bench;
 
 namespace {
-// The columns of the registration window's Add Shooter picker.
-const QString Columns =
-    QStringLiteral("LastName|Last Name;FirstName|First Name;MiddleName|Middle Name;NickName|Nickname;"
-                   "Suffix|Suffix;KelvoId|KELVO Id;City|City;State|State");
-// Family names begun and taken back: the first letter of each into an
-// empty box (0 is Backspace).
-const QStringList Typed{QStringLiteral("smi"), QStringLiteral("mül"), QStringLiteral("o'b"), QStringLiteral("å"),
-                        QStringLiteral("gar"), QStringLiteral("é"), QStringLiteral("w")};
 constexpr int KeystrokeShooters = 20000;
+const QStringList& Typed = TypedNames;
 
 std::unique_ptr<test::ProgramFolder> g_folder;
 int g_onFile = 0;
 // The picker's size and its grid's as they opened: the bare table is
 // painted as large.
 QSize g_gridSize(600, 300);
-
-// The roster holds exactly the shooters asked for.
-void useRoster(int wanted)
-{
-    if (wanted < g_onFile) {
-        db::exec(QStringLiteral("DELETE FROM Shooter"));
-        db::exec(QStringLiteral("DELETE FROM ShooterAddress"));
-        g_onFile = 0;
-    }
-    addRoster(g_onFile, wanted);
-    g_onFile = wanted;
-}
-
-QString pickerSql()
-{
-    return ShooterPickerQuery();
-}
-
-// The picker's rows in the plain order: the same statement up to its order.
-QString plainSql()
-{
-    const QString sql = ShooterPickerQuery();
-    return sql.left(sql.indexOf(QStringLiteral(" ORDER BY "))) +
-           QStringLiteral(" ORDER BY LastName COLLATE NOCASE, FirstName COLLATE NOCASE");
-}
-
-// The plain order with only the picker's shown columns.
-QString plainShownSql()
-{
-    QString sql = plainSql();
-    return sql.replace(QStringLiteral("SELECT Shooter.gShooterKey, "), QStringLiteral("SELECT "));
-}
-
-QString pick()
-{
-    return frmSelectList::SelectRecordFromQuery({}, QStringLiteral("Select a Shooter"), QStringLiteral("Shooters"),
-                                                pickerSql(), QStringLiteral("gShooterKey"), Columns, true, true);
-}
 
 // Runs act on the picker once it is shown, then closes it.
 void whenShown(std::function<void(QWidget*)> act)
@@ -116,13 +72,13 @@ void openPicker(Pair& pair, int expected, benchmark::State& state)
         if (grid->rowCount() != expected)
             state.SkipWithError("the picker does not list every shooter");
     });
-    pick();
+    pickShooter();
 }
 
 void openBare(Pair& pair, int expected, benchmark::State& state)
 {
     Clock clock;
-    BareTable table(readBare(plainShownSql()));
+    BareTable table(readBare(plainPickerShownSql()));
     table.resize(g_gridSize);
     table.show();
     settle(&table);
@@ -135,7 +91,7 @@ void openBare(Pair& pair, int expected, benchmark::State& state)
 // The picker and the bare table in turns, each first every other time.
 void BM_PickerOpenVsBare(benchmark::State& state)
 {
-    useRoster(int(state.range(0)));
+    useRoster(g_onFile, int(state.range(0)));
     Pair warm;
     openPicker(warm, g_onFile, state); // the first opening's fonts and sizes stay out
     Pair pair;
@@ -147,12 +103,12 @@ void BM_PickerOpenVsBare(benchmark::State& state)
 // through the C API, in turns.
 void BM_PickerQueryVsPlain(benchmark::State& state)
 {
-    useRoster(int(state.range(0)));
+    useRoster(g_onFile, int(state.range(0)));
     Pair pair;
     const auto program = [&] {
         Clock clock;
         Recordset rs;
-        rs.open(pickerSql(), {}, CursorType::Static, LockType::ReadOnly);
+        rs.open(ShooterPickerQuery(), {}, CursorType::Static, LockType::ReadOnly);
         pair.programWall += clock.wallMs();
         pair.programCpu += clock.cpuMs();
         if (rs.recordCount() != g_onFile)
@@ -160,7 +116,7 @@ void BM_PickerQueryVsPlain(benchmark::State& state)
     };
     const auto bare = [&] {
         Clock clock;
-        const int rows = int(readBare(plainSql()).size());
+        const int rows = int(readBare(plainPickerSql()).size());
         pair.bareWall += clock.wallMs();
         pair.bareCpu += clock.cpuMs();
         if (rows != g_onFile)
@@ -204,7 +160,7 @@ void typeWords(QWidget* box, KeyTimes& keys, KeyTimes& firsts)
 // closed; then the bare table with a box of its own, the same keys.
 void BM_PickerKeystroke(benchmark::State& state)
 {
-    useRoster(int(state.range(0)));
+    useRoster(g_onFile, int(state.range(0)));
     KeyTimes keys, firsts, bareKeys;
     int paints = 0;
     int listed = 0, afterS = -1;
@@ -225,18 +181,13 @@ void BM_PickerKeystroke(benchmark::State& state)
             if (grid->rowCount() != listed)
                 state.SkipWithError("the list is not whole again after the words were taken back");
         });
-        pick();
+        pickShooter();
 
-        QWidget w;
-        auto* box = new QLineEdit(&w);
-        auto* table = new BareTable(readBare(plainShownSql()), &w);
-        table->setGeometry(0, 30, g_gridSize.width(), g_gridSize.height());
-        QObject::connect(box, &QLineEdit::textChanged, table, &BareTable::setFilter);
-        w.resize(g_gridSize.width(), g_gridSize.height() + 30);
+        BarePicker w(g_gridSize);
         w.show();
         settle(&w);
-        box->setFocus();
-        typeWords(box, bareKeys, bareKeys);
+        w.box->setFocus();
+        typeWords(w.box, bareKeys, bareKeys);
     }
     KeyTimes all = keys;
     all.wall += firsts.wall;

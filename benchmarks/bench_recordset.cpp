@@ -1,12 +1,15 @@
 // The recordset layer beside the same work done straight through the
-// engine's API, on one database of 20,000 rows.
+// engine's API, on one database of 20,000 rows; the two sides in turns in
+// one run ("ratio", "cpu_ratio").
 #include "benchmain.h"
+#include "benchturns.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -89,112 +92,138 @@ std::vector<std::vector<QVariant>> bareRead(sqlite3* h, const char* sql, std::ve
     return rows;
 }
 
-void BM_Recordset_StaticOpen(benchmark::State& state)
+// Times one side of a pair: wall and processor time added to the side's sums.
+template <class Work>
+void timed(double& wall, double& cpu, Work work)
 {
-    for (auto _ : state) {
-        Recordset rs;
-        rs.open(QString::fromLatin1(kSelect));
-        benchmark::DoNotOptimize(rs.recordCount());
-    }
+    bench::Clock clock;
+    work();
+    wall += clock.wallMs();
+    cpu += clock.cpuMs();
 }
-BENCHMARK(BM_Recordset_StaticOpen)->Unit(benchmark::kMillisecond);
 
-void BM_Bare_StaticOpen(benchmark::State& state)
+// The two sides in turns, each first every other time; the pair's times
+// per iteration and their ratios.
+template <class Program, class Bare>
+void inTurns(benchmark::State& state, Program program, Bare bare)
+{
+    bench::Pair pair;
+    bench::runInTurns(
+        state, pair, [&] { timed(pair.programWall, pair.programCpu, program); },
+        [&] { timed(pair.bareWall, pair.bareCpu, bare); });
+}
+
+// ---- The rows read whole into the snapshot, and into memory by the engine.
+
+void BM_StaticOpenVsBare(benchmark::State& state)
 {
     sqlite3* h = db::handle();
     std::vector<BareField> fields;
-    for (auto _ : state) {
-        auto rows = bareRead(h, kSelect, &fields);
-        benchmark::DoNotOptimize(rows.size());
-    }
+    inTurns(
+        state,
+        [&] {
+            Recordset rs;
+            rs.open(QString::fromLatin1(kSelect));
+            benchmark::DoNotOptimize(rs.recordCount());
+        },
+        [&] {
+            auto rows = bareRead(h, kSelect, &fields);
+            benchmark::DoNotOptimize(rows.size());
+        });
 }
-BENCHMARK(BM_Bare_StaticOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StaticOpenVsBare)->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// ---- Filter and find over the snapshot.
+// ---- Filter and find over the snapshot, and the same questions asked of
+// the engine.
 
-void BM_Recordset_FilterAndFind(benchmark::State& state)
+void BM_FilterAndFindVsBare(benchmark::State& state)
 {
     Recordset rs;
     rs.open(QString::fromLatin1(kSelect));
-    for (auto _ : state) {
-        rs.setFilter({{QStringLiteral("LastName"), FilterTerm::TextPrefix, QStringLiteral("name99")},
-                      {QStringLiteral("Active"), FilterTerm::NumberEquals, 1}});
-        benchmark::DoNotOptimize(rs.recordCount());
-        rs.clearFilter();
-        const bool found = rs.find({QStringLiteral("Age"), FilterTerm::NumberEquals, 89}, false) &&
-                           rs.find({QStringLiteral("FirstName"), FilterTerm::TextEquals, QStringLiteral("first12")}, true);
-        benchmark::DoNotOptimize(found);
-        rs.moveLast();
-        benchmark::DoNotOptimize(rs.find({QStringLiteral("Age"), FilterTerm::NumberEquals, 1000}));
-    }
-}
-BENCHMARK(BM_Recordset_FilterAndFind)->Unit(benchmark::kMillisecond);
-
-// The same questions asked of the engine.
-void BM_Bare_FilterAndFind(benchmark::State& state)
-{
     sqlite3* h = db::handle();
     std::vector<BareField> fields;
-    for (auto _ : state) {
-        auto rows = bareRead(h, "SELECT gShooterKey, LastName, FirstName, Age, Joined, Score, Active FROM Shooter "
-                                "WHERE LastName LIKE 'name99%' AND Active = 1", &fields);
-        benchmark::DoNotOptimize(rows.size());
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "SELECT rowid FROM Shooter WHERE rowid >= (SELECT min(rowid) FROM Shooter WHERE Age = 89) "
-                              "AND rowid > (SELECT min(rowid) FROM Shooter WHERE Age = 89) AND lower(FirstName) = 'first12' "
-                              "ORDER BY rowid LIMIT 1", -1, &st, nullptr);
-        benchmark::DoNotOptimize(sqlite3_step(st));
-        sqlite3_finalize(st);
-        sqlite3_prepare_v2(h, "SELECT rowid FROM Shooter WHERE Age = 1000 LIMIT 1", -1, &st, nullptr);
-        benchmark::DoNotOptimize(sqlite3_step(st));
-        sqlite3_finalize(st);
-    }
+    inTurns(
+        state,
+        [&] {
+            rs.setFilter({{QStringLiteral("LastName"), FilterTerm::TextPrefix, QStringLiteral("name99")},
+                          {QStringLiteral("Active"), FilterTerm::NumberEquals, 1}});
+            benchmark::DoNotOptimize(rs.recordCount());
+            rs.clearFilter();
+            const bool found =
+                rs.find({QStringLiteral("Age"), FilterTerm::NumberEquals, 89}, false) &&
+                rs.find({QStringLiteral("FirstName"), FilterTerm::TextEquals, QStringLiteral("first12")}, true);
+            benchmark::DoNotOptimize(found);
+            rs.moveLast();
+            benchmark::DoNotOptimize(rs.find({QStringLiteral("Age"), FilterTerm::NumberEquals, 1000}));
+        },
+        [&] {
+            auto rows = bareRead(h,
+                                 "SELECT gShooterKey, LastName, FirstName, Age, Joined, Score, Active FROM Shooter "
+                                 "WHERE LastName LIKE 'name99%' AND Active = 1",
+                                 &fields);
+            benchmark::DoNotOptimize(rows.size());
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h,
+                               "SELECT rowid FROM Shooter WHERE rowid >= (SELECT min(rowid) FROM Shooter WHERE Age = "
+                               "89) AND rowid > (SELECT min(rowid) FROM Shooter WHERE Age = 89) AND lower(FirstName) "
+                               "= 'first12' ORDER BY rowid LIMIT 1",
+                               -1, &st, nullptr);
+            benchmark::DoNotOptimize(sqlite3_step(st));
+            sqlite3_finalize(st);
+            sqlite3_prepare_v2(h, "SELECT rowid FROM Shooter WHERE Age = 1000 LIMIT 1", -1, &st, nullptr);
+            benchmark::DoNotOptimize(sqlite3_step(st));
+            sqlite3_finalize(st);
+        });
 }
-BENCHMARK(BM_Bare_FilterAndFind)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterAndFindVsBare)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// ---- 1,000 keyset updates in one transaction.
+// ---- 1,000 keyset updates in one transaction, and as many bound UPDATEs.
 
-void BM_Recordset_KeysetUpdates(benchmark::State& state)
-{
-    int round = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Recordset rs;
-        rs.open(QStringLiteral("SELECT LastName, Score FROM Shooter WHERE rowid <= 1000"), {}, CursorType::Keyset,
-                LockType::Optimistic);
-        ++round;
-        state.ResumeTiming();
-        db::Transaction tx;
-        while (!rs.eof()) {
-            rs.setValue(1, double(round));
-            rs.update();
-            rs.moveNext();
-        }
-        tx.commit();
-    }
-}
-BENCHMARK(BM_Recordset_KeysetUpdates)->Unit(benchmark::kMillisecond);
-
-void BM_Bare_KeysetUpdates(benchmark::State& state)
+void BM_KeysetUpdatesVsBare(benchmark::State& state)
 {
     sqlite3* h = db::handle();
     int round = 0;
-    for (auto _ : state) {
+    std::unique_ptr<Recordset> rs;
+    // The recordset is opened before its side is timed.
+    const auto reopen = [&] {
+        rs = std::make_unique<Recordset>();
+        rs->open(QStringLiteral("SELECT LastName, Score FROM Shooter WHERE rowid <= 1000"), {}, CursorType::Keyset,
+                 LockType::Optimistic);
+    };
+    // Each side writes a value the rows do not hold yet.
+    bench::Pair pair;
+    const auto program = [&] {
+        reopen();
         ++round;
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, "UPDATE Shooter SET Score = ? WHERE rowid = ?", -1, &st, nullptr);
-        for (int i = 1; i <= 1000; ++i) {
-            sqlite3_bind_double(st, 1, double(round));
-            sqlite3_bind_int64(st, 2, i);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    }
+        timed(pair.programWall, pair.programCpu, [&] {
+            db::Transaction tx;
+            while (!rs->eof()) {
+                rs->setValue(1, double(round));
+                rs->update();
+                rs->moveNext();
+            }
+            tx.commit();
+        });
+    };
+    const auto bare = [&] {
+        ++round;
+        timed(pair.bareWall, pair.bareCpu, [&] {
+            sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, "UPDATE Shooter SET Score = ? WHERE rowid = ?", -1, &st, nullptr);
+            for (int r = 1; r <= 1000; ++r) {
+                sqlite3_bind_double(st, 1, double(round));
+                sqlite3_bind_int64(st, 2, r);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        });
+    };
+    bench::runInTurns(state, pair, program, bare);
 }
-BENCHMARK(BM_Bare_KeysetUpdates)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeysetUpdatesVsBare)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

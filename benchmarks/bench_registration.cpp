@@ -27,6 +27,7 @@
 // BM_RegisterAndFollowList add the list after it, read whole again or only
 // the shooter's rows put in.
 #include "benchmain.h"
+#include "benchregistration.h"
 #include "benchroster.h"
 #include "benchwindows.h"
 #include "platform/apperror.h"
@@ -55,46 +56,18 @@ using namespace vl;
 using namespace vl::bench;
 
 namespace {
-constexpr int Aggs = 10;
 constexpr int MostRegistered = 10000;
 constexpr int Registrations = 20; // per size and benchmark
 
 std::unique_ptr<test::ProgramFolder> g_folder;
 std::unique_ptr<test::MessageScope> g_msgs;
-int g_round = 0;
 int g_nextFree = 0; // the next shooter registered in no shoot
 
-// A new shoot of 10 aggs with the first `registered` shooters registered.
-// The roster is made again for it: a tenth more shooters on file than
-// registered, and room for the registrations the benchmark makes.
+// A new shoot with the shooters registered and room for the registrations.
 QString newShoot(int registered)
 {
-    db::exec(QStringLiteral("DELETE FROM Shoot"));
-    db::exec(QStringLiteral("DELETE FROM Shooter"));
-    db::exec(QStringLiteral("DELETE FROM ShooterAddress"));
-    addRoster(0, registered + registered / 10 + 2 * Registrations);
     g_nextFree = registered;
-    ++g_round;
-    const QString aggType = QStringLiteral("{AAAA0000-0000-0000-0000-%1}").arg(g_round, 12, 10, QLatin1Char('0'));
-    db::Transaction t;
-    db::exec(QStringLiteral("INSERT INTO AggType (gAggTypeKey, Abbrev, Description, Distance, Shots) "
-                            "VALUES (?, 'HV', 'Heavy Varmint', 100, 5)"),
-             {aggType});
-    db::exec(QStringLiteral("INSERT INTO Shoot (ShootName, Units, StartDate, EndDate, Benches, FirstBench, "
-                            "LastBench) VALUES (?, 0, '2024-06-05', '2024-06-07', 30, 1, 30)"),
-             {QStringLiteral("Shoot %1").arg(g_round)});
-    const QString shoot =
-        db::scalar(QStringLiteral("SELECT gShootKey FROM Shoot WHERE rowid = last_insert_rowid()")).toString();
-    for (int a = 0; a < Aggs; ++a)
-        db::exec(QStringLiteral("INSERT INTO Agg (gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
-                                "VALUES (?, ?, ?, 5, 0)"),
-                 {shoot, aggType, QStringLiteral("2024-06-0%1").arg(5 + a % 3)});
-    db::exec(QStringLiteral("INSERT INTO Matches (gAggKey, gShooterKey) SELECT Agg.gAggKey, Shooter.gShooterKey "
-                            "FROM Agg, (SELECT gShooterKey FROM Shooter ORDER BY gShooterKey LIMIT ?) AS Shooter "
-                            "WHERE Agg.gShootKey = ?"),
-             {registered, shoot});
-    t.commit();
-    return shoot;
+    return vl::bench::newShoot(registered, 2 * Registrations);
 }
 
 // The times of one registration in the window, in milliseconds.
@@ -125,13 +98,6 @@ private:
     QWidget* m_window;
 };
 
-// The picker's current row shows the shooter.
-bool onShooter(DbGrid* grid, int shooter)
-{
-    return grid->cellText(0) == rosterLastName(shooter) && grid->cellText(1) == rosterFirstName(shooter) &&
-           grid->cellText(2) == rosterMiddleName(shooter);
-}
-
 // Add Shooter clicked, the shooter found in the picker and taken, the real
 // confirmation box answered by Enter; timed to the window painted.
 Registration registerInWindow(frmRegistration* w, int shooter)
@@ -141,20 +107,7 @@ Registration registerInWindow(frmRegistration* w, int shooter)
     RepaintUnder under(w);
     whenModalShown([&](QWidget* picker) {
         settle(picker);
-        const auto box = [&](int i) { return picker->findChild<QLineEdit*>(QStringLiteral("txtField%1").arg(i)); };
-        auto* grid = picker->findChild<DbGrid*>(QStringLiteral("dbg"));
-        typeText(box(0), rosterLastName(shooter));
-        box(1)->setFocus();
-        typeText(box(1), rosterFirstName(shooter));
-        if (!rosterMiddleName(shooter).isEmpty()) {
-            box(2)->setFocus();
-            typeText(box(2), rosterMiddleName(shooter));
-        }
-        QApplication::processEvents();
-        for (int n = 0; n < grid->rowCount() && !onShooter(grid, shooter); ++n)
-            QTest::keyClick(box(0), Qt::Key_Down);
-        if (!onShooter(grid, shooter))
-            qFatal("the picker does not list the shooter");
+        QLineEdit* box = findInPicker(picker, shooter);
         whenModalShown([&](QWidget* confirmation) {
             if (!qobject_cast<QMessageBox*>(confirmation))
                 qFatal("no confirmation was asked");
@@ -163,7 +116,7 @@ Registration registerInWindow(frmRegistration* w, int shooter)
             clock.start();
             QTest::keyClick(confirmation, Qt::Key_Return);
         });
-        QTest::keyClick(box(0), Qt::Key_Return);
+        QTest::keyClick(box, Qt::Key_Return);
         times.picked = clock.wallMs();
     });
     clock.start();

@@ -7,8 +7,9 @@
 //   the grid moves on, without keys or the event loop;
 // - BM_GridCellTyped: as the user does it: three digits typed into the match
 //   8 cell, Enter, the row stored, the grid on the next row and painted, by
-//   real key events and the event loop. "enter_ms" is the part from Enter
-//   to the painted grid, "cell_max_ms" the slowest cell, "paints_per_cell"
+//   real key events and the event loop. "enter_ms" is the median part from
+//   Enter to the painted grid, "enter_max_ms" the slowest Enter,
+//   "cell_max_ms" the slowest cell, "paints_per_cell"
 //   how often the grid was painted a cell (below 1 the figure leaves out
 //   the paint).
 //
@@ -175,7 +176,8 @@ void BM_GridCellTyped(benchmark::State& state)
     turnEventLoop();
     PaintCounter painted(v->viewport());
     const qint64 before = totalChanges();
-    double enter = 0, slowest = 0;
+    QList<double> enters;
+    double slowest = 0;
     for (auto _ : state) {
         if (g->row() >= g->rowCount() - 1) {
             state.PauseTiming();
@@ -202,7 +204,7 @@ void BM_GridCellTyped(benchmark::State& state)
         QTest::keyClick(editor, Qt::Key_Return);
         turnEventLoop();
         const qint64 done = clock.nsecsElapsed();
-        enter += double(done - typed) / 1e6;
+        enters << double(done - typed) / 1e6;
         slowest = qMax(slowest, double(done) / 1e6);
         if (g->row() != row + 1) {
             state.SkipWithError("Enter did not move to the next row");
@@ -210,7 +212,8 @@ void BM_GridCellTyped(benchmark::State& state)
         }
     }
     const double n = double(state.iterations());
-    state.counters["enter_ms"] = enter / n;
+    state.counters["enter_ms"] = medianOf(enters);
+    state.counters["enter_max_ms"] = maxOf(enters);
     state.counters["cell_max_ms"] = slowest;
     state.counters["paints_per_cell"] = double(painted.paints) / n;
     w->close();

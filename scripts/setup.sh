@@ -21,7 +21,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev libcurl4-openssl-dev libsodium-dev libbenchmark-dev
   xvfb xauth openbox xdotool imagemagick poppler-utils fonts-dejavu-core
-  python3-aiosmtpd python3-pyftpdlib openssl
+  python3-aiosmtpd python3-pyftpdlib openssl libxcb-damage0-dev libxcb-xtest0-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -42,6 +43,22 @@ QVariant convertForField(const FieldInfo& f, const QVariant& in);
 QVariant bindForm(const QVariant& v);
 // A column of the statement's current row in the held form for its kind.
 QVariant readColumn(sqlite3_stmt* st, int col, Kind kind);
+
+// Reads the columns of rows one after another, as readColumn does; a text
+// the same column held in the row before is shared with that row, not made
+// again (sorted rows repeat their family names, cities and states).
+class ColumnReader {
+public:
+    explicit ColumnReader(int columns) : m_last(size_t(columns)) {}
+    QVariant read(sqlite3_stmt* st, int col, Kind kind);
+
+private:
+    struct Last {
+        std::string bytes; // as the engine gave them
+        QVariant value;
+    };
+    std::vector<Last> m_last;
+};
 
 struct Row {
     std::vector<QVariant> values;

@@ -13,6 +13,7 @@
 #include <QTime>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace vl {
@@ -369,6 +370,21 @@ QVariant readColumn(sqlite3_stmt* st, int col, Kind kind)
         return QVariant(QByteArray(p, sqlite3_column_bytes(st, col)));
     }
     }
+}
+
+QVariant ColumnReader::read(sqlite3_stmt* st, int col, Kind kind)
+{
+    if ((kind != Kind::Text && kind != Kind::Any) || sqlite3_column_type(st, col) != SQLITE_TEXT)
+        return readColumn(st, col, kind);
+    // The stored UTF-8 as it stands: no conversion by the engine.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    const auto n = size_t(sqlite3_column_bytes(st, col));
+    Last& last = m_last[size_t(col)];
+    if (last.value.isValid() && last.bytes.size() == n && std::memcmp(last.bytes.data(), p, n) == 0)
+        return last.value;
+    last.bytes.assign(p, n);
+    last.value = QVariant(QString::fromUtf8(p, qsizetype(n)));
+    return last.value;
 }
 
 } // namespace rsimpl

@@ -65,11 +65,30 @@ bool textMatches(const QVariant& v, FilterTerm::Kind kind, const QString& want)
     return compare(s);
 }
 
-// A filter term with its field's place and, for text, its wanted text.
+// A filter term with its field's place and, for text, its wanted text; and
+// the text it was last matched against and the answer. Rows read in one go
+// share the texts that repeat from row to row: the same text is answered
+// again without a second look.
 struct PreparedTerm {
     const FilterTerm* term;
     int field;
     QString want;
+    const QChar* lastText = nullptr;
+    qsizetype lastSize = -1;
+    bool lastAnswer = false;
+
+    bool textMatch(const QVariant& v)
+    {
+        if (v.typeId() != QMetaType::QString)
+            return textMatches(v, term->kind, want);
+        const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.constData() != lastText || s.size() != lastSize) {
+            lastText = s.constData();
+            lastSize = s.size();
+            lastAnswer = textMatches(v, term->kind, want);
+        }
+        return lastAnswer;
+    }
 };
 } // namespace
 
@@ -161,8 +180,8 @@ void Recordset::Impl::rebuildView()
         terms.push_back({&t, filterFields[size_t(i)], isTextTerm(t) ? wantedText(t) : QString()});
     }
     const auto rowMatches = [&](const Row& r) {
-        for (const PreparedTerm& p : terms) {
-            const bool ok = isTextTerm(*p.term) ? textMatches(r.values[size_t(p.field)], p.term->kind, p.want)
+        for (PreparedTerm& p : terms) {
+            const bool ok = isTextTerm(*p.term) ? p.textMatch(r.values[size_t(p.field)])
                                                 : termMatches(r, p.field, *p.term);
             if (!ok)
                 return false;

@@ -137,11 +137,12 @@ void Recordset::Impl::readAll(bool keepBookmarks)
     }
     std::vector<Row> fresh;
     const int nf = int(fields.size());
+    ColumnReader reader(nf);
     while (st.step()) {
         Row r;
         r.values.reserve(size_t(nf));
         for (int c = 0; c < nf; ++c)
-            r.values.push_back(readColumn(st.get(), c, kinds[size_t(c)]));
+            r.values.push_back(reader.read(st.get(), c, kinds[size_t(c)]));
         if (hidden > 0) {
             r.rowids.resize(size_t(hidden));
             for (int t = 0; t < hidden; ++t)

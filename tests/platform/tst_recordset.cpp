@@ -59,6 +59,7 @@ private slots:
     void findForward();
     void orderAsTheDatabaseSorts();
     void rowsHeldInMemory();
+    void repeatedTextsReadAsStored();
     void bookmarksSurviveRequery();
     void snapshotLeavesNoStatement();
     void keysetUpdateWithoutKeyColumn();
@@ -364,6 +365,48 @@ void TestRecordset::rowsHeldInMemory()
     from.moveLast();
     from.moveNext();
     QVERIFY_THROWS_EXCEPTION(AppError, rs.insertRowFrom(1, from)); // no current row
+}
+
+// Texts that repeat from row to row, blank beside missing, letters outside
+// the first plane: each row holds what is stored, and a change to one row
+// leaves the row that held the same text as it was.
+void TestRecordset::repeatedTextsReadAsStored()
+{
+    ShooterDatabase fx;
+    fx.run("DELETE FROM Shooter");
+    fx.run("INSERT INTO Shooter (gShooterKey, LastName, FirstName) VALUES "
+           "('{R1}', 'Müller', ''), ('{R2}', 'Müller', NULL), ('{R3}', 'Müller', ''), ('{R4}', 'Müllerin', NULL), "
+           "('{R5}', 'Øster 𝔸', NULL), ('{R6}', 'Øster 𝔸', 'Åsa'), ('{R7}', 'X', 'Åsa')");
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT LastName, FirstName FROM Shooter ORDER BY gShooterKey"), {}, CursorType::Keyset,
+            LockType::Optimistic);
+    QCOMPARE(column(rs, QStringLiteral("LastName")),
+             (QStringList{"Müller", "Müller", "Müller", "Müllerin", "Øster 𝔸", "Øster 𝔸", "X"}));
+    QCOMPARE(column(rs, QStringLiteral("FirstName")),
+             (QStringList{"", "<null>", "", "<null>", "<null>", "Åsa", "Åsa"}));
+    rs.moveFirst();
+    QVERIFY(!rs.value(QStringLiteral("FirstName")).toString().isNull()); // blank, not missing
+
+    rs.moveFirst();
+    rs.setValue(QStringLiteral("LastName"), QStringLiteral("Moller"));
+    rs.update();
+    rs.moveNext();
+    QCOMPARE(rs.text(QStringLiteral("LastName")), QStringLiteral("Müller"));
+    QCOMPARE(column(rs, QStringLiteral("LastName")),
+             (QStringList{"Moller", "Müller", "Müller", "Müllerin", "Øster 𝔸", "Øster 𝔸", "X"}));
+    QCOMPARE(countOf("SELECT count(*) FROM Shooter WHERE LastName = 'Müller'"), 2);
+
+    // A filter over the repeated texts answers each row for its own text.
+    const auto filtered = [&](const QString& prefix) {
+        rs.setFilter({{QStringLiteral("LastName"), FilterTerm::TextPrefix, prefix}});
+        const int n = rs.recordCount();
+        rs.clearFilter();
+        return n;
+    };
+    QCOMPARE(filtered(QStringLiteral("mül")), 3);
+    QCOMPARE(filtered(QStringLiteral("müllerin")), 1);
+    QCOMPARE(filtered(QStringLiteral("mo")), 1);
+    QCOMPARE(filtered(QStringLiteral("øster 𝔸")), 2);
 }
 
 void TestRecordset::bookmarksSurviveRequery()

@@ -1,5 +1,6 @@
 #include "platform/ui/childwindow.h"
 
+#include "platform/ui/application.h"
 #include "platform/ui/forms.h"
 
 #include <QHBoxLayout>
@@ -57,6 +58,7 @@ void beginChildWindow(QWidget* window, const char* name, const char* caption)
     window->setWindowTitle(QString::fromUtf8(caption));
     forms::add(window);
     new CloseKeys(window);
+    ViewsKeepTheirPaintOnActivation();
 }
 
 void escapeChildWindow(QWidget* window)

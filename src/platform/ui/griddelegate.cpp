@@ -40,10 +40,86 @@ void DbGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
 void DbGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
 {
     if (!g->checkBox(idx.column()))
-        QStyledItemDelegate::paint(p, option, idx);
+        paintText(p, option, idx);
     else
         paintCheckBox(p, option, idx);
     paintFocus(p, option, idx);
+}
+
+void DbGridDelegate::paintText(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, idx);
+    // Anything but one line of plain text is the style's own to lay out.
+    constexpr auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasDecoration |
+                            QStyleOptionViewItem::HasCheckIndicator;
+    if ((opt.features & others) || opt.text.contains(QChar::LineSeparator) || opt.text.contains(QLatin1Char('\n'))) {
+        QStyledItemDelegate::paint(p, option, idx);
+        return;
+    }
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    // Without a check box or a picture the text takes the whole cell, less
+    // the margins the style keeps inside.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+    const QString text = opt.text;
+    // The cell without its text: background, selection, focus.
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+    if (text.isEmpty() || textRect.width() <= 0)
+        return;
+
+    QPalette::ColorGroup group = (opt.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const LaidOut& laid = laidOut(text, opt.font, textRect.width(), opt.textElideMode);
+    // Placed as the style places its text: the line's height in whole
+    // pixels aligned in the rectangle; across, where the line's own width
+    // puts it.
+    const Qt::Alignment align = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    const QRect lines = QStyle::alignedRect(opt.direction, align & Qt::AlignVertical_Mask,
+                                            QSize(textRect.width(), laid.height), textRect);
+    qreal x = textRect.left();
+    if (align & Qt::AlignRight)
+        x += textRect.width() - laid.width;
+    else if (align & Qt::AlignHCenter)
+        x += (textRect.width() - laid.width) / 2;
+    p->save();
+    p->setPen(opt.palette.color(group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                             : QPalette::Text));
+    p->setFont(opt.font);
+    p->setClipRect(opt.rect, Qt::IntersectClip);
+    p->drawStaticText(QPointF(x, lines.top()), laid.text);
+    p->restore();
+}
+
+const DbGridDelegate::LaidOut& DbGridDelegate::laidOut(const QString& text, const QFont& font, int width,
+                                                      Qt::TextElideMode mode) const
+{
+    LayoutKey key{text, font, width, int(mode)};
+    const auto found = m_layouts.constFind(key);
+    if (found != m_layouts.constEnd())
+        return *found;
+    // The rows in view and a few pages scrolled are kept; a grid shown long
+    // and scrolled far starts over.
+    if (m_layouts.size() >= 8192)
+        m_layouts.clear();
+    // One layout of the text; one more only where it does not fit and is
+    // cut short.
+    LaidOut laid;
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    const auto prepare = [&](const QString& shown) {
+        laid.text.setText(shown);
+        laid.text.prepare(QTransform(), font);
+        laid.width = laid.text.size().width();
+    };
+    prepare(text);
+    if (mode != Qt::ElideNone && laid.width > width)
+        prepare(QFontMetrics(font).elidedText(text, mode, width));
+    laid.height = int(laid.text.size().height());
+    return *m_layouts.insert(std::move(key), std::move(laid));
 }
 
 void DbGridDelegate::paintFocus(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const

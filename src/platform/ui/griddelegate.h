@@ -1,6 +1,9 @@
 #pragma once
 // The data-bound grid's cell editor: a plain line editor for every editable
 // cell; keys typed into it reach the grid's key events.
+#include <QFont>
+#include <QHash>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace vl {
@@ -29,9 +32,33 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    // A cell's text as the style lays it out (the same place, colour and
+    // elision), from a layout made once for each text, width and font.
+    void paintText(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
+    struct LaidOut {
+        QStaticText text;
+        qreal width = 0; // of the line
+        int height = 0;
+    };
+    const LaidOut& laidOut(const QString& text, const QFont& font, int width, Qt::TextElideMode mode) const;
     void paintCheckBox(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
     void paintFocus(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& idx) const;
     DbGrid* g;
+    struct LayoutKey {
+        QString text;
+        QFont font;
+        int width = 0;
+        int mode = 0;
+        bool operator==(const LayoutKey& o) const
+        {
+            return width == o.width && mode == o.mode && text == o.text && font == o.font;
+        }
+        friend size_t qHash(const LayoutKey& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.text, k.font, k.width, k.mode);
+        }
+    };
+    mutable QHash<LayoutKey, LaidOut> m_layouts;
 };
 
 } // namespace vl

@@ -369,6 +369,11 @@ void frmSelectList::txtField_Change()
         if (rows)
             m_rs.moveFirst();
         dbg->rebind();
+        // The rows are laid out now, not at the list's next paint: laid out
+        // there, they would have the list painted a second time.
+        for (int s = 0; s < 2; ++s)
+            if (QTableView* view = dbg->view(s); view && view->isVisible())
+                view->doItemsLayout();
         cmdOK->setEnabled(rows);
     });
 }
