@@ -433,16 +433,6 @@ QString dateFromCell(const QString& cell)
     return QString();
 }
 
-bool isRecordKey(QByteArrayView t)
-{
-    return IsRecordKey(t);
-}
-
-bool isRecordKey(const QString& text)
-{
-    return IsRecordKey(text);
-}
-
 QString cellText(const QVariant& stored, catalog::Kind kind)
 {
     using K = catalog::Kind;
@@ -689,7 +679,7 @@ bool convertCell(QByteArrayView cell, const CellRule& rule, CellValue& out, QStr
         return true;
     }
     case K::Guid:
-        if (!isRecordKey(cell))
+        if (!IsRecordKey(cell))
             return refuse(QStringLiteral("not a record key"));
         out.setText(cell);
         return true;

@@ -250,8 +250,5 @@ void splitRowLine(QByteArrayView line, QList<QByteArrayView>& cells);
 QString escapeLineValue(const QString& text);
 QString unescapeLineValue(const QString& value, bool* ok = nullptr);
 
-// A record key "{8-4-4-4-12}" of hex digits.
-bool isRecordKey(const QString& text);
-bool isRecordKey(QByteArrayView text);
 
 } // namespace vl::exchange

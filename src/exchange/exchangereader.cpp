@@ -10,6 +10,7 @@
 #include "exchange/exchangefiles.h"
 
 #include "common/columnrules.h"
+#include "common/recordkeys.h"
 #include "db/catalog.h"
 #include "exchange/databaserefusal.h"
 #include "exchange/exchangeformat.h"
@@ -729,7 +730,7 @@ bool Import::checkKind()
                 raise(err::InvalidProcedureCall, QStringLiteral("The file has no shootid block"));
             m_shootName = m_blocks.at(sid).Name;
             m_checks.shootKey = property(m_blocks.at(sid), QString::fromLatin1(kShootIdKey));
-            if (!isRecordKey(m_checks.shootKey))
+            if (!IsRecordKey(m_checks.shootKey))
                 raise(err::InvalidProcedureCall, QStringLiteral("The file's shoot key is not a record key"));
         }
     } catch (...) {
