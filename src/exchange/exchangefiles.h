@@ -69,6 +69,5 @@ struct BlockDataSet {
 // it and the blocks read so far are answered.
 QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault);
 int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks);
-QString GetBlockProperty(const BlockDataSet& block, const QString& key);
 
 } // namespace vl::exchange

@@ -897,11 +897,6 @@ int GetBlockIndex(const QString& tag, const QList<BlockDataSet>& blocks)
     return -1;
 }
 
-QString GetBlockProperty(const BlockDataSet& block, const QString& key)
-{
-    return propertyOfLines(block.Lines, key);
-}
-
 bool bImportShoot(const QString& path, QString& errorText, const std::function<void()>& doneWaiting)
 {
     Q_UNUSED(errorText);
