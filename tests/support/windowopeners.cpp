@@ -183,7 +183,7 @@ QStringList windowClasses()
     static const QRegularExpression declared(
         QStringLiteral(R"(\bclass\s+(\w+)(?:\s+final)?\s*:\s*([^{;]+)\{)"));
     static const QRegularExpression windowBase(
-        QStringLiteral(R"(\bpublic\s+(?:QDialog|QMainWindow|(?:Shown)?KeyedWindow<|SingleWindow<))"));
+        QStringLiteral(R"(\bpublic\s+(?:QDialog|QMainWindow|(?:Shown)?(?:Shoot)?KeyedWindow<|(?:Single|Shoot)Window<))"));
     QStringList out;
     QDirIterator it(QStringLiteral(VORLANE_SOURCE_DIR "/src"), {QStringLiteral("*.h")}, QDir::Files,
                     QDirIterator::Subdirectories);

@@ -213,7 +213,7 @@ frmExport::frmExport()
 
 void frmExport::ShowForm(const QString& gShootKey)
 {
-    frmExport* window = standing();
+    frmExport* window = standing(gShootKey);
     window->load(gShootKey);
     editorkit::showChild(window);
     window->ApplyExportType();
@@ -221,7 +221,6 @@ void frmExport::ShowForm(const QString& gShootKey)
 
 void frmExport::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;
         m_shootName = GetShootNameFromKey(gShootKey);

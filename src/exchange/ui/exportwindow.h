@@ -17,7 +17,7 @@ class QRadioButton;
 
 namespace vl {
 
-class frmExport : public QWidget, public SingleWindow<frmExport> {
+class frmExport : public QWidget, public ShootWindow<frmExport> {
     Q_OBJECT
     friend class SingleWindow<frmExport>;
 

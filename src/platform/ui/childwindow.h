@@ -28,10 +28,11 @@ void escapeChildWindow(QWidget* window);
 // Shows the window and brings it in front, with the focus.
 void bringForward(QWidget* window);
 
-// The shoot a window works on, for the windows that show one shoot: set
-// each time the window is pointed at a shoot, so that what concerns that
-// shoot (an import that replaced it) reaches that window and no other.
-// Empty for a window that shows no one shoot.
+// The shoot a window belongs to, for the windows that show one shoot: set
+// by the shoot-window bases below each time the window is pointed at a
+// shoot, so that what concerns that shoot (an import that replaced it)
+// reaches that window and no other. Empty for a window that shows no one
+// shoot.
 void setWindowShoot(QWidget* window, const QString& gShootKey);
 QString windowShoot(const QWidget* window);
 
@@ -110,6 +111,52 @@ template <class W>
 class ShownKeyedWindow : public SingleWindow<W> {
 public:
     static void ShowForm(const QString& key = {}) { SingleWindow<W>::shownStanding()->load(key); }
+};
+
+// A window class W deriving from ShootWindow<W> shows one shoot at a time
+// and belongs to it: the window standing is reached only with the key of the
+// shoot it is to show, which the window keeps (windowShoot) from then on.
+// W makes SingleWindow<W> a friend when its constructor is private.
+template <class W>
+class ShootWindow : public SingleWindow<W> {
+protected:
+    // The window standing (made now when none stands), belonging to the
+    // shoot from now on.
+    static W* standing(const QString& gShootKey)
+    {
+        W* window = SingleWindow<W>::standing();
+        setWindowShoot(window, gShootKey);
+        return window;
+    }
+
+    // The same, shown as a child of the main window.
+    static W* shownStanding(const QString& gShootKey)
+    {
+        W* window = standing(gShootKey);
+        editorkit::showChild(window);
+        return window;
+    }
+
+private:
+    // No way to the window without its shoot.
+    template <class Ready>
+    static W* broughtForward(Ready) = delete;
+};
+
+// Window classes whose one window opens on a shoot and belongs to it, as
+// KeyedWindow<W> and ShownKeyedWindow<W> on a record: W has a private void
+// load(const QString& gShootKey) and makes SingleWindow<W> and the base class
+// friends.
+template <class W>
+class ShootKeyedWindow : public ShootWindow<W> {
+public:
+    static void ShowForm(const QString& gShootKey) { ShootWindow<W>::standing(gShootKey)->load(gShootKey); }
+};
+
+template <class W>
+class ShownShootKeyedWindow : public ShootWindow<W> {
+public:
+    static void ShowForm(const QString& gShootKey) { ShootWindow<W>::shownStanding(gShootKey)->load(gShootKey); }
 };
 
 } // namespace vl

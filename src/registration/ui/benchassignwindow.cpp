@@ -195,7 +195,7 @@ void frmAssign2::setUniformSource(std::shared_ptr<UniformSource> source)
 void frmAssign2::ShowForm(const QString& gShootKey)
 {
     const bool wasOpen = instance() != nullptr;
-    QPointer<frmAssign2> w = standing();
+    QPointer<frmAssign2> w = standing(gShootKey);
     // The shoot shown before keeps the bench settings it was left with.
     if (wasOpen)
         w->storeBenchSettings();
@@ -217,7 +217,6 @@ void frmAssign2::ShowForm(const QString& gShootKey)
 
 bool frmAssign2::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     bool ok = false;
     Trap(kUnit, "ShowForm", [&] {
         dbgAssign->setDataSource(nullptr);

@@ -22,7 +22,7 @@ namespace vl {
 class DbGrid;
 class UniformSource;
 
-class frmAssign2 : public QWidget, public SingleWindow<frmAssign2> {
+class frmAssign2 : public QWidget, public ShootWindow<frmAssign2> {
     Q_OBJECT
     friend class SingleWindow<frmAssign2>;
 

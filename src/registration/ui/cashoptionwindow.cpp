@@ -53,7 +53,6 @@ frmCashOption::~frmCashOption()
 
 void frmCashOption::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         // The window names one shoot: nothing of the one shown before stays.

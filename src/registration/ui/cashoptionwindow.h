@@ -14,13 +14,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmCashOption : public QWidget, public ShownKeyedWindow<frmCashOption> {
+class frmCashOption : public QWidget, public ShownShootKeyedWindow<frmCashOption> {
     Q_OBJECT
     friend class SingleWindow<frmCashOption>;
-    friend class ShownKeyedWindow<frmCashOption>;
+    friend class ShownShootKeyedWindow<frmCashOption>;
 
 public:
-    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownShootKeyedWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgCashOption; }
     void cmdAddShooter_Click();
     void cmdRemoveShooter_Click();

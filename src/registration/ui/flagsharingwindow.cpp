@@ -70,7 +70,6 @@ int frmFlagSharing::selectedGroup() const
 
 void frmFlagSharing::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         // Nothing of the shoot shown before stays.

@@ -15,13 +15,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmFlagSharing : public QWidget, public ShownKeyedWindow<frmFlagSharing> {
+class frmFlagSharing : public QWidget, public ShownShootKeyedWindow<frmFlagSharing> {
     Q_OBJECT
     friend class SingleWindow<frmFlagSharing>;
-    friend class ShownKeyedWindow<frmFlagSharing>;
+    friend class ShownShootKeyedWindow<frmFlagSharing>;
 
 public:
-    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownShootKeyedWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgFlagGrp; }
     QListWidget* groupList() const { return lstFlagGrp; }
     // The selected group number; 0 when none is selected.

@@ -114,7 +114,6 @@ frmRegistration::~frmRegistration()
 
 void frmRegistration::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         // Whatever was shown before goes: a changed agg details row is stored.

@@ -17,13 +17,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmRegistration : public QWidget, public ShownKeyedWindow<frmRegistration> {
+class frmRegistration : public QWidget, public ShownShootKeyedWindow<frmRegistration> {
     Q_OBJECT
     friend class SingleWindow<frmRegistration>;
-    friend class ShownKeyedWindow<frmRegistration>;
+    friend class ShownShootKeyedWindow<frmRegistration>;
 
 public:
-    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownShootKeyedWindow, opens the window on the shoot.
     QString shooterKey() const { return m_shooterKey; }
     DbGrid* registrationGrid() const { return dbgRegistration; }
     DbGrid* matchesGrid() const { return dbgMatches; }

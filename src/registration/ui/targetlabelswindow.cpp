@@ -84,14 +84,13 @@ bool frmTargetLabels::eventFilter(QObject* watched, QEvent* event)
 
 void frmTargetLabels::ShowForm(const QString& gShootKey)
 {
-    frmTargetLabels* window = standing();
+    frmTargetLabels* window = standing(gShootKey);
     window->load(gShootKey);
     editorkit::showChild(window);
 }
 
 void frmTargetLabels::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;

@@ -16,7 +16,7 @@ class QPushButton;
 
 namespace vl {
 
-class frmTargetLabels : public QWidget, public SingleWindow<frmTargetLabels> {
+class frmTargetLabels : public QWidget, public ShootWindow<frmTargetLabels> {
     Q_OBJECT
     friend class SingleWindow<frmTargetLabels>;
 

@@ -131,7 +131,6 @@ frmTeams::~frmTeams()
 
 void frmTeams::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     command("ShowForm", [&] {
         // Nothing of the shoot shown before stays.

@@ -19,13 +19,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmTeams : public QWidget, public ShownKeyedWindow<frmTeams> {
+class frmTeams : public QWidget, public ShownShootKeyedWindow<frmTeams> {
     Q_OBJECT
     friend class SingleWindow<frmTeams>;
-    friend class ShownKeyedWindow<frmTeams>;
+    friend class ShownShootKeyedWindow<frmTeams>;
 
 public:
-    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the shoot.
+    // ShowForm(gShootKey), from ShownShootKeyedWindow, opens the window on the shoot.
     DbGrid* grid() const { return dbgTeam; }
     QListWidget* teamTypeList() const { return lstTeamType; }
     QListWidget* teamList() const { return lstTeams; }

@@ -141,7 +141,6 @@ QStringList frmEquipmentList::texts() const
 
 void frmEquipmentList::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     QPointer<frmEquipmentList> self(this);
     Trap(kUnit, "ShowForm", [&] {
         // A window pointed at another shoot keeps nothing of the one before.

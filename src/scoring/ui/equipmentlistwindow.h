@@ -22,13 +22,13 @@ namespace vl {
 
 class DbGrid;
 
-class frmEquipmentList : public QWidget, public KeyedWindow<frmEquipmentList> {
+class frmEquipmentList : public QWidget, public ShootKeyedWindow<frmEquipmentList> {
     Q_OBJECT
     friend class SingleWindow<frmEquipmentList>;
-    friend class KeyedWindow<frmEquipmentList>;
+    friend class ShootKeyedWindow<frmEquipmentList>;
 
 public:
-    // ShowForm(gShootKey), from KeyedWindow, opens the window on the record.
+    // ShowForm(gShootKey), from ShootKeyedWindow, opens the window on the shoot.
 
     bool ValidateData() { return true; }
     void lstComboAggs_Click();

@@ -133,7 +133,6 @@ frmReport::frmReport()
 
 void frmReport::load(const QString& gShootKey)
 {
-    setWindowShoot(this, gShootKey);
     HourglassScope hourglass;
     Trap(kUnit, "ShowForm", [&] {
         m_shootKey = gShootKey;

@@ -21,13 +21,13 @@ class QSpinBox;
 
 namespace vl {
 
-class frmReport : public QWidget, public ShownKeyedWindow<frmReport> {
+class frmReport : public QWidget, public ShownShootKeyedWindow<frmReport> {
     Q_OBJECT
     friend class SingleWindow<frmReport>;
-    friend class ShownKeyedWindow<frmReport>;
+    friend class ShownShootKeyedWindow<frmReport>;
 
 public:
-    // ShowForm(gShootKey), from ShownKeyedWindow, opens the window on the record.
+    // ShowForm(gShootKey), from ShownShootKeyedWindow, opens the window on the shoot.
 
     void lstReport_Click();
     void cmdPrint_Click();
