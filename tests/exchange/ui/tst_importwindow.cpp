@@ -1,5 +1,6 @@
 // The wait window around Import Shoot and Import Shooter Update: it stands
-// behind the replace question and is gone before the closing box.
+// behind the replace question and is gone before the closing box. And what
+// the open windows do when an import replaces a shoot.
 #include "../../scoring/scoringfixture.h"
 #include "common/commandtable.h"
 #include "exchange/exchangefiles.h"
@@ -7,13 +8,14 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
 #include "registration/ui/registrationwindow.h"
-#include "registration/ui/teamswindow.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
-#include "setup/ui/shootwindow.h"
 #include "uitestsupport.h"
+#include "windowopeners.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 
 #include <QFile>
@@ -42,10 +44,104 @@ public:
     }
 };
 
+// A second shoot, "Autumn Open", at the first one's range, with an agg of
+// its own and shooter 102 registered in it.
+struct OtherShoot {
+    QString shoot = QStringLiteral("{5A000000-0000-0000-0000-000000000002}");
+    QString agg = QStringLiteral("{5B000000-0000-0000-0000-000000000003}");
+};
+OtherShoot addOtherShoot()
+{
+    const OtherShoot o;
+    db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey) "
+                            "SELECT ?, 'Autumn Open', gRangeKey, gOrgKey, gRegionKey FROM Shoot WHERE gShootKey = ?"),
+             {o.shoot, test::kShoot});
+    db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
+                            "VALUES (?, ?, '{59000000-0000-0000-0000-000000000001}', '2024-09-05', 5, 0)"),
+             {o.agg, o.shoot});
+    test::addShooter(QStringLiteral("102 - "), o.agg);
+    return o;
+}
+
+// What the windows of the openers' table do when an import replaces the
+// shoot they were opened on: the windows of that shoot close, the score
+// windows and the shoot editor show the imported shoot, and the windows of
+// no one shoot stay as they are.
+enum class OnReplace { Closes, Follows, Stays };
+const QMap<QString, OnReplace>& onReplace()
+{
+    static const QMap<QString, OnReplace> rows{
+        {QStringLiteral("registration"), OnReplace::Closes},
+        {QStringLiteral("flag sharing"), OnReplace::Closes},
+        {QStringLiteral("bench assignment"), OnReplace::Closes},
+        {QStringLiteral("target labels"), OnReplace::Closes},
+        {QStringLiteral("cash option"), OnReplace::Closes},
+        {QStringLiteral("teams"), OnReplace::Closes},
+        {QStringLiteral("equipment list"), OnReplace::Closes},
+        {QStringLiteral("report chooser"), OnReplace::Closes},
+        {QStringLiteral("export shoot"), OnReplace::Closes},
+        {QStringLiteral("shoot editor on a shoot"), OnReplace::Follows},
+        {QStringLiteral("grid score window"), OnReplace::Follows},
+        {QStringLiteral("one-competitor score window"), OnReplace::Follows},
+        {QStringLiteral("shoot editor"), OnReplace::Stays},
+        {QStringLiteral("organization editor"), OnReplace::Stays},
+        {QStringLiteral("organization editor on a record"), OnReplace::Stays},
+        {QStringLiteral("range editor"), OnReplace::Stays},
+        {QStringLiteral("range editor on a record"), OnReplace::Stays},
+        {QStringLiteral("shooter editor"), OnReplace::Stays},
+        {QStringLiteral("shooter editor on a record"), OnReplace::Stays},
+        {QStringLiteral("purge"), OnReplace::Stays},
+        {QStringLiteral("settings"), OnReplace::Stays},
+        {QStringLiteral("ftp"), OnReplace::Stays},
+    };
+    return rows;
+}
+
+// The openers of the windows that stay open on their own: the windows an
+// import can find open. The main window is the frame the import runs from.
+QMap<QString, test::WindowOpener> openWindowOpeners()
+{
+    QMap<QString, test::WindowOpener> out;
+    for (const test::WindowOpener& o :
+         test::windowOpeners({test::kShoot, test::kAgg, test::shooterKey(101),
+                              QStringLiteral("{5D000000-0000-0000-0000-000000000001}"),
+                              QStringLiteral("{5F000000-0000-0000-0000-000000000001}")}))
+        if (!o.modal && o.worked && o.form != QLatin1String("frmMain"))
+            out.insert(o.row, o);
+    return out;
+}
+
+// The texts a window shows: its caption, its labels and its boxes.
+QStringList shownTexts(const QWidget* window)
+{
+    QStringList out{window->windowTitle()};
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        out << l->text();
+    for (const QLineEdit* e : window->findChildren<QLineEdit*>())
+        out << e->text();
+    return out;
+}
+
+bool showsText(const QWidget* window, const QString& text)
+{
+    const QStringList texts = shownTexts(window);
+    return std::any_of(texts.cbegin(), texts.cend(), [&](const QString& t) { return t.contains(text); });
+}
+
+bool isOpen(const QPointer<QWidget>& w)
+{
+    return w && forms::loaded().contains(w.data()) && w->isVisible();
+}
+
 } // namespace
 
 class TestImportWindow : public test::FreshFolderTest {
     Q_OBJECT
+    void stopEach() override
+    {
+        test::deleteLoadedWindows();
+        FreshFolderTest::stopEach();
+    }
 private slots:
     void waitWindowClosesBeforeTheClosingBox_data()
     {
@@ -89,17 +185,103 @@ private slots:
         QVERIFY(!IsFormLoaded(QStringLiteral("frmUserMsg")));
     }
 
+    // Every window the user can leave open, each opened as the program opens
+    // it, while two exported shoots are imported again over themselves: the
+    // import of the other shoot leaves the window as it was; the import of
+    // its own shoot closes it, with a box that names it, or it shows the
+    // shoot as the file has it.
+    void everyWindowAnswersAReplacingImport_data()
+    {
+        QTest::addColumn<QString>("row");
+        for (const QString& row : openWindowOpeners().keys())
+            QTest::newRow(qPrintable(row)) << row;
+    }
+    void everyWindowAnswersAReplacingImport()
+    {
+        QFETCH(QString, row);
+        const auto known = onReplace().constFind(row);
+        if (known == onReplace().cend())
+            QFAIL("A window this test does not know: tell onReplace() whether it closes, follows or stays.");
+        const OnReplace expected = *known;
+        const test::WindowOpener opener = openWindowOpeners().value(row);
+
+        test::fillWindowsShoot();
+        // The bench counts a shoot set up by the program has.
+        db::exec(QStringLiteral("UPDATE \"Range\" SET Benches = 10"));
+        db::exec(QStringLiteral("UPDATE Shoot SET Benches = 10"));
+        const OtherShoot other = addOtherShoot();
+        QTemporaryDir files;
+        const QString springFile = files.filePath(QStringLiteral("spring.vnl"));
+        const QString autumnFile = files.filePath(QStringLiteral("autumn.vnl"));
+        QString error;
+        QVERIFY2(exchange::bExportShoot(springFile, test::kShoot, error), qPrintable(error));
+        QVERIFY2(exchange::bExportShoot(autumnFile, other.shoot, error), qPrintable(error));
+        // Renamed after the export: a window that shows the imported shoot
+        // shows the file's name again.
+        db::exec(QStringLiteral("UPDATE Shoot SET ShootName = 'Spring Open Changed' WHERE gShootKey = ?"),
+                 {test::kShoot});
+
+        test::MessageScope msgs;
+        const auto titles = [&] { return msgs->titles().join(QLatin1Char('|')); };
+        opener.open();
+        const QPointer<QWidget> window = forms::find(opener.form);
+        QVERIFY(isOpen(window));
+        QCOMPARE(titles(), QString());
+        const QString caption = window->windowTitle();
+        const auto showsChangedName = [&] { return showsText(window, QStringLiteral("Spring Open Changed")); };
+        if (expected == OnReplace::Follows)
+            QVERIFY2(showsChangedName(), qPrintable(shownTexts(window).join(QLatin1Char('|'))));
+        const QStringList shownBefore = shownTexts(window);
+
+        Entries e;
+        fillExchangeEntries(e);
+        const QString replacedOnly = QStringLiteral("Shoot Data Already Exists|Import Complete");
+
+        // The other shoot replaced: nothing of this window changes.
+        msgs->clear();
+        msgs->answer(true);
+        QVERIFY(e.bImportShoot(autumnFile, error));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(titles(), replacedOnly);
+        QVERIFY(isOpen(window));
+        QCOMPARE(shownTexts(window), shownBefore);
+
+        // Its own shoot replaced.
+        msgs->clear();
+        msgs->answer(true);
+        QVERIFY(e.bImportShoot(springFile, error));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        switch (expected) {
+        case OnReplace::Closes:
+            QVERIFY(!isOpen(window));
+            QCOMPARE(titles(), replacedOnly + QStringLiteral("|Shoot Windows Closed"));
+            QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral(":\r\n\r\n") + caption +
+                                                        QStringLiteral("\r\n\r\nOpen them again")),
+                     qPrintable(msgs->shown.last().prompt));
+            break;
+        case OnReplace::Follows:
+            QVERIFY(isOpen(window));
+            QCOMPARE(titles(), replacedOnly);
+            QVERIFY2(!showsChangedName(), qPrintable(shownTexts(window).join(QLatin1Char('|'))));
+            QVERIFY(showsText(window, QStringLiteral("Spring Open")));
+            break;
+        case OnReplace::Stays:
+            QVERIFY(isOpen(window));
+            QCOMPARE(titles(), replacedOnly);
+            break;
+        }
+        test::deleteLoadedWindows();
+    }
+
     // A shoot exported, then changed here, then imported again over itself
-    // while windows are open on it: every one of them shows the imported
-    // rows, or is closed with a word when what it showed is gone.
+    // while a score window is open on it: the window shows the imported
+    // rows, or is closed with a word when its agg is gone.
     void replacingImportReachesTheOpenWindows_data()
     {
         QTest::addColumn<QString>("window");
         QTest::newRow("grid score window") << "grid";
         QTest::newRow("one-competitor score window") << "one";
         QTest::newRow("grid score window on an agg the file lacks") << "gone";
-        QTest::newRow("shoot editor") << "editor";
-        QTest::newRow("teams window") << "teams";
     }
     void replacingImportReachesTheOpenWindows()
     {
@@ -130,16 +312,10 @@ private slots:
             Grid::ShowForm(window == "gone" ? extraAgg : test::kAgg);
             QVERIFY(Grid::instance());
             grid = Grid::instance()->grid();
-        } else if (window == "one") {
+        } else {
             One::ShowForm(test::kAgg);
             QVERIFY(One::instance());
             grid = One::instance()->findChild<DbGrid*>();
-        } else if (window == "teams") {
-            frmTeams::ShowForm(test::kShoot);
-            QVERIFY(IsFormLoaded(QStringLiteral("frmTeams")));
-        } else {
-            frmShoot::ShowForm(test::kShoot);
-            QVERIFY(frmShoot::instance());
         }
         const int match1 = window == "one" ? -1 : Grid::matchColumn(1);
         if (grid && window != "one") {
@@ -174,15 +350,6 @@ private slots:
             QCOMPARE(msgs->seen.last(), QStringLiteral("Shoot Windows Closed"));
             QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral("\r\n\r\nScoring Spring Open Changed - Light Varmint\r\n")),
                      qPrintable(msgs->shown.last().prompt));
-        } else if (window == "teams") {
-            QTRY_VERIFY(!IsFormLoaded(QStringLiteral("frmTeams")));
-            QCOMPARE(msgs->seen.last(), QStringLiteral("Shoot Windows Closed"));
-            QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral("\r\n\r\nShoot Teams")),
-                     qPrintable(msgs->shown.last().prompt));
-        } else {
-            QVERIFY(frmShoot::instance());
-            QCOMPARE(frmShoot::instance()->findChild<QLineEdit*>(QStringLiteral("txtShootName"))->text(),
-                     QStringLiteral("Spring Open"));
         }
         // The rows stored are the file's.
         QCOMPARE(db::scalar(QStringLiteral("SELECT Match1 FROM Matches WHERE gAggKey = ? AND gShooterKey = ?"),
@@ -192,10 +359,9 @@ private slots:
         test::deleteLoadedWindows();
     }
 
-    // A replacing import closes the windows on the shoot it replaced only:
-    // the registration window on another shoot stays, and the Comp No being
-    // typed in its agg details is stored; on the replaced shoot it closes,
-    // and a box of its own names it.
+    // A replacing import of one shoot leaves the registration window on
+    // another shoot open, and the Comp No being typed in its agg details is
+    // stored.
     void replacingImportLeavesOtherShootsWindows()
     {
         test::fillShoot(5, 100, false, {"101 - ,0.300"});
@@ -203,15 +369,9 @@ private slots:
         const QString path = files.filePath(QStringLiteral("spring.vnl"));
         QString error;
         QVERIFY2(exchange::bExportShoot(path, test::kShoot, error), qPrintable(error));
-        const QString other = QStringLiteral("{5A000000-0000-0000-0000-000000000002}");
-        const QString otherAgg = QStringLiteral("{5B000000-0000-0000-0000-000000000003}");
-        db::exec(QStringLiteral("INSERT INTO Shoot (gShootKey, ShootName, gRangeKey, gOrgKey, gRegionKey) "
-                                "SELECT ?, 'Autumn Open', gRangeKey, gOrgKey, gRegionKey FROM Shoot WHERE gShootKey = ?"),
-                 {other, test::kShoot});
-        db::exec(QStringLiteral("INSERT INTO Agg (gAggKey, gShootKey, gAggTypeKey, AggDate, MatchCount, Warmup) "
-                                "VALUES (?, ?, '{59000000-0000-0000-0000-000000000001}', '2024-09-05', 5, 0)"),
-                 {otherAgg, other});
-        test::addShooter(QStringLiteral("102 - "), otherAgg);
+        const OtherShoot o = addOtherShoot();
+        const QString& other = o.shoot;
+        const QString& otherAgg = o.agg;
 
         auto msgs = std::make_shared<WatchingMessages>();
         const auto previous = installMessageService(msgs);
@@ -234,17 +394,7 @@ private slots:
         QCOMPARE(msgs->titles(), (QStringList{QStringLiteral("Shoot Data Already Exists"), QStringLiteral("Import Complete")}));
         QCOMPARE(db::scalar(QStringLiteral("SELECT CompetitorNumber FROM Matches WHERE gAggKey = ?"), {otherAgg}).toInt(),
                  207);
-
-        frmRegistration::ShowForm(test::kShoot);
-        msgs->clear();
-        msgs->answer(true);
-        QVERIFY(e.bImportShoot(path, error));
         installMessageService(previous);
-        QTRY_VERIFY(!frmRegistration::instance());
-        QCOMPARE(msgs->titles().last(), QStringLiteral("Shoot Windows Closed"));
-        QVERIFY2(msgs->shown.last().prompt.contains(QStringLiteral("\r\n\r\nShoot Registration - Spring Open\r\n")),
-                 qPrintable(msgs->shown.last().prompt));
-        QVERIFY(!msgs->shown.last().prompt.contains(QStringLiteral("Autumn")));
         test::deleteLoadedWindows();
     }
 };
