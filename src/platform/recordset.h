@@ -29,6 +29,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace vl {
@@ -177,6 +178,12 @@ public:
     // pending row stays pending, so a corrected second update writes once.
     void update();
     void cancelUpdate();
+    // Runs each time a pending edit or new row has been written to the
+    // database (by update() or by a move that stores it), with the written
+    // row current; never for a disconnected recordset. open() and close()
+    // take it away. It may read this recordset, which must then stay where
+    // it is (not be moved).
+    void setAfterWrite(std::function<void()> written);
     EditMode editMode() const;
     bool editPending() const { return editMode() != EditMode::None; }
     // Deletes the current row from its base tables (every table of a join

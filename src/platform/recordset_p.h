@@ -106,6 +106,7 @@ struct Recordset::Impl {
     sqlmeta::StatementCache writes;
     std::vector<QVariant> pending;
     std::vector<char> changed;
+    std::function<void()> afterWrite;
 
     void requireOpen() const
     {

@@ -42,6 +42,8 @@ void Recordset::Impl::flushEdit()
     mode = EditMode::None;
     pending.clear();
     changed.clear();
+    if (!disconnected && afterWrite)
+        afterWrite();
 }
 
 std::vector<int> Recordset::Impl::changedFields(int table) const
@@ -212,6 +214,11 @@ void Recordset::cancelUpdate()
     d->mode = EditMode::None;
     d->pending.clear();
     d->changed.clear();
+}
+
+void Recordset::setAfterWrite(std::function<void()> written)
+{
+    d->afterWrite = std::move(written);
 }
 
 EditMode Recordset::editMode() const

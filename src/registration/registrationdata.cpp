@@ -1,6 +1,7 @@
 #include "registration/registrationdata.h"
 
 #include "common/names.h"
+#include "common/scorestored.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
 
@@ -125,7 +126,7 @@ QList<int> DropFromRegistrationList(Recordset& list, const QString& gShooterKey)
 QString MatchesQuery()
 {
     return QStringLiteral("SELECT Agg.AggDate, AggType.Description, Matches.CompetitorNumber, Matches.Exclude, "
-                          "Matches.DQ, Agg.gShootKey, Matches.gShooterKey "
+                          "Matches.DQ, Agg.gShootKey, Matches.gShooterKey, Matches.gAggKey "
                           "FROM (AggType INNER JOIN Agg ON AggType.gAggTypeKey = Agg.gAggTypeKey) "
                           "INNER JOIN Matches ON Agg.gAggKey = Matches.gAggKey "
                           "WHERE Agg.gShootKey = ? AND Matches.gShooterKey = ? "
@@ -135,6 +136,10 @@ QString MatchesQuery()
 void OpenAggDetails(Recordset& details, const QString& gShootKey, const QString& gShooterKey)
 {
     details.open(MatchesQuery(), {gShootKey, gShooterKey}, CursorType::Keyset, LockType::Pessimistic);
+    // A stored mark or number is told as any write of a score row is.
+    details.setAfterWrite([&details] {
+        TellScoreRowStored(details.text(QStringLiteral("gAggKey")), details.text(QStringLiteral("gShooterKey")));
+    });
 }
 
 void OpenShootAggLines(Recordset& aggs, const QString& gShootKey)

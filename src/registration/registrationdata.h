@@ -40,10 +40,13 @@ QList<int> AddToRegistrationList(Recordset& list, const QString& gShootKey, cons
 QList<int> DropFromRegistrationList(Recordset& list, const QString& gShooterKey);
 
 // The agg details of one shooter: AggDate, Description, CompetitorNumber,
-// Exclude, DQ, gShootKey, gShooterKey by agg date and description; "?" are
-// the shoot key and the shooter key.
+// Exclude, DQ, gShootKey, gShooterKey, gAggKey by agg date and description;
+// "?" are the shoot key and the shooter key.
 QString MatchesQuery();
-// Opens them updatable. Only Matches columns are written back.
+// Opens them updatable. Only Matches columns are written back; each row
+// written is told (TellScoreRowStored), so that a score window open on the
+// agg shows its mark as stored. The recordset must stay where it is while
+// open.
 void OpenAggDetails(Recordset& details, const QString& gShootKey, const QString& gShooterKey);
 
 // The AggDate and Description of each agg of the shoot (static, read-only):

@@ -2,6 +2,7 @@
 
 #include "common/decimals.h"
 #include "common/names.h"
+#include "common/scorestored.h"
 #include "platform/connection.h"
 
 #include <QSqlQuery>
@@ -282,6 +283,8 @@ std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShoo
         }) == 0)
         noRow();
     t.commit();
+    // Stored, with or without its agg value.
+    TellScoreRowStored(gAggKey, gShooterKey);
     if (aggError)
         throw *aggError;
     return agg;
@@ -293,6 +296,7 @@ double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, co
     const double agg = CalcAggValue(readStoredGroups(gAggKey, gShooterKey), scale);
     engine([&] { db::exec(QStringLiteral("UPDATE Matches SET Agg = ?") + kWhere, {agg, gAggKey, gShooterKey}); });
     t.commit();
+    TellScoreRowStored(gAggKey, gShooterKey);
     return agg;
 }
 

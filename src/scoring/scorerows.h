@@ -98,7 +98,8 @@ struct KnownAgg {
 // writes nothing. The row must exist (else "No current record", 3021). When
 // the agg value cannot be computed (a distance of 0 with a group shot:
 // "Division by zero", 11) the groups are kept and the error raised after
-// the commit.
+// the commit. A row written is told (TellScoreRowStored, common/scorestored.h)
+// once the commit is done, also when its agg value failed.
 // The error StoreScoreRow raises after it stored the groups.
 constexpr int kAggValueFailed = 11; // "Division by zero"
 // The error of a group no target shows: nothing is written.
@@ -110,8 +111,8 @@ constexpr int kNotStored = 3027;
 std::optional<double> StoreScoreRow(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale,
                                     const ScoreEdit& edit, const KnownAgg* known = nullptr);
 
-// Agg = the agg value of the row's stored groups; answers it. Same errors
-// as StoreScoreRow.
+// Agg = the agg value of the row's stored groups; answers it and tells the
+// row stored. Same errors as StoreScoreRow.
 // (Each raises kNotStored when the database fails to read or write the row.)
 double RecomputeStoredAgg(const QString& gAggKey, const QString& gShooterKey, const AggScale& scale);
 

@@ -81,6 +81,9 @@ public:
     // value computed again). Nothing is written to the database. Answers
     // the row's place (-1 when the sheet has no such row).
     int rereadRow(const QString& gShooterKey);
+    // True while the sheet stores a row itself: a row told stored then is
+    // its own, and it already holds it as stored.
+    bool storing() const { return m_storing > 0; }
     // The row's place among the rows; -1 when the sheet has no such row
     // (none open, or an empty key).
     int placeOf(const QString& gShooterKey);
@@ -110,6 +113,7 @@ private:
     QHash<QString, ScoreValues> m_stored;
     QHash<QString, QVariant> m_storedAgg;
     QHash<QString, Edited> m_changed;
+    int m_storing = 0;
 };
 
 } // namespace vl

@@ -1,6 +1,7 @@
 // Shoot registration without the window: registering, removing, the list,
 // the agg details and the flag-sharing group.
 #include "common/lookups.h"
+#include "common/scorestored.h"
 #include "platform/connection.h"
 #include "platform/recordset.h"
 #include "platform/text.h"
@@ -227,6 +228,30 @@ private slots:
         QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE CompetitorNumber = 0"), 2);
         // Agg rows stay as they were.
         QCOMPARE(test::countOf("SELECT count(*) FROM Agg WHERE gShootKey = ?", {m->spring}), 3);
+    }
+
+    // Each agg details row written is told with its agg, whether update()
+    // or a move stores it; reading and moving without a change tell nothing.
+    void aggDetailsRowWrittenIsTold()
+    {
+        QVERIFY(RegisterShooter(m->spring, m->amos));
+        Recordset rs;
+        OpenAggDetails(rs, m->spring, m->amos);
+        QSignalSpy told(&scoreRowStoredSignal(), &ScoreRowStoredSignal::stored);
+        rs.moveNext();
+        QCOMPARE(told.size(), 0);
+        rs.moveFirst();
+        rs.setValue("DQ", true);
+        rs.update();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst(), QList<QVariant>({m->springAggs[1], m->amos}));
+        QCOMPARE(test::countOf("SELECT count(*) FROM Matches WHERE DQ = 1 AND gAggKey = ?", {m->springAggs[1]}), 1);
+        rs.setValue("Exclude", true);
+        rs.moveLast();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst(), QList<QVariant>({m->springAggs[1], m->amos}));
+        rs.close();
+        QCOMPARE(told.size(), 0);
     }
 
     void aggDetailsOfAnUnregisteredShooterAreEmpty()

@@ -1,11 +1,13 @@
 // The score rows of the two score windows: the rows shown, the typed-entry
 // rules, the store that writes only what changed, the next-slot search,
 // the relay jumps and the template choice.
+#include "common/scorestored.h"
 #include "platform/connection.h"
 #include "scoring/scorerows.h"
 #include "scoringfixture.h"
 #include "testsupport.h"
 
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
@@ -183,6 +185,50 @@ private slots:
         QCOMPARE(stored(101, "Agg").toDouble(), CalcAggValue({0.5, 0.1}, scale));
         // Nothing to write writes nothing.
         QVERIFY(!StoreScoreRow(kAgg, shooterKey(101), scale, ScoreEdit{}).has_value());
+    }
+
+    // Every write of a row is told once the commit is done, the one without
+    // an agg value too; a store that writes nothing tells nothing.
+    void storeTellsTheRowStored()
+    {
+        fillShoot(3, 100, false, {"101 - ,0.2", "102 - "});
+        QSignalSpy told(&scoreRowStoredSignal(), &ScoreRowStoredSignal::stored);
+        const QList<QVariant> row101{kAgg, shooterKey(101)};
+        // Told after the commit: what is told can be read back.
+        QVariant seen;
+        const QMetaObject::Connection reading =
+            QObject::connect(&scoreRowStoredSignal(), &ScoreRowStoredSignal::stored,
+                             [&seen] { seen = stored(101, "Match2"); });
+        ScoreEdit e;
+        e.groups[2] = QVariant(0.3);
+        StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, e);
+        QObject::disconnect(reading);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst(), row101);
+        QCOMPARE(seen.toDouble(), 0.3);
+        QCOMPARE(db::transactionDepth(), 0);
+
+        ScoreEdit mark;
+        mark.dq = true;
+        StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, mark);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst(), row101);
+        RecomputeStoredAgg(kAgg, shooterKey(101), AggScale{3, 100});
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst(), row101);
+
+        // The groups stored without their agg value.
+        QVERIFY_THROWS_EXCEPTION(AppError, StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 0}, e));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.takeFirst(), row101);
+
+        // Nothing written: nothing told.
+        QVERIFY(!StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, ScoreEdit{}));
+        ScoreEdit bad;
+        bad.groups[1] = QVariant(QStringLiteral("1..2"));
+        QVERIFY_THROWS_EXCEPTION(AppError, StoreScoreRow(kAgg, shooterKey(101), AggScale{3, 100}, bad));
+        QVERIFY_THROWS_EXCEPTION(AppError, StoreScoreRow(kAgg, shooterKey(999), AggScale{3, 100}, e));
+        QCOMPARE(told.size(), 0);
     }
 
     void storeFailures()

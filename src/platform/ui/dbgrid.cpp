@@ -887,7 +887,23 @@ bool DbGrid::dataChanged() const
 
 void DbGrid::refreshRow(int r)
 {
+    // An open cell editor the user has typed into keeps his text.
+    struct Typed {
+        QLineEdit* editor;
+        QString text;
+        int cursor;
+    };
+    QList<Typed> typed;
+    for (int s = 0; s < 2; ++s)
+        if (QLineEdit* e = openEditor(s); e && e->isModified() && m_views[s]->currentIndex().row() == r)
+            typed.append({e, e->text(), e->cursorPosition()});
     m_model->rowChanged(r);
+    for (const Typed& t : typed)
+        if (t.editor->text() != t.text) {
+            t.editor->setText(t.text);
+            t.editor->setCursorPosition(t.cursor);
+            t.editor->setModified(true);
+        }
 }
 
 QLineEdit* DbGrid::openEditor(int s) const

@@ -167,7 +167,8 @@ public:
     void discardEditor();
     bool dataChanged() const; // the current row holds a change not yet stored
     // The row's cells show anew from the recordset, after the program wrote
-    // the row there itself (row as row() counts them).
+    // the row there itself (row as row() counts them); an open cell editor
+    // the user has typed into keeps his text, to be handed over as before.
     void refreshRow(int row);
     // Stores the pending change of the current row. Throws AppError when the
     // database refuses it (the change stays pending).

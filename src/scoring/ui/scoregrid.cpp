@@ -1,12 +1,15 @@
 #include "scoring/ui/scoregrid.h"
 
+#include "common/scorestored.h"
 #include "common/shootreplaced.h"
+#include "platform/errorlog.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textfit.h"
 #include "scoring/aggreport.h"
 #include "scoring/aggvalue.h"
 #include "scoring/scorerows.h"
+#include "scoring/scoresheet.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -22,10 +25,21 @@
 
 namespace vl {
 
-ScoreStoredSignal& scoreStoredSignal()
+void followStoredScoreRows(QWidget* window, ScoreSheet& sheet, const char* unit,
+                           std::function<void(int row, const QString& gShooterKey)> shown)
 {
-    static ScoreStoredSignal s;
-    return s;
+    QObject::connect(&scoreRowStoredSignal(), &ScoreRowStoredSignal::stored, window,
+                     [&sheet, unit, shown = std::move(shown)](const QString& gAggKey, const QString& gShooterKey) {
+                         // The sheet's own store: it holds the row as stored.
+                         if (sheet.storing() || !sheet.rows().isOpen() ||
+                             gAggKey.compare(sheet.aggKey(), Qt::CaseInsensitive) != 0)
+                             return;
+                         Trap(unit, "ShowStoredRow", [&] {
+                             const int row = sheet.rereadRow(gShooterKey);
+                             if (row >= 0)
+                                 shown(row, gShooterKey);
+                         });
+                     });
 }
 
 void addScoreColumns(DbGrid* grid, bool withDQ)

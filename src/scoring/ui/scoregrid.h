@@ -15,14 +15,19 @@ namespace vl {
 
 class DbGrid;
 
-// A score window stored a row of an agg: every other score window open on
-// the agg shows that row again as stored.
-class ScoreStoredSignal : public QObject {
-    Q_OBJECT
-signals:
-    void stored(const QString& gAggKey, const QString& gShooterKey, const QObject* by);
-};
-ScoreStoredSignal& scoreStoredSignal();
+class ScoreSheet;
+
+// A score window shows at once what another window stored of its agg: when
+// a Matches row of the agg is told stored (common/scorestored.h) by any
+// writer but the window's own sheet, the sheet reads the row again
+// (ScoreSheet::rereadRow) and shown runs with the row's place and key. What
+// the window shows then follows one rule: every box and cell shows the
+// stored row, but a control that holds what the scorer changed there and
+// has not stored (a typed box, a ticked box, an open cell with his text,
+// a committed cell of the sheet) stays as it stands, to be stored when he
+// moves on. A failure goes to HandleError under unit and "ShowStoredRow".
+void followStoredScoreRows(QWidget* window, ScoreSheet& sheet, const char* unit,
+                           std::function<void(int row, const QString& gShooterKey)> shown);
 
 // The grid's columns: competitor number, shooter name, agg value, the
 // disqualified mark when asked for, the warm-up and the matches. The number,

@@ -66,11 +66,9 @@ frmScoring2::frmScoring2()
     connect(dbgScoring, &DbGrid::lostFocus, this, [this] { dbgScoring_LostFocus(); });
     connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this,
             [this](const QString& gShootKey) { showReplacedShoot(gShootKey); });
-    connect(&scoreStoredSignal(), &ScoreStoredSignal::stored, this,
-            [this](const QString& gAggKey, const QString& gShooterKey, const QObject* by) {
-                if (by != this)
-                    showStoredRow(gAggKey, gShooterKey);
-            });
+    // A row another window stored shows as stored; an open cell keeps what
+    // the scorer typed into it.
+    followStoredScoreRows(this, m_sheet, kUnit, [this](int row, const QString&) { dbgScoring->refreshRow(row); });
 
     setMinimumSize(twips(kMinWidth), twips(kMinHeight));
     resize(twips(kMinWidth), twips(6360));
@@ -142,17 +140,6 @@ void frmScoring2::showReplacedShoot(const QString& gShootKey)
     });
 }
 
-void frmScoring2::showStoredRow(const QString& gAggKey, const QString& gShooterKey)
-{
-    Trap(kUnit, "ShowStoredRow", [&] {
-        if (!m_sheet.rows().isOpen() || gAggKey.compare(aggKey(), Qt::CaseInsensitive) != 0)
-            return;
-        const int row = m_sheet.rereadRow(gShooterKey);
-        if (row >= 0)
-            dbgScoring->refreshRow(row);
-    });
-}
-
 void frmScoring2::ConfigureScreen()
 {
     Trap(kUnit, "ConfigureScreen", [&] {
@@ -213,12 +200,8 @@ bool frmScoring2::storeRows(bool exceptCurrent, const char* procedure)
             continue;
         Trap(kUnit, procedure, [&] {
             try {
-                if (m_sheet.storeRow(key))
-                    emit scoreStoredSignal().stored(aggKey(), key, this);
+                m_sheet.storeRow(key);
             } catch (const AppError& e) {
-                // The groups are stored without their agg value.
-                if (e.number() == kAggValueFailed)
-                    emit scoreStoredSignal().stored(aggKey(), key, this);
                 if (e.number() != kNotStored)
                     throw;
                 // The sheet shows the row as stored again; the log keeps
@@ -335,7 +318,6 @@ void frmScoring2::UpdateAgg()
             return;
         m_sheet.recomputeCurrent();
         dbgScoring->update();
-        emit scoreStoredSignal().stored(aggKey(), m_sheet.currentKey(), this);
     });
 }
 

@@ -73,9 +73,6 @@ private:
     bool storeRows(bool exceptCurrent, const char* procedure);
     // An open cell editor's text and the pending row into the rows.
     void commitGrid();
-    // Another score window stored the competitor's row of this agg: the
-    // grid shows it as stored (what this window changed of it stays).
-    void showStoredRow(const QString& gAggKey, const QString& gShooterKey);
     void release();
 
     void dbgScoring_BeforeColUpdate(int col, bool& cancel);

@@ -176,11 +176,13 @@ frmScoring::frmScoring()
     });
     connect(&shootReplacedSignal(), &ShootReplacedSignal::replaced, this,
             [this](const QString& gShootKey) { showReplacedShoot(gShootKey); });
-    connect(&scoreStoredSignal(), &ScoreStoredSignal::stored, this,
-            [this](const QString& gAggKey, const QString& gShooterKey, const QObject* by) {
-                if (by != this)
-                    showStoredRow(gAggKey, gShooterKey);
-            });
+    // A row another window stored shows as stored, in the grid and, for the
+    // competitor shown, in the boxes the scorer has not changed.
+    followStoredScoreRows(this, m_sheet, kUnit, [this](int row, const QString& gShooterKey) {
+        dbgScoring->refreshRow(row);
+        if (m_rowShown && m_sheet.currentKey() == gShooterKey)
+            showScores(true);
+    });
 
     // The window sees every key before the control that has the focus.
     qApp->installEventFilter(this);
@@ -261,32 +263,6 @@ void frmScoring::showReplacedShoot(const QString& gShootKey)
     });
 }
 
-void frmScoring::showStoredRow(const QString& gAggKey, const QString& gShooterKey)
-{
-    Trap(kUnit, "ShowStoredRow", [&] {
-        if (!m_sheet.rows().isOpen() || gAggKey.compare(m_sheet.aggKey(), Qt::CaseInsensitive) != 0)
-            return;
-        const int row = m_sheet.rereadRow(gShooterKey);
-        if (row < 0)
-            return;
-        dbgScoring->refreshRow(row);
-        if (!m_rowShown || m_sheet.currentKey() != gShooterKey)
-            return;
-        const ScoreValues v = ReadScoreValues(m_sheet.rows());
-        for (int m = 0; m < kScoreColumns; ++m) {
-            QLineEdit* e = txtMatch[size_t(m)];
-            const QString t = BoxText(v.groups[size_t(m)]);
-            if (e->text() == m_shownText[size_t(m)] && e->text() != t) {
-                e->setText(t);
-                e->setCursorPosition(0);
-                if (focusWidget() == e)
-                    SelectAllText(e);
-            }
-            m_shownText[size_t(m)] = t;
-        }
-    });
-}
-
 void frmScoring::ConfigureScreen()
 {
     Trap(kUnit, "ConfigureScreen", [&] {
@@ -347,6 +323,7 @@ void frmScoring::LoadMatchesRecord()
                 m_shownText[size_t(m)].clear();
             }
             chkDQ->setChecked(false);
+            m_shownDq = false;
             return;
         }
         // Every box shows the start of its text (a long name its first
@@ -355,14 +332,7 @@ void frmScoring::LoadMatchesRecord()
         txtShooterName->setCursorPosition(0);
         txtCompNo->setText(m_sheet.rows().text(QStringLiteral("CompetitorNumber")));
         txtCompNo->setCursorPosition(0);
-        const ScoreValues v = ReadScoreValues(m_sheet.rows());
-        for (int m = 0; m < kScoreColumns; ++m) {
-            const QString t = BoxText(v.groups[size_t(m)]);
-            txtMatch[size_t(m)]->setText(t);
-            txtMatch[size_t(m)]->setCursorPosition(0);
-            m_shownText[size_t(m)] = t;
-        }
-        chkDQ->setChecked(v.dq);
+        showScores(false);
         for (int m = m_sheet.agg().firstMatch(); m <= m_sheet.agg().matchCount; ++m)
             if (txtMatch[size_t(m)]->text().isEmpty()) {
                 txtMatch[size_t(m)]->setFocus();
@@ -374,6 +344,26 @@ void frmScoring::LoadMatchesRecord()
             if (focusWidget() == e)
                 SelectAllText(e);
     });
+}
+
+void frmScoring::showScores(bool keepChanged)
+{
+    const ScoreValues v = ReadScoreValues(m_sheet.rows());
+    for (int m = 0; m < kScoreColumns; ++m) {
+        QLineEdit* e = txtMatch[size_t(m)];
+        const QString t = BoxText(v.groups[size_t(m)]);
+        const bool changed = e->text() != m_shownText[size_t(m)];
+        m_shownText[size_t(m)] = t;
+        if (keepChanged && (changed || e->text() == t))
+            continue;
+        e->setText(t);
+        e->setCursorPosition(0);
+        if (keepChanged && focusWidget() == e)
+            SelectAllText(e);
+    }
+    if (!keepChanged || chkDQ->isChecked() == m_shownDq)
+        chkDQ->setChecked(v.dq);
+    m_shownDq = v.dq;
 }
 
 bool frmScoring::SaveMatchesRecord()
@@ -405,13 +395,14 @@ bool frmScoring::SaveMatchesRecord()
             }
             edit.groups[size_t(m)] = typed;
         }
-        edit.dq = chkDQ->isChecked();
+        // The mark is written when the scorer changed it, as a box is.
+        if (chkDQ->isChecked() != m_shownDq)
+            edit.dq = chkDQ->isChecked();
 
         // The grid shows the row as the sheet now holds it, also when only
         // its agg value failed.
-        std::optional<double> stored;
         try {
-            stored = m_sheet.storeEdit(edit);
+            m_sheet.storeEdit(edit);
         } catch (const AppError& e) {
             if (e.number() == kNotStored) {
                 // The boxes show again what is stored; the log keeps the
@@ -423,15 +414,12 @@ bool frmScoring::SaveMatchesRecord()
                 ShowWarning(NotStoredText({name}, e.description()), NotStoredTitle());
                 return;
             }
-            if (e.number() == kAggValueFailed) {
+            // The groups are stored without their agg value.
+            if (e.number() == kAggValueFailed)
                 keepShown(edit);
-                emit scoreStoredSignal().stored(m_sheet.aggKey(), m_sheet.currentKey(), this);
-            }
             throw;
         }
         keepShown(edit);
-        if (stored)
-            emit scoreStoredSignal().stored(m_sheet.aggKey(), m_sheet.currentKey(), this);
     });
     return ok;
 }
@@ -441,6 +429,8 @@ void frmScoring::keepShown(const ScoreEdit& edit)
     for (int m = 0; m < kScoreColumns; ++m)
         if (edit.groups[size_t(m)])
             m_shownText[size_t(m)] = txtMatch[size_t(m)]->text();
+    if (edit.dq)
+        m_shownDq = *edit.dq;
     dbgScoring->update();
 }
 

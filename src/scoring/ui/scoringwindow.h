@@ -7,8 +7,8 @@
 // leaving a competitor stores him. A child window of the main window; one
 // instance; File > Close Shoot closes it.
 //
-// A store writes only the boxes changed since the competitor was shown,
-// his disqualified mark and the agg value of his row as stored, through the
+// A store writes only the boxes and the disqualified mark changed since the
+// competitor was shown, and the agg value of his row as stored, through the
 // score sheet (scoring/scoresheet.h), so the grid score window open on the
 // same agg loses nothing. A changed box that is not a possible group stops
 // the move (and the close) with a warning, so nothing typed is lost; a box
@@ -82,10 +82,11 @@ private:
     bool SaveMatchesRecord();
     // The boxes of the edit stored: shown as stored, and the grid's row too.
     void keepShown(const ScoreEdit& edit);
-    // Another score window stored the competitor's row of this agg: the
-    // grid shows it as stored, and so do the boxes of the competitor shown,
-    // but those the scorer has typed into.
-    void showStoredRow(const QString& gAggKey, const QString& gShooterKey);
+    // The current competitor's groups and mark in the boxes, as the sheet
+    // holds them. keepChanged, after another window stored his row: a box
+    // typed into and a Disqualified box ticked or unticked here and not
+    // stored stay as they stand.
+    void showScores(bool keepChanged);
     // NextMatchesRecord and PreviousMatchesRecord: the next or the previous
     // competitor, round past the ends.
     void stepMatchesRecord(bool forward);
@@ -103,8 +104,10 @@ private:
     ScoreSheet m_sheet;
     int m_relayCount = 0;
     int m_currentBox = 0;
-    // The box texts as the current competitor was shown or last stored.
+    // The box texts and the mark as the current competitor was shown or
+    // last stored: a box that differs holds what the scorer changed.
     std::array<QString, kScoreColumns> m_shownText;
+    bool m_shownDq = false;
     bool m_rowShown = false;
     bool m_noSave = false;
 

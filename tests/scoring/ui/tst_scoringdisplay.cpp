@@ -8,17 +8,26 @@
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "registration/ui/registrationwindow.h"
 #include "scoring/ui/scoringgridwindow.h"
+#include "scoring/ui/scoringwindow.h"
+#include "shell/ui/mainwindow.h"
 #include "splitgridchecks.h"
 #include "uitestsupport.h"
 #include "xsession.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QDir>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 using namespace vl;
 using namespace vl::test;
@@ -224,6 +233,72 @@ private slots:
                      .toInt(),
                  2);
         QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // In the program's main window, with both score windows open on the
+    // agg: the registration window's agg details disqualify 101; the grid
+    // stores a group of his from the keyboard, and the one-competitor
+    // window, which shows the tick at once, moves on with Alt+N: the
+    // disqualification stays stored.
+    void disqualificationStaysStored()
+    {
+        if (!session)
+            QSKIP("Xvfb could not start here");
+        QVERIFY2(session->managerRuns(), "openbox did not start");
+        fillShoot(3, 100, false, {"101 - ,0.2", "102 - ,0.3"});
+        auto main = std::make_unique<frmMain>();
+        main->resize(1200, 1000);
+        main->move(0, 0);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        const auto activate = [](QWidget* w) {
+            auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+            frame->mdiArea()->setActiveSubWindow(frame);
+        };
+        frmScoring::ShowForm(kAgg);
+        frmScoring* one = frmScoring::instance();
+        Grid* grid = showForm<Grid>(kAgg);
+        auto* chkDQ = one->findChild<QCheckBox*>(QStringLiteral("chkDQ"));
+        auto* compNo = one->findChild<QLineEdit*>(QStringLiteral("txtCompNo"));
+        QCOMPARE(compNo->text(), QStringLiteral("101"));
+
+        frmRegistration::ShowForm(kShoot);
+        frmRegistration* reg = frmRegistration::instance();
+        DbGrid* list = reg->registrationGrid();
+        QTRY_VERIFY(QApplication::focusWidget() == list || list->isAncestorOf(QApplication::focusWidget()));
+        DbGrid* details = reg->matchesGrid();
+        QVERIFY(details->setCellValue(details->columnIndex(QStringLiteral("DQ")), true));
+        // Down to the next shooter stores 101's row.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+        QTRY_COMPARE(list->row(), 1);
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QVERIFY(chkDQ->isChecked());
+
+        activate(grid);
+        DbGrid* g = grid->grid();
+        QTRY_COMPARE(QApplication::focusWidget(), g->view(1));
+        g->setRow(0);
+        g->setCol(Grid::matchColumn(2));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("150")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+        QCOMPARE(one->matchBox(2)->text(), QStringLiteral("0.150"));
+        QVERIFY(chkDQ->isChecked());
+        shoot(QStringLiteral("scoring-dq-kept-xcb.png"));
+
+        activate(one);
+        QTRY_VERIFY(one->isAncestorOf(QApplication::focusWidget()));
+        shoot(QStringLiteral("scoring-dq-kept-one-xcb.png"));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+n")}));
+        QTRY_COMPARE(compNo->text(), QStringLiteral("102"));
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QVERIFY(forms::unload(reg));
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+        main.reset();
+        setMainWindow(nullptr);
     }
 };
 

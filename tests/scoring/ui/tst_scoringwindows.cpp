@@ -8,7 +8,11 @@
 #include "platform/ui/dbgrid.h"
 #include "platform/ui/dialoghook.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
 #include "platform/ui/reportpreview.h"
+#include "registration/ui/registrationwindow.h"
+#include "common/activeshoot.h"
+#include "scoring/aggreport.h"
 #include "scoring/scorerows.h"
 #include "scoring/ui/scoringgridwindow.h"
 #include "scoring/ui/scoringwindow.h"
@@ -180,6 +184,68 @@ QStringList competitorsWithWarmups(int count)
 QString reportsFolder()
 {
     return QStringLiteral(VORLANE_REPORTS_DIR);
+}
+
+// The program's main window at 1600 x 1200, for as long as this lives.
+class ProgramWindow {
+public:
+    ProgramWindow() : m_main(std::make_unique<frmMain>())
+    {
+        m_main->resize(1600, 1200);
+        m_main->show();
+    }
+    ~ProgramWindow()
+    {
+        m_main.reset();
+        setMainWindow(nullptr);
+    }
+    frmMain* operator->() const { return m_main.get(); }
+
+private:
+    std::unique_ptr<frmMain> m_main;
+};
+
+// The child window becomes the active one of the main window.
+void activate(QWidget* w)
+{
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    QVERIFY(frame);
+    frame->mdiArea()->setActiveSubWindow(frame);
+    QCoreApplication::processEvents();
+}
+
+QString shownCompNo(One* one)
+{
+    return test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text();
+}
+
+// The grid's DQ column on the row, as its check box shows it.
+bool gridShowsDQ(Grid* grid, int row)
+{
+    const QAbstractItemModel* m = grid->grid()->view(0)->model();
+    return m->index(row, Grid::ColDQ).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+// The scorer types a group into the grid's cell of the row and match, and
+// leaves the editor open.
+void typeIntoGrid(Grid* grid, int row, int match, const QString& text)
+{
+    activate(grid);
+    DbGrid* g = grid->grid();
+    g->setRow(row);
+    g->setCol(Grid::matchColumn(match));
+    g->view(1)->setFocus();
+    typeIntoCell(g->view(1), text);
+}
+
+// The scorer types a group into the grid's cell and Enter stores it.
+void storeInGrid(Grid* grid, int row, int match, const QString& text)
+{
+    typeIntoGrid(grid, row, match, text);
+    QLineEdit* editor = cellEditor(grid->grid()->view(1));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
 }
 
 } // namespace
@@ -1674,6 +1740,156 @@ private slots:
         QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.35);
         QCOMPARE(stored(102, QStringLiteral("Match2")).toDouble(), 0.111);
         QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    // ------------------------------------------- what one window stored stays stored
+
+    // A disqualification ticked in the registration window's agg details
+    // shows at once in both score windows open on the agg, and stays stored
+    // when the grid then stores a group of the competitor and the
+    // one-competitor window moves on: he stays out of the results.
+    void aggDetailsDisqualificationStaysStored()
+    {
+        fillShoot(3, 100, false, {"101 - ,0.2", "102 - ,0.3"});
+        ProgramWindow main;
+        One* one = showForm<One>(kAgg);
+        Grid* grid = showForm<Grid>(kAgg);
+        auto* chkDQ = test::child<QCheckBox>(one, QStringLiteral("chkDQ"));
+        QCOMPARE(shownCompNo(one), QStringLiteral("101"));
+        QVERIFY(!chkDQ->isChecked());
+        QVERIFY(!gridShowsDQ(grid, 0));
+
+        // The agg details of 101 (the first in the list) tick DQ; a click
+        // on the next shooter stores it.
+        auto* reg = showForm<frmRegistration>(kShoot);
+        QVERIFY(reg);
+        DbGrid* list = reg->registrationGrid();
+        DbGrid* details = reg->matchesGrid();
+        QCOMPARE(list->row(), 0);
+        QCOMPARE(details->rowCount(), 1);
+        QVERIFY(details->setCellValue(details->columnIndex(QStringLiteral("DQ")), true));
+        list->setRow(1);
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QVERIFY(chkDQ->isChecked());
+        QVERIFY(gridShowsDQ(grid, 0));
+
+        // The grid stores a group of 101: the one-competitor window shows it
+        // and keeps the tick.
+        storeInGrid(grid, 0, 2, QStringLiteral("150"));
+        QCOMPARE(grid->grid()->row(), 1);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QCOMPARE(one->matchBox(2)->text(), QStringLiteral("0.150"));
+        QVERIFY(chkDQ->isChecked());
+        QVERIFY(gridShowsDQ(grid, 0));
+
+        // Next in the one-competitor window writes nothing of 101.
+        activate(one);
+        QTest::mouseClick(test::child<QPushButton>(one, QStringLiteral("cmdNext")), Qt::LeftButton);
+        QCOMPARE(shownCompNo(one), QStringLiteral("102"));
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+        QVERIFY(forms::unload(reg));
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
+        QVERIFY(PrepAggReport(kAgg));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM MatchRankReport")).toInt(), 1);
+        QCOMPARE(db::scalar(QStringLiteral("SELECT CompetitorNumber FROM MatchRankReport")).toInt(), 102);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+    }
+
+    // What the scorer changed in one window and has not stored stays as it
+    // stands when the other window stores another group of the same
+    // competitor, while the rest shows that store at once; it is stored when
+    // he moves on, next to the other window's group.
+    void ownChangeSurvivesTheOtherWindowsStore_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("typed box") << QStringLiteral("typed box");
+        QTest::newRow("ticked box") << QStringLiteral("ticked box");
+        QTest::newRow("unticked box") << QStringLiteral("unticked box");
+        QTest::newRow("open cell") << QStringLiteral("open cell");
+    }
+    void ownChangeSurvivesTheOtherWindowsStore()
+    {
+        QFETCH(QString, change);
+        const bool unticked = change == QLatin1String("unticked box");
+        fillShoot(3, 100, false, {unticked ? "101 D ,0.2" : "101 - ,0.2", "102 - ,0.3"});
+        ProgramWindow main;
+        SetActiveShoot(kShoot);
+        QVERIFY(main->menuItem(QStringLiteral("mnuFileCloseShoot"))->isEnabled());
+        One* one = showForm<One>(kAgg);
+        Grid* grid = showForm<Grid>(kAgg);
+        activate(one);
+        one->grid()->setRow(0);
+        QCOMPARE(shownCompNo(one), QStringLiteral("101"));
+        auto* chkDQ = test::child<QCheckBox>(one, QStringLiteral("chkDQ"));
+        QCOMPARE(chkDQ->isChecked(), unticked);
+
+        if (change == QLatin1String("open cell")) {
+            // The one-competitor window holds Match2 typed; the scorer goes
+            // on in the grid, 101's Match3 open with his digits, and File >
+            // Close Shoot closes the one-competitor window, which stores.
+            one->matchBox(2)->setFocus();
+            QTest::keyClicks(one->matchBox(2), QStringLiteral(".15"));
+            typeIntoGrid(grid, 0, 3, QStringLiteral("350"));
+            main->menuItem(QStringLiteral("mnuFileCloseShoot"))->trigger();
+            QCoreApplication::processEvents();
+            QVERIFY(!One::instance());
+            QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+            QVERIFY(stored(101, QStringLiteral("Match3")).isNull());
+            QLineEdit* editor = cellEditor(grid->grid()->view(1));
+            QVERIFY(editor);
+            QCOMPARE(editor->text(), QStringLiteral("350"));
+            QCOMPARE(gridColumn(grid->grid(), Grid::matchColumn(2))[0], QStringLiteral("0.150"));
+            // Enter stores his cell.
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.35);
+            QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+            QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(),
+                     CalcAggValue({0.2, 0.15, 0.35}, AggScale{3, 100}));
+            QVERIFY(forms::unload(grid));
+            QCOMPARE((**m_msgs).shown.size(), 0);
+            return;
+        }
+
+        if (change == QLatin1String("typed box")) {
+            one->matchBox(3)->setFocus();
+            QTest::keyClicks(one->matchBox(3), QStringLiteral(".35"));
+        } else {
+            QTest::mouseClick(chkDQ, Qt::LeftButton);
+            QCOMPARE(chkDQ->isChecked(), !unticked);
+        }
+        // The grid stores Match2 of 101: the one-competitor window shows it
+        // at once and keeps the scorer's change.
+        storeInGrid(grid, 0, 2, QStringLiteral("150"));
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+        QCOMPARE(one->matchBox(2)->text(), QStringLiteral("0.150"));
+        QCOMPARE(one->matchBox(3)->text(), change == QLatin1String("typed box") ? QStringLiteral(".35") : QString());
+        QCOMPARE(chkDQ->isChecked(), change == QLatin1String("ticked box"));
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), unticked ? 1 : 0);
+        QCOMPARE(gridShowsDQ(grid, 0), unticked);
+
+        // Next stores it, next to the grid's group.
+        activate(one);
+        QTest::mouseClick(test::child<QPushButton>(one, QStringLiteral("cmdNext")), Qt::LeftButton);
+        QCOMPARE(shownCompNo(one), QStringLiteral("102"));
+        QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
+        if (change == QLatin1String("typed box")) {
+            QCOMPARE(stored(101, QStringLiteral("Match3")).toDouble(), 0.35);
+            QCOMPARE(stored(101, QStringLiteral("Agg")).toDouble(),
+                     CalcAggValue({0.2, 0.15, 0.35}, AggScale{3, 100}));
+        }
+        const int dq = change == QLatin1String("ticked box") ? 1 : 0;
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), dq);
+        QCOMPARE(gridShowsDQ(grid, 0), dq == 1);
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), dq);
+        QCOMPARE((**m_msgs).shown.size(), 0);
+        CloseActiveShoot();
     }
 
     // The one-competitor window's boxes show the start of their texts: a
