@@ -165,7 +165,7 @@ QString UnappliedLogText(const QString& programFolder)
                           "through the file vorlane.mdb-shm, which it cannot make in the program folder ") +
            QDir::toNativeSeparators(programFolder) +
            QStringLiteral(".\r\n\r\nMake the program folder writable and start the program once, so that the "
-                          "engine can apply the changes; afterwards the folder may be write-protected again.");
+                          "engine can apply the changes.");
 }
 
 QString ReadOnlyDatabaseText()
