@@ -8,9 +8,11 @@
 #include "platform/errorlog.h"
 #include "platform/messages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +88,19 @@ bool takesWrites()
     return takes;
 }
 
+// A write-ahead log beside the file without its index, in a folder this
+// user may not write: the engine reads the log only through the index, and
+// cannot make one there, so the file cannot be opened at all (the changes
+// the log holds belong to the database).
+bool logWithoutItsIndex(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    struct stat st {};
+    return ::lstat((file + "-wal").constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::lstat((file + "-shm").constData(), &st) != 0 && errno == ENOENT &&
+           ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0;
+}
+
 FileCheck fromEngineError(int code, const QString& text)
 {
     switch (code & 0xff) {
@@ -143,6 +158,16 @@ void SetUpgradeChain(UpgradeChain chain)
     g_chain = std::move(chain);
 }
 
+QString UnappliedLogText(const QString& programFolder)
+{
+    return QStringLiteral("Database file Vorlane.mdb cannot be opened: the file vorlane.mdb-wal beside it holds "
+                          "changes that are not yet in the database, and the database engine can read them only "
+                          "through the file vorlane.mdb-shm, which it cannot make in the program folder ") +
+           QDir::toNativeSeparators(programFolder) +
+           QStringLiteral(".\r\n\r\nMake the program folder writable and start the program once, so that the "
+                          "engine can apply the changes.");
+}
+
 QString ReadOnlyDatabaseText()
 {
     return QStringLiteral("Database file Vorlane.mdb cannot be written: changes cannot be saved.\r\n\r\nThe "
@@ -175,6 +200,9 @@ bool OpenDatabase()
             db::close();
             if (check.state == FileState::Damaged)
                 ShowWarning(DamagedDatabaseText(check.detail), QStringLiteral("Damaged Database"));
+            else if (check.state == FileState::Unusable && logWithoutItsIndex(path))
+                ShowWarning(UnappliedLogText(QFileInfo(path).absolutePath()),
+                            QStringLiteral("Database Cannot Be Opened"));
             return false;
         }
         // A file that can only be read: the steps of the chain that write

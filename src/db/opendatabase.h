@@ -32,6 +32,10 @@ void ProbeWrite();
 
 // The warning shown at start-up for a file that can only be read.
 QString ReadOnlyDatabaseText();
+// The warning shown at start-up for a file that cannot be opened because its
+// write-ahead log stands beside it without its index, in a program folder
+// the engine cannot write.
+QString UnappliedLogText(const QString& programFolder);
 
 // True when the database in the program folder is open, upgraded and
 // carries this program's version stamp. A file that can only be read (the
@@ -41,8 +45,10 @@ QString ReadOnlyDatabaseText();
 // logged, not shown, and one warning says that changes cannot be saved.
 // Write-ahead log files of this user left write-protected beside a writable
 // file get the file's permissions back first. A missing, foreign, locked or
-// unreadable file ends it silently and untouched; a damaged file with a
-// warning, also untouched; otherwise only the version warning is shown.
+// unreadable file ends it silently and untouched; a damaged file, and one
+// whose write-ahead log cannot be read in a folder that cannot be written,
+// with a warning, also untouched; otherwise only the version warning is
+// shown.
 bool OpenDatabase();
 // The upgrade chain OpenDatabase runs after opening the file (by default
 // DoDatabaseUpdates). An empty function puts the default back.

@@ -1,7 +1,8 @@
 #pragma once
 // How the exchange and maintenance operations word a change the database
-// refused: the import's closing box, the purge, the settings and the results
-// export say it alike.
+// refused: the import's closing box, the purge and the results export say
+// it alike (the settings dialog only asks whether the database is one that
+// cannot take a change now).
 #include "platform/apperror.h"
 
 #include <QString>

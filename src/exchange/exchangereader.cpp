@@ -19,6 +19,7 @@
 #include "platform/hourglass.h"
 #include "platform/messages.h"
 #include "platform/sqlmeta.h"
+#include "platform/textrules.h"
 
 #include <QFile>
 #include <QHash>
@@ -92,28 +93,17 @@ QString rowText(qsizetype r)
     return QStringLiteral("row %1").arg(r);
 }
 
-// A text of the file as a message quotes it: no more than its start, so that
-// a line of any length gives a box of a few words.
-QString startOf(const QString& text)
-{
-    constexpr qsizetype kQuoted = 60;
-    return text.size() <= kQuoted ? text : text.left(kQuoted) + QStringLiteral("...");
-}
-QString startOf(QByteArrayView bytes)
-{
-    constexpr qsizetype kQuoted = 60;
-    return bytes.size() <= kQuoted ? fromCp1252(bytes.toByteArray())
-                                   : fromCp1252(bytes.first(kQuoted).toByteArray()) + QStringLiteral("...");
-}
-
-// A name of the file as a box quotes it: no longer than a shoot name may
-// be, so that a name line of any length gives a box of one line of it.
-QString nameInBox(const QString& name)
+// The widths at which the messages quote what the file names (QuotedName),
+// so that a line of any length gives a box of a few words. The shoot's name
+// and the file type (the name lines of the shootid and identification
+// blocks) at the width of a shoot name; the names no column holds (tags,
+// tables, columns, search fields) at a line's start.
+qsizetype shootNameWidth()
 {
     const catalog::Column* c = catalog::column(QStringLiteral("Shoot"), QStringLiteral("ShootName"));
-    const qsizetype width = c && c->size > 0 ? c->size : 50;
-    return name.size() <= width ? name : name.left(width) + QStringLiteral("...");
+    return c && c->size > 0 ? c->size : 50;
 }
+constexpr qsizetype kFileNameWidth = 60;
 
 // Converts row r (1 for the first after the header) of the block.
 void readRow(const TablePlan& t, qsizetype r, Row& row)
@@ -215,10 +205,11 @@ struct FileChecks {
 // The block's table, columns and search fields against the format.
 TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
 {
-    auto refuse = [&](const QString& why) { throw Refusal{startOf(b.Name), why}; };
+    auto refuse = [&](const QString& why) { throw Refusal{rules::QuotedName(b.Name, kFileNameWidth), why}; };
     const FormatBlock* format = f.format->block(b.Name);
     if (!format)
-        refuse(QStringLiteral("a file of this kind does not carry the table %1").arg(startOf(b.Name)));
+        refuse(QStringLiteral("a file of this kind does not carry the table %1")
+                   .arg(rules::QuotedName(b.Name, kFileNameWidth)));
     TablePlan t;
     t.block = &b;
     t.format = format;
@@ -226,7 +217,8 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
     const QStringList searchFields = QString::fromLatin1(format->searchFields).split(QLatin1Char(','));
     if (b.SearchFields.join(QLatin1Char(',')).compare(searchFields.join(QLatin1Char(',')), Qt::CaseInsensitive) != 0)
         throw Refusal{t.table, QStringLiteral("the block's search fields are %1 instead of %2")
-                                   .arg(startOf(b.SearchFields.join(QLatin1Char(','))), searchFields.join(QLatin1Char(',')))};
+                                   .arg(rules::QuotedName(b.SearchFields.join(QLatin1Char(',')), kFileNameWidth),
+                                        searchFields.join(QLatin1Char(',')))};
     const catalog::Table* described = catalog::table(t.table);
     const QList<catalog::LiveColumn> live = catalog::liveColumns(t.table);
     if (!described || live.isEmpty())
@@ -240,9 +232,11 @@ TablePlan planTable(const BlockDataSet& b, const FileChecks& f)
         });
         const catalog::Column* dc = described->column(h);
         if (lc == live.end() || !dc)
-            throw Refusal{t.table, QStringLiteral("the table has no column %1").arg(startOf(h))};
+            throw Refusal{t.table,
+                          QStringLiteral("the table has no column %1").arg(rules::QuotedName(h, kFileNameWidth))};
         if (t.columns.contains(lc->name))
-            throw Refusal{t.table, QStringLiteral("the column %1 is named twice").arg(startOf(h))};
+            throw Refusal{t.table,
+                          QStringLiteral("the column %1 is named twice").arg(rules::QuotedName(h, kFileNameWidth))};
         t.columns << lc->name;
         t.rules << CellRule{lc->name, lc->kind, dc->size};
         t.checks << rules::CheckOf(t.table, lc->name);
@@ -714,7 +708,7 @@ bool Import::checkKind()
     if (type.toUpper() != m_format.name.toUpper()) {
         ready();
         ShowWarning(m_path + QStringLiteral(" is not a ") + m_format.name + QStringLiteral(" file. File type is ")
-                        + nameInBox(type) + QLatin1Char('.'),
+                        + rules::QuotedName(type, shootNameWidth()) + QLatin1Char('.'),
                     QStringLiteral("Invalid File Type"));
         return false;
     }
@@ -798,7 +792,8 @@ bool Import::run()
         return tableFailed(QStringLiteral("Shoot"), currentError());
     }
     if (replace) {
-        if (!AskYesNo(QStringLiteral("Shoot ") + nameInBox(m_shootName) + QStringLiteral(" already exists in your database.\r\n")
+        if (!AskYesNo(QStringLiteral("Shoot ") + rules::QuotedName(m_shootName, shootNameWidth())
+                          + QStringLiteral(" already exists in your database.\r\n")
                           + QStringLiteral("If you import this shoot you will replace the copy in your database.\r\n\r\n")
                           + QStringLiteral("Click Yes if you want to replace the existing shoot data, No if you want "
                                            "to keep the existing shoot data"),
@@ -809,7 +804,7 @@ bool Import::run()
         return false;
     ready();
     if (m_shootFile)
-        ShowInfo(QStringLiteral("Import of ") + nameInBox(m_shootName) + QStringLiteral(" data complete!"),
+        ShowInfo(QStringLiteral("Import of ") + rules::QuotedName(m_shootName, shootNameWidth()) + QStringLiteral(" data complete!"),
                  QStringLiteral("Import Complete"));
     else
         ShowInfo(QStringLiteral("Import of ") + m_path + QStringLiteral(" complete!"), QStringLiteral("Import Complete"));
@@ -851,7 +846,9 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
         const QString writtenText =
             written.trimmed().isEmpty()
                 ? QStringLiteral("that should open on line %1 (an empty line)").arg(opening)
-                : QStringLiteral("%1 on line %2").arg(startOf(written)).arg(opening);
+                : QStringLiteral("%1 on line %2")
+                      .arg(rules::QuotedName(fromCp1252(written.toByteArray()), kFileNameWidth))
+                      .arg(opening);
         if (i + 1 >= lines.size()) {
             fail(QStringLiteral("the block %1 ends before its name and search-fields lines").arg(writtenText));
             blocks << BlockDataSet{};
@@ -880,7 +877,8 @@ QList<BlockDataSet> readBlocks(const QByteArray& bytes, QString* fault)
                 b.Lines << l;
         }
         if (!b.closed && ok1 && ok2)
-            fail(QStringLiteral("the block %1 (%2) has no closing tag").arg(writtenText, startOf(b.Name)));
+            fail(QStringLiteral("the block %1 (%2) has no closing tag")
+                     .arg(writtenText, rules::QuotedName(b.Name, kFileNameWidth)));
         blocks << b;
     }
     if (blocks.isEmpty())

@@ -39,6 +39,11 @@ QString LeftCharacters(const QString& text, qsizetype n)
     return text.left(i);
 }
 
+QString QuotedName(const QString& name, qsizetype width)
+{
+    return CharacterCount(name) <= width ? name : LeftCharacters(name, width) + QStringLiteral("...");
+}
+
 QString TextFault(QByteArrayView t, bool longText)
 {
     qsizetype characters = 0;

@@ -60,6 +60,10 @@ constexpr int WholeDigits(const WholeRange& range)
 qsizetype CharacterCount(QStringView text);
 // The first n characters of a text, never half a pair.
 QString LeftCharacters(const QString& text, qsizetype n);
+// A name as a message box quotes it: the name itself where it has at most
+// width characters (the width of the column that holds it), else its first
+// width characters followed by "...".
+QString QuotedName(const QString& name, qsizetype width);
 
 // The fault in words that follow the column's or box's name ("holds a
 // control character (code 0)"); empty text when the text passes. The

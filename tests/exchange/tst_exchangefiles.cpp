@@ -705,16 +705,27 @@ private slots:
     }
 
     // A name line of thousands of characters is quoted by its start only:
-    // the question and the closing box hold at most a line of it.
+    // the question and the closing box hold at most a line of it, the width
+    // of a shoot name in characters, never half of one.
+    void longNameQuotedByItsStart_data()
+    {
+        QTest::addColumn<QByteArray>("nameLine"); // after "name="
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("letters") << QByteArray(5000, 'L') << QString(50, QLatin1Char('L')) + QStringLiteral("...");
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("emoji after a letter") << QByteArray("\\~x") + QByteArray("\\u1F600;").repeated(5000)
+                                              << QStringLiteral("x") + face.repeated(49) + QStringLiteral("...");
+    }
     void longNameQuotedByItsStart()
     {
+        QFETCH(QByteArray, nameLine);
+        QFETCH(QString, quoted);
         QTemporaryDir files;
         const QString path = files.filePath("long.vnl");
         QStringList before;
         exportFrom([&] { addSmallShoot(); }, [&](QString& error) { return bExportShoot(path, kShoot, error); }, before);
-        const QString longName = QString(5000, QLatin1Char('L'));
         QByteArray bytes = readAll(path);
-        bytes.replace("\r\n<shootid>\r\nname=Spring Fling\r\n", "\r\n<shootid>\r\nname=" + longName.toLatin1() + "\r\n");
+        bytes.replace("\r\n<shootid>\r\nname=Spring Fling\r\n", "\r\n<shootid>\r\nname=" + nameLine + "\r\n");
         writeAll(path, bytes);
         test::ProgramFolder receiver;
         QVERIFY(receiver.isValid());
@@ -724,18 +735,17 @@ private slots:
         msgs->answer(true);
         QVERIFY(bImportShoot(path, error));
         QCOMPARE(msgs->titles(), (QStringList{"Import Complete", "Shoot Data Already Exists", "Import Complete"}));
-        const QString quoted = QString(50, QLatin1Char('L')) + QStringLiteral("...");
         QCOMPARE(msgs->shown.at(0).prompt, "Import of " + quoted + " data complete!");
         QVERIFY(msgs->shown.at(1).prompt.startsWith("Shoot " + quoted + " already exists in your database.\r\n"));
         for (const auto& m : msgs->shown)
-            QVERIFY(m.prompt.size() < 300);
+            QVERIFY(m.prompt.toUcs4().size() < 300);
         // The identification name is quoted the same way.
-        bytes.replace("name=Vorlane Shoot Export", "name=" + longName.toLatin1());
+        bytes.replace("name=Vorlane Shoot Export", "name=" + nameLine);
         writeAll(path, bytes);
         msgs->clear();
         QVERIFY(!bImportShoot(path, error));
         QCOMPARE(msgs->titles(), QStringList{"Invalid File Type"});
-        QVERIFY(msgs->last()->prompt.endsWith("File type is " + quoted + "."));
+        QVERIFY2(msgs->last()->prompt.endsWith("File type is " + quoted + "."), qPrintable(msgs->last()->prompt));
     }
 
     // A shoot name that needs the escape reads back through a file on disk:
@@ -755,6 +765,16 @@ private slots:
                                                << QByteArray("name=Spring = Fun </ Cup") << QStringLiteral("Spring ");
         QTest::newRow("tab") << QStringLiteral("Spring\tFling") << QByteArray("name=\\~Spring\\tFling")
                              << QStringLiteral("Spring\tFling");
+        // Characters beyond the first plane, two 16-bit units each, count
+        // once against the column's 50: the boxes show the name whole.
+        const QString face = QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("emoji") << QStringLiteral("x") + face.repeated(49)
+                               << QByteArray("name=\\~x") + QByteArray("\\u1F600;").repeated(49)
+                               << QStringLiteral("x") + face.repeated(49);
+        const QString doubleStruck = QString::fromUcs4(U"\U0001D538");
+        QTest::newRow("50 characters beyond the first plane")
+            << doubleStruck.repeated(50) << QByteArray("name=\\~") + QByteArray("\\u1D538;").repeated(50)
+            << doubleStruck.repeated(50);
     }
     void shootNameReadsBack()
     {

@@ -109,8 +109,8 @@ void frmSettings::Form_Load()
 void frmSettings::OKButton_Click()
 {
     // The settings are saved together: a database that cannot take them now
-    // is said once, in plain words as the import says it, and the window
-    // closes with nothing stored, as after any other failure.
+    // (locked, full, read-only) is said once, by the shared error report,
+    // and the window closes with nothing stored, as after any other failure.
     std::optional<db::Transaction> together;
     try {
         if (m_targetChanged || m_archiveChanged || m_serverChanged || m_senderChanged || m_passwordChanged) {
@@ -120,12 +120,9 @@ void frmSettings::OKButton_Click()
     } catch (...) {
         ErrorInfo e = currentError();
         together.reset();
-        const QString words = exchange::DatabaseUnavailableText(e);
+        const bool unavailable = !exchange::DatabaseUnavailableText(e).isEmpty();
         HandleError(QString::fromLatin1(kUnit), QStringLiteral("OKButton_Click"), e);
-        if (!words.isEmpty()) {
-            ShowWarning(QStringLiteral("Error saving the settings\r\n\r\n") + words +
-                            QStringLiteral(" No setting was saved."),
-                        QStringLiteral("Error Saving Settings"));
+        if (unavailable) {
             txtSmtpPassword->clear();
             close();
             return;

@@ -62,8 +62,8 @@ StartResult StartProgram(const QString& programFolder, const QStringList& argume
         return r;
     }
 
-    // 2. The database: open, upgraded, stamped. Refusal ends the start silently
-    // (OpenDatabase shows the version warning itself).
+    // 2. The database: open, upgraded, stamped. Refusal ends the start with
+    // no word of its own (OpenDatabase shows its warnings itself).
     if (!OpenDatabase()) {
         db::close();
         singleinstance::release();

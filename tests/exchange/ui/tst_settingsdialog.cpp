@@ -1,5 +1,5 @@
 // The e-mail settings dialog: a stored password it cannot open is asked for
-// again, and a database that cannot take the settings is said in plain words.
+// again, and a database that cannot take the settings is said once, by the error report.
 #include "common/secretstore.h"
 #include "common/settings.h"
 #include "exchange/ui/settingsdialog.h"
@@ -94,7 +94,7 @@ private slots:
     }
 
     // Another program holding the write lock, or a database that can only be
-    // read: after the error report one box says so in plain words, nothing
+    // read: the shared error report says so, and it is the only box; nothing
     // is saved, and the window closes as after any failure.
     void databaseThatCannotTakeTheSettings_data()
     {
@@ -117,11 +117,12 @@ private slots:
             QVERIFY(blocked.ok());
             in<QPushButton>(frmSettings::instance(), "OKButton")->click();
         }
-        QCOMPARE(msgs->titles(), (QStringList{"Application Error", "Error Saving Settings"}));
+        QCOMPARE(msgs->titles(), QStringList{"Application Error"});
         QVERIFY2(msgs->shown[0].prompt.startsWith(QStringLiteral("Error in Module frmSettings Procedure OKButton_Click")),
                  qPrintable(msgs->shown[0].prompt));
-        QCOMPARE(msgs->shown[1].prompt,
-                 QStringLiteral("Error saving the settings\r\n\r\n") + words + QStringLiteral(" No setting was saved."));
+        // The engine's own words, which the plain words quote in brackets.
+        const QString engine = words.section(QLatin1Char('('), -1).chopped(2);
+        QVERIFY2(msgs->shown[0].prompt.endsWith(engine), qPrintable(msgs->shown[0].prompt));
         QCOMPARE(GetSetting(QStringLiteral("SmtpServer")), QStringLiteral("mail.example.org"));
         QTRY_VERIFY(!frmSettings::instance());
     }

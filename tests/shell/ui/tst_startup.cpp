@@ -694,6 +694,84 @@ private slots:
         QFile::setPermissions(dbPath, writableMode);
     }
 
+    // A write-ahead log holding a committed change, without its index, in a
+    // program folder that cannot be written (it holds the lock file a copy
+    // that was ended left behind): the engine cannot open the file. One box
+    // says why and what to do, the start ends, and the database and its log
+    // stay byte for byte with nothing made beside them. With the folder made
+    // writable, as the box says, the next start reads the change.
+    void logWithoutItsIndexInAReadOnlyFolder_data()
+    {
+        QTest::addColumn<bool>("fileWritable");
+        QTest::addColumn<QStringList>("titlesAfter"); // of the start in the writable folder
+        QTest::newRow("write-protected file") << false << QStringList{QStringLiteral("Database Read Only")};
+        QTest::newRow("writable file") << true << QStringList{};
+    }
+    void logWithoutItsIndexInAReadOnlyFolder()
+    {
+        RUN_AS_ORDINARY_USER();
+        QFETCH(bool, fileWritable);
+        QFETCH(QStringList, titlesAfter);
+        test::ProgramFolder folder(test::ProgramFolder::StartingDatabase);
+        const QString dbPath = folder.databasePath();
+        const QString wal = dbPath + QStringLiteral("-wal");
+        {
+            StartResult first = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(first.outcome, StartOutcome::Running);
+            closeProgram(first);
+        }
+        // A change committed into the log and left there, as by a copy that
+        // was ended; its index is gone.
+        sqlite3* writer = nullptr;
+        QCOMPARE(sqlite3_open_v2(dbPath.toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(writer, "UPDATE Settings SET SettingValue = 'kept@example.org' WHERE SettingName = "
+                                      "'EmailTarget'",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        QCOMPARE(sqlite3_changes(writer), 1);
+        sqlite3_close(writer);
+        QVERIFY(QFileInfo(wal).size() > 32);
+        QFile::remove(dbPath + QStringLiteral("-shm"));
+        QFile lock(folder.file(QString::fromLatin1(singleinstance::LockFileName)));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.close();
+        const auto writableMode = QFile::permissions(dbPath);
+        if (!fileWritable)
+            QVERIFY(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray before = digest(dbPath);
+        const QByteArray logBefore = digest(wal);
+        const QStringList filesBefore = filesWithModes(folder.path());
+        {
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(r.outcome, StartOutcome::DatabaseRefused);
+            QCOMPARE(msgs->titles(), QStringList{QStringLiteral("Database Cannot Be Opened")});
+            QCOMPARE(msgs->shown[0].kind, MessageKind::Warning);
+            QCOMPARE(msgs->shown[0].prompt, UnappliedLogText(folder.path()));
+            QCOMPARE(msgs->beeps, 1);
+            QVERIFY(!r.main);
+            QVERIFY(forms::loaded().isEmpty());
+            QVERIFY(!db::isOpen());
+            QVERIFY(!singleinstance::held());
+        }
+        QCOMPARE(digest(dbPath), before);
+        QCOMPARE(digest(wal), logBefore);
+        QCOMPARE(filesWithModes(folder.path()), filesBefore);
+
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        {
+            test::MessageScope msgs;
+            StartResult r = StartProgram(folder.path(), {QStringLiteral("vorlane"), QStringLiteral("/SKIPSPLASH")});
+            QCOMPARE(r.outcome, StartOutcome::Running);
+            QCOMPARE(msgs->titles(), titlesAfter);
+            QCOMPARE(GetSetting(QStringLiteral("EmailTarget")), QStringLiteral("kept@example.org"));
+            closeProgram(r);
+        }
+        QFile::setPermissions(dbPath, writableMode);
+    }
+
     // Following the warning's advice: after a start on a write-protected
     // file, the file made writable gives a start whose saves succeed.
     void writableAgainAfterAReadOnlyStart()
