@@ -3,7 +3,6 @@
 // or inactive while its colours are the same in both states.
 #include "platform/connection.h"
 #include "platform/recordset.h"
-#include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "uitestsupport.h"
 
@@ -125,7 +124,6 @@ private slots:
     // the window: a view's own focus coming and going paints it.)
     void activationPaintsOnlyWhatChanges()
     {
-        ViewsKeepTheirPaintOnActivation();
         QWidget window;
         auto* box = new QLineEdit(&window);
         auto* g = new DbGrid(&window);
