@@ -142,6 +142,10 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         v->horizontalHeader()->setHighlightSections(false);
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        // The headers' viewports only for their window becoming active or
+        // inactive.
+        for (QHeaderView* h : {v->horizontalHeader(), v->verticalHeader()})
+            h->viewport()->installEventFilter(this);
         connect(v, &QTableView::doubleClicked, this, [this] { emit dblClick(); });
         connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
             emit headClick(section);
@@ -204,6 +208,8 @@ DbGrid::~DbGrid()
         disconnect(v->verticalScrollBar(), nullptr, this, nullptr);
         v->removeEventFilter(this);
         v->viewport()->removeEventFilter(this);
+        for (QHeaderView* h : {v->horizontalHeader(), v->verticalHeader()})
+            h->viewport()->removeEventFilter(this);
     }
     // A view's slot is emptied before the view goes: what its children tell
     // the grid on their way out then meets no half-deleted view.
@@ -948,17 +954,21 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
     if (!m_views[0] || !m_views[1])
         return false;
     const bool isView = watched == m_views[0] || watched == m_views[1];
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        for (QTableView* v : m_views)
+            for (QWidget* viewport :
+                 {v->viewport(), v->horizontalHeader()->viewport(), v->verticalHeader()->viewport()})
+                if (watched == viewport)
+                    return keepPaintOnActivation(viewport, event);
+    }
     // The parts' viewports and the scroll bar are watched for their size
-    // and their showing (keys an editor leaves pass the viewport), and the
-    // viewports for their window becoming active or inactive.
+    // and their showing only (keys an editor leaves pass the viewport).
     if (watched == m_views[0]->viewport() || watched == m_views[1]->viewport() ||
         watched == m_views[1]->horizontalScrollBar()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
             alignSplits();
         if (event->type() == QEvent::Resize)
             keepRowShownLater();
-        if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
-            return keepPaintOnActivation(static_cast<QWidget*>(watched), event);
         return false;
     }
     if (event->type() == QEvent::ShortcutOverride && (isView || qobject_cast<QLineEdit*>(watched)))

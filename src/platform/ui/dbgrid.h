@@ -255,11 +255,12 @@ private:
     bool keepRowShown();
     // keepRowShown once the resizes under way are done.
     void keepRowShownLater();
-    // A part's viewport whose colours are the same in an active and an
-    // inactive window is not painted again when its window becomes active
-    // or inactive: nothing of it changes (the rows of every grid under a
-    // closing box would be painted again). The widgets on it (an open cell
-    // editor) still learn of the change. True when the event was taken.
+    // The viewport of a part or of its headers, when its colours are the
+    // same in an active and an inactive window, is not painted again when
+    // its window becomes active or inactive: nothing of it changes (the rows
+    // of every grid under a closing box would be painted again). The widgets
+    // on it (an open cell editor) still learn of the change. True when the
+    // event was taken.
     static bool keepPaintOnActivation(QWidget* viewport, QEvent* event);
 
     Recordset* m_rs = nullptr;
