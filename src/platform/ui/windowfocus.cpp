@@ -117,11 +117,6 @@ WindowFocus::WindowFocus(QWidget* window) : QObject(window), m_window(window)
     connect(qApp, &QApplication::focusChanged, this, &WindowFocus::focusChanged);
 }
 
-QWidget* WindowFocus::lastFocus() const
-{
-    return m_last.data();
-}
-
 bool WindowFocus::restoreFocus()
 {
     QWidget* last = m_last.data();

@@ -31,9 +31,8 @@ public:
     // none (a dialog).
     static WindowFocus* of(const QWidget* w);
 
-    // The control that had the focus in the window last; null when none.
-    QWidget* lastFocus() const;
-    // The focus goes back to that control; false when it cannot take it.
+    // The focus goes back to the control that had it in the window last
+    // (as the user left it); false when that control cannot take it.
     bool restoreFocus();
 
 signals:
