@@ -13,6 +13,7 @@
 #include "platform/ui/childwindow.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/waitmessage.h"
+#include "platform/ui/windowfocus.h"
 
 #include <QPointer>
 
@@ -91,6 +92,9 @@ void fillExchangeEntries(Entries& e)
     e.frmSettings_Show = &frmSettings::Show;
     e.frmFtp_Show = &frmFtp::Show;
     e.bImportShoot = [](const QString& path, QString& errorText) {
+        // The scorer goes on where he was: the windows the import shows
+        // again take the focus for a moment each.
+        const KeepActiveChild keep;
         QStringList replaced;
         emit shootReplacedSignal().importing();
         const bool ok = withImportWindow(path, [&](const std::function<void()>& done) {

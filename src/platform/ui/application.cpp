@@ -3,7 +3,6 @@
 #include "platform/apperror.h"
 #include "platform/errorlog.h"
 
-#include <QAbstractItemView>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPointer>
@@ -78,38 +77,6 @@ private:
     int m_busy = 0;
 };
 
-// An item view paints its whole viewport again whenever its window becomes
-// active or inactive, for the colours of the selection. Where the viewport's
-// colours are the same in both states nothing on the screen changes, so the
-// viewport is spared that paint (the rows of every grid under a closing box
-// would be painted again); the widgets on the viewport (an open cell
-// editor) still learn of the change.
-class ViewsKeepTheirPaint : public QObject {
-public:
-    explicit ViewsKeepTheirPaint(QObject* parent) : QObject(parent) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if ((event->type() != QEvent::WindowActivate && event->type() != QEvent::WindowDeactivate) ||
-            !watched->isWidgetType())
-            return false;
-        auto* viewport = static_cast<QWidget*>(watched);
-        const auto* view = qobject_cast<const QAbstractItemView*>(viewport->parentWidget());
-        if (!view || view->viewport() != viewport ||
-            !viewport->palette().isEqual(QPalette::Active, QPalette::Inactive))
-            return false;
-        for (QObject* child : viewport->children()) {
-            if (!child->isWidgetType())
-                continue;
-            auto* w = static_cast<QWidget*>(child);
-            if (w->isVisible() && !w->isWindow())
-                QCoreApplication::sendEvent(w, event);
-        }
-        return true;
-    }
-};
-
 // The application-wide filter of class F, installed once.
 template <class F>
 void installOnce()
@@ -123,11 +90,6 @@ void installOnce()
 
 } // namespace
 
-void ViewsKeepTheirPaintOnActivation()
-{
-    installOnce<ViewsKeepTheirPaint>();
-}
-
 void ReturnPressesFocusedButtons()
 {
     installOnce<ReturnPresses>();
@@ -137,7 +99,6 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     installEventFilter(new FocusShown(this));
     ReturnPressesFocusedButtons();
-    ViewsKeepTheirPaintOnActivation();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

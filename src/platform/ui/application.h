@@ -21,10 +21,4 @@ public:
 // the whole program; the application and every registered window ask for it.
 void ReturnPressesFocusedButtons();
 
-// A list or grid whose colours are the same in an active and an inactive
-// window is not painted again when its window becomes active or inactive:
-// nothing of it changes. Installed once for the whole program; the
-// application and every child window ask for it.
-void ViewsKeepTheirPaintOnActivation();
-
 } // namespace vl

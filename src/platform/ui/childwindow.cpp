@@ -1,7 +1,7 @@
 #include "platform/ui/childwindow.h"
 
-#include "platform/ui/application.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/windowfocus.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -58,7 +58,7 @@ void beginChildWindow(QWidget* window, const char* name, const char* caption)
     window->setWindowTitle(QString::fromUtf8(caption));
     forms::add(window);
     new CloseKeys(window);
-    ViewsKeepTheirPaintOnActivation();
+    WindowFocus::install(window);
 }
 
 void escapeChildWindow(QWidget* window)

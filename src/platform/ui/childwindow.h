@@ -19,7 +19,8 @@ namespace vl {
 // no control of the window used presses its Close button (its Cancel button
 // when it has no Close; with neither, the window closes as by its close box),
 // and Ctrl+F4 closes it as its close box does. Both ask the questions of the
-// window's own closing.
+// window's own closing. The window's focus stands on the screen and stays
+// where the user left it (platform/ui/windowfocus.h).
 void beginChildWindow(QWidget* window, const char* name, const char* caption);
 
 // What Escape does in a child window (see beginChildWindow).

@@ -5,9 +5,9 @@
 #include "platform/messages.h"
 #include "platform/ui/griddelegate.h"
 #include "platform/ui/gridmodel.h"
+#include "platform/ui/windowfocus.h"
 
 #include <QAbstractItemDelegate>
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -45,19 +45,6 @@ bool changesCell(const QKeyEvent* ke)
     default:
         return !ke->text().isEmpty() && ke->text()[0].isPrint();
     }
-}
-
-// The part of the widget that the widgets it stands in leave on the screen,
-// in its own coordinates (empty when none).
-QRect shownPart(const QWidget* w)
-{
-    QRect shown = w->rect();
-    QPoint at; // w's origin in the coordinates of p's parent
-    for (const QWidget* p = w; p && !p->isWindow() && p->parentWidget(); p = p->parentWidget()) {
-        at += p->pos();
-        shown &= p->parentWidget()->rect().translated(-at);
-    }
-    return shown.isValid() ? shown : QRect();
 }
 
 // Ctrl+Tab in a grid's view goes to the next control, as Tab does. The
@@ -155,6 +142,10 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
         v->horizontalHeader()->setHighlightSections(false);
         v->installEventFilter(this);
         v->viewport()->installEventFilter(this);
+        // The headers' viewports only for their window becoming active or
+        // inactive.
+        for (QHeaderView* h : {v->horizontalHeader(), v->verticalHeader()})
+            h->viewport()->installEventFilter(this);
         connect(v, &QTableView::doubleClicked, this, [this] { emit dblClick(); });
         connect(v->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
             emit headClick(section);
@@ -193,7 +184,7 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
             });
     // The current row stands where the screen shows it, also after a move
     // the view made itself (it has scrolled to the row by then).
-    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] { keepRowShown(false); });
+    connect(m_selection, &QItemSelectionModel::currentChanged, this, [this] { keepRowShown(); });
     // The column each part showed current last, for the focus coming back
     // to that part.
     connect(m_selection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& now) {
@@ -211,15 +202,14 @@ DbGrid::DbGrid(QWidget* parent) : QWidget(parent)
 DbGrid::~DbGrid()
 {
     disconnect(qApp, nullptr, this, nullptr);
-    for (const QPointer<QWidget>& a : std::as_const(m_ancestors))
-        if (a)
-            a->removeEventFilter(this);
     // The views read the columns while they go: they go first.
     m_views[1]->horizontalScrollBar()->removeEventFilter(this);
     for (auto* v : m_views) {
         disconnect(v->verticalScrollBar(), nullptr, this, nullptr);
         v->removeEventFilter(this);
         v->viewport()->removeEventFilter(this);
+        for (QHeaderView* h : {v->horizontalHeader(), v->verticalHeader()})
+            h->viewport()->removeEventFilter(this);
     }
     // A view's slot is emptied before the view goes: what its children tell
     // the grid on their way out then meets no half-deleted view.
@@ -790,7 +780,7 @@ void DbGrid::setViewCurrent(int r, int c)
         m_selection->setCurrentIndex(idx, flags);
         for (int s = 0; s < m_splitCount; ++s)
             m_views[s]->scrollTo(m_model->index(r, s == m_currentSplit ? cc : 0));
-        keepRowShown(false);
+        keepRowShown();
         m_lastCol = cc;
     } else {
         m_selection->clearCurrentIndex();
@@ -980,20 +970,19 @@ bool DbGrid::eventFilter(QObject* watched, QEvent* event)
     if (!m_views[0] || !m_views[1])
         return false;
     const bool isView = watched == m_views[0] || watched == m_views[1];
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        for (QTableView* v : m_views)
+            for (QWidget* viewport :
+                 {v->viewport(), v->horizontalHeader()->viewport(), v->verticalHeader()->viewport()})
+                if (watched == viewport)
+                    return keepPaintOnActivation(viewport, event);
+    }
     // The parts' viewports and the scroll bar are watched for their size
     // and their showing only (keys an editor leaves pass the viewport).
     if (watched == m_views[0]->viewport() || watched == m_views[1]->viewport() ||
         watched == m_views[1]->horizontalScrollBar()) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide)
             alignSplits();
-        if (event->type() == QEvent::Resize)
-            keepRowShownLater();
-        return false;
-    }
-    // The widgets the grid stands in, for their size only: the current row
-    // stays on the screen when the window or the one it stands in changes
-    // its size.
-    if (!isView && watched->isWidgetType() && static_cast<QWidget*>(watched)->isAncestorOf(this)) {
         if (event->type() == QEvent::Resize)
             keepRowShownLater();
         return false;
@@ -1137,11 +1126,11 @@ void DbGrid::revealCurrent(QTableView* v)
     if (!cur.isValid() || v->isColumnHidden(cur.column()) || !v->isVisible())
         return;
     v->scrollTo(cur); // the other part follows the row
-    keepRowShown(false);
-    scrollAreasTo(v->viewport(), v->visualRect(cur));
+    keepRowShown();
+    bringOnScreen(v);
 }
 
-bool DbGrid::keepRowShown(bool reachOut)
+bool DbGrid::keepRowShown()
 {
     const QModelIndex cur = m_selection->currentIndex();
     QTableView* v = m_views[m_splitCount == 2 ? 1 : 0];
@@ -1165,12 +1154,6 @@ bool DbGrid::keepRowShown(bool reachOut)
         reached = value >= bar->minimum() && value <= bar->maximum();
         bar->setValue(value);
     }
-    if (reachOut) {
-        // The row as the part that shows the current cell holds it.
-        QTableView* at = m_views[0]->isColumnHidden(cur.column()) ? m_views[1] : m_views[0];
-        if (at->isVisible())
-            scrollAreasTo(at->viewport(), at->visualRect(cur));
-    }
     return reached;
 }
 
@@ -1185,53 +1168,33 @@ void DbGrid::keepRowShownLater()
         [this] {
             m_keepQueued = false;
             // Again once the scroll range follows, when it does not yet.
-            m_keepOnRange = !keepRowShown(m_hasFocus);
+            m_keepOnRange = !keepRowShown();
         },
         Qt::QueuedConnection);
 }
 
-void DbGrid::scrollAreasTo(const QWidget* w, const QRect& rect)
+bool DbGrid::keepPaintOnActivation(QWidget* viewport, QEvent* event)
 {
-    if (rect.isEmpty())
-        return;
-    for (QWidget* p = parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget()) {
-        auto* area = qobject_cast<QAbstractScrollArea*>(p);
-        if (!area || !area->viewport()->isAncestorOf(this))
+    if (!viewport->palette().isEqual(QPalette::Active, QPalette::Inactive))
+        return false;
+    for (QObject* child : viewport->children()) {
+        if (!child->isWidgetType())
             continue;
-        const QWidget* room = area->viewport();
-        // Where the area shows less than the rectangle, its start.
-        const auto shift = [](int start, int end, int roomEnd) {
-            if (end > roomEnd)
-                return std::min(start, end - roomEnd);
-            return std::min(0, start);
-        };
-        const QRect r(w->mapTo(room, rect.topLeft()), rect.size());
-        if (const int dx = shift(r.left(), r.right(), room->width() - 1))
-            area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() + dx);
-        if (const int dy = shift(r.top(), r.bottom(), room->height() - 1))
-            area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + dy);
+        auto* w = static_cast<QWidget*>(child);
+        if (w->isVisible() && !w->isWindow())
+            QCoreApplication::sendEvent(w, event);
     }
-}
-
-void DbGrid::watchAncestors()
-{
-    for (const QPointer<QWidget>& a : std::as_const(m_ancestors))
-        if (a)
-            a->removeEventFilter(this);
-    m_ancestors.clear();
-    for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
-        p->installEventFilter(this);
-        m_ancestors << p;
-        if (p->isWindow())
-            break;
-    }
+    return true;
 }
 
 void DbGrid::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The grid may have been put into a window since it was made.
-    watchAncestors();
+    // The grid may have been put into a window since it was made: the
+    // current row stays within what the screen shows of the grid when the
+    // window or the area it stands in changes its size.
+    if (WindowFocus* f = WindowFocus::of(this))
+        connect(f, &WindowFocus::shownChanged, this, &DbGrid::keepRowShownLater, Qt::UniqueConnection);
 }
 
 void DbGrid::updateRow(QTableView* view, int row)

@@ -25,7 +25,6 @@
 #include "platform/recordset.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -249,21 +248,21 @@ private:
     // deletion is no longer the view's); nullptr when there is none.
     QLineEdit* openEditor(int split) const;
     // Before the current cell opens or changes in view v: both parts scroll
-    // to its row, v to its column, and where the window the grid stands in
-    // is cut off by an area around it (the main window's client area), that
-    // area scrolls so that the cell stands on the screen.
+    // to its row, v to its column, and the cell is brought on the screen
+    // (bringOnScreen, where the window is cut off by the area around it).
     void revealCurrent(QTableView* v);
     // The parts scroll so that the current row stands within what the screen
-    // shows of them; with reachOut the areas around scroll too where that
-    // is not enough. False when the parts' scroll range did not reach.
-    bool keepRowShown(bool reachOut);
+    // shows of them. False when the parts' scroll range did not reach.
+    bool keepRowShown();
     // keepRowShown once the resizes under way are done.
     void keepRowShownLater();
-    // The areas the grid stands in scroll so that the rectangle of widget w
-    // stands in each of them.
-    void scrollAreasTo(const QWidget* w, const QRect& rect);
-    // The widgets the grid stands in, watched for their size.
-    void watchAncestors();
+    // The viewport of a part or of its headers, when its colours are the
+    // same in an active and an inactive window, is not painted again when
+    // its window becomes active or inactive: nothing of it changes (the rows
+    // of every grid under a closing box would be painted again). The widgets
+    // on it (an open cell editor) still learn of the change. True when the
+    // event was taken.
+    static bool keepPaintOnActivation(QWidget* viewport, QEvent* event);
 
     Recordset* m_rs = nullptr;
     DbGridModel* m_model = nullptr;
@@ -291,7 +290,6 @@ private:
     bool m_alignAgain = false;
     bool m_keepQueued = false;
     bool m_keepOnRange = false;
-    QList<QPointer<QWidget>> m_ancestors;
 };
 
 } // namespace vl

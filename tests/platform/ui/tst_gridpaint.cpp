@@ -3,10 +3,10 @@
 // or inactive while its colours are the same in both states.
 #include "platform/connection.h"
 #include "platform/recordset.h"
-#include "platform/ui/application.h"
 #include "platform/ui/dbgrid.h"
 #include "uitestsupport.h"
 
+#include <QHeaderView>
 #include <QImage>
 #include <QPaintEvent>
 #include <QRegion>
@@ -120,12 +120,11 @@ private slots:
     }
 
     // Becoming active or inactive paints no grid whose colours stay the
-    // same; a widget shown on it still learns of the change. A grid whose
+    // same, nor its headers; a widget shown on it still learns of the change. A grid whose
     // colours change is painted again whole. (The focus stays in a box of
     // the window: a view's own focus coming and going paints it.)
     void activationPaintsOnlyWhatChanges()
     {
-        ViewsKeepTheirPaintOnActivation();
         QWidget window;
         auto* box = new QLineEdit(&window);
         auto* g = new DbGrid(&window);
@@ -146,6 +145,7 @@ private slots:
         QCoreApplication::processEvents();
 
         Watch viewport(v->viewport());
+        Watch header(v->horizontalHeader()->viewport());
         Watch cell(shownOn);
         for (QWidget* w : {&other, &window}) {
             QApplication::setActiveWindow(w);
@@ -153,6 +153,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QCOMPARE(viewport.paints, 0);
+        QCOMPARE(header.paints, 0);
         QCOMPARE(cell.activations, 2);
 
         QPalette p = v->viewport()->palette();

@@ -1,9 +1,10 @@
-// The grid score window on a real display server with a window manager: the
+// The score windows on a real display server with a window manager: the
 // program starts Xvfb and openbox itself, runs on the xcb platform, and the
-// keys and the mouse wheel come through the X server (xdotool), as a
+// keys, clicks and the mouse wheel come through the X server (xdotool), as a
 // scorer's do. The rows of both parts stay on one line and every group typed
 // is stored for the competitor on the line of the current cell, in a cell on
-// the screen.
+// the screen; in a main window cut short, what is typed and what Tab reaches
+// stands on the screen, and a window activated again has its focus back.
 #include "../scoringfixture.h"
 #include "platform/connection.h"
 #include "platform/ui/dbgrid.h"
@@ -19,12 +20,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QDir>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleHints>
 #include <QTableView>
 #include <QtTest>
 #include <memory>
@@ -35,6 +40,7 @@ using namespace vl::test;
 namespace {
 
 using Grid = frmScoring2;
+using One = frmScoring;
 
 XSession* session = nullptr;
 
@@ -59,6 +65,33 @@ bool xdotool(const QStringList& args)
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
 
+
+// The rectangle of w stands whole on the screen: inside w and inside every
+// widget w stands in, up to its window.
+bool onScreen(const QWidget* w)
+{
+    if (!w->isVisible())
+        return false;
+    QRect r = w->rect();
+    for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        r.translate(p->pos());
+        if (!p->parentWidget()->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+// A click through the X server on the middle of a child window's title bar,
+// once the screen shows it where it stands and no click before makes it a
+// double click (which would maximise the window).
+bool clickTitleBar(const QMdiSubWindow* frame)
+{
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    const int title = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame);
+    const QPoint at = frame->mapToGlobal(QPoint(frame->width() / 2, title / 2));
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
 } // namespace
 
 class TestScoringDisplay : public WindowTest {
@@ -298,6 +331,106 @@ private slots:
         QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
         QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
         main.reset();
+        setMainWindow(nullptr);
+    }
+
+    // The real main window, both score windows in it, the one-competitor
+    // window below the grid window and active; the main window made shorter
+    // and its client area scrolled back to the grid window. Digits typed
+    // through the X server stand in the one-competitor window's box on the
+    // screen and are stored for the competitor shown there. The grid window
+    // whose open cell lost the focus to the other window, activated again by
+    // a click on its title bar, has the focus back on its current cell in
+    // the groups; Tab from there brings the Print button below the cut on
+    // the screen.
+    void scoreWindowsBelowTheCut()
+    {
+        if (!session)
+            QSKIP("Xvfb could not start here");
+        QVERIFY2(session->managerRuns(), "openbox did not start");
+        fillShoot(5, 100, true, numbered(66, QStringLiteral("0.111")));
+        db::exec(QStringLiteral("UPDATE Matches SET Match0 = NULL WHERE CompetitorNumber = 140"));
+        QPointer<frmMain> main = new frmMain;
+        main->resize(1260, 980);
+        main->move(0, 0);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        Grid* grid = showForm<Grid>(kAgg);
+        One* one = showForm<One>(kAgg);
+        QVERIFY(grid && one);
+        auto* gridFrame = qobject_cast<QMdiSubWindow*>(grid->parentWidget());
+        auto* oneFrame = qobject_cast<QMdiSubWindow*>(one->parentWidget());
+        QVERIFY(gridFrame && oneFrame);
+        oneFrame->move(0, gridFrame->geometry().bottom() + 1);
+        QMdiArea* area = main->clientArea();
+        QLineEdit* box = one->matchBox(0);
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        auto* number = one->findChild<QLineEdit*>(QStringLiteral("txtCompNo"));
+        QCOMPARE(number->text(), QStringLiteral("140"));
+
+        main->resize(1024, 520);
+        QTRY_COMPARE(main->height(), 520);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QTest::qWait(200);
+        area->verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(!onScreen(box));
+        shoot(QStringLiteral("scoring-below-the-cut-before.png"));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral(".397")}));
+        QTRY_COMPARE(box->text(), QStringLiteral(".397"));
+        QVERIFY(onScreen(box));
+        QVERIFY(onScreen(number));
+        shoot(QStringLiteral("scoring-below-the-cut-typed.png"));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE(stored(140, QStringLiteral("Match0")).toDouble(), 0.397);
+
+        // A cell opened in the grid window, then the other window's title
+        // bar clicked: the cell is stored.
+        DbGrid* g = grid->grid();
+        QTableView* right = g->view(1);
+        area->verticalScrollBar()->setValue(0);
+        QVERIFY(clickTitleBar(gridFrame));
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        const int row = g->row();
+        const int col = g->col();
+        QCOMPARE(col, Grid::matchColumn(0));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("21")}));
+        QTRY_VERIFY(right->indexWidget(right->currentIndex()) != nullptr);
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + oneFrame->y());
+        QVERIFY(clickTitleBar(oneFrame));
+        QTRY_VERIFY(one->isAncestorOf(QApplication::focusWidget()));
+        const int gridNumber = columnTexts(g->view(0)->model(), Grid::ColCompNo)[row].toInt();
+        QTRY_COMPARE(stored(gridNumber, QStringLiteral("Match0")).toDouble(), 0.021);
+
+        // The grid window again, by its title bar: the focus on its cell.
+        area->verticalScrollBar()->setValue(0);
+        QVERIFY(clickTitleBar(gridFrame));
+        QTRY_COMPARE(QApplication::focusWidget(), right);
+        QCOMPARE(g->row(), row);
+        QCOMPARE(g->col(), col);
+        shoot(QStringLiteral("scoring-below-the-cut-grid-again.png"));
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("222")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_COMPARE(stored(gridNumber, QStringLiteral("Match0")).toDouble(), 0.222);
+
+        // Tab to Print, below the cut.
+        auto* print = grid->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+        QVERIFY(print && !onScreen(print));
+        for (int i = 0; i < 6 && QApplication::focusWidget() != print; ++i) {
+            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
+            QTest::qWait(100);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), print);
+        QTRY_VERIFY(onScreen(print));
+        shoot(QStringLiteral("scoring-below-the-cut-print.png"));
+
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(db::scalar(QStringLiteral("SELECT COUNT(*) FROM Matches WHERE gAggKey = ? AND Match0 <> 0.111"),
+                            {kAgg})
+                     .toInt(),
+                 2);
+        QCOMPARE((**m_msgs).beeps, 0);
+        delete main.data();
         setMainWindow(nullptr);
     }
 };

@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -186,32 +187,53 @@ QString reportsFolder()
     return QStringLiteral(VORLANE_REPORTS_DIR);
 }
 
-// The program's main window at 1600 x 1200, for as long as this lives.
-class ProgramWindow {
+// The real main window of the program for one test, deleted with the scope.
+class MainWindowScope {
 public:
-    ProgramWindow() : m_main(std::make_unique<frmMain>())
+    explicit MainWindowScope(QSize size) : m_main(new frmMain)
     {
-        m_main->resize(1600, 1200);
+        m_main->resize(size);
         m_main->show();
     }
-    ~ProgramWindow()
+    ~MainWindowScope()
     {
-        m_main.reset();
+        delete m_main.data();
         setMainWindow(nullptr);
     }
-    frmMain* operator->() const { return m_main.get(); }
+    frmMain* operator->() const { return m_main.data(); }
+    frmMain* get() const { return m_main.data(); }
 
 private:
-    std::unique_ptr<frmMain> m_main;
+    QPointer<frmMain> m_main;
 };
 
-// The child window becomes the active one of the main window.
-void activate(QWidget* w)
+QMdiSubWindow* frameOf(const QWidget* w)
 {
-    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    QVERIFY(frame);
+    return qobject_cast<QMdiSubWindow*>(w->parentWidget());
+}
+
+// The child window made the active one of the client area, as a click on
+// its title bar makes it; true once its main window is active.
+bool activateChild(QWidget* w)
+{
+    QMdiSubWindow* frame = frameOf(w);
+    if (!frame)
+        return false;
     frame->mdiArea()->setActiveSubWindow(frame);
     QCoreApplication::processEvents();
+    return QTest::qWaitForWindowActive(w->window()) && frame->mdiArea()->activeSubWindow() == frame;
+}
+
+// Both score windows open on the agg in the main window, the grid window
+// first and the one-competitor window placed below it, active.
+bool openOneBelowTheGrid(Grid*& grid, One*& one)
+{
+    grid = showForm<Grid>(kAgg);
+    one = showForm<One>(kAgg);
+    if (!grid || !one || !frameOf(grid) || !frameOf(one))
+        return false;
+    frameOf(one)->move(0, frameOf(grid)->geometry().bottom() + 1);
+    return activateChild(one);
 }
 
 QString shownCompNo(One* one)
@@ -230,7 +252,7 @@ bool gridShowsDQ(Grid* grid, int row)
 // leaves the editor open.
 void typeIntoGrid(Grid* grid, int row, int match, const QString& text)
 {
-    activate(grid);
+    QVERIFY(activateChild(grid));
     DbGrid* g = grid->grid();
     g->setRow(row);
     g->setCol(Grid::matchColumn(match));
@@ -1574,9 +1596,10 @@ private slots:
     }
 
     // A main window made shorter than the score window: its client area
-    // scrolls to every part of the window, Page Down moves by the rows the
-    // screen shows, and a group typed then is stored for the competitor
-    // whose name stands on the line of the cell on the screen.
+    // scrolls to every part of the window (by its scroll bar, and to the
+    // Print button that Tab reaches), Page Down moves by the rows the screen
+    // shows, and a group typed then is stored for the competitor whose name
+    // stands on the line of the cell on the screen.
     void gridInAShorterMainWindow()
     {
         fillShoot(5, 100, true, competitorsWithWarmups(64));
@@ -1635,6 +1658,16 @@ private slots:
         area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         QCoreApplication::processEvents();
         QVERIFY(standsOnScreen(print, print->rect()));
+        // And by Tab from the grid, which brings it on the screen.
+        area->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        QVERIFY(!standsOnScreen(print, print->rect()));
+        QCOMPARE(QApplication::focusWidget(), right);
+        for (int i = 0; i < 6 && QApplication::focusWidget() != print; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), print);
+        QVERIFY(standsOnScreen(print, print->rect()));
+        right->setFocus();
 
         // Typing with the current cell scrolled off by the client area brings
         // it back.
@@ -1751,7 +1784,7 @@ private slots:
     void aggDetailsDisqualificationStaysStored()
     {
         fillShoot(3, 100, false, {"101 - ,0.2", "102 - ,0.3"});
-        ProgramWindow main;
+        MainWindowScope main(QSize(1600, 1200));
         One* one = showForm<One>(kAgg);
         Grid* grid = showForm<Grid>(kAgg);
         auto* chkDQ = test::child<QCheckBox>(one, QStringLiteral("chkDQ"));
@@ -1784,7 +1817,7 @@ private slots:
         QVERIFY(gridShowsDQ(grid, 0));
 
         // Next in the one-competitor window writes nothing of 101.
-        activate(one);
+        QVERIFY(activateChild(one));
         QTest::mouseClick(test::child<QPushButton>(one, QStringLiteral("cmdNext")), Qt::LeftButton);
         QCOMPARE(shownCompNo(one), QStringLiteral("102"));
         QCOMPARE(stored(101, QStringLiteral("DQ")).toInt(), 1);
@@ -1816,12 +1849,12 @@ private slots:
         QFETCH(QString, change);
         const bool unticked = change == QLatin1String("unticked box");
         fillShoot(3, 100, false, {unticked ? "101 D ,0.2" : "101 - ,0.2", "102 - ,0.3"});
-        ProgramWindow main;
+        MainWindowScope main(QSize(1600, 1200));
         SetActiveShoot(kShoot);
         QVERIFY(main->menuItem(QStringLiteral("mnuFileCloseShoot"))->isEnabled());
         One* one = showForm<One>(kAgg);
         Grid* grid = showForm<Grid>(kAgg);
-        activate(one);
+        QVERIFY(activateChild(one));
         one->grid()->setRow(0);
         QCOMPARE(shownCompNo(one), QStringLiteral("101"));
         auto* chkDQ = test::child<QCheckBox>(one, QStringLiteral("chkDQ"));
@@ -1873,7 +1906,7 @@ private slots:
         QCOMPARE(gridShowsDQ(grid, 0), unticked);
 
         // Next stores it, next to the grid's group.
-        activate(one);
+        QVERIFY(activateChild(one));
         QTest::mouseClick(test::child<QPushButton>(one, QStringLiteral("cmdNext")), Qt::LeftButton);
         QCOMPARE(shownCompNo(one), QStringLiteral("102"));
         QCOMPARE(stored(101, QStringLiteral("Match2")).toDouble(), 0.15);
@@ -1977,6 +2010,212 @@ private slots:
         QVERIFY(forms::unload(grid));
         QVERIFY(forms::unload(one));
         QCOMPARE(stored(kept ? 102 : 101, QStringLiteral("Match%1").arg(kept ? 3 : 1)).toDouble(), 0.25);
+    }
+
+    // ------------------------------------------- the focus on the screen and where it was
+
+    // Both windows open in a large main window, the one-competitor window
+    // below the grid window and active; the main window then made shorter,
+    // and the client area scrolled back so that only the grid window shows.
+    // The digits typed stand in the box on the screen while they are typed,
+    // beside the competitor's name and number, and the group is stored for
+    // that competitor.
+    void oneTypesOnlyWhereTheBoxShows_data()
+    {
+        QTest::addColumn<bool>("scrolled");
+        QTest::newRow("as the main window was made shorter") << false;
+        QTest::newRow("after the client area's scroll bar") << true;
+    }
+    void oneTypesOnlyWhereTheBoxShows()
+    {
+        QFETCH(bool, scrolled);
+        fillShoot(5, 100, true, competitorsWithWarmups(66));
+        db::exec(QStringLiteral("UPDATE Matches SET Match0 = NULL WHERE CompetitorNumber = 140"));
+        MainWindowScope main(QSize(1600, 1200));
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        Grid* grid = nullptr;
+        One* one = nullptr;
+        QVERIFY(openOneBelowTheGrid(grid, one));
+        auto* number = test::child<QLineEdit>(one, QStringLiteral("txtCompNo"));
+        auto* name = test::child<QLineEdit>(one, QStringLiteral("txtShooterName"));
+        QCOMPARE(number->text(), QStringLiteral("140"));
+        QLineEdit* box = one->matchBox(0);
+        QCOMPARE(QApplication::focusWidget(), box);
+        main->resize(1024, 520);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QMdiArea* area = main->clientArea();
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
+        // The client area follows the box with the focus as it gets shorter;
+        // the scroll bar then takes it back to the grid window.
+        QVERIFY(standsOnScreen(box, box->rect()));
+        if (scrolled) {
+            area->verticalScrollBar()->setValue(0);
+            QCoreApplication::processEvents();
+            QVERIFY(!standsOnScreen(box, box->rect()));
+            QVERIFY(standsOnScreen(grid, QRect(0, 0, grid->width(), 10)));
+        }
+
+        for (const QChar c : QStringLiteral(".397")) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCOMPARE(QApplication::focusWidget(), box);
+            QVERIFY(standsOnScreen(box, box->rect()));
+            QVERIFY(standsOnScreen(number, number->rect()));
+            QVERIFY(standsOnScreen(name, QRect(0, 0, 40, name->height())));
+        }
+        QCOMPARE(box->text(), QStringLiteral(".397"));
+        QCOMPARE(number->text(), QStringLiteral("140"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(stored(140, QStringLiteral("Match0")).toDouble(), 0.397);
+        QCOMPARE(rowsWhere(QStringLiteral("Match0 IS NULL OR Match0 <> 0.111")), 1);
+        QCOMPARE((**m_msgs).beeps, 0);
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+    }
+
+    // An import that replaces the shoot leaves the window the scorer worked
+    // in active, with the focus in his box or cell, whichever window opened
+    // first; what he types next is stored there.
+    void replacingImportKeepsTheActiveWindow_data()
+    {
+        QTest::addColumn<bool>("inOne");
+        QTest::addColumn<bool>("oneFirst");
+        QTest::newRow("one-competitor window, opened first") << true << true;
+        QTest::newRow("one-competitor window, opened last") << true << false;
+        QTest::newRow("grid window, opened first") << false << false;
+        QTest::newRow("grid window, opened last") << false << true;
+    }
+    void replacingImportKeepsTheActiveWindow()
+    {
+        QFETCH(bool, inOne);
+        QFETCH(bool, oneFirst);
+        fillShoot(5, 100, false, {"101 - ,0.3,0.3", "102 - ,0.2", "103 - "});
+        QTemporaryDir files;
+        const QString path = files.filePath(QStringLiteral("spring.vnl"));
+        QString error;
+        QVERIFY2(exchange::bExportShoot(path, kShoot, error), qPrintable(error));
+        MainWindowScope main(QSize(1600, 1200));
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        if (oneFirst)
+            One::ShowForm(kAgg);
+        Grid::ShowForm(kAgg);
+        if (!oneFirst)
+            One::ShowForm(kAgg);
+        Grid* grid = Grid::instance();
+        One* one = One::instance();
+        DbGrid* g = grid->grid();
+        QTableView* right = g->view(1);
+        QWidget* active = inOne ? static_cast<QWidget*>(one) : static_cast<QWidget*>(grid);
+        QVERIFY(activateChild(active));
+        if (inOne) {
+            one->grid()->setRow(1);
+            one->matchBox(4)->setFocus();
+        } else {
+            g->setRow(1);
+            g->setCol(Grid::matchColumn(3));
+            right->setFocus();
+        }
+        QWidget* focus = inOne ? static_cast<QWidget*>(one->matchBox(4)) : static_cast<QWidget*>(right);
+        QCOMPARE(QApplication::focusWidget(), focus);
+
+        Entries e;
+        fillExchangeEntries(e);
+        (**m_msgs).answer(true); // replace the shoot
+        QVERIFY(e.bImportShoot(path, error));
+        QCoreApplication::processEvents();
+        QCOMPARE(Grid::instance(), grid);
+        QCOMPARE(One::instance(), one);
+        QCOMPARE(main->clientArea()->activeSubWindow(), frameOf(active));
+        QCOMPARE(QApplication::focusWidget(), focus);
+        if (inOne) {
+            QCOMPARE(test::child<QLineEdit>(one, QStringLiteral("txtCompNo"))->text(), QStringLiteral("102"));
+            QTest::keyClicks(focus, QStringLiteral(".25"));
+            QTest::keyClick(focus, Qt::Key_Return);
+        } else {
+            QCOMPARE(g->row(), 1);
+            QCOMPARE(g->col(), Grid::matchColumn(3));
+            typeIntoCell(right, QStringLiteral("250"));
+            QTest::keyClick(cellEditor(right), Qt::Key_Return);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(forms::unload(grid));
+        QVERIFY(forms::unload(one));
+        QCOMPARE(stored(102, QStringLiteral("Match%1").arg(inOne ? 4 : 3)).toDouble(), 0.25);
+        QCOMPARE(rowsWhere(QStringLiteral("Match3 IS NOT NULL OR Match4 IS NOT NULL")), 1);
+    }
+
+    // An open cell loses the focus to the other window; the grid window,
+    // activated again as by its title bar, has the focus back in the groups
+    // on its current cell, and what is typed goes there.
+    void reactivatedGridHasTheFocusOnItsCell()
+    {
+        fillShoot(5, 100, false, {"101 - ", "102 - ", "103 - "});
+        MainWindowScope main(QSize(1600, 1200));
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        Grid* grid = nullptr;
+        One* one = nullptr;
+        QVERIFY(openOneBelowTheGrid(grid, one));
+        DbGrid* g = grid->grid();
+        QTableView* right = g->view(1);
+        QVERIFY(activateChild(grid));
+        QCOMPARE(QApplication::focusWidget(), right);
+        g->setRow(1);
+        g->setCol(Grid::matchColumn(2));
+        typeIntoCell(right, QStringLiteral("21"));
+        QVERIFY(activateChild(one));
+        QVERIFY(one->isAncestorOf(QApplication::focusWidget()));
+        QCoreApplication::processEvents();
+        QCOMPARE(stored(102, QStringLiteral("Match2")).toDouble(), 0.021);
+
+        QVERIFY(activateChild(grid));
+        QCOMPARE(QApplication::focusWidget(), right);
+        QCOMPARE(g->row(), 1);
+        QCOMPARE(g->col(), Grid::matchColumn(2));
+        typeIntoCell(right, QStringLiteral("222"));
+        QTest::keyClick(cellEditor(right), Qt::Key_Return);
+        QCOMPARE(stored(102, QStringLiteral("Match2")).toDouble(), 0.222);
+        QVERIFY(forms::unload(one));
+        QVERIFY(forms::unload(grid));
+        QCOMPARE(rowsWhere(QStringLiteral("Match2 IS NOT NULL")), 1);
+        QCOMPARE((**m_msgs).beeps, 0);
+    }
+
+    // A score window maximised and restored keeps the focus where it was.
+    void restoredWindowKeepsItsFocus_data()
+    {
+        QTest::addColumn<bool>("one");
+        QTest::newRow("grid") << false;
+        QTest::newRow("one competitor") << true;
+    }
+    void restoredWindowKeepsItsFocus()
+    {
+        QFETCH(bool, one);
+        fillShoot(5, 100, false, {"101 - ", "102 - ", "103 - "});
+        MainWindowScope main(QSize(1024, 768));
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        QWidget* w = one ? static_cast<QWidget*>(showForm<One>(kAgg)) : static_cast<QWidget*>(showForm<Grid>(kAgg));
+        QVERIFY(activateChild(w));
+        DbGrid* g = w->findChild<DbGrid*>();
+        QWidget* focus = nullptr;
+        if (one) {
+            focus = static_cast<One*>(w)->matchBox(3);
+        } else {
+            g->setCol(Grid::matchColumn(3));
+            focus = g->view(1);
+        }
+        focus->setFocus();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        QMdiSubWindow* frame = frameOf(w);
+        frame->showMaximized();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        frame->showNormal();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::focusWidget(), focus);
+        if (!one)
+            QCOMPARE(g->col(), Grid::matchColumn(3));
+        QVERIFY(forms::unload(w));
     }
 
 private:

@@ -1,7 +1,8 @@
 // The program run from the keyboard alone: every window the user works (the
 // shared table of openers) is walked by Tab from its first control, and the
 // walk reaches every enabled control and comes back without moving a grid's
-// current row;
+// current row; in a main window smaller than the child window, every control
+// Tab reaches stands on the screen;
 // Escape and Ctrl+F4 close the child windows; the toolbar commands and the
 // menu bar are reached from the keyboard.
 #include "mainwindowfixture.h"
@@ -21,6 +22,7 @@
 #include "windowopeners.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -122,6 +124,39 @@ QStringList currentRows(QWidget* window)
         out << QStringLiteral("%1:%2").arg(where(l), chosen.join(QLatin1Char('+')));
     }
     return out;
+}
+
+
+// Where the client area shows w: what w shows of the user's work (the
+// current cell of a grid's part, else the whole control) stands in the
+// area's viewport, or, where it is larger than the viewport, starts at its
+// edge. Empty when it does; else what stands where.
+QString offScreen(QWidget* w, const QMdiArea* area)
+{
+    QRect rect = w->rect();
+    if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
+        const QModelIndex cur = v->currentIndex();
+        const QRect cell = v->visualRect(cur);
+        // A cell its own view scrolled away, or none: the view's business.
+        if (!cur.isValid() || !v->viewport()->rect().contains(cell))
+            return {};
+        rect = cell.translated(v->viewport()->pos());
+    }
+    const QWidget* room = area->viewport();
+    const QRect r(w->mapTo(room, rect.topLeft()), rect.size());
+    const auto fits = [](int start, int end, int roomEnd) {
+        return end - start > roomEnd ? start == 0 : start >= 0 && end <= roomEnd;
+    };
+    if (fits(r.left(), r.right(), room->width() - 1) && fits(r.top(), r.bottom(), room->height() - 1))
+        return {};
+    return QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+        .arg(where(w))
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height())
+        .arg(room->width())
+        .arg(room->height());
 }
 
 struct Walk {
@@ -255,6 +290,51 @@ private slots:
         }
         QVERIFY(seen);
         QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QLatin1Char('\n'))));
+    }
+
+    void tabKeepsTheFocusOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("row");
+        for (const QString& row : openers().keys()) {
+            const WindowOpener o = openers().value(row);
+            if (!o.modal && o.form != QLatin1String("frmMain"))
+                QTest::newRow(qPrintable(row)) << row;
+        }
+    }
+
+    // In a main window made much smaller than the child window, every
+    // control Tab reaches stands on the screen: the client area scrolls to
+    // it (to the current cell of a grid).
+    void tabKeepsTheFocusOnTheScreen()
+    {
+        QFETCH(QString, row);
+        const WindowOpener o = openers().value(row);
+        QWidget* w = openModeless(o);
+        QVERIFY2(w, qPrintable(o.form));
+        if (!qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            QSKIP("a window of its own, not in the client area");
+        // Made smaller once the window is open (a window opens within the
+        // client area).
+        m_main->resize(560, 330);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QMdiArea* area = m_main->clientArea();
+        QWidget* first = firstControl(w);
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QStringList problems;
+        const int steps = 2 * int(controlsOf(w).size()) + 2;
+        for (int i = 0; i < steps; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus && w->isAncestorOf(focus));
+            const QString off = offScreen(focus, area);
+            if (!off.isEmpty())
+                problems << off;
+            QTest::keyClick(focus, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void escapeClosesEveryChildWindow_data()
