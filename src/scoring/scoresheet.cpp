@@ -2,23 +2,9 @@
 
 #include "scoring/aggvalue.h"
 
+#include <QScopedValueRollback>
+
 namespace vl {
-
-namespace {
-
-// Marks the sheet as storing for as long as it lives.
-class Storing {
-public:
-    explicit Storing(int& count) : m_count(count) { ++m_count; }
-    ~Storing() { --m_count; }
-    Storing(const Storing&) = delete;
-    Storing& operator=(const Storing&) = delete;
-
-private:
-    int& m_count;
-};
-
-} // namespace
 
 const ScoringAgg& ScoreSheet::openAgg(const QString& gAggKey)
 {
@@ -107,7 +93,7 @@ std::optional<double> ScoreSheet::storeRow(const QString& gShooterKey)
     const ScoreEdit edit = ChangedColumns(m_stored.value(gShooterKey), row.now);
     const KnownAgg known{row.now.counted(), row.agg.value_or(0.0)};
     std::optional<double> agg;
-    const Storing storing(m_storing);
+    const QScopedValueRollback storing(m_storing, m_storing + 1);
     try {
         agg = StoreScoreRow(m_aggKey, gShooterKey, m_agg.scale(), edit, row.agg ? &known : nullptr);
     } catch (const AppError& e) {
@@ -263,7 +249,7 @@ int ScoreSheet::placeOf(const QString& gShooterKey)
 
 double ScoreSheet::recomputeCurrent()
 {
-    const Storing storing(m_storing);
+    const QScopedValueRollback storing(m_storing, m_storing + 1);
     const double agg = RecomputeStoredAgg(m_aggKey, currentKey(), m_agg.scale());
     m_rows.setValue(QStringLiteral("Agg"), agg);
     return agg;

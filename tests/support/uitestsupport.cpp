@@ -1,6 +1,8 @@
 #include "uitestsupport.h"
 
 #include "platform/ui/forms.h"
+#include "platform/ui/placement.h"
+#include "shell/ui/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -210,6 +212,23 @@ void WindowTest::cleanup()
 void WindowTest::cleanupTestCase()
 {
     m_folder.reset();
+}
+
+MainWindowScope::MainWindowScope(QSize size) : m_main(new frmMain)
+{
+    m_main->resize(size);
+    m_main->show();
+}
+
+frmMain* MainWindowScope::get() const
+{
+    return m_main.data();
+}
+
+MainWindowScope::~MainWindowScope()
+{
+    delete m_main.data();
+    setMainWindow(nullptr);
 }
 
 } // namespace vl::test

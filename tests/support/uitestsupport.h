@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModel>
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -13,8 +14,13 @@
 #include <functional>
 
 class QLineEdit;
+class QSize;
 class QTableView;
 #include <memory>
+
+namespace vl {
+class frmMain;
+}
 
 namespace vl::test {
 
@@ -104,6 +110,21 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase();
+};
+
+// The real main window of the program, shown at the given size for one test
+// and deleted (and no longer the main window) with the scope.
+class MainWindowScope {
+public:
+    explicit MainWindowScope(QSize size);
+    ~MainWindowScope();
+    MainWindowScope(const MainWindowScope&) = delete;
+    MainWindowScope& operator=(const MainWindowScope&) = delete;
+    frmMain* operator->() const { return get(); }
+    frmMain* get() const;
+
+private:
+    QPointer<frmMain> m_main;
 };
 
 // Opens window W on the record (a new one without a key) and answers it.

@@ -187,26 +187,6 @@ QString reportsFolder()
     return QStringLiteral(VORLANE_REPORTS_DIR);
 }
 
-// The real main window of the program for one test, deleted with the scope.
-class MainWindowScope {
-public:
-    explicit MainWindowScope(QSize size) : m_main(new frmMain)
-    {
-        m_main->resize(size);
-        m_main->show();
-    }
-    ~MainWindowScope()
-    {
-        delete m_main.data();
-        setMainWindow(nullptr);
-    }
-    frmMain* operator->() const { return m_main.data(); }
-    frmMain* get() const { return m_main.data(); }
-
-private:
-    QPointer<frmMain> m_main;
-};
-
 QMdiSubWindow* frameOf(const QWidget* w)
 {
     return qobject_cast<QMdiSubWindow*>(w->parentWidget());
